@@ -1,0 +1,154 @@
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fnmatch.h>
+#include <algorithm>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+[[noreturn]] void Fail(const std::string& action, const std::string& name) {
+  throw InOutError(action + " \"" + name + "\": " + std::strerror(errno));
+}
+}  // namespace
+
+void ChDir(const std::string& dir) {
+  if (::chdir(dir.c_str()) != 0) Fail("Cannot enter folder", dir);
+}
+
+std::string CurrentDir() {
+  std::error_code ec;
+  return fs::current_path(ec).string();
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return fs::is_regular_file(name, ec);
+}
+
+bool DirExists(const std::string& name) {
+  std::error_code ec;
+  return fs::is_directory(name, ec);
+}
+
+int64_t FileSize(const std::string& name) {
+  std::error_code ec;
+  auto size = fs::file_size(name, ec);
+  if (ec) throw InOutError("Cannot read the size of \"" + name + "\": " + ec.message());
+  return static_cast<int64_t>(size);
+}
+
+std::vector<std::string> FindFiles(const std::string& pattern) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    std::string name = it->path().filename().string();
+    if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) out.push_back(name);
+  }
+  if (ec) throw InOutError("Cannot list folder \"" + CurrentDir() + "\": " + ec.message());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<uint8_t> ReadAllBytes(const std::string& name) {
+  ByteFile f;
+  f.OpenRead(name);
+  std::vector<uint8_t> bytes;
+  uint8_t buf[65536];
+  for (;;) {
+    size_t n = f.ReadSome(buf, sizeof buf);
+    if (n == 0) break;
+    bytes.insert(bytes.end(), buf, buf + n);
+  }
+  f.Close();
+  return bytes;
+}
+
+void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+  ByteFile f;
+  f.Create(name);
+  if (!bytes.empty()) f.Write(bytes.data(), bytes.size());
+  f.Close();
+}
+
+void CopyFileNoOverwrite(const std::string& from, const std::string& to) {
+  if (fs::exists(to)) throw InOutError("Cannot copy to \"" + to + "\": the file already exists");
+  std::error_code ec;
+  if (!fs::copy_file(from, to, fs::copy_options::none, ec))
+    throw InOutError("Cannot copy \"" + from + "\" to \"" + to + "\": " + ec.message());
+}
+
+void MakeDir(const std::string& name) {
+  std::error_code ec;
+  fs::create_directories(name, ec);
+  if (ec) throw InOutError("Cannot create folder \"" + name + "\": " + ec.message());
+}
+
+ByteFile::~ByteFile() {
+  if (F) std::fclose(F);
+}
+
+void ByteFile::OpenRead(const std::string& name) {
+  Close();
+  F = std::fopen(name.c_str(), "rb");
+  if (!F) Fail("Cannot open", name);
+  FileName = name;
+  Pos = 0;
+  Writing = false;
+}
+
+void ByteFile::Create(const std::string& name) {
+  Close();
+  F = std::fopen(name.c_str(), "wb");
+  if (!F) Fail("Cannot create", name);
+  FileName = name;
+  Pos = 0;
+  Writing = true;
+}
+
+void ByteFile::Close() {
+  if (!F) return;
+  std::FILE* f = F;
+  F = nullptr;
+  if (std::fclose(f) != 0 && Writing) Fail("Cannot finish writing", FileName);
+}
+
+bool ByteFile::AtEnd() {
+  if (!F) return true;
+  int c = std::fgetc(F);
+  if (c == EOF) return true;
+  std::ungetc(c, F);
+  return false;
+}
+
+void ByteFile::Read(uint8_t* out, size_t n) {
+  if (ReadSome(out, n) != n) throw InOutError("Read beyond end of file \"" + FileName + "\"");
+}
+
+uint8_t ByteFile::ReadByte() {
+  uint8_t b;
+  Read(&b, 1);
+  return b;
+}
+
+size_t ByteFile::ReadSome(uint8_t* out, size_t n) {
+  if (!F) throw InOutError("File not open");
+  size_t got = std::fread(out, 1, n, F);
+  if (got < n && std::ferror(F)) Fail("Cannot read", FileName);
+  Pos += static_cast<int64_t>(got);
+  return got;
+}
+
+void ByteFile::Write(const uint8_t* data, size_t n) {
+  if (!F) throw InOutError("File not open");
+  if (std::fwrite(data, 1, n, F) != n) Fail("Cannot write", FileName);
+  Pos += static_cast<int64_t>(n);
+}
+
+void ByteFile::Flush() {
+  if (F && std::fflush(F) != 0) Fail("Cannot write", FileName);
+}

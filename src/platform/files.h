@@ -1,0 +1,53 @@
+#pragma once
+// Checked file access. Every failure throws InOutError naming the file and the reason.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/errors.h"
+
+void ChDir(const std::string& dir);
+std::string CurrentDir();
+bool FileExists(const std::string& name);
+bool DirExists(const std::string& name);
+int64_t FileSize(const std::string& name);
+// Names (not paths) in the current directory matching a pattern such as "*.kvm", sorted.
+std::vector<std::string> FindFiles(const std::string& pattern);
+std::vector<uint8_t> ReadAllBytes(const std::string& name);
+void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes);
+// Fails when the target exists: a file the player kept is never replaced.
+void CopyFileNoOverwrite(const std::string& from, const std::string& to);
+void MakeDir(const std::string& name);
+
+// A file read or written byte by byte, as the replay files are.
+class ByteFile {
+ public:
+  ByteFile() = default;
+  ~ByteFile();
+  ByteFile(const ByteFile&) = delete;
+  ByteFile& operator=(const ByteFile&) = delete;
+
+  void OpenRead(const std::string& name);
+  void Create(const std::string& name);  // truncates
+  void Close();
+  bool IsOpen() const { return F != nullptr; }
+  bool AtEnd();
+  int64_t Position() const { return Pos; }
+  const std::string& Name() const { return FileName; }
+
+  // Reads exactly n bytes or throws (a file cut short).
+  void Read(uint8_t* out, size_t n);
+  uint8_t ReadByte();
+  // Reads up to n bytes, returns how many arrived.
+  size_t ReadSome(uint8_t* out, size_t n);
+  void Write(const uint8_t* data, size_t n);
+  void WriteByte(uint8_t b) { Write(&b, 1); }
+  void Flush();
+
+ private:
+  std::FILE* F = nullptr;
+  std::string FileName;
+  int64_t Pos = 0;
+  bool Writing = false;
+};

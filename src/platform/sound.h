@@ -1,0 +1,42 @@
+#pragma once
+// The sound library and our own mixer. Sounds are found by name and played from their start
+// with a volume and a pan in hundredths of a decibel; several mix at once.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Wave {
+  std::string Name;
+  int SampleRate = 22050;
+  std::vector<int16_t> Samples;  // mono
+};
+
+// The sound file "kvols.snd": read whole; a damaged file throws InOutError naming it.
+std::vector<Wave> ReadSoundFile(const std::string& path);
+std::vector<Wave> ParseSoundFile(const std::vector<uint8_t>& bytes, const std::string& nameForErrors);
+std::vector<uint8_t> SerializeSoundFile(const std::vector<Wave>& waves);
+
+// Channel gains of a voice: left 10^((volume + min(0, -pan)) / 2000), right likewise with +pan.
+void VoiceGains(int volume, int pan, float& left, float& right);
+
+class WaveList {
+ public:
+  void LoadFromFile(const std::string& path);
+  void Assign(std::vector<Wave> waves);
+  int Count() const { return static_cast<int>(Waves.size()); }
+  const Wave& Item(int i) const { return Waves[static_cast<size_t>(i)]; }
+  int IndexOf(std::string_view name) const;  // case-insensitive; -1 when absent
+  // Starts the sound from its beginning without waiting; an unknown name plays nothing.
+  void Play(std::string_view name, int volume, int pan);
+  void Play(int index, int volume, int pan);
+
+ private:
+  std::vector<Wave> Waves;
+};
+
+// The output device. Headless, the mixer writes into memory that tests can read.
+bool AudioOpen(bool headless);
+void AudioClose();
+// Headless only: mixes the next `frames` stereo frames (44100 Hz) of every playing voice.
+void AudioRenderHeadless(int frames, std::vector<float>* out);

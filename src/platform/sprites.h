@@ -1,0 +1,87 @@
+#pragma once
+// The sprite library: named pictures cut into equal frames, drawn onto surfaces.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/surface.h"
+
+struct SpriteEntry {
+  std::string Name;
+  int PatternWidth = 0;   // 0: the whole picture is one frame
+  int PatternHeight = 0;
+  bool Transparent = true;
+  uint16_t TransparentColor = 0;  // black for every transparent picture of the game
+  bool SystemMemory = true;
+  Surface Picture;
+
+  int FrameWidth() const { return PatternWidth > 0 ? PatternWidth : Picture.Width(); }
+  int FrameHeight() const { return PatternHeight > 0 ? PatternHeight : Picture.Height(); }
+  int FrameCount() const {
+    if (Picture.Empty()) return 0;
+    return (Picture.Width() / FrameWidth()) * (Picture.Height() / FrameHeight());
+  }
+  // Top-left corner of frame n on the sheet: left to right, then row by row.
+  Rect FrameRect(int n) const;
+};
+
+// One recorded draw, for tests that check what was drawn where.
+struct DrawRecord {
+  std::string Name;
+  int Frame;
+  int X, Y, W, H;  // destination rectangle (rotated draws: the centre is X, Y)
+  int Angle;       // 256-step angle, 0 for plain draws
+  int Alpha;       // 255 opaque
+  char Kind;       // 'd' plain, 's' stretched, 'r' rotated, 'a' rotated alpha, 'A' additive
+  const Surface* Target;
+};
+
+class SpriteLibrary {
+ public:
+  // Adds an entry after the others; a later entry of the same name wins the lookup.
+  int Add(SpriteEntry entry);
+  void Clear();
+  int Count() const { return static_cast<int>(Items.size()); }
+  SpriteEntry& Item(int i) { return Items[static_cast<size_t>(i)]; }
+  const SpriteEntry& Item(int i) const { return Items[static_cast<size_t>(i)]; }
+  // Case-insensitive; -1 when absent.
+  int IndexOf(std::string_view name) const;
+  // Throws InOutError-like "Image '%s' not found" for a name the library does not hold.
+  SpriteEntry& Find(std::string_view name);
+
+  // Frame n with its top-left corner at (x, y); frames past the last draw nothing.
+  void Draw(Surface& dst, std::string_view name, int x, int y, int frame);
+  void Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame);
+  // Frame n scaled into a rectangle.
+  void StretchDraw(Surface& dst, std::string_view name, const Rect& r, int frame);
+  // Frame n scaled to w x h and turned by a 256-step angle (clockwise on screen) about the point
+  // (cx, cy) of the frame given as fractions of its size; that point lands on (x, y).
+  void DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame,
+                  double cx, double cy, int angle);
+  // The same, mixed with the screen at an opacity 0..255.
+  void DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame,
+                       double cx, double cy, int angle, int alpha);
+  // The same, added to the screen (light), scaled by alpha 0..255.
+  void DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame,
+                     double cx, double cy, int angle, int alpha);
+  // A frame scaled into a rectangle and mixed or added at an opacity.
+  void DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
+  void DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
+
+  // While set, every draw call is appended here (drawing still happens).
+  std::vector<DrawRecord>* Trace = nullptr;
+
+ private:
+  enum class Blend { Copy, Alpha, Add };
+  void Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w, int h,
+                 double cx, double cy, int angle, Blend blend, int alpha);
+  void Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha,
+              char kind, const Surface& dst);
+
+  std::vector<SpriteEntry> Items;
+  std::unordered_map<std::string, int> ByName;
+};
+
+std::string LowerAscii(std::string_view s);

@@ -1,0 +1,63 @@
+#pragma once
+// Software surfaces in 16-bit RGB565: the screen's back surface and off-screen pictures.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr uint16_t Rgb565(int r, int g, int b) {
+  return static_cast<uint16_t>(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xF8) >> 3));
+}
+inline constexpr int R565(uint16_t c) { return ((c >> 11) & 31) * 255 / 31; }
+inline constexpr int G565(uint16_t c) { return ((c >> 5) & 63) * 255 / 63; }
+inline constexpr int B565(uint16_t c) { return (c & 31) * 255 / 31; }
+
+struct Rect {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
+class Surface {
+ public:
+  Surface() = default;
+  Surface(int w, int h, uint16_t fill = 0) { Create(w, h, fill); }
+  void Create(int w, int h, uint16_t fill = 0);
+  void Free();
+  bool Empty() const { return Pixels.empty(); }
+
+  int Width() const { return W; }
+  int Height() const { return H; }
+  uint16_t* Row(int y) { return Pixels.data() + static_cast<size_t>(y) * W; }
+  const uint16_t* Row(int y) const { return Pixels.data() + static_cast<size_t>(y) * W; }
+  std::vector<uint16_t>& Data() { return Pixels; }
+  const std::vector<uint16_t>& Data() const { return Pixels; }
+
+  void Fill(uint16_t c);
+  void FillRect(int x, int y, int w, int h, uint16_t c);  // clipped
+  // Copies a rectangle of src with its top-left corner at (dx, dy), clipped on both sides.
+  void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
+  void SetPixel(int x, int y, uint16_t c) {
+    if (x >= 0 && y >= 0 && x < W && y < H) Pixels[static_cast<size_t>(y) * W + x] = c;
+  }
+  uint16_t GetPixel(int x, int y) const {
+    return (x >= 0 && y >= 0 && x < W && y < H) ? Pixels[static_cast<size_t>(y) * W + x] : 0;
+  }
+
+  // The canvas: a pen for lines and text in the system font. Colours are 8-bit RGB.
+  void SetPenColor(int r, int g, int b) { Pen = Rgb565(r, g, b); }
+  void MoveTo(int x, int y) { PenX = x; PenY = y; }
+  void LineTo(int x, int y);  // draws from the pen to (x, y), end point excluded, as canvases do
+  // Text in the canvas font ("Times New Roman" 8 bold) with its top-left corner at (x, y).
+  void TextOut(int x, int y, std::string_view text, int r, int g, int b);
+
+ private:
+  int W = 0, H = 0;
+  std::vector<uint16_t> Pixels;
+  uint16_t Pen = 0;
+  int PenX = 0, PenY = 0;
+};
+
+// The canvas font. Drawn with SDL2_ttf when a suitable face is installed, otherwise with a small
+// built-in bitmap font, so text never fails.
+void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour);
+int CanvasTextWidth(std::string_view text);
+bool CanvasFontIsTrueType();
