@@ -22,6 +22,10 @@ void VoiceGains(int volume, int pan, float& left, float& right);
 
 class WaveList {
  public:
+  WaveList() = default;
+  WaveList(const WaveList&) = delete;
+  WaveList& operator=(const WaveList&) = delete;
+  ~WaveList();  // silences its voices: they read its samples
   void LoadFromFile(const std::string& path);
   void Assign(std::vector<Wave> waves);
   int Count() const { return static_cast<int>(Waves.size()); }
@@ -35,8 +39,14 @@ class WaveList {
   std::vector<Wave> Waves;
 };
 
+inline constexpr int MixRate = 44100;   // device frames per second; waves are resampled to it
+inline constexpr int MixVoices = 32;    // sounds at once; a new one steals the oldest
+
 // The output device. Headless, the mixer writes into memory that tests can read.
+// Without a sound card AudioOpen(false) returns false and every Play is silent.
 bool AudioOpen(bool headless);
 void AudioClose();
-// Headless only: mixes the next `frames` stereo frames (44100 Hz) of every playing voice.
+// Headless only: mixes the next `frames` stereo frames (44100 Hz) of every playing voice into
+// `out`, resized to 2 * frames floats, left and right interleaved.
 void AudioRenderHeadless(int frames, std::vector<float>* out);
+int AudioVoicesPlaying();

@@ -1,0 +1,157 @@
+#include "platform/mixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "platform/sound.h"
+
+namespace {
+
+struct Voice {
+  const int16_t* Data = nullptr;
+  uint32_t Length = 0;
+  uint64_t Pos = 0;   // 32.32 fixed point, so a resampled voice ends on the same frame every run
+  uint64_t Step = 0;
+  float Left = 0, Right = 0;
+  uint64_t Serial = 0;
+  const void* Owner = nullptr;
+  bool Active = false;
+};
+
+std::array<Voice, MixVoices> Voices;
+uint64_t NextSerial = 1;
+SDL_AudioDeviceID Device = 0;
+bool Headless = false;
+bool Open = false;
+
+// Keeps the callback out while the pool changes; headless there is no other thread.
+struct DeviceLock {
+  DeviceLock() { if (Device) SDL_LockAudioDevice(Device); }
+  ~DeviceLock() { if (Device) SDL_UnlockAudioDevice(Device); }
+  DeviceLock(const DeviceLock&) = delete;
+  DeviceLock& operator=(const DeviceLock&) = delete;
+};
+
+// Linear below the knee so quiet mixes sum exactly; above it bends smoothly towards full scale
+// instead of the harsh corner of a clamp.
+float SoftClip(float x) {
+  constexpr float Knee = 0.75f;
+  float a = std::fabs(x);
+  if (a <= Knee) return x;
+  float bent = Knee + (1.0f - Knee) * std::tanh((a - Knee) / (1.0f - Knee));
+  return x < 0 ? -bent : bent;
+}
+
+void Callback(void*, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<float*>(stream);
+  int frames = len / static_cast<int>(2 * sizeof(float));
+  std::fill(out, out + 2 * frames, 0.0f);
+  MixerRender(out, frames);
+}
+
+void SilenceAll() {
+  DeviceLock lock;
+  for (Voice& v : Voices) v.Active = false;
+}
+
+}  // namespace
+
+void VoiceGains(int volume, int pan, float& left, float& right) {
+  volume = std::clamp(volume, -10000, 0);
+  pan = std::clamp(pan, -10000, 10000);
+  left = static_cast<float>(std::pow(10.0, (volume + std::min(0, -pan)) / 2000.0));
+  right = static_cast<float>(std::pow(10.0, (volume + std::min(0, pan)) / 2000.0));
+}
+
+void MixerStart(const Wave& wave, const void* owner, float left, float right) {
+  if (!Open || wave.Samples.empty() || wave.SampleRate <= 0) return;
+  DeviceLock lock;
+  Voice* slot = &Voices[0];
+  for (Voice& v : Voices) {
+    if (!v.Active) { slot = &v; break; }
+    if (v.Serial < slot->Serial) slot = &v;
+  }
+  slot->Data = wave.Samples.data();
+  slot->Length = static_cast<uint32_t>(wave.Samples.size());
+  slot->Pos = 0;
+  slot->Step = (static_cast<uint64_t>(wave.SampleRate) << 32) / MixRate;
+  slot->Left = left;
+  slot->Right = right;
+  slot->Serial = NextSerial++;
+  slot->Owner = owner;
+  slot->Active = true;
+}
+
+void MixerStopOwner(const void* owner) {
+  DeviceLock lock;
+  for (Voice& v : Voices)
+    if (v.Owner == owner) v.Active = false;
+}
+
+void MixerRender(float* out, int frames) {
+  constexpr float Scale = 1.0f / 32768.0f;
+  for (Voice& v : Voices) {
+    if (!v.Active) continue;
+    for (int f = 0; f < frames; ++f) {
+      uint64_t i = v.Pos >> 32;
+      if (i >= v.Length) { v.Active = false; break; }
+      float frac = static_cast<float>(v.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+      float s0 = v.Data[i];
+      float s1 = i + 1 < v.Length ? v.Data[i + 1] : 0.0f;
+      float s = (s0 + (s1 - s0) * frac) * Scale;
+      out[2 * f] += s * v.Left;
+      out[2 * f + 1] += s * v.Right;
+      v.Pos += v.Step;
+    }
+  }
+  for (int k = 0; k < 2 * frames; ++k) out[k] = SoftClip(out[k]);
+}
+
+bool AudioOpen(bool headless) {
+  AudioClose();
+  if (headless) {
+    Headless = Open = true;
+    return true;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{};
+  want.freq = MixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 512;  // about 12 ms: a shot is heard in the frame that fires it
+  want.callback = Callback;
+  SDL_AudioSpec have{};
+  // No allowed changes: SDL converts to whatever the card takes, so the mixer always runs at MixRate.
+  Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (Device == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  Open = true;
+  SDL_PauseAudioDevice(Device, 0);
+  return true;
+}
+
+void AudioClose() {
+  SilenceAll();
+  if (Device) {
+    SDL_CloseAudioDevice(Device);
+    Device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  Headless = Open = false;
+}
+
+void AudioRenderHeadless(int frames, std::vector<float>* out) {
+  out->assign(static_cast<size_t>(std::max(frames, 0)) * 2, 0.0f);
+  if (Headless) MixerRender(out->data(), frames);
+}
+
+int AudioVoicesPlaying() {
+  DeviceLock lock;
+  return static_cast<int>(std::count_if(Voices.begin(), Voices.end(), [](const Voice& v) { return v.Active; }));
+}

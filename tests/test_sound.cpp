@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#include "assets/sound_names.h"
+#include "assets/sound_synth.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/sound.h"
+
+namespace {
+
+Wave Constant(const std::string& name, int16_t level, int samples, int rate = 22050) {
+  return Wave{name, rate, std::vector<int16_t>(static_cast<size_t>(samples), level)};
+}
+
+// Each test starts with a headless mixer and nothing playing.
+class Mixer : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(AudioOpen(true)); }
+  void TearDown() override { AudioClose(); }
+  std::vector<float> Render(int frames) {
+    std::vector<float> out;
+    AudioRenderHeadless(frames, &out);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(SoundGains, FollowVolumeAndPan) {
+  struct Case { int Volume, Pan; double Left, Right; };
+  const Case cases[] = {
+      {0, 0, 1, 1},
+      {0, 10000, 1e-5, 1},
+      {0, -10000, 1, 1e-5},
+      {-2000, 0, 0.1, 0.1},
+      {-1000, 2000, std::pow(10.0, -1.5), std::pow(10.0, -0.5)},
+      {-10000, 0, 1e-5, 1e-5},
+      {500, 20000, 1e-5, 1},  // out of range: held to full volume and full right
+  };
+  for (const Case& c : cases) {
+    float l, r;
+    VoiceGains(c.Volume, c.Pan, l, r);
+    EXPECT_NEAR(l, c.Left, c.Left * 1e-4) << c.Volume << "/" << c.Pan;
+    EXPECT_NEAR(r, c.Right, c.Right * 1e-4) << c.Volume << "/" << c.Pan;
+  }
+}
+
+TEST(SoundFile, RoundTripKeepsNamesRatesAndSamples) {
+  std::vector<Wave> waves = {
+      Wave{"w0", 22050, {0, 1, -1, 32767, -32768, 1234}},
+      Wave{"iliveagain", 44100, {}},
+      Wave{"X", 8000, std::vector<int16_t>(1000, -7)},
+  };
+  std::vector<Wave> back = ParseSoundFile(SerializeSoundFile(waves), "t.snd");
+  ASSERT_EQ(back.size(), waves.size());
+  for (size_t i = 0; i < waves.size(); ++i) {
+    EXPECT_EQ(back[i].Name, waves[i].Name);
+    EXPECT_EQ(back[i].SampleRate, waves[i].SampleRate);
+    EXPECT_EQ(back[i].Samples, waves[i].Samples);
+  }
+}
+
+TEST(SoundFile, DamagedFilesAreRejectedNamingTheFile) {
+  const std::vector<uint8_t> good = SerializeSoundFile({Wave{"w1", 22050, {10, 20, 30}}, Wave{"w2", 22050, {5}}});
+  // Layout: magic 0..3, version 4..5, count 6..7, first entry: name length 8, name 9..10,
+  // rate 11..14, sample count 15..18, samples 19..24; then the second entry; checksum last.
+  using Edit = void (*)(std::vector<uint8_t>&);
+  // Each damage is named by its own reason, not merely by the checksum that also catches it.
+  struct Case { const char* What; Edit Change; const char* Reason; };
+  const Case cases[] = {
+      {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "not a sound file"},
+      {"bad magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "not a sound file"},
+      {"header only", [](std::vector<uint8_t>& b) { b.resize(6); }, "cut short"},
+      {"other version", [](std::vector<uint8_t>& b) { b[4] = 2; }, "version 2"},
+      {"absurd count", [](std::vector<uint8_t>& b) { b[6] = 0xFF; b[7] = 0xFF; }, "65535 sounds"},
+      {"count past the entries", [](std::vector<uint8_t>& b) { b[6] = 3; }, "cut short in sound 3"},
+      {"empty name", [](std::vector<uint8_t>& b) { b[8] = 0; }, "empty name"},
+      {"name past the end", [](std::vector<uint8_t>& b) { b[8] = 255; }, "cut short"},
+      {"unprintable name", [](std::vector<uint8_t>& b) { b[9] = 7; }, "unprintable"},
+      {"zero rate", [](std::vector<uint8_t>& b) { b[11] = b[12] = b[13] = b[14] = 0; }, "sample rate of 0"},
+      {"absurd sample count", [](std::vector<uint8_t>& b) { b[18] = 0x7F; }, "claims"},
+      {"samples past the end", [](std::vector<uint8_t>& b) { b[15] = 200; }, "cut short in sound \"w1\""},
+      {"flipped sample", [](std::vector<uint8_t>& b) { b[20] ^= 0x40; }, "checksum"},
+      {"cut in the middle", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }, "cut short"},
+      {"last byte missing", [](std::vector<uint8_t>& b) { b.pop_back(); }, "cut short"},
+      {"stray bytes", [](std::vector<uint8_t>& b) { b.insert(b.end() - 4, 2, 0); }, "stray bytes"},
+      {"duplicate name", [](std::vector<uint8_t>& b) { b[27] = '1'; }, "appears twice"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.Change(bytes);
+    try {
+      ParseSoundFile(bytes, "sound/kvols.snd");
+      ADD_FAILURE() << c.What << ": accepted";
+    } catch (const InOutError& e) {
+      std::string message = e.what();
+      EXPECT_NE(message.find("sound/kvols.snd"), std::string::npos) << c.What << ": " << message;
+      EXPECT_NE(message.find(c.Reason), std::string::npos) << c.What << ": " << message;
+    }
+  }
+}
+
+TEST(SoundFile, MissingFileIsAnInOutError) {
+  EXPECT_THROW(ReadSoundFile("/nonexistent/kvols.snd"), InOutError);
+}
+
+TEST_F(Mixer, TwoSoundsSumAndStopAtTheirEnd) {
+  WaveList list;
+  // 100 samples at 22050 Hz last 200 frames at 44100 Hz.
+  list.Assign({Constant("a", 8192, 100), Constant("b", 4096, 100)});
+  list.Play("a", 0, 0);
+  list.Play("B", -2000, 10000);  // names match without regard to case
+  std::vector<float> out = Render(400);
+  EXPECT_NEAR(out[2 * 50], 0.25f, 1e-5);          // left: b is panned away
+  EXPECT_NEAR(out[2 * 50 + 1], 0.2625f, 1e-5);     // right: b adds at -20 dB
+  EXPECT_NEAR(out[2 * 190 + 1], 0.2625f, 1e-5);
+  EXPECT_NEAR(out[2 * 210 + 1], 0.0f, 1e-6);
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+}
+
+TEST_F(Mixer, ReplayingASoundAddsASecondVoice) {
+  WaveList list;
+  list.Assign({Constant("w4", 4096, 1000)});
+  list.Play("w4", 0, 0);
+  Render(100);
+  list.Play("w4", 0, 0);
+  EXPECT_EQ(AudioVoicesPlaying(), 2);
+  EXPECT_NEAR(Render(10)[0], 0.25f, 1e-4);
+}
+
+TEST_F(Mixer, LoudMixIsSoftClippedNotWrapped) {
+  WaveList list;
+  list.Assign({Constant("loud", 30000, 500)});
+  for (int i = 0; i < 8; ++i) list.Play("loud", 0, 0);
+  for (float s : Render(100)) {
+    EXPECT_LE(s, 1.0f);
+    EXPECT_GT(s, 0.9f);
+  }
+}
+
+TEST_F(Mixer, FullPoolStealsTheOldestVoice) {
+  WaveList list;
+  list.Assign({Constant("long", 1000, 20000), Constant("short", 1000, 10)});
+  for (int i = 0; i < MixVoices; ++i) list.Play("long", 0, 0);
+  list.Play("short", 0, 0);
+  EXPECT_EQ(AudioVoicesPlaying(), MixVoices);
+  Render(100);  // the short one has ended; one long voice was given up for it
+  EXPECT_EQ(AudioVoicesPlaying(), MixVoices - 1);
+}
+
+TEST_F(Mixer, UnknownOrOutOfRangeSoundsPlayNothing) {
+  WaveList list;
+  list.Assign({Constant("w1", 1000, 100)});
+  list.Play("nosuch", 0, 0);
+  list.Play(-1, 0, 0);
+  list.Play(1, 0, 0);
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+  for (float s : Render(50)) EXPECT_EQ(s, 0.0f);
+}
+
+TEST_F(Mixer, ReplacingTheWavesSilencesTheirVoices) {
+  WaveList list;
+  list.Assign({Constant("w1", 1000, 1000)});
+  list.Play("w1", 0, 0);
+  list.Assign({});
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+  {
+    WaveList gone;
+    gone.Assign({Constant("w2", 1000, 1000)});
+    gone.Play("w2", 0, 0);
+  }
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+}
+
+TEST(Audio, NoSoundCardLeavesTheGameSilent) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  EXPECT_FALSE(AudioOpen(false));
+  ::unsetenv("SDL_AUDIODRIVER");
+  WaveList list;
+  list.Assign({Constant("w1", 1000, 100)});
+  list.Play("w1", 0, 0);
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+  AudioClose();
+}
+
+TEST(SynthesizedSounds, HoldEveryNameLoudAndWithoutClicks) {
+  const std::string path = std::string(FRAG_RUN_DIR) + "/sound/kvols.snd";
+  WaveList list;
+  list.LoadFromFile(path);  // the build writes it; a missing file fails here
+  ASSERT_EQ(list.Count(), SoundNameCount);
+  std::vector<Wave> fresh = SynthesizeSounds();
+  for (int i = 0; i < SoundNameCount; ++i) {
+    const char* name = SoundNames[i];
+    int at = list.IndexOf(name);
+    ASSERT_GE(at, 0) << name;
+    const Wave& w = list.Item(at);
+    EXPECT_EQ(w.Samples, fresh[static_cast<size_t>(i)].Samples) << name << ": synthesis is not reproducible";
+    double seconds = static_cast<double>(w.Samples.size()) / w.SampleRate;
+    EXPECT_GE(seconds, 0.05) << name;
+    EXPECT_LE(seconds, 1.5) << name;
+    int peak = 0;
+    for (int16_t s : w.Samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    double peakDb = 20 * std::log10(peak / 32768.0);
+    EXPECT_GE(peakDb, -3.5) << name;
+    EXPECT_LE(peakDb, -0.5) << name;
+    EXPECT_LT(std::abs(w.Samples.front()), 100) << name << " starts with a click";
+    EXPECT_LT(std::abs(w.Samples.back()), 100) << name << " ends with a click";
+  }
+}
+
+TEST(SoundTool, UnpackThenPackGivesTheSameFile) {
+  namespace fs = std::filesystem;
+  const std::string run = FRAG_RUN_DIR;
+  fs::path dir = fs::temp_directory_path() / ("fragfield-sound-test-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  std::string tool = run + "/fragfield-sound";
+  std::string copy = (dir / "again.snd").string();
+  ASSERT_EQ(std::system((tool + " unpack " + run + "/sound/kvols.snd " + dir.string()).c_str()), 0);
+  ASSERT_TRUE(fs::exists(dir / "kvdead.wav"));
+  ASSERT_EQ(std::system((tool + " pack " + dir.string() + " " + copy).c_str()), 0);
+  EXPECT_EQ(ReadAllBytes(copy), ReadAllBytes(run + "/sound/kvols.snd"));
+  fs::remove(dir / "w9.wav");
+  EXPECT_NE(std::system((tool + " pack " + dir.string() + " " + copy + " 2>/dev/null").c_str()), 0);
+  fs::remove_all(dir);
+}

@@ -1,0 +1,62 @@
+// fragfield-sound: builds and takes apart the game's sound file sound/kvols.snd.
+#include <cstdio>
+#include <string>
+
+#include "assets/sound_names.h"
+#include "assets/sound_synth.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/sound.h"
+#include "wav.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: fragfield-sound synth OUT.snd      synthesize every sound of the game\n"
+               "       fragfield-sound pack DIR OUT.snd   build from DIR/NAME.wav, one per sound\n"
+               "       fragfield-sound unpack IN.snd DIR  write DIR/NAME.wav for every sound\n");
+  return 2;
+}
+
+std::string Join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+void Pack(const std::string& dir, const std::string& out) {
+  std::vector<Wave> waves;
+  std::string missing;
+  for (int i = 0; i < SoundNameCount; ++i) {
+    std::string path = Join(dir, std::string(SoundNames[i]) + ".wav");
+    if (!FileExists(path)) {
+      missing += std::string(missing.empty() ? "" : ", ") + SoundNames[i];
+      continue;
+    }
+    waves.push_back(ReadWav(path, SoundNames[i]));
+  }
+  if (!missing.empty()) throw InOutError("\"" + dir + "\" lacks the sounds " + missing);
+  WriteAllBytes(out, SerializeSoundFile(waves));
+}
+
+void Unpack(const std::string& in, const std::string& dir) {
+  if (!DirExists(dir)) MakeDir(dir);
+  for (const Wave& w : ReadSoundFile(in)) WriteWav(Join(dir, w.Name + ".wav"), w);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string cmd = argc > 1 ? argv[1] : "";
+  try {
+    if (cmd == "synth" && argc == 3)
+      WriteAllBytes(argv[2], SerializeSoundFile(SynthesizeSounds()));
+    else if (cmd == "pack" && argc == 4)
+      Pack(argv[2], argv[3]);
+    else if (cmd == "unpack" && argc == 4)
+      Unpack(argv[2], argv[3]);
+    else
+      return Usage();
+  } catch (const InOutError& e) {
+    std::fprintf(stderr, "fragfield-sound: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
