@@ -1,0 +1,3 @@
+#include "actors/slots.h"
+
+PlayerSlot Slots[MaxSlots + 1] = {};

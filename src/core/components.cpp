@@ -1,0 +1,4 @@
+#include "core/components.h"
+
+SpriteLibrary DXImageList1;
+WaveList DXWaveList1;

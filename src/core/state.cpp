@@ -1,0 +1,38 @@
+#include "core/state.h"
+
+int32_t GameType = 0;
+bool FrontEndMode = true;
+bool MatchOver = false;
+bool MatchClockRunning = false;
+bool NetworkGame = false;
+bool ReplayActive = false;
+bool ReplayRecording = false;
+int32_t LocalSlot = 1;
+int32_t HumanCount = 1;
+int32_t ComputerCount = 0;
+int32_t SlotKind[MaxSlots + 1] = {};
+int32_t FragLimit = 0;
+int32_t TimeLimit = 0;
+int32_t FrameCounter = 0;
+int32_t NetHold = 0;
+std::string PlayerNames[MaxSlots + 1] = {"",          "BrownOwlet", "Computer1", "Computer2",
+                                         "Computer3", "Computer4",  "Computer5", "Computer6",
+                                         "Computer7", "Computer8",  "Computer9"};
+bool KeyDown[256] = {};
+bool ViewAll = true;
+bool DebugOverlay = false;
+int32_t MeatLevel = 4;
+
+int32_t MouseX = 0, MouseY = 0;
+bool MouseLeft = false, MouseRight = false;
+
+bool Controls[MaxSlots + 1][6] = {};
+int32_t BotAction[MaxSlots + 1] = {};
+
+std::string LocalNames[3];
+std::string ReplayName;
+
+bool WeaponAvailable[11] = {};
+uint8_t ArenaWeapons[10] = {};
+
+Surface BackgroundSurface;

@@ -1,0 +1,52 @@
+#pragma once
+// The process-wide game state every subsystem reads. One instance each, zero at start-up
+// unless a start value is given in state.cpp.
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+inline constexpr int MaxSlots = 10;
+
+extern int32_t GameType;          // 0..7
+extern bool FrontEndMode;
+extern bool MatchOver;
+extern bool MatchClockRunning;
+extern bool NetworkGame;
+extern bool ReplayActive;
+extern bool ReplayRecording;
+extern int32_t LocalSlot;
+extern int32_t HumanCount;
+extern int32_t ComputerCount;
+extern int32_t SlotKind[MaxSlots + 1];  // 0 empty, 1 human, 2 computer; index 0 unused
+extern int32_t FragLimit;
+extern int32_t TimeLimit;               // minutes of 1980 frames
+extern int32_t FrameCounter;
+extern int32_t NetHold;
+extern std::string PlayerNames[MaxSlots + 1];
+extern bool KeyDown[256];               // by virtual-key code; 255 is the quit request
+extern bool ViewAll;
+extern bool DebugOverlay;
+extern int32_t MeatLevel;
+
+// Input state kept by the window's events.
+extern int32_t MouseX, MouseY;
+extern bool MouseLeft, MouseRight;
+
+// Five level buttons per slot: 1 right, 2 jump, 3 left, 4 fire, 5 next weapon.
+extern bool Controls[MaxSlots + 1][6];
+extern int32_t BotAction[MaxSlots + 1];
+
+// Local player names and the name Save Replay suggests.
+extern std::string LocalNames[3];
+extern std::string ReplayName;
+
+// Set-up screen choices that a match start reads.
+extern bool WeaponAvailable[11];  // 1..10
+extern uint8_t ArenaWeapons[10];
+
+// The background picture of the map, 650 x 490, copied to the screen every frame.
+extern Surface BackgroundSurface;
+
+inline constexpr int32_t FrameCounterWrap = 2000000000;
+inline constexpr int32_t FramesPerMinute = 1980;

@@ -1,0 +1,225 @@
+#include "platform/app.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/errors.h"
+#include "platform/keys.h"
+
+Display DXDraw1;
+
+namespace {
+struct AppState {
+  AppOptions Options;
+  AppEvents Events;
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  bool Terminated = false;
+  bool Focus = true;
+  bool Fullscreen = false;
+  bool MessageBoxes = true;
+  std::vector<uint32_t> Rgb565To8888;
+} App;
+
+void BuildColourTable() {
+  App.Rgb565To8888.resize(65536);
+  for (uint32_t c = 0; c < 65536; ++c) {
+    uint32_t r = R565(static_cast<uint16_t>(c)), g = G565(static_cast<uint16_t>(c)),
+             b = B565(static_cast<uint16_t>(c));
+    App.Rgb565To8888[c] = 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
+}
+
+// The largest whole multiple of 640 x 480 that fits the desktop's usable area.
+int WindowScale() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int scale = std::min(usable.w / 640, (usable.h - 40) / 480);
+  return std::max(1, scale);
+}
+
+void InitializeSurface() {
+  DXDraw1.Back.Create(640, 480, 0);
+  DXDraw1.Initialized = true;
+  if (App.Events.SurfaceInitialize) App.Events.SurfaceInitialize();
+}
+
+void HandleEvent(const SDL_Event& ev) {
+  switch (ev.type) {
+    case SDL_QUIT:
+      App.Terminated = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = ev.type == SDL_KEYDOWN;
+      SDL_Scancode sc = ev.key.keysym.scancode;
+      bool alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+      if (down && (sc == SDL_SCANCODE_F11 || (alt && sc == SDL_SCANCODE_RETURN))) {
+        if (!ev.key.repeat) AppToggleFullscreen();
+        break;
+      }
+      int vk = VirtualKeyOf(sc);
+      if (vk == 0) break;
+      if (down && App.Events.KeyDown) App.Events.KeyDown(vk);
+      if (!down && App.Events.KeyUp) App.Events.KeyUp(vk);
+      break;
+    }
+    case SDL_MOUSEMOTION:
+      if (App.Events.MouseMove)
+        App.Events.MouseMove(std::clamp(ev.motion.x, 0, 639), std::clamp(ev.motion.y, 0, 479));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+      if (App.Events.MouseMove)
+        App.Events.MouseMove(std::clamp(ev.button.x, 0, 639), std::clamp(ev.button.y, 0, 479));
+      if (ev.type == SDL_MOUSEBUTTONDOWN && App.Events.MouseDown) App.Events.MouseDown(button);
+      if (ev.type == SDL_MOUSEBUTTONUP && App.Events.MouseUp) App.Events.MouseUp(button);
+      break;
+    }
+    default:
+      break;
+  }
+}
+}  // namespace
+
+void SetMessageBoxesEnabled(bool on) { App.MessageBoxes = on; }
+
+void ShowErrorMessage(const std::string& text) {
+  if (App.Window && App.MessageBoxes &&
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0)
+    return;
+  std::fprintf(stderr, "fragfield: %s\n", text.c_str());
+}
+
+void AppOpen(const AppOptions& options, AppEvents events) {
+  App.Options = options;
+  App.Events = std::move(events);
+  App.Terminated = false;
+  BuildColourTable();
+  if (!options.Headless) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
+      throw InOutError(std::string("Cannot open the display: ") + SDL_GetError());
+    int scale = WindowScale();
+    Uint32 flags = SDL_WINDOW_SHOWN | (options.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    App.Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  640 * scale, 480 * scale, flags);
+    if (!App.Window) throw InOutError(std::string("Cannot open the window: ") + SDL_GetError());
+    App.Fullscreen = options.Fullscreen;
+    App.Renderer = SDL_CreateRenderer(App.Window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!App.Renderer) App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
+    if (!App.Renderer) throw InOutError(std::string("Cannot draw in the window: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(App.Renderer, 640, 480);
+    SDL_RenderSetIntegerScale(App.Renderer, SDL_TRUE);
+    App.Texture = SDL_CreateTexture(App.Renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    if (!App.Texture) throw InOutError(std::string("Cannot create the screen: ") + SDL_GetError());
+    // The game draws its own cursor.
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_RaiseWindow(App.Window);
+  }
+  InitializeSurface();
+}
+
+void Display::Flip() {
+  ++FlipCount;
+  if (!App.Texture || Back.Empty()) return;
+  void* pixels;
+  int pitch;
+  if (SDL_LockTexture(App.Texture, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < 480; ++y) {
+    const uint16_t* src = Back.Row(y);
+    uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    for (int x = 0; x < 640; ++x) dst[x] = App.Rgb565To8888[src[x]];
+  }
+  SDL_UnlockTexture(App.Texture);
+  SDL_SetRenderDrawColor(App.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(App.Renderer);
+  SDL_RenderCopy(App.Renderer, App.Texture, nullptr, nullptr);
+  SDL_RenderPresent(App.Renderer);
+}
+
+void AppRun(FrameTimer* const* timers, int count) {
+  std::vector<Uint64> due(static_cast<size_t>(count), 0);
+  const Uint64 freq = SDL_GetPerformanceFrequency();
+  auto now_ms = [&] { return SDL_GetPerformanceCounter() * 1000 / freq; };
+  while (!App.Terminated) {
+    if (App.Window) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) HandleEvent(ev);
+      if (App.Terminated) break;
+    }
+    bool ticked = false;
+    for (int i = 0; i < count && !App.Terminated; ++i) {
+      FrameTimer* t = timers[i];
+      if (!t->Enabled || !t->OnTimer) continue;
+      if (App.Window && t->ActiveOnly && !App.Focus) continue;
+      Uint64 now = App.Window ? now_ms() : 0;
+      if (App.Window && now < due[static_cast<size_t>(i)]) continue;
+      // No catch-up: a slow frame only delays the next one.
+      due[static_cast<size_t>(i)] = now + static_cast<Uint64>(t->Interval);
+      t->OnTimer();
+      ticked = true;
+      if (App.Events.AfterTick) App.Events.AfterTick();
+    }
+    if (App.Window && !ticked) {
+      Uint64 next = ~0ull, now = now_ms();
+      for (int i = 0; i < count; ++i)
+        if (timers[i]->Enabled) next = std::min(next, due[static_cast<size_t>(i)]);
+      int wait = next == ~0ull ? 10 : static_cast<int>(std::min<Uint64>(10, next > now ? next - now : 0));
+      if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+    } else if (!App.Window && !ticked) {
+      // Headless with every timer off: nothing could ever happen again.
+      bool any = false;
+      for (int i = 0; i < count; ++i) any = any || timers[i]->Enabled;
+      if (!any) break;
+    }
+  }
+}
+
+void AppTerminate() { App.Terminated = true; }
+bool AppTerminated() { return App.Terminated; }
+bool AppHeadless() { return App.Window == nullptr; }
+bool AppHasFocus() { return App.Window == nullptr || App.Focus; }
+
+void AppToggleFullscreen() {
+  if (!App.Window) return;
+  App.Fullscreen = !App.Fullscreen;
+  SDL_SetWindowFullscreen(App.Window, App.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_ShowCursor(SDL_DISABLE);
+}
+
+void AppShutdown() {
+  if (App.Events.SurfaceFinalize && DXDraw1.Initialized) App.Events.SurfaceFinalize();
+  DXDraw1.Initialized = false;
+  DXDraw1.Back.Free();
+  if (App.Texture) SDL_DestroyTexture(App.Texture);
+  if (App.Renderer) SDL_DestroyRenderer(App.Renderer);
+  if (App.Window) SDL_DestroyWindow(App.Window);
+  App.Texture = nullptr;
+  App.Renderer = nullptr;
+  App.Window = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SaveSurfacePng(const Surface& s, const std::string& path) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 32, SDL_PIXELFORMAT_XRGB8888);
+  if (!out) throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
+  if (App.Rgb565To8888.empty()) BuildColourTable();
+  for (int y = 0; y < s.Height(); ++y) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
+    for (int x = 0; x < s.Width(); ++x) row[x] = App.Rgb565To8888[s.Row(y)[x]];
+  }
+  int rc = IMG_SavePNG(out, path.c_str());
+  SDL_FreeSurface(out);
+  if (rc != 0) throw InOutError("Cannot write \"" + path + "\": " + IMG_GetError());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The application: the window (or none, headless), its events, the frame timers and the
+// display surfaces. The game reaches it only through this header.
+#include <functional>
+#include <string>
+
+#include "platform/surface.h"
+
+// A frame timer of the form. Ticks on the main thread, without catching up missed ticks.
+struct FrameTimer {
+  bool Enabled = false;
+  int Interval = 30;       // milliseconds
+  bool ActiveOnly = true;  // pause while the window does not have the focus
+  int Tag = 0;
+  std::function<void()> OnTimer;
+};
+
+// The display: a 640 x 480 RGB565 back surface shown at an integer scale, or kept in memory.
+struct Display {
+  Surface Back;
+  bool Initialized = false;
+  bool CanDraw() const { return Initialized && !Back.Empty(); }
+  void Flip();
+  int FlipCount = 0;
+};
+
+// What the window's events call: the form's handlers.
+struct AppEvents {
+  std::function<void(int key)> KeyDown, KeyUp;      // virtual-key codes
+  std::function<void(int x, int y)> MouseMove;      // 640 x 480 coordinates
+  std::function<void(int button)> MouseDown, MouseUp;  // 0 left, 1 right, 2 middle
+  std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
+  std::function<void()> AfterTick;                  // runs after every tick of any timer
+};
+
+struct AppOptions {
+  bool Headless = false;
+  bool Fullscreen = false;
+  std::string Title = "Fragfield";
+};
+
+// Opens the window and the display (headless: only the display). Throws InOutError on failure.
+void AppOpen(const AppOptions& options, AppEvents events);
+// Runs until AppTerminate; ticks `timers` as they are due (headless: back to back).
+void AppRun(FrameTimer* const* timers, int count);
+void AppTerminate();
+bool AppTerminated();
+void AppShutdown();
+bool AppHeadless();
+bool AppHasFocus();
+void AppToggleFullscreen();
+
+// The PNG writer behind screenshots and the gallery. Throws InOutError on failure.
+void SaveSurfacePng(const Surface& s, const std::string& path);
+
+extern Display DXDraw1;

@@ -1,0 +1,93 @@
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <string>
+
+#include "platform/pixelfont.h"
+#include "platform/surface.h"
+
+namespace {
+TTF_Font* Font = nullptr;
+bool Tried = false;
+
+// "Times New Roman" 8 bold; Liberation Serif Bold has the same metrics.
+const char* const FontPaths[] = {
+    "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf",
+};
+
+TTF_Font* GetFont() {
+  if (Tried) return Font;
+  Tried = true;
+  if (!TTF_WasInit() && TTF_Init() != 0) return nullptr;
+  for (const char* path : FontPaths) {
+    Font = TTF_OpenFontDPI(path, 8, 96, 96);
+    if (Font) break;
+  }
+  return Font;
+}
+
+// The game's strings are single bytes in the Windows Cyrillic code page.
+std::string Cp1251ToUtf8(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    unsigned cp = c;
+    if (c >= 0xC0) cp = 0x410 + (c - 0xC0);
+    else if (c == 0xA8) cp = 0x401;
+    else if (c == 0xB8) cp = 0x451;
+    else if (c >= 0x80) cp = '?';
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else {
+      out += static_cast<char>(0xC0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+void PixelTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
+  for (unsigned char c : text) {
+    const uint8_t* rows = PixelGlyph(c);
+    for (int r = 0; r < PixelFontHeight; ++r)
+      for (int b = 0; b < PixelFontWidth; ++b)
+        if (rows[r] & (0x10 >> b)) s.SetPixel(x + b, y + 2 + r, colour);
+    x += PixelFontWidth + 1;
+  }
+}
+}  // namespace
+
+bool CanvasFontIsTrueType() { return GetFont() != nullptr; }
+
+void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
+  if (text.empty()) return;
+  TTF_Font* font = GetFont();
+  if (!font) {
+    PixelTextOut(s, x, y, text, colour);
+    return;
+  }
+  std::string utf8 = Cp1251ToUtf8(text);
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
+  if (!glyphs) {
+    PixelTextOut(s, x, y, text, colour);
+    return;
+  }
+  SDL_LockSurface(glyphs);
+  for (int r = 0; r < glyphs->h; ++r) {
+    const uint8_t* row = static_cast<const uint8_t*>(glyphs->pixels) + r * glyphs->pitch;
+    for (int c = 0; c < glyphs->w; ++c)
+      if (row[c]) s.SetPixel(x + c, y + r, colour);
+  }
+  SDL_UnlockSurface(glyphs);
+  SDL_FreeSurface(glyphs);
+}
+
+int CanvasTextWidth(std::string_view text) {
+  TTF_Font* font = GetFont();
+  if (!font) return static_cast<int>(text.size()) * (PixelFontWidth + 1);
+  int w = 0, h = 0;
+  TTF_SizeUTF8(font, Cp1251ToUtf8(text).c_str(), &w, &h);
+  return w;
+}

@@ -1,0 +1,3 @@
+#include "rules/scores.h"
+
+int32_t TeamScore[3] = {};

@@ -1,0 +1,50 @@
+#include "shell/bitmap_text.h"
+
+#include <cstring>
+
+#include "core/components.h"
+
+namespace {
+constexpr const char Font1Order[] = "QWERTYUIOPASDFGHJKLZXCVBNM ";
+constexpr const char Font2Order[] = "qwertyuiopasdfghjklzxcvbnm0123456789_!?@";
+
+int IndexIn(const char* order, char c) {
+  if (c == '\0') return -1;
+  const char* p = std::strchr(order, c);
+  return p ? static_cast<int>(p - order) : -1;
+}
+}  // namespace
+
+void DrawText(int32_t x, int32_t y, int32_t style, std::string_view text) {
+  Surface& screen = DXDraw1.Back;
+  int pen = x;
+  for (char c : text) {
+    int i = IndexIn(Font1Order, c);
+    if (i >= 0) {
+      DXImageList1.Draw(screen, "font1", pen, y - 15, i + 27 * style);
+      pen += 14;
+    }
+    int j = IndexIn(Font2Order, c);
+    if (j >= 0) {
+      DXImageList1.Draw(screen, "font2", pen, y - 15, j + 40 * style);
+      pen += 11;
+    }
+  }
+}
+
+void DrawTextRight(int32_t x, int32_t y, std::string_view text) {
+  Surface& screen = DXDraw1.Back;
+  int pen = x;
+  for (auto it = text.rbegin(); it != text.rend(); ++it) {
+    int i = IndexIn(Font1Order, *it);
+    if (i >= 0) {
+      DXImageList1.Draw(screen, "font1", pen, y - 15, i);
+      pen -= 14;
+    }
+    int j = IndexIn(Font2Order, *it);
+    if (j >= 0) {
+      DXImageList1.Draw(screen, "font2", pen, y - 15, j);
+      pen -= 11;
+    }
+  }
+}

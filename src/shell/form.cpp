@@ -1,0 +1,123 @@
+#include "shell/form.h"
+
+#include "actors/slots.h"
+#include "assets/catalogue.h"
+#include "core/components.h"
+#include "core/random.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "shell/menu_action.h"
+#include "shell/input.h"
+#include "shell/menu_state.h"
+#include "shell/passes.h"
+
+TForm1* Form1 = nullptr;
+
+void ReportError(const std::string& message) { ShowErrorMessage(message); }
+
+TForm1::TForm1() {
+  Timer.Interval = 30;
+  Timer.ActiveOnly = true;
+  Timer.Enabled = true;
+  Timer.OnTimer = [this] { TimerTimer(); };
+  DXTimer1.Interval = 30;
+  DXTimer1.ActiveOnly = true;
+  DXTimer1.Enabled = false;
+  DXTimer1.OnTimer = [this] { DXTimer1Timer(); };
+}
+
+void TForm1::be() {
+  BuildSpriteLibrary(DXImageList1);
+  // 1.
+  LocalNames[1] = "Player1";
+  LocalNames[2] = "Player2";
+  ReplayName = "Repname";
+  // 2..5.
+  BuildLetterByKey();
+  ViewAll = true;
+  MeatLevel = 4;
+  ReadSettings();
+  // 6..9.
+  for (int i = 1; i <= 8; ++i) WeaponAvailable[i] = true;
+  ReplayList.assign(1, LastReplayName);
+  SelectedReplay = 0;
+  SetMenuDefaults();
+  GameType = 0;
+  // 10. Without sounds the game still runs, silent.
+  try {
+    DXWaveList1.LoadFromFile("sound/kvols.snd");
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  // 11..13.
+  MouseLeft = false;
+  BuildLineOfSightTables();
+  BuildAimTable();
+  Randomize();
+  // 14.
+  FrontEndMode = true;
+  NetworkGame = false;
+  HumanCount = 1;
+  ComputerCount = 0;
+  ReplayActive = false;
+  ReplayRecording = false;
+  // 15.
+  for (int i = 1; i <= MaxSlots; ++i) {
+    Slots[i].Colour = 1;
+    Slots[i].HasWeapon[1] = true;
+    Slots[i].Team = static_cast<uint8_t>(i);
+    PlayerNames[i] = i == 1 ? "BrownOwlet" : "Computer" + std::to_string(i - 1);
+  }
+  // 16. No map yet: this only gives the state a defined shape before the first tick.
+  StartMatch();
+}
+
+void TForm1::DXTimer1Timer() { timer_run(); }
+
+void TForm1::FormKeyDown(int key) {
+  if (RebindIndex >= 1 && RebindIndex <= 27 && RebindIndex % 10 >= 1 && RebindIndex % 10 <= 7)
+    RebindKey(RebindIndex, key);
+  if (key >= 0 && key <= 255) KeyDown[key] = true;
+}
+
+void TForm1::FormKeyUp(int key) {
+  if (key >= 0 && key <= 255) KeyDown[key] = false;
+}
+
+void TForm1::DXDraw1MouseMove(int x, int y) {
+  MouseX = x;
+  MouseY = y;
+}
+
+void TForm1::DXDraw1MouseDown(int button) {
+  if (button == 0) {
+    MouseLeft = true;
+    MouseRight = false;
+  } else if (button == 1) {
+    MouseRight = true;
+    MouseLeft = false;
+  }
+}
+
+void TForm1::DXDraw1MouseUp(int) {
+  MouseLeft = false;
+  MouseRight = false;
+}
+
+void TForm1::DXDraw1InitializeSurface() { BackgroundSurface.Create(650, 490, 0); }
+
+void TForm1::DXDraw1FinalizeSurface() { BackgroundSurface.Free(); }
+
+void TForm1::QuitPath() {
+  try {
+    RecordFile.Close();
+    PlaybackFile.Close();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  DXTimer1.Enabled = false;
+  Timer.Enabled = false;
+  ReplayActive = false;
+  AppTerminate();
+}

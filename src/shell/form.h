@@ -1,0 +1,44 @@
+#pragma once
+// The main form: its timers and the handlers the platform calls.
+#include <string>
+
+#include "platform/app.h"
+
+class TForm1 {
+ public:
+  TForm1();
+
+  FrameTimer Timer;     // the frame driver
+  FrameTimer DXTimer1;  // exists, never enabled
+
+  void be();
+  void TimerTimer();
+  void DXTimer1Timer();
+  void timer_run();
+
+  void FormKeyDown(int key);
+  void FormKeyUp(int key);
+  void DXDraw1KeyDown(int key) { FormKeyDown(key); }
+  void DXDraw1KeyUp(int key) { FormKeyUp(key); }
+  void DXDraw1MouseMove(int x, int y);
+  void DXDraw1MouseDown(int button);
+  void DXDraw1MouseUp(int button);
+  void DXDraw1InitializeSurface();
+  void DXDraw1FinalizeSurface();
+  void DXDraw1RestoreSurface() {}
+
+  // Phase 2: the replay file is finished, the timers stop and the form closes.
+  void QuitPath();
+
+  // What the first tick starts in place of the front end (98); the command line may change it.
+  int FirstAction = 98;
+
+ private:
+  void RunFrame();
+  void FirstTick();
+};
+
+extern TForm1* Form1;
+
+// Every input/output failure ends here: shown once, the operation abandoned.
+void ReportError(const std::string& message);

@@ -1,0 +1,171 @@
+// One frame of the game: the 33 phases of timer_run, and the tick that drives them.
+#include "actors/slots.h"
+#include "core/components.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "rules/limits.h"
+#include "rules/score_panel.h"
+#include "shell/form.h"
+#include "shell/match_reset.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+#include "shell/passes.h"
+#include "world/background.h"
+
+namespace {
+bool PlayingBack() { return ReplayActive && !ReplayRecording; }
+
+void ReleaseAllButtons() {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
+    BotAction[i] = 0;
+  }
+}
+
+// Phase 33: computer players hold only fire into the next frame; next weapon acts once.
+void EndOfFrameRelease() {
+  if (PlayingBack() && !MatchOver) return;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (SlotKind[i] == 2) {
+      BotAction[i] = 0;
+      Controls[i][1] = Controls[i][2] = Controls[i][3] = Controls[i][5] = false;
+    }
+  }
+  for (int i = 1; i <= MaxSlots; ++i) Controls[i][5] = false;
+}
+}  // namespace
+
+void TForm1::timer_run() {
+  if (!DXDraw1.CanDraw()) return;
+  // 1. Network client start.
+  // 2. Quit request; the rest of the frame still runs.
+  if (KeyDown[255]) {
+    KeyDown[255] = false;
+    QuitPath();
+  }
+  // 3. Space toggles the diagnostic overlay.
+  if (KeyDown[32]) {
+    DebugOverlay = !DebugOverlay;
+    ViewAll = true;
+    KeyDown[32] = false;
+  }
+  // 4. Escape: not cleared, so it repeats while held.
+  if (KeyDown[27]) {
+    if (FrontEndMode || PlayingBack()) {
+      MenuAction(98);
+    } else {
+      MatchOver = true;
+    }
+  }
+  // 5. The key left of 1 folds or unfolds the score panel.
+  if (KeyDown[192]) {
+    KeyDown[192] = false;
+    ToggleScorePanel();
+  }
+  // 6a / 6b. Input.
+  if (!NetworkGame) {
+    NetHold = 1;
+    if (!MatchOver) {
+      if (!PlayingBack()) {
+        if (SlotKind[2] == 1) ReadTwoKeyboardPlayers();
+        else ReadOneKeyboardPlayer();
+      }
+      for (int i = 1; i <= MaxSlots; ++i)
+        if (SlotKind[i] == 2) RunBot(i);
+    }
+  } else {
+    NetworkExchange();
+  }
+  // 7. A network match waiting for input skips the simulation.
+  if (NetHold > 0) RunFrame();
+  // 33.
+  EndOfFrameRelease();
+}
+
+void TForm1::RunFrame() {
+  // 8. Match clock and limits.
+  if (MatchClockRunning) {
+    FrameCounter += 1;
+    if (FrameCounter == FrameCounterWrap) FrameCounter = 0;
+    CheckLimits();
+  }
+  // 9. Match-over hold.
+  if (MatchOver) {
+    HoldScorePanelOpen();
+    if (ReplayRecording) {
+      ReplayNameFieldVisible = true;
+      ReplayNameFieldX = 350;
+      ReplayNameFieldY = 460;
+    }
+    ReleaseAllButtons();
+  }
+  // 10..11.
+  if (ReplayActive) ReplayFrameStep();
+  RespawnPass();
+  // 12. Drawing starts from the background picture.
+  CopyBackgroundToScreen();
+  // 13..15.
+  if (MatchOver) EndOfMatchButtons();
+  ComputeVisibility();
+  ControlStep();
+  // 16..17. Deaths and movement, slot by slot.
+  FighterLoop();
+  // 18..21.
+  GameTypeObjects();
+  DrawFighters();
+  if (!FrontEndMode) DrawStatusPanels();
+  if (GameType == 5) HeadsPass();
+  // 22..28.
+  ItemsPass();
+  DoorsPass();
+  AmmoAndGibsPass();
+  MarkersAndCrosshairs();
+  WeaponSoundsAndDelays();
+  UpdateScorePanel();
+  SpinningWeaponPass();
+  // 29..31.
+  ProjectilePhaseOne();
+  ProjectilePhaseTwo();
+  TextOverlay();
+  // 32. In the front end the tick flips after the menu.
+  if (!FrontEndMode) DXDraw1.Flip();
+}
+
+void TForm1::FirstTick() {
+  try {
+    MenuAction(FirstAction);
+    Timer.Tag = 1;
+  } catch (const InOutError& e) {
+    // A start from the command line that fails falls back to the front end.
+    ReportError(e.what());
+    FirstAction = 98;
+    Timer.Enabled = true;
+  }
+}
+
+void TForm1::TimerTimer() {
+  if (Timer.Tag == 0) FirstTick();
+  try {
+    timer_run();
+  } catch (const InOutError& e) {
+    // The rest of this frame is abandoned; the next tick starts fresh.
+    ReportError(e.what());
+  }
+  if (!FrontEndMode || !DXDraw1.CanDraw()) return;
+  if (MenuSlide > 0) MenuSlide -= 2;
+  Surface& screen = DXDraw1.Back;
+  screen.SetPenColor(40, 40, 40);
+  for (int y = 0; y <= 478; y += 2) {
+    screen.MoveTo(0, y);
+    screen.LineTo(639, y);
+  }
+  try {
+    RunMenu();
+    DXImageList1.Draw(screen, "cursor", MouseX, MouseY, 0);
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  DXDraw1.Flip();
+}

@@ -1,0 +1,173 @@
+#include "shell/launcher.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "assets/catalogue.h"
+#include "assets/sound_names.h"
+#include "core/components.h"
+#include "core/replay_files.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/sound.h"
+#include "shell/dump.h"
+#include "shell/form.h"
+
+namespace {
+const char* const Usage =
+    "Usage: fragfield [options]\n"
+    "  --help              this text\n"
+    "  --version           the game's version\n"
+    "  --fullscreen        start in full screen (Alt+Enter or F11 switches)\n"
+    "  --headless          no window and no sound device; ticks as fast as it can\n"
+    "  --frames N          run exactly N ticks, then quit\n"
+    "  --screenshot F.png  write the screen after the last tick\n"
+    "  --dump F.json       write the game state after the last tick\n"
+    "  --list-assets       print the picture and sound catalogue\n";
+
+struct Options {
+  bool Headless = false, Fullscreen = false, ListAssets = false;
+  long Frames = -1;
+  std::string Screenshot, Dump;
+};
+
+void ListAssets() {
+  SpriteLibrary lib;
+  BuildSpriteLibrary(lib);
+  for (int i = 0; i < lib.Count(); ++i) {
+    const SpriteEntry& e = lib.Item(i);
+    std::printf("sprite %s %dx%d %dx%d %d %s %s\n", e.Name.c_str(), e.Picture.Width(), e.Picture.Height(),
+                e.FrameWidth(), e.FrameHeight(), e.FrameCount(), e.Transparent ? "yes" : "no",
+                e.SystemMemory ? "system" : "video");
+  }
+  for (int i = 0; i < SoundNameCount; ++i) std::printf("sound %s\n", SoundNames[i]);
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  auto p = std::filesystem::absolute(path, ec);
+  return ec ? path : p.string();
+}
+
+// maps/, sound/, replays/ and the settings live next to the program.
+void EnterProgramFolder(const char* argv0) {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = std::filesystem::absolute(argv0, ec);
+  if (!ec && exe.has_parent_path()) std::filesystem::current_path(exe.parent_path(), ec);
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> std::string {
+      if (i + 1 >= argc) throw std::runtime_error(a + " needs " + what);
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      std::fputs(Usage, stdout);
+      return false;
+    } else if (a == "--version") {
+      std::printf("Fragfield %s\n", FRAGFIELD_VERSION);
+      return false;
+    } else if (a == "--headless") {
+      o.Headless = true;
+    } else if (a == "--fullscreen") {
+      o.Fullscreen = true;
+    } else if (a == "--list-assets") {
+      o.ListAssets = true;
+    } else if (a == "--frames") {
+      std::string v = value("a number of ticks");
+      char* end = nullptr;
+      o.Frames = std::strtol(v.c_str(), &end, 10);
+      if (!end || *end || o.Frames < 0) throw std::runtime_error("--frames needs a number of ticks, not \"" + v + "\"");
+    } else if (a == "--screenshot") {
+      o.Screenshot = Absolute(value("a file name"));
+    } else if (a == "--dump") {
+      o.Dump = Absolute(value("a file name"));
+    } else {
+      throw std::runtime_error("unknown option \"" + a + "\" (try --help)");
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+  Options opt;
+  try {
+    if (!Parse(argc, argv, opt)) return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fragfield: %s\n", e.what());
+    return 2;
+  }
+  if (opt.ListAssets) {
+    ListAssets();
+    return 0;
+  }
+  EnterProgramFolder(argv[0]);
+  if (!DirExists(ReplayFolder)) {
+    try {
+      MakeDir(ReplayFolder);
+    } catch (const InOutError&) {
+    }
+  }
+  if (opt.Headless) SetMessageBoxesEnabled(false);
+
+  static TForm1 form;
+  Form1 = &form;
+  long ticks = 0;
+  std::vector<float> mixed;
+  AppEvents ev;
+  ev.KeyDown = [](int k) { Form1->FormKeyDown(k); };
+  ev.KeyUp = [](int k) { Form1->FormKeyUp(k); };
+  ev.MouseMove = [](int x, int y) { Form1->DXDraw1MouseMove(x, y); };
+  ev.MouseDown = [](int b) { Form1->DXDraw1MouseDown(b); };
+  ev.MouseUp = [](int b) { Form1->DXDraw1MouseUp(b); };
+  ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
+  ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
+  ev.AfterTick = [&] {
+    if (opt.Headless) AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
+    if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
+  };
+  try {
+    AppOptions ao;
+    ao.Headless = opt.Headless;
+    ao.Fullscreen = opt.Fullscreen;
+    AppOpen(ao, ev);
+  } catch (const InOutError& e) {
+    std::fprintf(stderr, "fragfield: %s\n", e.what());
+    return 1;
+  }
+  if (!AudioOpen(opt.Headless)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
+  try {
+    form.be();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  if (opt.Frames != 0) {
+    FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
+    AppRun(timers, 2);
+  } else {
+    form.QuitPath();
+  }
+  int rc = 0;
+  try {
+    if (!opt.Screenshot.empty()) SaveSurfacePng(DXDraw1.Back, opt.Screenshot);
+    if (!opt.Dump.empty()) {
+      std::string json = DumpStateJson();
+      WriteAllBytes(opt.Dump, std::vector<uint8_t>(json.begin(), json.end()));
+    }
+  } catch (const InOutError& e) {
+    std::fprintf(stderr, "fragfield: %s\n", e.what());
+    rc = 1;
+  }
+  AudioClose();
+  AppShutdown();
+  return rc;
+}

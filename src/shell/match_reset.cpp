@@ -1,0 +1,96 @@
+#include "shell/match_reset.h"
+
+#include "actors/slots.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "replay/header.h"
+#include "rules/scores.h"
+
+std::string ReplayPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+      name == "." || name == "..")
+    throw InOutError("\"" + name + "\" is not a replay name");
+  return std::string(ReplayFolder) + "/" + name;
+}
+
+namespace {
+void ClearPools() {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
+    Slots[i].Aim = 45;
+    BotAction[i] = 0;
+  }
+}
+
+void ReadPlaybackHeader() {
+  PlaybackFile.Close();
+  PlaybackFile.OpenRead(ReplayPath(ReplayList.at(static_cast<size_t>(SelectedReplay))));
+  ReplayHeader h = ReadReplayHeader(PlaybackFile);
+  GameType = h.GameType;
+  for (int i = 0; i < 10; ++i) {
+    Slots[i + 1].Team = h.Team[i];
+    Slots[i + 1].Skill = h.Skill[i];
+    Slots[i + 1].Colour = h.Colour[i];
+    ArenaWeapons[i] = h.ArenaWeapons[i];
+  }
+  HumanCount = h.Humans;
+  ComputerCount = h.Computers;
+}
+
+void WriteRecordingHeader(uint8_t humans, uint8_t computers) {
+  RecordFile.Close();
+  RecordFile.Create(ReplayPath(LastReplayName));
+  ReplayHeader h;
+  h.Humans = humans;
+  h.Computers = computers;
+  h.GameType = static_cast<uint8_t>(GameType);
+  for (int i = 0; i < 10; ++i) {
+    h.Team[i] = Slots[i + 1].Team;
+    h.Skill[i] = static_cast<uint8_t>(Slots[i + 1].Skill);
+    h.Colour[i] = static_cast<uint8_t>(Slots[i + 1].Colour);
+    h.ArenaWeapons[i] = ArenaWeapons[i];
+  }
+  WriteReplayHeader(RecordFile, h);
+}
+}  // namespace
+
+void ResetMatch(uint8_t humans, uint8_t computers) {
+  // 1. Per-match objects.
+  TeamScore[1] = TeamScore[2] = 0;
+  // 2. Names of the local players.
+  for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
+  // 4. The clock.
+  FrameCounter = 0;
+  // 5. Pools and buttons.
+  ClearPools();
+  // 6.
+  HumanCount = humans;
+  ComputerCount = computers;
+  // A file left open by an earlier start is finished before another opens.
+  RecordFile.Close();
+  PlaybackFile.Close();
+  // 7. Playback takes the set-up from the file.
+  if (ReplayActive && !ReplayRecording) ReadPlaybackHeader();
+  // 8.
+  for (int i = 1; i <= MaxSlots; ++i) {
+    PlayerSlot& s = Slots[i];
+    s.Alive = false;
+    s.Health = 0;
+    s.Aim = 45;
+    s.Frags = 0;
+    SlotKind[i] = 0;
+    for (bool& w : s.HasWeapon) w = false;
+    s.HasWeapon[1] = true;
+  }
+  // 9.
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (i <= HumanCount) SlotKind[i] = 1;
+    else if (i <= HumanCount + ComputerCount) SlotKind[i] = 2;
+  }
+  // 10.
+  if (!(ReplayActive && !ReplayRecording))
+    for (int i = 0; i < 10; ++i) ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
+  // 11.
+  if (ReplayActive && ReplayRecording) WriteRecordingHeader(humans, computers);
+}

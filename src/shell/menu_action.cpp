@@ -1,0 +1,137 @@
+#include "shell/menu_action.h"
+
+#include <cstdio>
+#include <string>
+
+#include "actors/slots.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "platform/errors.h"
+#include "rules/score_panel.h"
+#include "shell/form.h"
+#include "shell/match_reset.h"
+#include "shell/menu_state.h"
+#include "shell/passes.h"
+#include "world/background.h"
+#include "world/map.h"
+
+int32_t GameTypeOfAction(int32_t code) {
+  static const int32_t Types[7] = {0, 6, 1, 3, 7, 4, 5};
+  return code >= 100 && code <= 106 ? Types[code - 100] : 0;
+}
+
+void StartMatch() {
+  LocalSlot = 1;
+  ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
+  NetworkGame = false;
+  MatchClockRunning = true;
+  LoadCurrentMap();
+}
+
+namespace {
+// The front end cannot show its replay (none recorded yet, or a damaged file): it says so once
+// and runs over an empty arena until a replay exists.
+std::string FrontEndProblem;
+
+void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
+  // A fresh install has no replay yet: that is worth a line on the console, not a dialog.
+  if (problem != FrontEndProblem) {
+    if (quiet) std::fprintf(stderr, "fragfield: %s\n", problem.c_str());
+    else ReportError(problem);
+  }
+  FrontEndProblem = problem;
+  ReplayActive = false;
+  ReplayRecording = false;
+  FrontEndMode = true;
+  StartMatch();
+  BuildBackground();
+}
+
+void PlayReplay(bool frontEnd) {
+  NetworkGame = false;
+  LocalSlot = 1;
+  ComputerCount = 0;
+  HumanCount = 0;
+  ReplayRecording = false;
+  ReplayActive = true;
+  FrontEndMode = frontEnd;
+  if (!frontEnd) {
+    StartMatch();
+    BuildBackground();
+    return;
+  }
+  const std::string& name = ReplayList.at(static_cast<size_t>(SelectedReplay));
+  try {
+    if (!FileExists(ReplayPath(name)))
+      return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
+    StartMatch();
+    BuildBackground();
+    FrontEndProblem.clear();
+  } catch (const InOutError& e) {
+    FrontEndWithoutReplay(e.what());
+  }
+}
+
+void StartLocalMatch(int32_t code) {
+  // No tick may run while the match is being built.
+  Form1->Timer.Enabled = false;
+  NetworkGame = false;
+  LocalSlot = 1;
+  HumanCount = SlotChoice[2] == 2 ? 2 : 1;
+  ComputerCount = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (SlotChoice[i] > 2) {
+      ++ComputerCount;
+      Slots[i].Skill = SlotChoice[i] - 2;
+    }
+  }
+  for (int i = 1; i <= MaxSlots; ++i) {
+    Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
+    if (code != 100 && code != 104) Slots[i].Colour = SlotColour[i] - 1;
+  }
+  ReplayRecording = true;
+  ReplayActive = true;
+  FrontEndMode = false;
+  GameType = GameTypeOfAction(code);
+  if (GameType == 5) ComputerCount = 0;
+  try {
+    StartMatch();
+    BuildBackground();
+  } catch (...) {
+    Form1->Timer.Enabled = true;
+    throw;
+  }
+  Form1->Timer.Enabled = true;
+}
+}  // namespace
+
+void MenuAction(int32_t code) {
+  PanelPos = 0;
+  MatchOver = false;
+  ReplayNameFieldVisible = false;
+  if (code >= 0 && code <= 3) {
+    MenuSlide = 90;
+    MenuScreen = code + 2;
+  } else if (code == 4) {
+    KeyDown[255] = true;
+  } else if (code == 99 || code == 98) {
+    PlayReplay(code == 98);
+  } else if (code >= 100 && code <= 106) {
+    StartLocalMatch(code);
+  } else if (code == 120) {
+    NetworkGame = true;
+    NetHold = 0;
+    FrontEndMode = false;
+    try {
+      StartNetworkMatch();
+    } catch (const InOutError& e) {
+      // A session that cannot open returns to the front end.
+      ReportError(e.what());
+      NetworkGame = false;
+      MenuAction(98);
+      return;
+    }
+    BuildBackground();
+  }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The front end's state: screens, slide counters, the set-up choices and the text entry box.
+#include <cstdint>
+#include <string>
+
+#include "core/state.h"
+
+extern int32_t MenuScreen;     // 1 main menu; 2..5 leaving it; 12..15 the sub-screens
+extern int32_t MenuSlide;      // 90 on entering a screen, down by 2 per tick
+extern int32_t MenuSubSlide;
+extern int32_t MenuRow;        // 0 replays, 1..6 game types, 10 none
+extern int32_t ListSelection;
+extern int32_t ListScroll;
+extern int32_t SlotChoice[MaxSlots + 1];  // 0 empty, 1/2 local players, 3..7 computer of skill 1..5
+extern int32_t SlotColour[MaxSlots + 1];
+extern int32_t RebindIndex;
+extern bool EditActive;
+extern int32_t EditWhich;
+extern std::string EditBuffer;
+
+struct MenuButton {
+  int32_t Width, Height, Action, Frame, CenterX, CenterY;
+  bool Visible;
+};
+extern MenuButton MainMenuButtons[5];
+void SetMenuDefaults();
+
+// The end-of-match replay-name field.
+extern bool ReplayNameFieldVisible;
+extern int32_t ReplayNameFieldX, ReplayNameFieldY;

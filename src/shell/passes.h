@@ -1,0 +1,32 @@
+#pragma once
+// Frame passes whose subsystems are still to come; each moves to its own folder when built.
+void ReadOneKeyboardPlayer();
+void ReadTwoKeyboardPlayers();
+void RunBot(int slot);
+void NetworkExchange();
+void StartNetworkMatch();
+void ReplayFrameStep();
+void RespawnPass();
+void EndOfMatchButtons();
+void ComputeVisibility();
+void ControlStep();
+void FighterLoop();
+void GameTypeObjects();
+void DrawFighters();
+void DrawStatusPanels();
+void HeadsPass();
+void ItemsPass();
+void DoorsPass();
+void AmmoAndGibsPass();
+void MarkersAndCrosshairs();
+void WeaponSoundsAndDelays();
+void UpdateScorePanel();
+void SpinningWeaponPass();
+void ProjectilePhaseOne();
+void ProjectilePhaseTwo();
+void TextOverlay();
+void RunMenu();
+void ReadSettings();
+void BuildLineOfSightTables();
+void BuildAimTable();
+void BuildLetterByKey();

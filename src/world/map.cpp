@@ -1,0 +1,4 @@
+#include "world/map.h"
+
+// No map format yet: every start runs on an empty arena.
+void LoadCurrentMap() {}

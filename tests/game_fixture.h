@@ -1,0 +1,59 @@
+#pragma once
+// A headless game in a scratch folder: the display, the pictures and the form, ready to tick.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "assets/catalogue.h"
+#include "core/components.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/app.h"
+#include "platform/errors.h"
+#include "shell/form.h"
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static bool opened = false;
+    if (!opened) {
+      SetMessageBoxesEnabled(false);
+      AppOptions o;
+      o.Headless = true;
+      AppOpen(o, AppEvents{});
+      BuildSpriteLibrary(DXImageList1);
+      opened = true;
+    }
+    Old = std::filesystem::current_path();
+    Dir = std::filesystem::temp_directory_path() /
+          ("fragtest-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(Dir);
+    std::filesystem::create_directories(Dir / "replays");
+    std::filesystem::current_path(Dir);
+    static TForm1 form;
+    Form1 = &form;
+    form.DXDraw1InitializeSurface();
+    form.Timer.Enabled = true;
+    form.Timer.Tag = 0;
+    form.FirstAction = 98;
+    KeyDownClear();
+    form.be();
+    // Tests start what they need; the first-tick start is tested on its own.
+    form.Timer.Tag = 1;
+  }
+  void TearDown() override {
+    RecordFile.Close();
+    PlaybackFile.Close();
+    std::filesystem::current_path(Old);
+    std::filesystem::remove_all(Dir);
+  }
+  static void KeyDownClear() {
+    for (bool& k : KeyDown) k = false;
+  }
+  // One tick as the timer gives it.
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) Form1->TimerTimer();
+  }
+  std::filesystem::path Dir, Old;
+};

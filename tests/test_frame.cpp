@@ -1,0 +1,271 @@
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "actors/slots.h"
+#include "game_fixture.h"
+#include "replay/header.h"
+#include "rules/limits.h"
+#include "rules/score_panel.h"
+#include "shell/match_reset.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+
+namespace {
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void SetUpOneHumanTwoComputers() {
+  SlotChoice[1] = 1;
+  SlotChoice[2] = 3;
+  SlotChoice[3] = 7;
+  for (int i = 4; i <= 10; ++i) SlotChoice[i] = 0;
+  for (int i = 1; i <= 10; ++i) SlotColour[i] = i <= 2 ? 1 : 2;
+}
+}  // namespace
+
+TEST_F(GameTest, FirstTickWithoutReplayRunsAnEmptyFrontEnd) {
+  Form1->Timer.Tag = 0;
+  Tick(3);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(ReplayActive);
+  EXPECT_EQ(FrameCounter, 3);
+  EXPECT_EQ(Form1->Timer.Tag, 1);
+}
+
+TEST_F(GameTest, LocalMatchCodesSetTheirGameTypesAndRecord) {
+  struct { int code, type; } cases[] = {{100, 0}, {101, 6}, {102, 1}, {103, 3}, {104, 7}, {105, 4}, {106, 5}};
+  SetUpOneHumanTwoComputers();
+  for (auto c : cases) {
+    MenuAction(c.code);
+    EXPECT_EQ(GameType, c.type) << c.code;
+    EXPECT_FALSE(FrontEndMode);
+    EXPECT_TRUE(ReplayActive);
+    EXPECT_TRUE(ReplayRecording);
+    EXPECT_FALSE(NetworkGame);
+    EXPECT_TRUE(Form1->Timer.Enabled);
+    EXPECT_EQ(FrameCounter, 0);
+    EXPECT_EQ(ComputerCount, c.code == 106 ? 0 : 2) << "type 5 has no computer players";
+    // Colour rows follow the set-up colours except in the two games without teams.
+    EXPECT_EQ(Slots[3].Colour, c.code == 100 || c.code == 104 ? Slots[3].Colour : 1);
+  }
+}
+
+TEST_F(GameTest, RecordingHeaderDescribesTheMatch) {
+  SetUpOneHumanTwoComputers();
+  WeaponAvailable[9] = true;
+  MenuAction(104);
+  RecordFile.Flush();
+  auto bytes = FileBytes("replays/last.kvr");
+  ASSERT_GE(bytes.size(), 43u);
+  EXPECT_EQ(bytes[0], 1);
+  EXPECT_EQ(bytes[1], 2);
+  EXPECT_EQ(bytes[2], 7);
+  EXPECT_EQ(bytes[3 + 2], 2) << "team of slot 3";
+  EXPECT_EQ(bytes[13 + 1], 1) << "skill of slot 2 (choice 3)";
+  EXPECT_EQ(bytes[13 + 2], 5) << "skill of slot 3 (choice 7)";
+  EXPECT_EQ(bytes[33 + 8], 1) << "weapon 9 enabled";
+  EXPECT_EQ(bytes[33 + 9], 0) << "weapon 10 off";
+  EXPECT_EQ(SlotKind[1], 1);
+  EXPECT_EQ(SlotKind[2], 2);
+  EXPECT_EQ(SlotKind[3], 2);
+  EXPECT_EQ(SlotKind[4], 0);
+}
+
+TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
+  SetUpOneHumanTwoComputers();
+  WeaponAvailable[3] = false;
+  MenuAction(104);  // Rocket Arena recorded
+  WeaponAvailable[3] = true;
+  GameType = 0;
+  MenuAction(99);
+  EXPECT_FALSE(FrontEndMode);
+  EXPECT_TRUE(ReplayActive);
+  EXPECT_FALSE(ReplayRecording);
+  EXPECT_EQ(GameType, 7);
+  EXPECT_EQ(ArenaWeapons[2], 0) << "the recorded weapon set, not the set-up's";
+  EXPECT_EQ(HumanCount, 1);
+  EXPECT_EQ(ComputerCount, 2);
+  EXPECT_EQ(Slots[3].Skill, 5);
+}
+
+TEST_F(GameTest, DamagedReplaysAreRejected) {
+  struct { std::vector<uint8_t> bytes; const char* why; } cases[] = {
+      {std::vector<uint8_t>(20, 0), "cut short"},
+      {[] { std::vector<uint8_t> b(43, 0); b[0] = 6; b[1] = 5; return b; }(), "eleven fighters"},
+  };
+  for (auto& c : cases) {
+    {
+      std::ofstream f("replays/bad.kvr", std::ios::binary);
+      f.write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
+    }
+    ReplayList = {"last.kvr", "bad.kvr"};
+    SelectedReplay = 1;
+    EXPECT_THROW(MenuAction(99), InOutError) << c.why;
+    for (int i = 1; i <= 10; ++i) EXPECT_LE(SlotKind[i], 2);
+  }
+  // Behind the menu the same file leaves an empty arena instead of an error every tick.
+  MenuAction(98);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(ReplayActive);
+}
+
+TEST(ReplayHeader, EncodesAndDecodesEveryField) {
+  ReplayHeader h;
+  h.Humans = 2;
+  h.Computers = 8;
+  h.GameType = 3;
+  for (int i = 0; i < 10; ++i) {
+    h.Team[i] = static_cast<uint8_t>(i % 2 + 1);
+    h.Skill[i] = static_cast<uint8_t>(i % 5 + 1);
+    h.Colour[i] = static_cast<uint8_t>(i % 2);
+    h.ArenaWeapons[i] = static_cast<uint8_t>(i < 8);
+  }
+  auto b = EncodeReplayHeader(h);
+  EXPECT_EQ(b[0], 2);
+  EXPECT_EQ(b[3], 1);
+  EXPECT_EQ(b[13 + 9], 5);
+  EXPECT_EQ(b[42], 0);
+  ReplayHeader back = DecodeReplayHeader(b.data());
+  EXPECT_EQ(EncodeReplayHeader(back), b);
+  EXPECT_TRUE(ReplayHeaderCountsValid(back));
+  back.Computers = 9;
+  EXPECT_FALSE(ReplayHeaderCountsValid(back));
+}
+
+TEST_F(GameTest, MenuCodesWithoutAMatch) {
+  PanelPos = 12;
+  MatchOver = true;
+  ReplayNameFieldVisible = true;
+  MenuAction(55);
+  EXPECT_EQ(PanelPos, 0);
+  EXPECT_FALSE(MatchOver);
+  EXPECT_FALSE(ReplayNameFieldVisible);
+  for (int code = 0; code <= 3; ++code) {
+    MenuAction(code);
+    EXPECT_EQ(MenuScreen, code + 2);
+    EXPECT_EQ(MenuSlide, 90);
+  }
+  MenuAction(4);
+  EXPECT_TRUE(KeyDown[255]);
+  KeyDown[255] = false;
+  // No network yet: the start falls back to the front end.
+  MenuAction(120);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(NetworkGame);
+}
+
+TEST_F(GameTest, FrameCounterWrapsBeforeTwoBillion) {
+  MenuAction(100);
+  FrameCounter = 1999999999;
+  Tick();
+  EXPECT_EQ(FrameCounter, 0);
+}
+
+TEST_F(GameTest, TimeLimitEndsOnFrame1980) {
+  MenuAction(100);
+  TimeLimit = 1;
+  FrameCounter = 1978;
+  Tick();
+  EXPECT_FALSE(MatchOver);
+  Tick();
+  EXPECT_EQ(FrameCounter, 1980);
+  EXPECT_TRUE(MatchOver);
+  TimeLimit = 0;
+}
+
+TEST_F(GameTest, FragLimitNeedsAnExactCount) {
+  MenuAction(100);
+  FragLimit = 5;
+  Slots[4].Frags = 6;
+  CheckLimits();
+  EXPECT_FALSE(MatchOver) << "a count past the limit plays on";
+  Slots[4].Frags = 5;
+  CheckLimits();
+  EXPECT_TRUE(MatchOver);
+  FragLimit = 0;
+}
+
+TEST_F(GameTest, EscapeDependsOnTheMode) {
+  MenuAction(100);
+  KeyDown[27] = true;
+  Tick();
+  EXPECT_TRUE(MatchOver) << "a match only ends";
+  EXPECT_FALSE(FrontEndMode);
+  // Replay viewing goes straight back to the front end.
+  MenuAction(99);
+  EXPECT_FALSE(FrontEndMode);
+  Tick();
+  EXPECT_TRUE(FrontEndMode);
+  // Held in the front end, the replay restarts every frame.
+  Tick(3);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_LE(FrameCounter, 1);
+  KeyDown[27] = false;
+}
+
+TEST_F(GameTest, OneShotKeysAreCleared) {
+  MenuAction(100);
+  ViewAll = false;
+  KeyDown[32] = true;
+  KeyDown[192] = true;
+  PanelDir = 0;
+  Tick();
+  EXPECT_TRUE(DebugOverlay);
+  EXPECT_TRUE(ViewAll);
+  EXPECT_FALSE(KeyDown[32]);
+  EXPECT_FALSE(KeyDown[192]);
+  EXPECT_EQ(PanelDir, 1);
+  DebugOverlay = false;
+}
+
+TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
+  SetUpOneHumanTwoComputers();
+  MenuAction(100);
+  for (int b = 1; b <= 5; ++b) Controls[1][b] = Controls[2][b] = true;
+  BotAction[2] = 21;
+  Tick();
+  EXPECT_TRUE(Controls[2][4]) << "a computer keeps firing until it lets go";
+  EXPECT_FALSE(Controls[2][1] || Controls[2][2] || Controls[2][3] || Controls[2][5]);
+  EXPECT_EQ(BotAction[2], 0);
+  EXPECT_TRUE(Controls[1][1] && Controls[1][4]) << "a human's buttons are the sampler's";
+  EXPECT_FALSE(Controls[1][5]) << "next weapon acts once";
+}
+
+TEST_F(GameTest, MatchOverReleasesEverything) {
+  MenuAction(100);
+  MatchOver = true;
+  Controls[1][4] = true;
+  BotAction[1] = 3;
+  Tick();
+  EXPECT_FALSE(Controls[1][4]);
+  EXPECT_EQ(BotAction[1], 0);
+  EXPECT_EQ(PanelPos, 20);
+  EXPECT_EQ(PanelHold, 150);
+  EXPECT_TRUE(ReplayNameFieldVisible);
+}
+
+TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {
+  MenuAction(100);
+  DXDraw1.Initialized = false;
+  Tick(2);
+  DXDraw1.Initialized = true;
+  EXPECT_EQ(FrameCounter, 0);
+}
+
+TEST_F(GameTest, QuitClosesACompleteRecording) {
+  MenuAction(100);
+  MenuAction(4);
+  Tick();
+  EXPECT_FALSE(RecordFile.IsOpen());
+  EXPECT_FALSE(ReplayActive);
+  EXPECT_FALSE(Form1->Timer.Enabled);
+  EXPECT_GE(FileBytes("replays/last.kvr").size(), 43u);
+}
+
+TEST(ReplayPath, RefusesNamesThatLeaveTheFolder) {
+  EXPECT_EQ(ReplayPath("last.kvr"), "replays/last.kvr");
+  for (const char* bad : {"", "..", "../kvsetup.ini", "a/b.kvr", "a\\b.kvr"}) EXPECT_THROW(ReplayPath(bad), InOutError) << bad;
+}

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assets/catalogue.h"
+#include "core/components.h"
+#include "platform/errors.h"
+#include "platform/keys.h"
+#include "platform/sprites.h"
+#include "shell/bitmap_text.h"
+
+namespace {
+SpriteLibrary& Lib() {
+  static SpriteLibrary lib = [] {
+    SpriteLibrary l;
+    BuildSpriteLibrary(l);
+    return l;
+  }();
+  return lib;
+}
+
+SpriteEntry Square(const char* name, int size, uint16_t colour, bool transparent) {
+  SpriteEntry e;
+  e.Name = name;
+  e.Transparent = transparent;
+  e.Picture.Create(size, size, colour);
+  return e;
+}
+}  // namespace
+
+TEST(SpriteLibrary, CatalogueGeometryAndOrder) {
+  SpriteLibrary& lib = Lib();
+  ASSERT_EQ(lib.Count(), 166);
+  EXPECT_EQ(lib.Item(0).Name, "railfire");
+  EXPECT_EQ(lib.Item(165).Name, "eye");
+  struct { const char* name; int w, h, fw, fh, frames; bool transparent; } cases[] = {
+      {"block1", 160, 100, 10, 10, 160, false}, {"font1", 405, 45, 15, 15, 81, true},
+      {"font2", 441, 45, 11, 15, 120, true},    {"kv_zakr", 336, 80, 28, 40, 24, true},
+      {"buttons", 750, 250, 250, 50, 15, true}, {"panel", 640, 20, 640, 20, 1, false},
+      {"quad", 120, 15, 15, 15, 8, true},       {"granade", 10, 4, 10, 4, 1, false},
+  };
+  for (auto c : cases) {
+    const SpriteEntry& e = lib.Find(c.name);
+    EXPECT_EQ(e.Picture.Width(), c.w) << c.name;
+    EXPECT_EQ(e.Picture.Height(), c.h) << c.name;
+    EXPECT_EQ(e.FrameWidth(), c.fw) << c.name;
+    EXPECT_EQ(e.FrameHeight(), c.fh) << c.name;
+    EXPECT_EQ(e.FrameCount(), c.frames) << c.name;
+    EXPECT_EQ(e.Transparent, c.transparent) << c.name;
+  }
+}
+
+TEST(SpriteLibrary, LookupIgnoresCaseAndTheLastOfANameWins) {
+  SpriteLibrary& lib = Lib();
+  EXPECT_EQ(lib.Find("cursor").Picture.Width(), 10);
+  EXPECT_EQ(&lib.Find("BLOCK1"), &lib.Find("block1"));
+  EXPECT_EQ(&lib.Find("Kv_Krut"), &lib.Find("kv_krut"));
+  try {
+    lib.Find("nosuchpicture");
+    FAIL();
+  } catch (const InOutError& e) {
+    EXPECT_STREQ(e.what(), "Image 'nosuchpicture' not found");
+  }
+}
+
+TEST(SpriteLibrary, FramesAreNumberedAlongRowsAndPastTheLastDrawNothing) {
+  SpriteLibrary lib;
+  SpriteEntry sheet;
+  sheet.Name = "sheet";
+  sheet.PatternWidth = 2;
+  sheet.PatternHeight = 2;
+  sheet.Picture.Create(4, 4, 0);
+  sheet.Transparent = false;
+  // Frame k is filled with colour k + 1: frames 0, 1 on the top row, 2, 3 below.
+  for (int f = 0; f < 4; ++f) sheet.Picture.FillRect((f % 2) * 2, (f / 2) * 2, 2, 2, static_cast<uint16_t>(f + 1));
+  lib.Add(std::move(sheet));
+  Surface screen(8, 8, 99);
+  lib.Draw(screen, "sheet", 0, 0, 2);
+  EXPECT_EQ(screen.GetPixel(0, 0), 3);
+  lib.Draw(screen, "sheet", 4, 4, 4);
+  lib.Draw(screen, "sheet", 4, 4, -1);
+  EXPECT_EQ(screen.GetPixel(4, 4), 99);
+  // Clipped at the edges, no write outside.
+  lib.Draw(screen, "sheet", 7, 7, 1);
+  EXPECT_EQ(screen.GetPixel(7, 7), 2);
+  lib.Draw(screen, "sheet", -1, -1, 3);
+  EXPECT_EQ(screen.GetPixel(0, 0), 4);
+}
+
+TEST(SpriteLibrary, ColourKeyBlendAndAdd) {
+  SpriteLibrary lib;
+  lib.Add(Square("white", 4, Rgb565(255, 255, 255), true));
+  SpriteEntry holed = Square("holed", 4, Rgb565(255, 0, 0), true);
+  holed.Picture.SetPixel(1, 1, 0);
+  lib.Add(std::move(holed));
+  Surface screen(10, 10, Rgb565(0, 0, 255));
+  lib.Draw(screen, "holed", 0, 0, 0);
+  EXPECT_EQ(screen.GetPixel(0, 0), Rgb565(255, 0, 0));
+  EXPECT_EQ(screen.GetPixel(1, 1), Rgb565(0, 0, 255)) << "black is the colour key";
+  screen.Fill(Rgb565(0, 0, 0));
+  lib.DrawRotateAlpha(screen, "white", 5, 5, 4, 4, 0, 0.5, 0.5, 0, 128);
+  int r = R565(screen.GetPixel(5, 5));
+  EXPECT_GT(r, 100);
+  EXPECT_LT(r, 160);
+  screen.Fill(Rgb565(200, 0, 0));
+  lib.DrawRotateAdd(screen, "white", 5, 5, 4, 4, 0, 0.5, 0.5, 0, 255);
+  EXPECT_EQ(screen.GetPixel(5, 5), Rgb565(255, 255, 255)) << "light adds up and saturates";
+}
+
+TEST(SpriteLibrary, RotationTurnsClockwiseAboutThePivot) {
+  SpriteLibrary lib;
+  // A bar 8 wide, 2 high; turned a quarter it stands upright.
+  SpriteEntry bar;
+  bar.Name = "bar";
+  bar.Picture.Create(8, 2, Rgb565(255, 255, 255));
+  lib.Add(std::move(bar));
+  Surface screen(20, 20, 0);
+  lib.DrawRotate(screen, "bar", 10, 10, 8, 2, 0, 0.5, 0.5, 64);
+  EXPECT_NE(screen.GetPixel(10, 6), 0);
+  EXPECT_NE(screen.GetPixel(10, 13), 0);
+  EXPECT_EQ(screen.GetPixel(6, 10), 0);
+  EXPECT_EQ(screen.GetPixel(14, 10), 0);
+  // Scaled: a 16 x 4 box unturned covers x 2..17.
+  screen.Fill(0);
+  lib.DrawRotate(screen, "bar", 10, 10, 16, 4, 0, 0.5, 0.5, 0);
+  EXPECT_NE(screen.GetPixel(2, 9), 0);
+  EXPECT_NE(screen.GetPixel(17, 11), 0);
+  EXPECT_EQ(screen.GetPixel(1, 10), 0);
+  EXPECT_EQ(screen.GetPixel(18, 10), 0);
+}
+
+TEST(BitmapText, PenAdvanceAndRightAlignment) {
+  DXImageList1 = Lib();
+  if (DXDraw1.Back.Empty()) DXDraw1.Back.Create(640, 480);
+  std::vector<DrawRecord> trace;
+  DXImageList1.Trace = &trace;
+  DrawText(100, 50, 0, "Frag Limit - 5");
+  ASSERT_EQ(trace.size(), 13u) << "the hyphen has no glyph";
+  EXPECT_EQ(trace[0].Name, "font1");
+  EXPECT_EQ(trace[0].Frame, 13) << "F in keyboard order";
+  EXPECT_EQ(trace[0].Y, 35);
+  EXPECT_EQ(trace[4].Frame, 26) << "the space is a font1 glyph";
+  EXPECT_EQ(trace.back().X, 100 + 158 - 11);
+  trace.clear();
+  DrawText(0, 20, 2, "a");
+  EXPECT_EQ(trace[0].Frame, 10 + 80) << "style 2 is the third row";
+  trace.clear();
+  DrawText(0, 20, 0, "-:.");
+  EXPECT_TRUE(trace.empty());
+  DrawTextRight(600, 100, "120");
+  ASSERT_EQ(trace.size(), 3u);
+  EXPECT_EQ(trace[0].X, 600);
+  EXPECT_EQ(trace[1].X, 589);
+  EXPECT_EQ(trace[2].X, 578);
+  trace.clear();
+  DrawTextRight(600, 100, "Ab");
+  EXPECT_EQ(trace[0].X, 600);
+  EXPECT_EQ(trace[1].X, 589);
+  DXImageList1.Trace = nullptr;
+}
+
+TEST(Keys, ScancodesBecomeWindowsKeyCodes) {
+  struct { SDL_Scancode sc; int vk; } cases[] = {
+      {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},       {SDL_SCANCODE_0, 48},     {SDL_SCANCODE_9, 57},
+      {SDL_SCANCODE_SPACE, 32},  {SDL_SCANCODE_ESCAPE, 27},  {SDL_SCANCODE_BACKSPACE, 8},
+      {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_LSHIFT, 16},  {SDL_SCANCODE_RCTRL, 17}, {SDL_SCANCODE_LALT, 18},
+      {SDL_SCANCODE_LEFT, 37},   {SDL_SCANCODE_UP, 38},      {SDL_SCANCODE_RIGHT, 39}, {SDL_SCANCODE_DOWN, 40},
+      {SDL_SCANCODE_F1, 112},    {SDL_SCANCODE_F12, 123},    {SDL_SCANCODE_GRAVE, 192},
+      {SDL_SCANCODE_KP_0, 96},   {SDL_SCANCODE_KP_9, 105},   {SDL_SCANCODE_MINUS, 189},
+      {SDL_SCANCODE_DELETE, 46}, {SDL_SCANCODE_UNKNOWN, 0},
+  };
+  for (auto c : cases) EXPECT_EQ(VirtualKeyOf(c.sc), c.vk) << SDL_GetScancodeName(c.sc);
+}
+
+TEST(Surface, CopyAndLinesClip) {
+  Surface src(650, 490, 7), dst(640, 480, 0);
+  dst.CopyRect(src, Rect{0, 0, 640, 480}, 0, 0);
+  EXPECT_EQ(dst.GetPixel(639, 479), 7);
+  dst.Fill(0);
+  dst.CopyRect(src, Rect{-5, -5, 20, 20}, 630, 470);
+  EXPECT_EQ(dst.GetPixel(639, 479), 7);
+  EXPECT_EQ(dst.GetPixel(634, 474), 0) << "the part of the rectangle outside the source copies nothing";
+  dst.SetPenColor(255, 255, 255);
+  dst.MoveTo(-10, 5);
+  dst.LineTo(700, 5);
+  EXPECT_EQ(dst.GetPixel(0, 5), Rgb565(255, 255, 255));
+  EXPECT_EQ(dst.GetPixel(639, 5), Rgb565(255, 255, 255));
+}
