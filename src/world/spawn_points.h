@@ -1,0 +1,10 @@
+#pragma once
+// Spawn points collected from the map by the background build: 1-based pixel positions.
+#include <cstdint>
+
+inline constexpr int MaxSpawnPoints = 64 * 48;
+struct SpawnPoint {
+  int32_t X, Y;
+};
+extern SpawnPoint SpawnPoints[MaxSpawnPoints + 1];
+extern int32_t SpawnPointCount;
