@@ -1,9 +1,20 @@
+#include <cstring>
+
+#include "assets/art_draw.h"
 #include "assets/catalogue.h"
 
-// Placeholder until the artwork lands: a frame outline per picture.
-void PaintPicture(int, const CatalogueEntry& c, Surface& pic) {
-  int fw = c.PatternWidth ? c.PatternWidth : c.Width, fh = c.PatternHeight ? c.PatternHeight : c.Height;
-  for (int y = 0; y < c.Height; ++y)
-    for (int x = 0; x < c.Width; ++x)
-      if (x % fw == 0 || y % fh == 0 || x % fw == fw - 1 || y % fh == fh - 1) pic.SetPixel(x, y, Rgb565(200, 200, 200));
+// Every picture is found by its name in the painters of the art files; a name no painter knows
+// would be a catalogue mistake, so it gets a loud magenta box rather than nothing.
+void PaintPicture(int, const CatalogueEntry& entry, Surface& pic) {
+  static const art::PainterList* const Groups[] = {&art::FighterArt, &art::WeaponArt,
+                                                   &art::TileArt,    &art::EffectArt,
+                                                   &art::ItemArt,    &art::InterfaceArt,
+                                                   &art::FontArt};
+  for (const art::PainterList* g : Groups)
+    for (int i = 0; i < g->Count; ++i)
+      if (std::strcmp(g->Items[i].Name, entry.Name) == 0) {
+        g->Items[i].Fn(entry, pic, g->Items[i].Arg);
+        return;
+      }
+  pic.Fill(Rgb565(255, 0, 255));
 }

@@ -2,7 +2,7 @@
 // Spawn points collected from the map by the background build: 1-based pixel positions.
 #include <cstdint>
 
-inline constexpr int MaxSpawnPoints = 64 * 48;
+inline constexpr int MaxSpawnPoints = 200;
 struct SpawnPoint {
   int32_t X, Y;
 };
