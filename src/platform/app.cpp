@@ -223,3 +223,21 @@ void SaveSurfacePng(const Surface& s, const std::string& path) {
   SDL_FreeSurface(out);
   if (rc != 0) throw InOutError("Cannot write \"" + path + "\": " + IMG_GetError());
 }
+
+Surface LoadSurfacePng(const std::string& path) {
+  SDL_Surface* raw = IMG_Load(path.c_str());
+  if (!raw) throw InOutError("Cannot read the picture \"" + path + "\": " + IMG_GetError());
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_XRGB8888, 0);
+  SDL_FreeSurface(raw);
+  if (!rgb) throw InOutError("Cannot read the picture \"" + path + "\": " + SDL_GetError());
+  Surface out(rgb->w, rgb->h);
+  SDL_LockSurface(rgb);
+  for (int y = 0; y < rgb->h; ++y) {
+    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
+    for (int x = 0; x < rgb->w; ++x)
+      out.Row(y)[x] = Rgb565((row[x] >> 16) & 255, (row[x] >> 8) & 255, row[x] & 255);
+  }
+  SDL_UnlockSurface(rgb);
+  SDL_FreeSurface(rgb);
+  return out;
+}

@@ -52,5 +52,7 @@ void AppToggleFullscreen();
 
 // The PNG writer behind screenshots and the gallery. Throws InOutError on failure.
 void SaveSurfacePng(const Surface& s, const std::string& path);
+// Reads a PNG (or any picture SDL_image knows) into RGB565. Throws InOutError on failure.
+Surface LoadSurfacePng(const std::string& path);
 
 extern Display DXDraw1;

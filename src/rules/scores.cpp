@@ -1,3 +1,0 @@
-#include "rules/scores.h"
-
-int32_t TeamScore[3] = {};
