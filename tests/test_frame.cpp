@@ -224,8 +224,9 @@ TEST_F(GameTest, OneShotKeysAreCleared) {
 TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
   SetUpOneHumanTwoComputers();
   MenuAction(100);
-  for (int b = 1; b <= 5; ++b) Controls[1][b] = Controls[2][b] = true;
+  for (int b = 1; b <= 5; ++b) Controls[2][b] = true;
   BotAction[2] = 21;
+  KeyDown[68] = MouseLeft = MouseRight = true;  // the human holds right, fire and next weapon
   Tick();
   EXPECT_TRUE(Controls[2][4]) << "a computer keeps firing until it lets go";
   EXPECT_FALSE(Controls[2][1] || Controls[2][2] || Controls[2][3] || Controls[2][5]);

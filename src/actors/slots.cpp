@@ -1,3 +1,169 @@
 #include "actors/slots.h"
 
+#include <algorithm>
+
+#include "actors/sound_at.h"
+#include "actors/death_effects.h"
+#include "actors/weapon_tables.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "world/spawn_points.h"
+
 PlayerSlot Slots[MaxSlots + 1] = {};
+
+namespace {
+void ClearBotWork(BotWork& b) {
+  b.PauseTimer = 0;
+  std::fill(std::begin(b.Path), std::end(b.Path), uint8_t{0});
+  b.PathLength = 0;
+  b.Following = 0;
+  b.GoalX = b.GoalY = 0;
+  b.GoalKind = 'j';
+}
+
+void OnlyTheBasicWeapon(PlayerSlot& s) {
+  std::fill(std::begin(s.HasWeapon), std::end(s.HasWeapon), false);
+  s.HasWeapon[1] = true;
+}
+}  // namespace
+
+void ResetSlotsForMatch() {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    PlayerSlot& s = Slots[i];
+    // A request left over from the last match would bring a fighter, even of an empty slot, into
+    // this one at a point of the old map.
+    s.SpawnRequest = 0;
+    s.Heads = 0;
+    s.TraceVisible = false;
+    s.HitTimer = s.HitBy = 0;
+    s.X = s.Y = s.VX = s.VY = 0;
+    ClearBotWork(s.BotState);
+    std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
+    OnlyTheBasicWeapon(s);
+    s.ShotSound = s.InAir = s.Alive = false;
+    s.Armour = s.Frags = s.Killer = s.Charge = s.Health = 0;
+    s.TraceEndX = s.TraceEndY = s.TraceStartX = s.TraceStartY = 0;
+    s.FireDelay = 0;
+    s.Pose = 0;
+    s.Weapon = 1;
+    s.Facing = 1;
+    s.Frame = 1;
+    s.Aim = 45;
+  }
+  bool teams = Slots[MaxSlots].Team < 8;
+  for (int i = 1; i <= MaxSlots; ++i)
+    Slots[i].Colour = teams ? Slots[i].Team - 1 : (i <= HumanCount ? 1 : 0);
+}
+
+bool Respawn(int slot, int32_t point) {
+  PlayerSlot& s = Slots[slot];
+  s.SpawnRequest = 0;
+  if (point < 1 || point > SpawnPointCount || point > MaxSpawnPoints) return false;
+  s.Heads = 0;
+  for (auto& m : s.MarkerTrail) m[0] = -100;
+  s.InAir = true;
+  OnlyTheBasicWeapon(s);
+  std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
+  s.Charge = 0;
+  s.Alive = true;
+  s.Health = 100;
+  s.Armour = 0;
+  s.Facing = 1;
+  s.Frame = 1;
+  s.Aim = 65;
+  s.HitTimer = s.HitBy = 0;
+  s.FireDelay = 1;
+  s.Pose = 0;
+  s.Weapon = 1;
+  s.VX = s.VY = 0;
+  s.X = SpawnPoints[point].X;
+  s.Y = SpawnPoints[point].Y - 16;
+  s.BotState.GoalX = Round(s.X);
+  s.BotState.GoalY = Round(s.Y);
+  s.BotState.GoalKind = 'j';
+  s.BotState.PathLength = 0;
+  s.BotState.Following = 0;
+  PlaySoundAtPoint("iliveagain", s.X, s.Y);
+  if (GameType == 7) {
+    for (int w = 0; w <= 9; ++w) {
+      if (w == 1) continue;
+      bool owned = ArenaWeapons[w == 0 ? 9 : w - 1] != 0;
+      s.HasWeapon[w] = owned;
+      if (owned) s.Ammo[AmmoKind[w]] = MaxAmmo[AmmoKind[w]];
+    }
+  }
+  return true;
+}
+
+void RequestSpawn(int slot) {
+  if (NetworkGame || PlayingBack()) return;
+  Slots[slot].SpawnRequest = Random(SpawnPointCount) + 1;
+}
+
+void RespawnPass() {
+  if (GameType != 7)
+    for (int i = 1; i <= MaxSlots; ++i)
+      if (Slots[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, Slots[i].SpawnRequest);
+  // The network carries a dead fighter's spawn choice as an aim above 200.
+  if (NetworkGame)
+    for (int i = 1; i <= MaxSlots; ++i)
+      if (!Slots[i].Alive && Slots[i].Aim > 200) Respawn(i, 255 - Slots[i].Aim);
+  if (GameType != 7) return;
+  auto aliveCount = [] {
+    int n = 0;
+    for (int i = 1; i <= MaxSlots; ++i) n += Slots[i].Alive ? 1 : 0;
+    return n;
+  };
+  if (aliveCount() < 2 && FrameCounter % 100 == 0)
+    for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = false;
+  if (aliveCount() != 0) return;
+  // One fighter that has not asked yet holds the whole round back.
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (SlotKind[i] > 0 && Slots[i].SpawnRequest == 0) return;
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (SlotKind[i] > 0) Respawn(i, Slots[i].SpawnRequest);
+}
+
+void FighterDeath(int slot) {
+  PlayerSlot& s = Slots[slot];
+  if (GameType == 5) SpawnHead(slot);
+  PlaySoundAtPoint("kvdead", s.X, s.Y);
+  s.Alive = false;
+  s.HitBy = s.Killer;
+  s.HitTimer = 50;
+  s.FireDelay = 0;
+  s.Weapon = 1;
+  s.Charge = 0;
+  // A death with no known source costs the victim, like a suicide.
+  int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;
+  if (killer == slot || Slots[killer].Team == s.Team) {
+    s.Frags -= 1;
+  } else {
+    Slots[killer].Frags += 1;
+    int team = Slots[killer].Team;
+    bool teamGame = GameType == 1 || GameType == 2 || GameType == 5 || GameType == 6;
+    if (teamGame && (team == 1 || team == 2)) TeamScore[team] += 1;
+  }
+  SpawnDeathGibs(slot);
+}
+
+void RankByFrags(int32_t out[MaxSlots]) {
+  int n = std::clamp(HumanCount + ComputerCount, 0, MaxSlots);
+  std::fill(out, out + MaxSlots, 0);
+  if (n == 0) return;
+  int hi = 0, lo = Slots[1].Frags;
+  for (int i = 1; i <= n; ++i) {
+    hi = std::max(hi, Slots[i].Frags);
+    lo = std::min(lo, Slots[i].Frags);
+  }
+  // Walk the distinct frag values downwards rather than every integer between them.
+  int k = 0;
+  for (int64_t v = hi; v >= lo && k < n;) {
+    int64_t next = INT64_MIN;
+    for (int i = 1; i <= n; ++i) {
+      if (Slots[i].Frags == v) out[k++] = i;
+      else if (Slots[i].Frags < v) next = std::max<int64_t>(next, Slots[i].Frags);
+    }
+    v = next;
+  }
+}

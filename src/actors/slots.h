@@ -1,11 +1,24 @@
 #pragma once
-// The fighters: eleven slot records, 0 the scratch fighter of the route analysis, 1..10 in play.
+// The fighters: eleven slot records, 0 the scratch fighter of the route analysis, 1..10 in play,
+// and their life cycle: match reset, spawning, death and frag ranking.
 #include <cstdint>
 
 #include "core/state.h"
 
+// Working fields of a computer player; the bots fill them, spawning and the reset clear them.
+struct BotWork {
+  int32_t PauseTimer;
+  uint8_t Path[20];
+  char GoalKind;
+  int32_t GoalIndex;
+  uint8_t PathLength;
+  uint8_t Following;
+  double GoalX;
+  double GoalY;
+};
+
 struct PlayerSlot {
-  int32_t SpawnRequest;
+  int32_t SpawnRequest;  // 1-based spawn point asked for by a dead fighter; 0 none
   int32_t Skill;
   int32_t Heads;
   bool TraceVisible;
@@ -14,12 +27,13 @@ struct PlayerSlot {
   int32_t HitBy;
   uint8_t Team;
   int32_t MarkerTrail[5][2];
+  BotWork BotState;
   int32_t Ammo[7];
   bool HasWeapon[10];
   double VX;
   double VY;
   double X;
-  double Y;
+  double Y;  // the foot line, growing downwards
   bool ShotSound;
   bool InAir;
   bool Alive;
@@ -34,8 +48,26 @@ struct PlayerSlot {
   int32_t FireDelay;
   int32_t Aim;
   int32_t Facing;
-  int32_t Pose;
+  int32_t Pose;  // 0 standing, 1 take-off, 2 landing, 3 rolling, 4 walking
   int32_t Frame;
 };
 
 extern PlayerSlot Slots[MaxSlots + 1];
+
+// The slot part of a match reset: nobody is in play afterwards.
+void ResetSlotsForMatch();
+// Puts the fighter into play at spawn point `point`; a point the map does not have drops the
+// request and leaves the fighter waiting (returns false).
+bool Respawn(int slot, int32_t point);
+// The dead fighter's request for a random spawn point (local matches only).
+void RequestSpawn(int slot);
+// Phase 11: requests are granted, the network's spawn choice, the rounds of Rocket Arena.
+void RespawnPass();
+// The death step with its frag accounting.
+void FighterDeath(int slot);
+// Slots 1..HumanCount + ComputerCount by frags, highest first, ties in slot order; entries past
+// the count are 0.
+void RankByFrags(int32_t out[MaxSlots]);
+
+// A slot number that names a fighter of the match.
+inline bool IsFighterSlot(int32_t slot) { return slot >= 1 && slot <= MaxSlots; }

@@ -35,4 +35,6 @@ std::string ReplayName;
 bool WeaponAvailable[11] = {};
 uint8_t ArenaWeapons[10] = {};
 
+int32_t TeamScore[3] = {};
+
 Surface BackgroundSurface;

@@ -45,8 +45,15 @@ extern std::string ReplayName;
 extern bool WeaponAvailable[11];  // 1..10
 extern uint8_t ArenaWeapons[10];
 
+// Team scores of the team games: 1 Green, 2 Red (index 0 unused). Fighters' deaths raise them,
+// so they sit below every subsystem.
+extern int32_t TeamScore[3];
+
 // The background picture of the map, 650 x 490, copied to the screen every frame.
 extern Surface BackgroundSurface;
+
+// A replay file is being read and drives every slot.
+inline bool PlayingBack() { return ReplayActive && !ReplayRecording; }
 
 inline constexpr int32_t FrameCounterWrap = 2000000000;
 inline constexpr int32_t FramesPerMinute = 1980;

@@ -1,5 +1,3 @@
 #pragma once
-#include <cstdint>
-
-// Team scores of the team games: 1 Green, 2 Red (index 0 unused).
-extern int32_t TeamScore[3];
+// TeamScore lives in core/state.h: the fighters' death step raises it from below the rules.
+#include "core/state.h"

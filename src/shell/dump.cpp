@@ -27,6 +27,17 @@ std::string Array(const bool (&a)[N]) {
   for (size_t i = 0; i < N; ++i) s += std::string(i ? "," : "") + Bool(a[i]);
   return s + "]";
 }
+std::string Trail(const int32_t (&t)[5][2]) {
+  std::string s = "[";
+  for (int i = 0; i < 5; ++i) s += (i ? ",[" : "[") + Num(t[i][0]) + "," + Num(t[i][1]) + "]";
+  return s + "]";
+}
+std::string Bot(const BotWork& b) {
+  return "{\"pausetimer\": " + Num(b.PauseTimer) + ", \"path\": " + Array(b.Path) + ", \"goalkind\": \"" +
+         std::string(1, b.GoalKind ? b.GoalKind : ' ') + "\", \"goalindex\": " + Num(b.GoalIndex) +
+         ", \"pathlength\": " + Num(b.PathLength) + ", \"following\": " + Num(b.Following) +
+         ", \"goalx\": " + Num(b.GoalX) + ", \"goaly\": " + Num(b.GoalY) + "}";
+}
 }  // namespace
 
 std::string DumpStateJson() {
@@ -46,7 +57,13 @@ std::string DumpStateJson() {
          ", \"weapon\": " + Num(s.Weapon) + ", \"team\": " + Num(s.Team) + ", \"colour\": " + Num(s.Colour) +
          ", \"pose\": " + Num(s.Pose) + ", \"frame\": " + Num(s.Frame) + ", \"facing\": " + Num(s.Facing) +
          ", \"aim\": " + Num(s.Aim) + ", \"inair\": " + Bool(s.InAir) + ", \"ammo\": " + Array(s.Ammo) +
-         ", \"hasweapon\": " + Array(s.HasWeapon) + ", \"killer\": " + Num(s.Killer) + "}" +
+         ", \"hasweapon\": " + Array(s.HasWeapon) + ", \"killer\": " + Num(s.Killer) +
+         ", \"spawnrequest\": " + Num(s.SpawnRequest) + ", \"skill\": " + Num(s.Skill) +
+         ", \"heads\": " + Num(s.Heads) + ", \"tracevisible\": " + Bool(s.TraceVisible) +
+         ", \"hittimer\": " + Num(s.HitTimer) + ", \"hitby\": " + Num(s.HitBy) + ", \"markertrail\": " +
+         Trail(s.MarkerTrail) + ", \"bot\": " + Bot(s.BotState) + ", \"shotsound\": " + Bool(s.ShotSound) +
+         ", \"charge\": " + Num(s.Charge) + ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) +
+         "," + Num(s.TraceEndX) + "," + Num(s.TraceEndY) + "], \"firedelay\": " + Num(s.FireDelay) + "}" +
          (i < MaxSlots ? ",\n" : "\n");
   }
   j += "  ]\n}\n";

@@ -1,7 +1,9 @@
 #include "shell/form.h"
 
+#include "actors/movement.h"
 #include "actors/slots.h"
 #include "assets/catalogue.h"
+#include "assets/gallery.h"
 #include "core/components.h"
 #include "core/random.h"
 #include "core/replay_files.h"
@@ -29,15 +31,21 @@ TForm1::TForm1() {
 
 void TForm1::be() {
   BuildSpriteLibrary(DXImageList1);
+  for (const std::string& problem : ApplyPictureOverrides(DXImageList1, "gfx")) ReportError(problem);
   // 1.
   LocalNames[1] = "Player1";
   LocalNames[2] = "Player2";
   ReplayName = "Repname";
-  // 2..5.
+  // 2..4.
   BuildLetterByKey();
   ViewAll = true;
   MeatLevel = 4;
   ReadSettings();
+  // 5. Whatever the file says, one player walks on A, W, D and aims with the mouse.
+  Oneplayer.Keys[1] = 65;
+  Oneplayer.Keys[2] = 87;
+  Oneplayer.Keys[3] = 68;
+  Oneplayer.Mouse = Twoplayers1.Mouse = true;
   // 6..9.
   for (int i = 1; i <= 8; ++i) WeaponAvailable[i] = true;
   ReplayList.assign(1, LastReplayName);

@@ -1,5 +1,9 @@
 // One frame of the game: the 33 phases of timer_run, and the tick that drives them.
+#include "actors/fighter_draw.h"
+#include "actors/movement.h"
 #include "actors/slots.h"
+#include "actors/visibility.h"
+#include "actors/weapons.h"
 #include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"
@@ -8,6 +12,7 @@
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
+#include "shell/input.h"
 #include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
@@ -15,25 +20,11 @@
 #include "world/background.h"
 
 namespace {
-bool PlayingBack() { return ReplayActive && !ReplayRecording; }
-
 void ReleaseAllButtons() {
   for (int i = 1; i <= MaxSlots; ++i) {
     for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
     BotAction[i] = 0;
   }
-}
-
-// Phase 33: computer players hold only fire into the next frame; next weapon acts once.
-void EndOfFrameRelease() {
-  if (PlayingBack() && !MatchOver) return;
-  for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] == 2) {
-      BotAction[i] = 0;
-      Controls[i][1] = Controls[i][2] = Controls[i][3] = Controls[i][5] = false;
-    }
-  }
-  for (int i = 1; i <= MaxSlots; ++i) Controls[i][5] = false;
 }
 }  // namespace
 
@@ -115,13 +106,17 @@ void TForm1::RunFrame() {
   // 18..21.
   GameTypeObjects();
   DrawFighters();
-  if (!FrontEndMode) DrawStatusPanels();
+  if (GameType == 3) DrawCarriedFlags();
+  DrawFrontHands();
+  ReturnFlags();
+  if (!FrontEndMode && !ReplayNameFieldVisible) DrawStatusPanels();
   if (GameType == 5) HeadsPass();
   // 22..28.
   ItemsPass();
   DoorsPass();
   AmmoAndGibsPass();
-  MarkersAndCrosshairs();
+  TeamMarkers();
+  DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();
   SpinningWeaponPass();

@@ -1,4 +1,6 @@
 #pragma once
+// Keyboard and mouse into the five buttons and the aim of each local player, the one-byte form
+// of a slot's buttons, and the buttons into fighter actions.
 #include <cstdint>
 
 // A set of seven keys (1 left, 2 jump, 3 right, 4/5 aim up/down, 6 fire, 7 next weapon) and the
@@ -11,3 +13,26 @@ extern KeyBindingSet Oneplayer, Twoplayers1, Twoplayers2;
 
 // The key press that answers a waiting rebinding (1..7, 11..17, 21..27) replaces that key.
 void RebindKey(int32_t rebindIndex, int32_t key);
+
+// Letters of the key codes 65..90 for the text entry box.
+extern char LetterByKeyLower[91], LetterByKeyUpper[91];
+void BuildLetterByKey();
+
+// Phase 6a: slot 1 from "Oneplayer", or slots 1 and 2 from the two-player sets.
+void ReadOneKeyboardPlayer();
+void ReadTwoKeyboardPlayers();
+void SampleKeyboardPlayer(int slot, const KeyBindingSet& set);
+
+// This machine's player for the network exchange, on fixed keys (A, W, D and the mouse).
+extern bool NetButtons[6];
+extern uint8_t NetAim;
+void SampleNetworkControls();
+
+// Buttons 1..5 into bits 0..4 and back.
+uint8_t PackControls(const bool (&buttons)[6]);
+void UnpackControls(uint8_t byte, bool (&buttons)[6]);
+
+// Phase 15: every living slot's buttons and bot action become actions, then fire for all.
+void ControlStep();
+// Phase 33: computer players keep only fire; next weapon acts once.
+void EndOfFrameRelease();

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "replay/header.h"
 #include "rules/scores.h"
+#include "world/doors.h"
 
 std::string ReplayPath(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -60,8 +61,11 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   TeamScore[1] = TeamScore[2] = 0;
   // 2. Names of the local players.
   for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
-  // 4. The clock.
+  // 3. Every slot back to its match start.
+  ResetSlotsForMatch();
+  // 4. The clock; doors and buttons.
   FrameCounter = 0;
+  ClearDoorsAndButtons();
   // 5. Pools and buttons.
   ClearPools();
   // 6.

@@ -1,25 +1,18 @@
 #pragma once
 // Frame passes whose subsystems are still to come; each moves to its own folder when built.
-void ReadOneKeyboardPlayer();
-void ReadTwoKeyboardPlayers();
 void RunBot(int slot);
 void NetworkExchange();
 void StartNetworkMatch();
 void ReplayFrameStep();
-void RespawnPass();
 void EndOfMatchButtons();
-void ComputeVisibility();
-void ControlStep();
-void FighterLoop();
 void GameTypeObjects();
-void DrawFighters();
-void DrawStatusPanels();
+void DrawCarriedFlags();
+void ReturnFlags();
 void HeadsPass();
 void ItemsPass();
 void DoorsPass();
 void AmmoAndGibsPass();
-void MarkersAndCrosshairs();
-void WeaponSoundsAndDelays();
+void TeamMarkers();
 void UpdateScorePanel();
 void SpinningWeaponPass();
 void ProjectilePhaseOne();
@@ -28,5 +21,3 @@ void TextOverlay();
 void RunMenu();
 void ReadSettings();
 void BuildLineOfSightTables();
-void BuildAimTable();
-void BuildLetterByKey();

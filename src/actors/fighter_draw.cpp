@@ -1,0 +1,192 @@
+#include "actors/fighter_draw.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "actors/movement.h"
+#include "actors/slots.h"
+#include "actors/visibility.h"
+#include "actors/weapon_tables.h"
+#include "core/components.h"
+#include "core/mathx.h"
+
+bool DrawnFlag[11];
+
+namespace {
+constexpr int WeaponHeight[10] = {8, 7, 7, 7, 5, 6, 6, 8, 7, 7};
+constexpr int BackHand[10] = {0, 8, 7, 7, 4, 5, 5, 7, 6, 7};
+constexpr int FrontHand[10] = {0, 2, -1, -1, 0, -1, -1, -3, -2, -2};
+constexpr int StandFrames[7] = {1, 1, 2, 3, 3, 2, 1};
+constexpr int WalkFrames[7] = {1, 1, 1, 2, 2, 3, 3};
+
+Surface& Screen() { return DXDraw1.Back; }
+
+// Animation tables are read only within 1..6.
+int Anim(const int (&table)[7], int frame) { return table[std::clamp(frame, 1, 6)]; }
+// Weapon tables likewise within 0..9.
+int WeaponIndex(int w) { return std::clamp(w, 0, 9); }
+bool OnFeet(const PlayerSlot& s) { return s.Pose == 0 || s.Pose == 4; }
+
+// Armour 1..100 green, 101..150 yellow, 151 and up red.
+char ArmourLetter(int armour) {
+  int n = std::clamp((armour - 1) / 50, 1, 3);
+  return "gyr"[n - 1];
+}
+
+void DrawCornerMarks() {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    PlayerSlot& v = Slots[i];
+    if (v.HitTimer <= 0) continue;
+    // A mark needs an attacker: a death with no known source frames nobody.
+    if (IsFighterSlot(v.HitBy)) {
+      const PlayerSlot& a = Slots[v.HitBy];
+      bool rolls = a.Pose == 3;
+      int in = rolls ? 5 : 3;
+      int top = Round(a.Y - 30), bottom = rolls ? Round(a.Y - 11) : Round(a.Y - 4);
+      int left = Round(a.X - 19) + in, right = Round(a.X + 11) - in;
+      DXImageList1.Draw(Screen(), "lu", left, top, 0);
+      DXImageList1.Draw(Screen(), "ru", right, top, 0);
+      DXImageList1.Draw(Screen(), "ld", left, bottom, 0);
+      DXImageList1.Draw(Screen(), "rd", right, bottom, 0);
+    }
+    v.HitTimer -= 1;
+  }
+}
+
+bool InSight(int slot, const PlayerSlot& s) {
+  if (slot == 1) return true;
+  int c = Round(s.X) / 10;
+  return CellVisible(c, Round(s.Y - 5) / 10) || CellVisible(c, Round(s.Y - 18) / 10);
+}
+
+void DrawHand(const PlayerSlot& s, int distance, double lift) {
+  const AimOffset& t = AimTable[AimRow(s.Aim)][10 + distance];
+  DXImageList1.Draw(Screen(), "kv_ruka", Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), s.Colour);
+}
+
+bool WeaponFiring(const PlayerSlot& s) {
+  switch (s.Weapon) {
+    case 5: return s.Charge > 20 && s.Charge % 2 == 0;
+    case 2: return s.FireDelay > 17;
+    case 3: return s.FireDelay > 29;
+    case 4: return s.FireDelay > 1;
+    default: return false;
+  }
+}
+
+void DrawFighter(int slot) {
+  PlayerSlot& s = Slots[slot];
+  DrawnFlag[slot] = true;
+  const int d = s.Facing == -1 ? 0 : 1;
+  const int x0 = Round(s.X - 10), y0 = Round(s.Y - 25);
+  const int c = s.Colour;
+  switch (s.Pose) {
+    case 1:
+    case 2: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
+    case 3: DXImageList1.Draw(Screen(), "kv_krut", x0, y0 - 9, 8 * c + s.Frame - 1); break;
+    case 0: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1); break;
+    case 4: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1); break;
+    default: break;
+  }
+  if (!OnFeet(s)) return;
+  const int w = WeaponIndex(s.Weapon);
+  DrawHand(s, BackHand[w], 18);
+  if (s.Armour > 0) {
+    std::string badge = {'b', ArmourLetter(s.Armour), d ? 'r' : 'l'};
+    DXImageList1.Draw(Screen(), badge, x0, y0 - 1, 0);
+  }
+  std::string name = (d ? "w" : "ww") + std::to_string(w) + (WeaponFiring(s) ? "a" : "");
+  DXImageList1.DrawRotate(Screen(), name, Round(s.X), Round(s.Y - 17), 30, WeaponHeight[w], 0, 0.5, 0.5,
+                          d ? s.Aim - 64 : 64 - s.Aim);
+}
+
+void DrawAimingMark(const PlayerSlot& p) {
+  if (p.Facing == -1) {
+    DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
+                            Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
+  } else {
+    DXImageList1.DrawRotate(Screen(), "muska", Round(p.X - 50 * CosStep(p.Aim + 64)),
+                            Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)), 5, 5, 0, 0.5, 0.5, p.Aim - 64);
+  }
+}
+
+// Hundreds only when not 0, tens when not 0 or after hundreds, units always. Numbers past
+// three places show 999.
+int DrawNumber(int value, const int (&x)[3], int y) {
+  int n = std::clamp(value, 0, 999);
+  int digits[3] = {n / 100, n / 10 % 10, n % 10};
+  int first = digits[0] != 0 ? 0 : digits[1] != 0 ? 1 : 2;
+  for (int i = first; i < 3; ++i) DXImageList1.Draw(Screen(), std::to_string(digits[i]), x[i], y, 0);
+  return first;
+}
+
+struct PanelLayout {
+  int Weapon, Health, HealthDigits[3], Armour, ArmourDigits[3], AmmoDigits[3], Patrons, FragDigits[3];
+};
+constexpr PanelLayout OnePlayer{315, 220, {240, 260, 280}, 40, {60, 80, 100}, {360, 380, 400}, 425, {580, 600, 620}};
+constexpr PanelLayout TwoPlayers[2] = {
+    {220, 40, {60, 80, 100}, 130, {150, 170, 190}, {265, 285, 305}, 245, {10, 25, 40}},
+    {540, 360, {380, 400, 420}, 450, {470, 490, 510}, {585, 605, 625}, 565, {580, 600, 620}},
+};
+
+void DrawPanel(const PlayerSlot& s, const PanelLayout& l) {
+  constexpr int Row = 461;
+  const int w = WeaponIndex(s.Weapon);
+  DXImageList1.Draw(Screen(), "weaps", l.Weapon, Row, w);
+  DXImageList1.Draw(Screen(), "med", l.Health, Row, 0);
+  // A dead player's health below 0 shows as 0.
+  DrawNumber(std::max(s.Health, 0), l.HealthDigits, Row);
+  if (s.Armour > 0) {
+    DXImageList1.Draw(Screen(), std::string{'b', ArmourLetter(s.Armour)}, l.Armour, Row, 0);
+    DrawNumber(s.Armour, l.ArmourDigits, Row);
+  }
+  if (w != 1) {
+    DrawNumber(s.Ammo[AmmoKind[w]], l.AmmoDigits, Row);
+    DXImageList1.Draw(Screen(), "patrons", l.Patrons, 460, AmmoKind[w] - 1);
+  }
+  int lead = DrawNumber(static_cast<int>(std::min<long long>(std::llabs(s.Frags), 999)), l.FragDigits, 10);
+  if (s.Frags < 0) DXImageList1.Draw(Screen(), "minus", l.FragDigits[lead] - 10, 20, 0);
+}
+}  // namespace
+
+void DrawFighters() {
+  DrawCornerMarks();
+  std::fill(std::begin(DrawnFlag), std::end(DrawnFlag), false);
+  for (int i = 1; i <= MaxSlots; ++i) {
+    PlayerSlot& s = Slots[i];
+    if (!s.Alive) continue;
+    // Cut for every living fighter, seen or not: what one machine sees must not change the match.
+    for (int k = 1; k <= 6; ++k) s.Ammo[k] = std::min(s.Ammo[k], MaxAmmo[k]);
+    if (InSight(i, s)) DrawFighter(i);
+  }
+}
+
+void DrawFrontHands() {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    const PlayerSlot& s = Slots[i];
+    if (s.Alive && DrawnFlag[i] && OnFeet(s)) DrawHand(s, FrontHand[WeaponIndex(s.Weapon)], 19);
+  }
+}
+
+void DrawAimingMarks() {
+  bool anyAlive = false;
+  for (int i = 1; i <= MaxSlots; ++i) anyAlive = anyAlive || Slots[i].Alive;
+  if (!anyAlive) return;
+  // Two players on one screen each see their own mark, a dead one's left out.
+  if (HumanCount == 2 && !NetworkGame) {
+    for (int i = 1; i <= 2; ++i)
+      if (Slots[i].Alive) DrawAimingMark(Slots[i]);
+  } else if ((HumanCount == 1 || NetworkGame) && IsFighterSlot(LocalSlot)) {
+    DrawAimingMark(Slots[LocalSlot]);
+  }
+}
+
+void DrawStatusPanels() {
+  if (NetworkGame || HumanCount == 1) {
+    if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
+  } else if (HumanCount == 2) {
+    DrawPanel(Slots[1], TwoPlayers[0]);
+    DrawPanel(Slots[2], TwoPlayers[1]);
+  }
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The fighters on screen: corner marks around the last attacker, bodies by pose, hands, armour
+// badge and the weapon turned to the aim; the aiming marks; the status panels of the local
+// players at the bottom of the screen.
+
+extern bool DrawnFlag[11];  // which fighters the fighter pass drew this frame
+
+// Corner marks, then the fighter pass.
+void DrawFighters();
+// Front hands over the weapons and the carried flags.
+void DrawFrontHands();
+// The mark 50 pixels along the aim of each local player.
+void DrawAimingMarks();
+// Phase 20 (the frame leaves it out in the front end and under the replay-name field).
+void DrawStatusPanels();

@@ -1,0 +1,14 @@
+#pragma once
+// Sounds of the match placed around the local player: panned by side, quieter with distance.
+// Volume and pan are in hundredths of a decibel.
+#include <cstdint>
+#include <string_view>
+
+int32_t PanFor(double sourceX, double listenerX);
+int32_t VolumeFor(double dx, double dy);
+// The volume a sound gets for an attenuation: twice it, 10 dB down, never below silence.
+int32_t PlayedVolume(int32_t attenuation);
+// Silent while the front end runs its replay behind the menu.
+void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan);
+// The usual call: a sound at a point, heard from the fighter of LocalSlot.
+void PlaySoundAtPoint(std::string_view name, double x, double y);

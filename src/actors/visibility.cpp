@@ -1,0 +1,12 @@
+#include "actors/visibility.h"
+
+bool VisibleCells[65][49];
+
+bool CellVisible(int column, int row) {
+  return column >= 0 && column <= 64 && row >= 0 && row <= 48 && VisibleCells[column][row];
+}
+
+void ComputeVisibility() {
+  for (auto& column : VisibleCells)
+    for (bool& cell : column) cell = true;
+}

@@ -1,0 +1,744 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "actors/fighter_draw.h"
+#include "actors/movement.h"
+#include "actors/slots.h"
+#include "actors/sound_at.h"
+#include "actors/visibility.h"
+#include "core/components.h"
+#include "game_fixture.h"
+#include "platform/sound.h"
+#include "shell/input.h"
+#include "shell/menu_state.h"
+#include "world/grid.h"
+#include "world/spawn_points.h"
+
+namespace {
+// Cells from text rows starting at column 0 of `firstRow`: '#' wall, '-' platform.
+void Grid(int firstRow, const std::vector<std::string>& rows) {
+  ClearMapGrid();
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      MapGrid(static_cast<int>(c), firstRow + static_cast<int>(r)) =
+          rows[r][c] == '#' ? Wall : rows[r][c] == '-' ? Platform : Empty;
+}
+const std::string Floor(64, '#');
+
+void FreshMatch() {
+  for (PlayerSlot& s : Slots) s = PlayerSlot{};
+  for (int i = 1; i <= MaxSlots; ++i) {
+    Slots[i].Team = static_cast<uint8_t>(i);
+    SlotKind[i] = 0;
+    for (bool& b : Controls[i]) b = false;
+    BotAction[i] = 0;
+  }
+  ClearMapGrid();
+  GameType = 0;
+  NetworkGame = ReplayActive = ReplayRecording = FrontEndMode = false;
+  FrameCounter = 0;
+  HumanCount = 1;
+  ComputerCount = 0;
+  LocalSlot = 1;
+  TeamScore[1] = TeamScore[2] = 0;
+  SpawnPointCount = 3;
+  SpawnPoints[1] = {100, 200};
+  SpawnPoints[2] = {300, 150};
+  SpawnPoints[3] = {500, 400};
+}
+
+PlayerSlot& Fighter(int slot, double x, double y, bool inAir = false, int facing = 1) {
+  PlayerSlot& s = Slots[slot];
+  s.Alive = true;
+  s.Health = 100;
+  s.X = x;
+  s.Y = y;
+  s.InAir = inAir;
+  s.Facing = facing;
+  s.Pose = 0;
+  s.Frame = 1;
+  s.Weapon = 1;
+  s.HasWeapon[1] = true;
+  s.Aim = 64;
+  return s;
+}
+}  // namespace
+
+// Each case: a small map, a fighter's state, at most one action, then one movement step.
+TEST(Movement, CollisionRules) {
+  const std::vector<std::string> wallAhead = {std::string(12, '.') + "#", std::string(12, '.') + "#", Floor};
+  struct Case {
+    const char* what;
+    int firstRow;
+    std::vector<std::string> rows;
+    double x, y, vx, vy;
+    bool inAir;
+    int facing, action;
+    double ex, ey, evx, evy;
+    bool eInAir;
+    int eFacing;
+  } cases[] = {
+      {"walking into a wall undoes the step", 18, wallAhead, 112.5, 201, 0, 0, false, 1, 4, 112.5, 201, 0, 0, false, 1},
+      {"flying into a wall is pushed back by 1", 18, wallAhead, 112.5, 185, 3, 0, true, 1, 0, 114.5, 185, 0, 0.3, true, 1},
+      {"a wall above the head stops the jump", 15, {Floor}, 100, 182, 0, -3, true, 1, 0, 100, 180, 0, 0.3, true, 1},
+      {"a platform above lets the jump through", 15, {std::string(64, '-')}, 100, 182, 0, -3, true, 1, 0, 100, 179, 0, -2.7, true, 1},
+      {"falling onto a platform lands", 20, {std::string(64, '-')}, 100, 198, 0, 2.5, true, 1, 0, 100, 201, 0, 0, false, 1},
+      {"fast to the right stops at 637", 20, {}, 630, 100, 20, 0, true, 1, 0, 637, 100, 20, 0.3, true, 1},
+      {"fast to the left stops at 5", 20, {}, 10, 100, -20, 0, true, -1, 0, 5, 100, -20, 0.3, true, -1},
+      {"landing snaps to the 2.5 grid and 10k + 1", 20, {Floor}, 101.3, 199, 0.3, 1.5, true, 1, 0, 102.5, 201, 0, 0, false, 1},
+      {"right while facing left only turns", 20, {Floor}, 100, 201, 0, 0, false, -1, 4, 100, 201, 0, 0, false, 1},
+      {"a step moves 2.5", 20, {Floor}, 100, 201, 0, 0, false, -1, 5, 97.5, 201, 0, 0, false, -1},
+  };
+  for (const Case& c : cases) {
+    FreshMatch();
+    Grid(c.firstRow, c.rows);
+    PlayerSlot& s = Fighter(1, c.x, c.y, c.inAir, c.facing);
+    s.VX = c.vx;
+    s.VY = c.vy;
+    if (c.action) FighterAction(1, c.action);
+    MoveFighter(1);
+    EXPECT_DOUBLE_EQ(s.X, c.ex) << c.what;
+    EXPECT_DOUBLE_EQ(s.Y, c.ey) << c.what;
+    EXPECT_DOUBLE_EQ(s.VX, c.evx) << c.what;
+    EXPECT_DOUBLE_EQ(s.VY, c.evy) << c.what;
+    EXPECT_EQ(s.InAir, c.eInAir) << c.what;
+    EXPECT_EQ(s.Facing, c.eFacing) << c.what;
+  }
+}
+
+TEST(Movement, AJumpTakesOffRollsLandsAndStands) {
+  FreshMatch();
+  Grid(20, {Floor});
+  PlayerSlot& s = Fighter(1, 100, 201);
+  Controls[1][2] = true;
+  ControlStep();
+  Controls[1][2] = false;
+  std::vector<int> poses;
+  for (int t = 1; t <= 80; ++t) {
+    FrameCounter = t;
+    MoveFighter(1);
+    if (poses.empty() || poses.back() != s.Pose) poses.push_back(s.Pose);
+  }
+  EXPECT_EQ(poses, (std::vector<int>{1, 3, 2, 0}));
+  EXPECT_DOUBLE_EQ(s.Y, 201);
+  EXPECT_FALSE(s.InAir);
+}
+
+TEST(Movement, FarOutsideAnOpenMapFindsOnlyAir) {
+  FreshMatch();
+  for (auto& row : MapGridStore)
+    for (int32_t& cell : row) cell = Wall;
+  for (double y : {-3000.0, 2000.0}) {
+    PlayerSlot& s = Fighter(1, 637, y, true);
+    s.VX = 3;
+    MoveFighter(1);
+    EXPECT_TRUE(s.InAir) << y;
+    EXPECT_DOUBLE_EQ(s.VX, 3) << y;
+  }
+}
+
+// Buttons and the bot's code become actions in a fixed order; the outcome shows the order.
+TEST(Controls, ButtonsTurnIntoActionsInOrder) {
+  struct Case {
+    const char* what;
+    bool right, jump, left;
+    int bot;
+    double ex, evx, evy;
+    int eFacing, ePose;
+    bool eInAir;
+  } cases[] = {
+      {"right and jump: jump right, then one steer", true, true, false, 0, 100, 1.85, -5, 1, 1, true},
+      {"left and jump mirror it", false, true, true, 0, 100, -1.85, -5, -1, 1, true},
+      {"right and left: a step, then a turn", true, false, true, 0, 102.5, 0, 0, -1, 4, false},
+      {"a pending bot code stops walking", true, false, false, 21, 100, 0, -5, 1, 1, false},
+      {"bot jump 22 has speed 0", false, false, false, 22, 100, 0, -5, 1, 1, false},
+      {"bot jump 41 is the fastest to the left", false, false, false, 41, 100, -3.5, -5, -1, 1, false},
+      {"bot jump 40 is the fastest to the right", false, false, false, 40, 100, 3.5, -5, 1, 1, false},
+      {"an unknown code does nothing", false, false, false, 17, 100, 0, 0, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    FreshMatch();
+    Grid(20, {Floor});
+    PlayerSlot& s = Fighter(1, 100, 201);
+    Controls[1][1] = c.right;
+    Controls[1][2] = c.jump;
+    Controls[1][3] = c.left;
+    BotAction[1] = c.bot;
+    ControlStep();
+    EXPECT_DOUBLE_EQ(s.X, c.ex) << c.what;
+    EXPECT_DOUBLE_EQ(s.VX, c.evx) << c.what;
+    EXPECT_DOUBLE_EQ(s.VY, c.evy) << c.what;
+    EXPECT_EQ(s.Facing, c.eFacing) << c.what;
+    EXPECT_EQ(s.Pose, c.ePose) << c.what;
+    EXPECT_EQ(s.InAir, c.eInAir) << c.what;
+  }
+}
+
+TEST(Controls, ADeadFighterOnlyAsksToSpawnAndOnlyInALocalMatch) {
+  struct Case {
+    bool network, playback, asks;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    FreshMatch();
+    NetworkGame = c.network;
+    ReplayActive = c.playback;
+    PlayerSlot& s = Slots[2];
+    s.X = 50;
+    s.Facing = 1;
+    Controls[2][1] = Controls[2][2] = Controls[2][4] = true;
+    ControlStep();
+    EXPECT_DOUBLE_EQ(s.X, 50);
+    EXPECT_EQ(s.Pose, 0);
+    if (c.asks) {
+      EXPECT_GE(s.SpawnRequest, 1);
+      EXPECT_LE(s.SpawnRequest, SpawnPointCount);
+    } else {
+      EXPECT_EQ(s.SpawnRequest, 0) << c.network << c.playback;
+    }
+  }
+}
+
+TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
+  FreshMatch();
+  KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true};
+  struct {
+    int mouseY;
+    bool alive;
+    int startAim, aim;
+  } cases[] = {{479, true, 45, 127}, {0, true, 45, 0}, {240, true, 45, 64}, {100, false, 90, 90}};
+  for (auto c : cases) {
+    Slots[1].Alive = c.alive;
+    Slots[1].Aim = c.startAim;
+    MouseY = c.mouseY;
+    SampleKeyboardPlayer(1, set);
+    EXPECT_EQ(Slots[1].Aim, c.aim) << c.mouseY;
+  }
+  MouseY = 479;
+  SampleNetworkControls();
+  EXPECT_EQ(NetAim, 128) << "the network sends the bottom row unlimited";
+
+  MouseLeft = false;
+  MouseRight = true;
+  SampleKeyboardPlayer(1, set);
+  EXPECT_TRUE(Controls[1][5]);
+  EXPECT_FALSE(MouseRight);
+  SampleKeyboardPlayer(1, set);
+  EXPECT_FALSE(Controls[1][5]) << "a held right button selects one weapon";
+  MouseRight = true;
+  SampleNetworkControls();
+  SampleNetworkControls();
+  EXPECT_TRUE(NetButtons[5] && MouseRight) << "the network keeps a held right button";
+}
+
+TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
+  FreshMatch();
+  for (bool& k : KeyDown) k = false;
+  KeyBindingSet set{{0, 37, 38, 39, 81, 90, 17, 16}, false};
+  Slots[2].Alive = true;
+  Slots[2].Aim = 2;
+  KeyDown[81] = true;
+  SampleKeyboardPlayer(2, set);
+  EXPECT_EQ(Slots[2].Aim, 0);
+  KeyDown[81] = false;
+  KeyDown[90] = true;
+  Slots[2].Aim = 125;
+  SampleKeyboardPlayer(2, set);
+  EXPECT_EQ(Slots[2].Aim, 127);
+  KeyDown[16] = KeyDown[39] = KeyDown[17] = true;
+  SampleKeyboardPlayer(2, set);
+  EXPECT_TRUE(Controls[2][5] && Controls[2][1] && Controls[2][4]);
+  EXPECT_FALSE(KeyDown[16]) << "holding next weapon switches once";
+  SampleKeyboardPlayer(2, set);
+  EXPECT_FALSE(Controls[2][5]);
+  // An unbound key is never down, even if code 0 were marked.
+  KeyDown[0] = true;
+  KeyBindingSet unbound{};
+  SampleKeyboardPlayer(2, unbound);
+  EXPECT_FALSE(Controls[2][1] || Controls[2][2] || Controls[2][3] || Controls[2][4] || Controls[2][5]);
+  for (bool& k : KeyDown) k = false;
+}
+
+TEST(Controls, RebindingReplacesTheWaitingKeyAndMarksItDown) {
+  TForm1 form;
+  struct {
+    int index;
+    KeyBindingSet* set;
+    int key;
+  } cases[] = {{13, &Twoplayers1, 3}, {5, &Oneplayer, 5}, {27, &Twoplayers2, 7}, {21, &Twoplayers2, 1}};
+  for (auto c : cases) {
+    RebindIndex = c.index;
+    KeyDown[70] = false;
+    form.FormKeyDown(70);
+    EXPECT_EQ(c.set->Keys[c.key], 70) << c.index;
+    EXPECT_EQ(RebindIndex, 0) << c.index;
+    EXPECT_TRUE(KeyDown[70]);
+    c.set->Keys[c.key] = 0;
+  }
+  for (int idle : {0, 8, 10, 18, 28}) {
+    RebindIndex = idle;
+    KeyBindingSet before[3] = {Oneplayer, Twoplayers1, Twoplayers2};
+    form.FormKeyDown(71);
+    EXPECT_EQ(RebindIndex, idle);
+    const KeyBindingSet* after[3] = {&Oneplayer, &Twoplayers1, &Twoplayers2};
+    for (int k = 0; k < 3; ++k)
+      EXPECT_TRUE(std::equal(std::begin(before[k].Keys), std::end(before[k].Keys), after[k]->Keys)) << idle;
+  }
+  RebindIndex = 0;
+  form.FormKeyDown(300);  // beyond the key table: not stored, no harm
+  for (bool& k : KeyDown) k = false;
+}
+
+TEST(Controls, MouseButtonsReleaseEachOther) {
+  TForm1 form;
+  form.DXDraw1MouseDown(1);
+  form.DXDraw1MouseDown(0);
+  EXPECT_TRUE(MouseLeft && !MouseRight);
+  form.DXDraw1MouseDown(1);
+  EXPECT_TRUE(MouseRight && !MouseLeft);
+  form.DXDraw1MouseDown(0);
+  form.DXDraw1MouseUp(1);
+  EXPECT_FALSE(MouseLeft || MouseRight) << "releasing either releases both";
+}
+
+TEST(Controls, PackedButtonsRoundTripInBitOrder) {
+  bool b[6] = {false, true, false, false, true, false};
+  EXPECT_EQ(PackControls(b), 1 + 8);
+  for (int v = 0; v < 32; ++v) {
+    bool u[6];
+    UnpackControls(static_cast<uint8_t>(v), u);
+    EXPECT_EQ(PackControls(u), v);
+  }
+}
+
+TEST(Slots, DeathCreditsFragsAndTeamScores) {
+  struct Case {
+    const char* what;
+    int gameType, victimTeam, killer, killerTeam;
+    int victimFrags, killerFrags, green, red;
+  } cases[] = {
+      {"suicide", 0, 1, 1, 1, -1, -1, 0, 0},
+      {"kill in DeathMatch", 0, 1, 2, 2, 0, 1, 0, 0},
+      {"team kill", 6, 1, 2, 1, -1, 0, 0, 0},
+      {"kill in a team game scores for the team", 6, 2, 2, 1, 0, 1, 1, 0},
+      {"Rail Arena scores for the team", 1, 1, 2, 2, 0, 1, 0, 1},
+      {"Capture the flag does not", 3, 1, 2, 2, 0, 1, 0, 0},
+      {"a team past Red is not written outside the table", 2, 1, 2, 7, 0, 1, 0, 0},
+      {"no known killer costs the victim", 0, 1, 0, 0, -1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FreshMatch();
+    GameType = c.gameType;
+    PlayerSlot& v = Fighter(1, 100, 201);
+    v.Team = static_cast<uint8_t>(c.victimTeam);
+    v.Health = -30;
+    v.Weapon = 4;
+    v.Killer = c.killer;
+    if (c.killer > 1) Slots[c.killer].Team = static_cast<uint8_t>(c.killerTeam);
+    FighterLoop();
+    EXPECT_FALSE(v.Alive) << c.what;
+    EXPECT_EQ(v.Frags, c.victimFrags) << c.what;
+    if (c.killer > 1) EXPECT_EQ(Slots[c.killer].Frags, c.killerFrags) << c.what;
+    EXPECT_EQ(TeamScore[1], c.green) << c.what;
+    EXPECT_EQ(TeamScore[2], c.red) << c.what;
+    EXPECT_EQ(v.HitBy, c.killer) << c.what;
+    EXPECT_EQ(v.HitTimer, 50) << c.what;
+    EXPECT_EQ(v.Weapon, 1) << c.what;
+    EXPECT_DOUBLE_EQ(v.VY, 0.3) << "the body still moves in its death frame";
+  }
+}
+
+TEST(Slots, RankingListsTiesInSlotOrderAndEveryNegative) {
+  struct Case {
+    std::vector<int> frags;
+    std::vector<int> order;
+  } cases[] = {
+      {{2, 5, 2, -1}, {2, 1, 3, 4}},
+      {{-3, -1, -1}, {2, 3, 1}},
+      {{0, 0}, {1, 2}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    FreshMatch();
+    HumanCount = 1;
+    ComputerCount = static_cast<int>(c.frags.size()) - 1;
+    for (size_t i = 0; i < c.frags.size(); ++i) Slots[i + 1].Frags = c.frags[i];
+    int32_t out[MaxSlots];
+    RankByFrags(out);
+    std::vector<int> got(out, out + c.order.size());
+    EXPECT_EQ(got, c.order);
+    EXPECT_TRUE(std::all_of(out + c.order.size(), out + MaxSlots, [](int v) { return v == 0; }));
+  }
+}
+
+TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
+  for (int point : {0, 4, 255, -3}) {
+    FreshMatch();
+    Slots[1].SpawnRequest = point;
+    EXPECT_FALSE(Respawn(1, point));
+    EXPECT_FALSE(Slots[1].Alive) << point;
+    EXPECT_EQ(Slots[1].SpawnRequest, 0) << "a bad request is dropped, the fighter asks again";
+  }
+  FreshMatch();
+  Slots[1].SpawnRequest = 255;  // a replay's byte
+  RespawnPass();
+  EXPECT_FALSE(Slots[1].Alive);
+  FreshMatch();
+  Slots[1].SpawnRequest = 2;
+  Slots[1].Aim = 10;
+  RespawnPass();
+  const PlayerSlot& s = Slots[1];
+  EXPECT_TRUE(s.Alive && s.InAir);
+  EXPECT_DOUBLE_EQ(s.X, 300);
+  EXPECT_DOUBLE_EQ(s.Y, 134);
+  EXPECT_EQ(s.Aim, 65);
+  EXPECT_EQ(s.Health, 100);
+  EXPECT_EQ(s.FireDelay, 1);
+  EXPECT_EQ(s.MarkerTrail[4][0], -100);
+  EXPECT_EQ(s.BotState.GoalKind, 'j');
+  EXPECT_DOUBLE_EQ(s.BotState.GoalY, 134);
+  // The network carries the choice as an aim above 200.
+  FreshMatch();
+  NetworkGame = true;
+  Slots[2].Aim = 254;
+  Slots[3].Aim = 255;  // point 0
+  RespawnPass();
+  EXPECT_TRUE(Slots[2].Alive);
+  EXPECT_DOUBLE_EQ(Slots[2].X, 100);
+  EXPECT_FALSE(Slots[3].Alive);
+}
+
+TEST(Slots, RocketArenaReturnsEveryoneTogether) {
+  FreshMatch();
+  GameType = 7;
+  for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? 1 : 2;
+  for (uint8_t& w : ArenaWeapons) w = 0;
+  ArenaWeapons[6] = 1;  // weapon 7
+  ArenaWeapons[9] = 1;  // weapon 0
+  Fighter(1, 100, 201);
+  Slots[2].SpawnRequest = 1;
+  Slots[3].SpawnRequest = 2;
+  FrameCounter = 99;
+  RespawnPass();
+  EXPECT_TRUE(Slots[1].Alive);
+  EXPECT_FALSE(Slots[2].Alive) << "no respawn by request in Rocket Arena";
+  FrameCounter = 100;
+  RespawnPass();
+  EXPECT_FALSE(Slots[1].Alive) << "the last fighter standing is cleared at a multiple of 100";
+  EXPECT_FALSE(Slots[2].Alive) << "slot 1 has not asked yet";
+  Slots[1].SpawnRequest = 3;
+  FrameCounter = 101;
+  RespawnPass();
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Slots[i].Alive) << i;
+  EXPECT_FALSE(Slots[4].Alive);
+  const PlayerSlot& s = Slots[3];
+  EXPECT_TRUE(s.HasWeapon[7] && s.HasWeapon[0] && s.HasWeapon[1] && !s.HasWeapon[2]);
+  EXPECT_EQ(s.Ammo[4], 30);
+  EXPECT_EQ(s.Ammo[6], 250);
+}
+
+TEST(Slots, MatchResetClearsFightersAndColoursByTeam) {
+  struct {
+    uint8_t lastTeam;
+    int humans;
+    int colours[3];
+  } cases[] = {{10, 2, {1, 1, 0}}, {2, 1, {0, 1, 0}}};
+  for (auto c : cases) {
+    FreshMatch();
+    HumanCount = c.humans;
+    for (int i = 1; i <= MaxSlots; ++i) Slots[i].Team = c.lastTeam == 10 ? i : 1 + (i % 2 == 0);
+    Slots[4] = Fighter(4, 10, 10);
+    Slots[4].SpawnRequest = 3;
+    Slots[4].Frags = 9;
+    ResetSlotsForMatch();
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Slots[i].Colour, c.colours[i - 1]) << int(c.lastTeam) << " slot " << i;
+    const PlayerSlot& s = Slots[4];
+    EXPECT_FALSE(s.Alive);
+    EXPECT_EQ(s.SpawnRequest, 0) << "a request of the last match does not carry over";
+    EXPECT_EQ(s.Frags, 0);
+    EXPECT_EQ(s.Aim, 45);
+    EXPECT_EQ(s.Frame, 1);
+    EXPECT_EQ(s.BotState.GoalKind, 'j');
+  }
+}
+
+TEST(Sound, VolumeAndPanFollowDistanceAndSide) {
+  struct {
+    double dx, dy;
+    int volume, pan;
+  } cases[] = {
+      {0, 0, -1000, 0},         {99, 0, -1000, 1980},   {100, 0, -1400, 2000},  {-300, 0, -2200, -4000},
+      {50, 60, -1440, 1000},    {0, -2250, -10000, 0},  {2000, 1000, -10000, 4000},
+  };
+  for (auto c : cases) {
+    EXPECT_EQ(PlayedVolume(VolumeFor(c.dx, c.dy)), c.volume) << c.dx << "," << c.dy;
+    EXPECT_EQ(PanFor(320 + c.dx, 320), c.pan) << c.dx;
+  }
+}
+
+TEST(Sound, TheFrontEndIsSilent) {
+  ASSERT_TRUE(AudioOpen(true));
+  DXWaveList1.Assign({Wave{"kvdead", 22050, std::vector<int16_t>(2000, 1000)}});
+  FreshMatch();
+  FrontEndMode = true;
+  PlaySoundAtPoint("kvdead", 0, 0);
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+  FrontEndMode = false;
+  PlaySoundAtPoint("kvdead", 0, 0);
+  EXPECT_EQ(AudioVoicesPlaying(), 1);
+  DXWaveList1.Assign({});
+  AudioClose();
+}
+
+TEST(Movement, AimTableFollowsTheAimTiltedUp) {
+  BuildAimTable();
+  for (int j = 0; j <= 65; ++j)
+    for (int k = 0; k <= 20; ++k) {
+      double c = (130 - 2 * j) * std::numbers::pi / 128;
+      ASSERT_NEAR(AimTable[j][k].X, std::sin(c) * (k - 10), 1e-12) << j << "," << k;
+      ASSERT_NEAR(AimTable[j][k].Y, std::cos(c) * (k - 10), 1e-12) << j << "," << k;
+    }
+  EXPECT_EQ(AimRow(255), 65) << "a damaged replay's aim stays inside the table";
+}
+
+// Drawing, checked through the sprite library's trace.
+class Drawing : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    FreshMatch();
+    ComputeVisibility();
+    DXImageList1.Trace = &Draws;
+  }
+  void TearDown() override {
+    DXImageList1.Trace = nullptr;
+    GameTest::TearDown();
+  }
+  std::vector<DrawRecord> Named(const std::string& name) const {
+    std::vector<DrawRecord> out;
+    for (const DrawRecord& d : Draws)
+      if (d.Name == name) out.push_back(d);
+    return out;
+  }
+  // The digits drawn on one row, as "digit@x" in drawing order.
+  std::vector<std::string> Digits(int y) const {
+    std::vector<std::string> out;
+    for (const DrawRecord& d : Draws)
+      if (d.Y == y && d.Name.size() == 1 && std::isdigit(static_cast<unsigned char>(d.Name[0])))
+        out.push_back(d.Name + "@" + std::to_string(d.X));
+    return out;
+  }
+  std::vector<DrawRecord> Draws;
+};
+
+TEST_F(Drawing, PanelNumbersDropLeadingZerosAndPlaceTheMinus) {
+  struct Case {
+    int humans, health, frags;
+    std::vector<std::string> bottom, top;
+    int minusX;  // 0: none
+  } cases[] = {
+      {1, 7, 0, {"7@280"}, {"0@620"}, 0},
+      {1, 100, 42, {"1@240", "0@260", "0@280"}, {"4@600", "2@620"}, 0},
+      {1, -20, -5, {"0@280"}, {"5@620"}, 610},
+      {1, 50, -105, {"5@260", "0@280"}, {"1@580", "0@600", "5@620"}, 570},
+      {1, 50, -12, {"5@260", "0@280"}, {"1@600", "2@620"}, 590},
+  };
+  for (const Case& c : cases) {
+    Draws.clear();
+    HumanCount = c.humans;
+    PlayerSlot& s = Fighter(1, 100, 201);
+    s.Health = c.health;
+    s.Frags = c.frags;
+    DrawStatusPanels();
+    EXPECT_EQ(Digits(461), c.bottom) << c.health;
+    EXPECT_EQ(Digits(10), c.top) << c.frags;
+    auto minus = Named("minus");
+    if (c.minusX) {
+      ASSERT_EQ(minus.size(), 1u) << c.frags;
+      EXPECT_EQ(minus[0].X, c.minusX);
+      EXPECT_EQ(minus[0].Y, 20);
+    } else {
+      EXPECT_TRUE(minus.empty()) << c.frags;
+    }
+    EXPECT_EQ(s.Health, c.health) << "the panel leaves the record alone";
+  }
+}
+
+TEST_F(Drawing, TwoPlayerPanelsSitSideBySide) {
+  HumanCount = 2;
+  Fighter(1, 100, 201).Frags = -5;
+  Fighter(2, 200, 201).Frags = -15;
+  Slots[2].Health = 9;
+  DrawStatusPanels();
+  auto med = Named("med");
+  ASSERT_EQ(med.size(), 2u);
+  EXPECT_EQ(med[0].X, 40);
+  EXPECT_EQ(med[1].X, 360);
+  auto minus = Named("minus");
+  ASSERT_EQ(minus.size(), 2u);
+  EXPECT_EQ(minus[0].X, 30);
+  EXPECT_EQ(minus[1].X, 590);
+  EXPECT_EQ(Digits(461), (std::vector<std::string>{"1@60", "0@80", "0@100", "9@420"}));
+  EXPECT_EQ(Digits(10), (std::vector<std::string>{"5@40", "1@600", "5@620"}));
+}
+
+TEST_F(Drawing, PanelShowsArmourColourAndAmmunitionOfTheWeapon) {
+  struct Case {
+    int armour, weapon, ammo;
+    const char* icon;  // "" none
+    int patronsFrame;  // -1 none
+  } cases[] = {
+      {0, 1, 0, "", -1}, {100, 4, 30, "bg", 1}, {101, 1, 0, "by", -1}, {151, 0, 250, "br", 5}, {200, 7, 3, "br", 3},
+  };
+  for (const Case& c : cases) {
+    Draws.clear();
+    PlayerSlot& s = Fighter(1, 100, 201);
+    s.Armour = c.armour;
+    s.Weapon = c.weapon;
+    for (int& a : s.Ammo) a = c.ammo;
+    DrawStatusPanels();
+    int icons = 0;
+    for (const char* n : {"bg", "by", "br"})
+      for (const DrawRecord& d : Named(n)) {
+        ++icons;
+        EXPECT_EQ(d.Name, c.icon);
+        EXPECT_EQ(d.X, 40);
+      }
+    EXPECT_EQ(icons, *c.icon ? 1 : 0) << c.armour;
+    auto patrons = Named("patrons");
+    if (c.patronsFrame < 0) {
+      EXPECT_TRUE(patrons.empty()) << c.weapon;
+    } else {
+      ASSERT_EQ(patrons.size(), 1u);
+      EXPECT_EQ(patrons[0].Frame, c.patronsFrame);
+      EXPECT_EQ(patrons[0].X, 425);
+      EXPECT_EQ(patrons[0].Y, 460);
+    }
+    EXPECT_EQ(Named("weaps").at(0).Frame, c.weapon);
+  }
+}
+
+TEST_F(Drawing, BodiesFollowPoseDirectionAndColour) {
+  struct Case {
+    int pose, frame, facing, colour;
+    const char* body;
+    int bodyFrame, bodyY;
+    bool onFeet;
+  } cases[] = {
+      {0, 3, 1, 1, "lllrrr", 17, 175, true},  {4, 5, -1, 0, "lllrrr", 8, 175, true},
+      {1, 2, 1, 0, "kv_zakr", 7, 163, false}, {2, 6, -1, 1, "kv_zakr", 17, 163, false},
+      {3, 8, 1, 1, "kv_krut", 15, 167, false},
+  };
+  for (const Case& c : cases) {
+    Draws.clear();
+    FreshMatch();
+    ComputeVisibility();
+    PlayerSlot& s = Fighter(1, 100, 201, false, c.facing);
+    s.Pose = c.pose;
+    s.Frame = c.frame;
+    s.Colour = c.colour;
+    s.Armour = 120;
+    s.Aim = 32;
+    DrawFighters();
+    DrawFrontHands();
+    auto body = Named(c.body);
+    ASSERT_EQ(body.size(), 1u) << c.pose;
+    EXPECT_EQ(body[0].Frame, c.bodyFrame) << c.pose;
+    EXPECT_EQ(body[0].X, 90);
+    EXPECT_EQ(body[0].Y, c.bodyY);
+    const char* weapon = c.facing == 1 ? "w1" : "ww1";
+    EXPECT_EQ(Named("kv_ruka").size(), c.onFeet ? 2u : 0u) << c.pose;
+    EXPECT_EQ(Named(c.facing == 1 ? "byr" : "byl").size(), c.onFeet ? 1u : 0u) << c.pose;
+    auto gun = Named(weapon);
+    ASSERT_EQ(gun.size(), c.onFeet ? 1u : 0u) << c.pose;
+    if (c.onFeet) {
+      EXPECT_EQ(gun[0].Angle, c.facing == 1 ? -32 : 32);
+      EXPECT_EQ(gun[0].X, 100);
+      EXPECT_EQ(gun[0].Y, 184);
+      EXPECT_EQ(gun[0].W, 30);
+      EXPECT_EQ(gun[0].H, 7);
+    }
+  }
+}
+
+TEST_F(Drawing, OnlySlotOneIsDrawnOutOfSight) {
+  for (auto& col : VisibleCells)
+    for (bool& v : col) v = false;
+  Fighter(1, 100, 201);
+  Fighter(2, 200, 201);
+  Fighter(3, 300, 201);
+  VisibleCells[30][19] = true;  // slot 3's head row only
+  DrawFighters();
+  EXPECT_TRUE(DrawnFlag[1]);
+  EXPECT_FALSE(DrawnFlag[2]);
+  EXPECT_TRUE(DrawnFlag[3]);
+  EXPECT_EQ(Named("lllrrr").size(), 2u);
+}
+
+TEST_F(Drawing, CornerMarksFrameTheAttackerWhileTheTimerRuns) {
+  PlayerSlot& a = Fighter(1, 100, 201);
+  Slots[2].HitBy = 1;
+  Slots[2].HitTimer = 1;  // the victim may be dead
+  Slots[3].HitBy = 0;
+  Slots[3].HitTimer = 5;
+  DrawFighters();
+  auto lu = Named("lu"), rd = Named("rd");
+  ASSERT_EQ(lu.size(), 1u) << "an unknown attacker is not marked";
+  EXPECT_EQ(lu[0].X, 84);
+  EXPECT_EQ(lu[0].Y, 171);
+  EXPECT_EQ(rd[0].X, 108);
+  EXPECT_EQ(rd[0].Y, 197);
+  EXPECT_EQ(Slots[2].HitTimer, 0);
+  EXPECT_EQ(Slots[3].HitTimer, 4);
+  a.Pose = 3;
+  Slots[2].HitTimer = 1;
+  Draws.clear();
+  DrawFighters();
+  EXPECT_EQ(Named("lu").at(0).X, 86);
+  EXPECT_EQ(Named("ld").at(0).Y, 190);
+  Draws.clear();
+  DrawFighters();
+  EXPECT_TRUE(Named("lu").empty());
+}
+
+TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
+  Fighter(1, 100, 201).Aim = 64;
+  Fighter(2, 300, 201, false, -1).Aim = 64;
+  struct {
+    int humans;
+    bool network;
+    std::vector<int> xs;
+  } cases[] = {{1, false, {150}}, {2, false, {150, 250}}, {2, true, {150}}};
+  for (auto c : cases) {
+    Draws.clear();
+    HumanCount = c.humans;
+    NetworkGame = c.network;
+    DrawAimingMarks();
+    std::vector<int> xs;
+    for (const DrawRecord& d : Named("muska")) {
+      xs.push_back(d.X);
+      EXPECT_EQ(d.Y, 184);
+      EXPECT_EQ(d.Angle, d.X == 150 ? 0 : 128) << "facing left the mark turns the other way";
+    }
+    EXPECT_EQ(xs, c.xs) << c.humans << c.network;
+  }
+  Slots[2].Alive = false;
+  HumanCount = 2;
+  NetworkGame = false;
+  Draws.clear();
+  DrawAimingMarks();
+  EXPECT_EQ(Named("muska").size(), 1u) << "a dead second player shows no mark";
+}
+
+TEST_F(Drawing, AmmunitionIsCutToTheCapsEvenOutOfSight) {
+  for (auto& col : VisibleCells)
+    for (bool& v : col) v = false;
+  PlayerSlot& s = Fighter(2, 300, 201);
+  for (int& a : s.Ammo) a = 999;
+  DrawFighters();
+  EXPECT_EQ(s.Ammo[0], 999);
+  const int caps[7] = {999, 50, 250, 30, 30, 50, 250};
+  for (int k = 1; k <= 6; ++k) EXPECT_EQ(s.Ammo[k], caps[k]) << k;
+}
