@@ -1,0 +1,43 @@
+#include "actors/damage.h"
+
+#include <cmath>
+
+#include "actors/death_effects.h"
+#include "actors/slots.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "effects/particles.h"
+#include "world/powerups.h"
+
+void HitByWeapon(int attacker, int victim, int w) {
+  if (w < 0 || w > 10) return;
+  PlayerSlot& v = Slots[victim];
+  v.HitTimer = 10;
+  v.HitBy = attacker;
+  int32_t m = 1;
+  if (HoldsPowerUp(Quad, attacker)) m = 3;
+  if (HoldsPowerUp(God, victim)) m = 0;
+  for (int i = 0; i < WeaponBloodDrops[w]; ++i) {
+    double x = v.X + Random(10) - 5;
+    double y = v.Y - Random(9) - 10;
+    SpawnBlood(v.Facing, x, y);
+  }
+  RawDamage(victim, attacker, m * WeaponDamage[w]);
+}
+
+void RawDamage(int victim, int attacker, int32_t d) {
+  PlayerSlot& v = Slots[victim];
+  if (v.Armour > 0) {
+    v.Armour -= Round(d * 1.5);
+    d = 0;
+  }
+  if (v.Armour < 0) {
+    d = Round(std::fabs(v.Armour / 1.5));
+    v.Armour = 0;
+  }
+  v.Health -= d;
+  v.Killer = attacker;
+}
+
+void SpawnDeathGibs(int slot) { SpawnGibs(MeatLevel, Slots[slot].X, Slots[slot].Y); }

@@ -1,0 +1,160 @@
+// The weapon passes late in the frame: firing sounds and delays, the hold-to-fire weapons,
+// shell casings and the marks the traces leave.
+#include "actors/slots.h"
+#include "actors/sound_at.h"
+#include "actors/visibility.h"
+#include "actors/weapons.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "platform/app.h"
+#include "world/grid.h"
+
+namespace {
+const char* const ShotSounds[10] = {"w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9"};
+const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+const int SpinDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+
+bool FireHeld(int s) { return Controls[s][4]; }
+
+bool SeenAt(double x, double y) { return CellVisible(Round(x) / 10, Round(y) / 10); }
+
+// The glint at a bullet trace's end. The offsets are drawn whether or not it is seen, so that
+// what one machine sees never changes the next random number.
+void BulletGlint(int s) {
+  const BulletRecord& r = BulletMarks[s];
+  Surface& screen = DXDraw1.Back;
+  for (int n = 0; n < 2; ++n) {
+    int x = r.X + Random(2);
+    int y = r.Y + Random(2);
+    if (r.Visible) screen.SetPixel(x, y, Rgb565(250, 200, 200));
+  }
+}
+
+void DrawRailBeams() {
+  Surface& screen = DXDraw1.Back;
+  for (int s = 1; s <= MaxSlots; ++s) {
+    const PlayerSlot& p = Slots[s];
+    if (!p.Alive || p.Weapon != 9 || p.FireDelay <= 14 || !p.TraceVisible) continue;
+    screen.SetPenColor(40, 0, 8 * (p.FireDelay - 14));
+    screen.MoveTo(p.TraceStartX, p.TraceStartY);
+    screen.LineTo(p.TraceEndX, p.TraceEndY);
+  }
+}
+
+void DrawPelletMarks() {
+  Surface& screen = DXDraw1.Back;
+  for (int s = 1; s <= MaxSlots; ++s) {
+    PelletRecord& r = Pellets[s];
+    int w = Slots[s].Weapon;
+    if (r.Timer <= 0 || (w != 2 && w != 3)) continue;
+    r.Timer -= 1;
+    int t = r.Timer;
+    uint16_t grey = Rgb565(8 * t, 8 * t, 8 * t);
+    for (int k = 1; k <= r.Count && k <= 10; ++k) {
+      if (r.Visible) screen.SetPixel(r.X[k], r.Y[k], grey);
+      int dy = Random(2);
+      int dx = Random(2);
+      if (r.Visible) screen.SetPixel(r.X[k] + dx, r.Y[k] + dy, grey);
+    }
+  }
+}
+
+void BulletGunPass() {
+  for (int s = 1; s <= MaxSlots; ++s) {
+    const PlayerSlot& p = Slots[s];
+    if (p.Alive && p.Weapon == 4 && p.FireDelay == 0 && FireHeld(s) && p.Ammo[2] > 0) {
+      Slots[s].ShotSound = true;
+      BulletGlint(s);
+    }
+  }
+}
+
+void SpinningGunPass() {
+  for (int s = 1; s <= MaxSlots; ++s) {
+    PlayerSlot& p = Slots[s];
+    if (!p.Alive || p.Weapon != 5) continue;
+    if (p.Charge == 1) PlaySoundAtPoint("w51", p.X, p.Y);
+    if (p.Charge == -20) PlaySoundAtPoint("w52", p.X, p.Y);
+    if (p.Charge != 0) p.Charge += 1;
+    // Only a turning barrel spins down: an idle empty gun stays quiet and can be put away.
+    if (p.Charge > 0 && (!FireHeld(s) || p.Ammo[2] <= 0)) p.Charge = -20;
+    if (p.FireDelay == 0 && FireHeld(s) && p.Charge > 20) {
+      Fire(s);
+      p.ShotSound = true;
+    }
+    if (p.Charge > 20) BulletGlint(s);
+  }
+}
+}  // namespace
+
+void WeaponSoundsAndDelays() {
+  for (int s = 1; s <= MaxSlots; ++s) {
+    PlayerSlot& p = Slots[s];
+    if (p.Alive && p.ShotSound) {
+      if (p.Weapon >= 0 && p.Weapon <= 9) PlaySoundAtPoint(ShotSounds[p.Weapon], p.X, p.Y);
+      p.ShotSound = false;
+    }
+  }
+  for (int s = 1; s <= MaxSlots; ++s)
+    if (Slots[s].FireDelay > 0) Slots[s].FireDelay -= 1;
+}
+
+void HeldBulletGunPass() {
+  for (int s = 1; s <= MaxSlots; ++s) {
+    PlayerSlot& p = Slots[s];
+    if (p.Weapon != 8) continue;
+    if (p.Charge > 0 && p.Ammo[6] <= 0) p.Charge = -15;
+    if (p.Charge == -15) PlaySoundAtPoint("w81e", p.X, p.Y);
+    if (p.Charge != 0) p.Charge += 1;
+    if (p.Charge > 0 && !FireHeld(s)) p.Charge = -15;
+    if (p.FireDelay == 0 && FireHeld(s) && p.Charge > 0) {
+      Fire(s);
+      p.ShotSound = true;
+    }
+  }
+}
+
+void UpdateCasings() {
+  Surface& screen = DXDraw1.Back;
+  const uint16_t dark = Rgb565(150, 130, 130), light = Rgb565(200, 170, 170);
+  for (int i = 1; i <= CasingPoolSize; ++i) {
+    Casing& c = Casings[i];
+    if (!c.Active) continue;
+    c.SpinFrame = (c.SpinFrame + c.SpinStep + 8) % 8;
+    c.X += c.VX;
+    c.Y += c.VY;
+    c.VY += 0.04;
+    int32_t cell = MapCell(Round(c.X) / 10, Round(c.Y) / 10, Platform);
+    if (c.X < 0 || c.X > 640 || cell == Platform || cell == Wall) c.Active = false;
+    int x = Round(c.X), y = Round(c.Y), f = c.SpinFrame;
+    screen.SetPixel(x, y, dark);
+    screen.SetPixel(x + SpinDX[f], y + SpinDY[f], dark);
+    screen.SetPixel(x + SpinDX[(f + 4) % 8], y + SpinDY[(f + 4) % 8], light);
+  }
+}
+
+void DrawTraces() {
+  DrawRailBeams();
+  DrawPelletMarks();
+  BulletGunPass();
+  SpinningGunPass();
+}
+
+void MarkShotVisibility() {
+  for (int s = 1; s <= MaxSlots; ++s) {
+    PelletRecord& pr = Pellets[s];
+    if (pr.Timer > 0) pr.Visible = SeenAt(pr.X[2], pr.Y[2]);
+    BulletRecord& br = BulletMarks[s];
+    if (br.Timer > 0) br.Visible = SeenAt(br.X, br.Y);
+    PlayerSlot& p = Slots[s];
+    if (p.Alive) p.TraceVisible = SeenAt(p.TraceEndX, p.TraceEndY) || SeenAt(p.TraceStartX, p.TraceStartY);
+  }
+}
+
+void ClearShots() {
+  for (Casing& c : Casings) c.Active = false;
+  for (int s = 1; s <= MaxSlots; ++s) {
+    Pellets[s].Timer = 0;
+    BulletMarks[s].Timer = 0;
+  }
+}

@@ -1,0 +1,217 @@
+#include "actors/weapons.h"
+
+#include <cstdlib>
+
+#include "actors/damage.h"
+#include "actors/slots.h"
+#include "actors/sound_at.h"
+#include "actors/weapon_tables.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "effects/projectiles.h"
+#include "world/grid.h"
+#include "world/powerups.h"
+
+PelletRecord Pellets[MaxSlots + 1] = {};
+BulletRecord BulletMarks[MaxSlots + 1] = {};
+Casing Casings[CasingPoolSize + 1] = {};
+
+namespace {
+bool StopsTrace(double x, double y) {
+  int32_t c = MapCell(Round(x) / 10, Round(y) / 10, Platform);
+  return c == Platform || c == Wall || x < 0 || x > 640 || y < 0 || y > 480;
+}
+
+void QuadSound(int s) {
+  const PlayerSlot& p = Slots[s];
+  bool due;
+  switch (p.Weapon) {
+    case 4: due = Random(25) == 1; break;
+    case 5: due = p.Charge > 20 && Random(28) == 1; break;
+    case 8: due = p.Charge > 10 && Random(28) == 1; break;
+    default: due = true;
+  }
+  if (due) PlaySoundAtPoint("quad", p.X, p.Y);
+}
+
+void UseAmmo(PlayerSlot& p) {
+  int w = p.Weapon;
+  int32_t& a = p.Ammo[AmmoKind[w]];
+  if (w == 0 && a >= 50) a -= 50;
+  if (w > 1 && w != 5 && w != 8 && a > 0) {
+    a -= 1;
+    if (w == 3 && a > 0) a -= 1;
+  }
+  if (w == 8 && a > 0 && p.Charge > 0) a -= 1;
+  if (w == 5 && a > 0 && p.Charge > 20) a -= 1;
+}
+
+// Ten pellets fanned by the shells left; returns the last fighter hit.
+int FirePellets(int s, int spread, int offset) {
+  PlayerSlot& p = Slots[s];
+  PelletRecord& r = Pellets[s];
+  int lastHit = 0;
+  for (int k = 1; k <= 10; ++k) {
+    int e = std::abs(k + p.Ammo[1]) % spread - offset;
+    int32_t x, y;
+    int victim = Trace(s, e, true, x, y);
+    p.TraceEndX = x;
+    p.TraceEndY = y;
+    r.Timer = 20;
+    r.X[k] = x;
+    r.Y[k] = y;
+    if (victim) {
+      HitByWeapon(s, victim, p.Weapon);
+      lastHit = victim;
+    }
+  }
+  return lastHit;
+}
+
+// One bullet trace of weapons 4 and 5; the hit sound comes with one hit in four.
+int FireBulletTrace(int s, int e, bool& hitSound) {
+  PlayerSlot& p = Slots[s];
+  BulletRecord& r = BulletMarks[s];
+  int victim = Trace(s, e, false, r.X, r.Y);
+  if (victim) {
+    HitByWeapon(s, victim, p.Weapon);
+    if (Random(4) == 1) hitSound = true;
+  }
+  return victim;
+}
+}  // namespace
+
+int Trace(int s, int e, bool marksStart, int32_t& endX, int32_t& endY) {
+  PlayerSlot& p = Slots[s];
+  double dx, dy;
+  if (p.Facing < 0) {
+    dx = CosStep(192 - p.Aim - e);
+    dy = SinStep(192 - p.Aim - e);
+  } else {
+    dx = -CosStep(p.Aim + e + 64);
+    dy = -SinStep(p.Aim + e + 64);
+  }
+  double x = p.X, y = p.Y - 17;
+  int hit = 0;
+  for (int step = 1;; ++step) {
+    x += dx;
+    y += dy;
+    if (step >= 16) {
+      for (int k = 1; k <= MaxSlots; ++k) {
+        const PlayerSlot& f = Slots[k];
+        if (k != s && f.Alive && f.X - 5 < x && x < f.X + 5 && f.Y - 23 < y && y < f.Y) hit = k;
+      }
+    }
+    if (marksStart && step == 15) {
+      p.TraceStartX = Round(x);
+      p.TraceStartY = Round(y);
+    }
+    if (hit || StopsTrace(x, y)) break;
+  }
+  endX = Round(x);
+  endY = Round(y);
+  return hit;
+}
+
+void SpawnCasing(int s) {
+  const PlayerSlot& p = Slots[s];
+  int i = 1;
+  while (i < CasingPoolSize && Casings[i].Active) ++i;
+  Casing& c = Casings[i];
+  c.X = p.X;
+  c.Y = p.Y - 21;
+  Random(8);
+  c.SpinFrame = 0;
+  c.VY = -Random(600) / 1000.0;
+  c.VX = -Random(900) / 1000.0 * p.Facing;
+  c.SpinStep = -p.Facing;
+  c.Active = true;
+}
+
+void FireWeapon(int s) {
+  PlayerSlot& p = Slots[s];
+  int w = p.Weapon;
+  if (w < 0 || w > 9) return;
+  if (p.Ammo[AmmoKind[w]] < MinAmmo[w]) {
+    PlaySoundAtPoint("noammo", p.X, p.Y);
+    return;
+  }
+  if (p.FireDelay != 0) return;
+  Fire(s);
+  if (w != 5 && w != 8) p.ShotSound = true;
+}
+
+void Fire(int s) {
+  PlayerSlot& p = Slots[s];
+  if (p.Weapon < 0 || p.Weapon > 9) return;
+  if (HoldsPowerUp(Quad, s)) QuadSound(s);
+  if (!p.Alive) return;
+  UseAmmo(p);
+  bool hitSound = false;
+  int lastHit = 0;
+  switch (p.Weapon) {
+    case 9:
+      p.TraceStartX = Round(p.X);
+      p.TraceStartY = Round(p.Y - 17);
+      lastHit = Trace(s, 0, true, p.TraceEndX, p.TraceEndY);
+      p.FireDelay = 44;
+      if (lastHit) HitByWeapon(s, lastHit, 9);
+      break;
+    case 4:
+      SpawnCasing(s);
+      // Chosen over the written rule: weapon 4 arms its mark too, so the view decides it.
+      BulletMarks[s].Timer = 3;
+      lastHit = FireBulletTrace(s, std::abs(p.Ammo[2]) % 7 - 3, hitSound);
+      p.FireDelay = 4;
+      break;
+    case 5:
+      if (p.Charge == 0) p.Charge = 1;
+      if (p.Charge > 20) {
+        SpawnCasing(s);
+        BulletMarks[s].Timer = 3;
+        lastHit = FireBulletTrace(s, std::abs(p.Ammo[2]) % 9 - 5, hitSound);
+        p.FireDelay = p.Charge > 40 ? 1 : 2;
+      }
+      break;
+    case 8:
+      if (p.Charge > 0) {
+        SpawnBullet(s);
+        p.FireDelay = 4;
+      }
+      if (p.Charge == 0) p.Charge = 1;
+      break;
+    case 1:
+      SpawnBolt(s);
+      p.FireDelay = 23;
+      break;
+    case 0:
+      SpawnOrb(s);
+      p.FireDelay = 90;
+      break;
+    case 7:
+      SpawnRocket(s);
+      p.FireDelay = 25;
+      break;
+    case 6:
+      SpawnGrenade(s);
+      p.FireDelay = 27;
+      break;
+    case 3:
+      p.FireDelay = 40;
+      SpawnCasing(s);
+      SpawnCasing(s);
+      // Chosen: all ten marks of the double shotgun show.
+      Pellets[s].Count = 10;
+      lastHit = FirePellets(s, 11, 6);
+      hitSound = lastHit != 0;
+      break;
+    case 2:
+      Pellets[s].Count = 5;
+      p.FireDelay = 25;
+      SpawnCasing(s);
+      lastHit = FirePellets(s, 7, 3);
+      hitSound = lastHit != 0;
+      break;
+  }
+  if (hitSound) PlaySoundAtPoint("kvdead2", Slots[lastHit].X, Slots[lastHit].Y);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Firing: the shot of the weapon in hand, the instant-hit traces, the hold-to-fire weapons 5
+// and 8, the firing sounds, shell casings and the marks the traces leave on screen.
+#include <cstdint>
+
+#include "core/state.h"
+
+// Where the last pellets of a slot's shotgun ended; drawn while the timer runs.
+struct PelletRecord {
+  int32_t Count;  // marks drawn: 5 for the shotgun, all 10 for the double shotgun
+  bool Visible;
+  int32_t X[11], Y[11];  // 1..10
+  int32_t Timer;
+};
+
+// The end of the last bullet trace of weapons 4 and 5.
+struct BulletRecord {
+  int32_t X, Y;
+  int32_t Timer;  // 3 once either has fired; the view follows the mark while it is set
+  bool Visible;
+};
+
+struct Casing {
+  double X, Y, VX, VY;
+  int32_t SpinStep;   // -1 or +1
+  int32_t SpinFrame;  // 0..7
+  bool Active;
+};
+
+inline constexpr int CasingPoolSize = 1000;
+
+extern PelletRecord Pellets[MaxSlots + 1];
+extern BulletRecord BulletMarks[MaxSlots + 1];
+extern Casing Casings[CasingPoolSize + 1];
+
+// The fire action of a living fighter: "noammo" without enough rounds, else a shot when ready.
+void FireWeapon(int s);
+// One shot of the weapon in hand; weapons 5 and 8 are also fired by their own passes.
+void Fire(int s);
+// Follows one trace from the gun point; returns the fighter hit (0 none) and the end point.
+// With `marksStart` the trace start moves to the point after the 15 steps no fighter can be hit.
+int Trace(int s, int e, bool marksStart, int32_t& endX, int32_t& endY);
+void SpawnCasing(int s);
+
+// Phase 26: the firing sounds that are due, then every fire delay counts down.
+void WeaponSoundsAndDelays();
+// Phase 28: weapon 8 fires while its button is held.
+void HeldBulletGunPass();
+// Phase 30, after the view outline and the auras: casings, then the trace marks and the passes
+// of weapons 4 and 5.
+void UpdateCasings();
+void DrawTraces();
+
+// Part of the line-of-sight pass: the shot records and traces take the view of their ends.
+void MarkShotVisibility();
+// Match start: casings gone, trace marks stopped.
+void ClearShots();

@@ -1,0 +1,257 @@
+// Rockets and grenades: flight, bounces, fuse, their bursts and the splash that follows.
+#include <algorithm>
+#include <cmath>
+
+#include "actors/damage.h"
+#include "actors/sound_at.h"
+#include "core/components.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "effects/cells.h"
+#include "effects/projectiles.h"
+#include "effects/shots.h"
+#include "platform/app.h"
+
+Rocket Rockets[RocketPoolSize + 1] = {};
+Grenade Grenades[GrenadePoolSize + 1] = {};
+int32_t RocketsUsed = 0, GrenadesUsed = 0;
+
+namespace {
+const char* const FloorBurst[8] = {"b1", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
+const char* const AirBurst[7] = {"e1", "e1", "e2", "e3", "e4", "e5", "e6"};
+
+bool IsWall(int32_t cell) { return cell == Platform || cell == Wall; }
+
+template <typename T>
+bool RecordFree(const T& r) { return !r.Flying && r.BlastFrame == 0; }
+
+template <typename T>
+void SeedSmoke(T& r, int32_t x, int32_t y) {
+  for (TrailPoint& p : r.Smoke) {
+    p.X = x;
+    p.Y = y;
+    p.Brightness = 150 + Random(100);
+  }
+}
+
+template <typename T>
+void ReseedSmoke(T& r) {
+  for (int n = 0; n < 2; ++n) {
+    TrailPoint& p = r.Smoke[Random(20)];
+    p.X = Random(5) + Round(r.X) - 3;
+    p.Y = Random(5) + Round(r.Y) - 3;
+    p.Brightness = Random(250);
+  }
+}
+
+// One frame of a burst; `airSeen` decides whether an air burst shows.
+template <typename T>
+void StepBlast(T& r, bool floorSeen, bool airSeen) {
+  Surface& screen = DXDraw1.Back;
+  r.BlastFrame += 1;
+  if (r.BlastKind == 1) {
+    if (floorSeen)
+      DXImageList1.Draw(screen, FloorBurst[std::min(r.BlastFrame / 3 + 1, 7)], Round(r.X - 15), Round(r.Y - 30), 0);
+    if (r.BlastFrame >= 19) r.BlastFrame = 0;
+  } else {
+    if (airSeen)
+      DXImageList1.DrawRotate(screen, AirBurst[std::min(r.BlastFrame / 3 + 1, 6)], Round(r.X), Round(r.Y), 20, 20, 0, 0.5, 0.5, 0);
+    if (r.BlastFrame >= 17) r.BlastFrame = 0;
+  }
+}
+
+template <typename T>
+void StepSmoke(T& r, uint16_t (*colour)(int32_t)) {
+  Surface& screen = DXDraw1.Back;
+  for (TrailPoint& p : r.Smoke) {
+    if (p.Brightness > 1) p.Brightness -= 1;
+    if (r.Visible) screen.SetPixel(p.X, p.Y, colour(p.Brightness));
+  }
+}
+
+
+// The four probes around a grenade turn it away from whatever wall they touch.
+void Probe(Grenade& g) {
+  if (IsWall(CellAt(g.X + 5, g.Y))) g.VX = -std::fabs(g.VX);
+  if (IsWall(CellAt(g.X - 5, g.Y))) g.VX = std::fabs(g.VX);
+  if (IsWall(CellAt(g.X, g.Y - 5))) g.VY = std::fabs(g.VY);
+  if (IsWall(CellAt(g.X, g.Y + 5))) g.VY = -std::fabs(g.VY);
+}
+}  // namespace
+
+void SpawnRocket(int s) {
+  Rocket& r = TakeRecord(Rockets, RocketPoolSize, RocketsUsed, RecordFree<Rocket>);
+  const PlayerSlot& p = Slots[s];
+  int32_t d = p.Facing < 0 ? 192 - p.Aim : p.Aim - 64;
+  r.X = p.X;
+  r.Y = p.Y - 17;
+  r.LaunchFlag = 1;
+  r.Owner = s;
+  SeedSmoke(r, Round(r.X), Round(r.Y));
+  r.VX = 5.5 * CosStep(d);
+  r.VY = 5.5 * SinStep(d);
+  r.Flying = 1;
+  r.DrawAngle = d;
+}
+
+void SpawnGrenade(int s) {
+  Grenade& g = TakeRecord(Grenades, GrenadePoolSize, GrenadesUsed, RecordFree<Grenade>);
+  const PlayerSlot& p = Slots[s];
+  int32_t d = p.Facing < 0 ? 192 - p.Aim : p.Aim - 65;
+  g.X = p.X;
+  g.Y = p.Y - 17;
+  g.LaunchFlag = 1;
+  g.BlastKind = 0;
+  g.Owner = s;
+  SeedSmoke(g, Round(g.X), Round(g.Y));
+  g.VX = 6 * CosStep(d);
+  g.VY = 6 * SinStep(d);
+  g.Fuse = 120;
+  g.Flying = 1;
+  g.DrawAngle = d;
+}
+
+void UpdateRocketBlasts() {
+  for (int i = 1; i <= RocketsUsed; ++i) {
+    Rocket& r = Rockets[i];
+    if (r.BlastFrame > 0) StepBlast(r, r.Visible, CellSeen(Round(r.X) / 10, Round(r.Y + 10) / 10));
+  }
+}
+
+void UpdateGrenadeBlasts() {
+  for (int i = 1; i <= GrenadesUsed; ++i) {
+    Grenade& g = Grenades[i];
+    if (g.BlastFrame > 0) StepBlast(g, g.Visible, g.Visible);
+  }
+}
+
+void UpdateRockets() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= RocketsUsed; ++i) {
+    Rocket& r = Rockets[i];
+    if (!r.Flying) continue;
+    if (!r.LaunchFlag && r.Visible)
+      DXImageList1.DrawRotate(screen, "rll", Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
+    int moves = r.LaunchFlag ? 4 : 1;
+    r.LaunchFlag = 0;
+    for (int n = 0; n < moves && r.Flying; ++n) {
+      ReseedSmoke(r);
+      r.X += r.VX;
+      r.Y += r.VY;
+      for (int k = 1; k <= MaxSlots; ++k) {
+        if (!InRocketBox(k, r.Owner, r.X, r.Y)) continue;
+        PlaySoundAtPoint("bum", r.X, r.Y);
+        HitByWeapon(r.Owner, k, 7);
+        r.Flying = 0;
+        r.BlastKind = 0;
+        r.BlastFrame = 1;
+      }
+      int32_t cell = CellAt(r.X, r.Y);
+      if (IsWall(cell) || r.X < 0 || r.X > 640 || r.Y < 0) {
+        PlaySoundAtPoint("bum", r.X, r.Y);
+        r.Flying = 0;
+        Splash(r.X, r.Y, r.Owner, true);
+        r.BlastFrame = 1;
+        if (r.VY > 0) {
+          // Falling onto a ledge: the burst stands on the cell line.
+          r.BlastKind = cell == Wall ? 0 : 1;
+          r.Y = (Round(r.Y) / 10) * 10 + 3;
+        } else {
+          r.BlastKind = 0;
+        }
+      }
+    }
+  }
+}
+
+void UpdateGrenades() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= GrenadesUsed; ++i) {
+    Grenade& g = Grenades[i];
+    if (!g.Flying) continue;
+    if (g.LaunchFlag) {
+      for (int n = 0; n < 10; ++n) {
+        g.X += g.VX / 10;
+        g.Y += g.VY / 10;
+        Probe(g);
+      }
+      g.LaunchFlag = 0;
+    }
+    if (g.Visible)
+      DXImageList1.DrawRotate(screen, "granade", Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
+    ReseedSmoke(g);
+    if (g.VY < 5) g.VY += 0.25;
+    g.DrawAngle += Round(g.VX * 5);
+    for (int k = 1; k <= MaxSlots; ++k) {
+      if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= 2.5 && std::fabs(g.VY) <= 2.5)) continue;
+      HitByWeapon(g.Owner, k, 7);
+      g.Flying = 0;
+      g.BlastKind = 0;
+      g.BlastFrame = 1;
+      PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
+      PlaySoundAtPoint("w6b", Slots[k].X, Slots[k].Y);
+    }
+    double vx = g.VX, vy = g.VY;
+    for (int n = 0; n < 10; ++n) {
+      g.X += g.VX / 10;
+      g.Y += g.VY / 10;
+      Probe(g);
+      if (g.X < 0) {
+        g.VX = std::fabs(g.VX);
+        g.X = 0;
+      }
+      if (g.X > 640) {
+        g.VX = -std::fabs(g.VX);
+        g.X = 640;
+      }
+      if (g.Y > 470) g.VX = g.VY = 0;
+    }
+    if (g.VX != vx || g.VY != vy) {
+      if (std::fabs(g.VX) > 0 || std::fabs(g.VY) > 0.5) PlaySoundAtPoint("w61", g.X, g.Y);
+      g.VX = g.VX / 1.5;
+      g.VY = g.VY / 1.5;
+      if (std::fabs(g.VX) < 1.7 && std::fabs(g.VY) < 1.7) {
+        g.VX = g.VY = 0;
+        g.BlastKind = 1;
+      }
+    }
+    if (g.Fuse >= 0) {
+      g.Fuse -= 1;
+      if (g.Fuse == 0) {
+        g.Flying = 0;
+        PlaySoundAtPoint("w6b", g.X, g.Y);
+        Splash(g.X, g.Y, g.Owner, false);
+        g.BlastFrame = 1;
+        g.Y = Round(g.Y) + 9;
+      }
+    }
+  }
+}
+
+void UpdateGrenadeSmoke() {
+  for (int i = 1; i <= GrenadesUsed; ++i)
+    if (Grenades[i].Flying) StepSmoke(Grenades[i], [](int32_t b) { return Rgb565(b, b, b); });
+}
+
+void UpdateRocketSmoke() {
+  for (int i = 1; i <= RocketsUsed; ++i)
+    if (Rockets[i].Flying) StepSmoke(Rockets[i], [](int32_t b) { return Rgb565(b, 50, 0); });
+}
+
+void Splash(double bx, double by, int owner, bool rocketRule) {
+  for (int k = 1; k <= MaxSlots; ++k) {
+    PlayerSlot& p = Slots[k];
+    if (!p.Alive) continue;
+    double d2 = (p.X - bx) * (p.X - bx) + (p.Y - by) * (p.Y - by);
+    if (d2 >= 400) continue;
+    int32_t m = 400 - Round(d2);
+    bool firer = k == owner;
+    RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
+    PlaySoundAtPoint("kvdead2", p.X, p.Y);
+    if (m > 200 && p.Pose != 0 && p.Pose != 4) {
+      p.Pose = 3;
+      p.Frame = 1;
+      p.VY -= rocketRule && firer ? 2.5 + m / 500.0 : m / 100.0;
+    }
+  }
+}

@@ -1,0 +1,125 @@
+#include "effects/particles.h"
+
+#include <cmath>
+
+#include "core/components.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "effects/cells.h"
+#include "platform/app.h"
+
+BloodDrop Blood[BloodPoolSize + 1] = {};
+Gib Gibs[GibPoolSize + 1] = {};
+int32_t GibCount = 0;
+
+namespace {
+const char* const GibNames[5] = {"k1", "k1", "k2", "k3", "k4"};
+
+BloodDrop& TakeDrop() {
+  for (int i = 1; i < BloodPoolSize; ++i)
+    if (!Blood[i].Active) return Blood[i];
+  return Blood[BloodPoolSize];
+}
+
+double SinDegree(int d) { return CosDegreeTable[(d + 270) % 360]; }
+
+void DrawGib(Surface& dst, const Gib& g) {
+  DXImageList1.DrawRotate(dst, GibNames[g.Sprite >= 1 && g.Sprite <= 4 ? g.Sprite : 0], Round(g.X), Round(g.Y), 10, 10, 0, 0.5,
+                          0.5, g.Angle);
+}
+}  // namespace
+
+void SpawnBlood(int32_t facing, double x, double y) {
+  BloodDrop& d = TakeDrop();
+  d.X = x;
+  d.Y = y;
+  d.Active = true;
+  d.VY = -Random(300) / 500.0;
+  d.VX = Random(500) / 1000.0 * facing;
+  d.Life = Random(150) + 105;
+}
+
+void SpawnDirectedBlood(double angle, double x, double y) {
+  BloodDrop& d = TakeDrop();
+  d.X = x;
+  d.Y = y;
+  d.Active = true;
+  double v = Random(200) / 100.0;
+  int32_t b = Round(angle + 10) & 255;
+  d.VX = CosStep(b) * v;
+  d.VY = SinStep(b) * v;
+  d.Life = Random(150) + 105;
+}
+
+void SpawnGibs(int count, double x, double y) {
+  for (int n = 0; n < count; ++n) {
+    int i = 1;
+    while (i < GibPoolSize && Gibs[i].Active) ++i;
+    Gib& g = Gibs[i];
+    g.X = x + Random(5) - 2;
+    g.Y = y + Random(5) - 2;
+    g.VX = CosDegreeTable[Random(360)];
+    g.VY = -std::fabs(SinDegree(Random(360)));
+    g.Angle = 0;
+    g.Sprite = Random(4) + 1;
+    g.Active = true;
+    if (i > GibCount) GibCount = i;
+    if (i == GibPoolSize) break;
+  }
+}
+
+void UpdateBlood() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= BloodShown; ++i) {
+    BloodDrop& d = Blood[i];
+    if (!d.Active) continue;
+    d.X += d.VX;
+    if (d.Life > 0) d.Life -= 1;
+    d.Y += d.VY;
+    d.VY += 0.03;
+    screen.SetPixel(Round(d.X), Round(d.Y), Rgb565(d.Life, 0, 0));
+    if (CellAt(d.X, d.Y) != Empty || d.X < 0 || d.X > 640 || d.Life == 0) d.Active = false;
+  }
+}
+
+void UpdateGibs() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= GibCount; ++i) {
+    Gib& g = Gibs[i];
+    if (!g.Active) continue;
+    g.Angle += g.VX >= 0 ? 3 : -3;
+    g.X += g.VX;
+    g.Y += g.VY;
+    g.VY += 0.05;
+    if (g.X < 2 || g.X > 637 || g.Y < 1) g.Active = false;
+    if (g.Active && !CellInStore(g.X, g.Y)) {
+      // Fallen out through an open floor: it ends there, leaving no mark.
+      g.Active = false;
+    } else if (g.Active && CellAt(g.X, g.Y) != Empty) {
+      if (std::fabs(g.VX) + std::fabs(g.VY) < 0.3) {
+        g.Active = false;
+        if (!BackgroundSurface.Empty()) DrawGib(BackgroundSurface, g);
+      }
+      g.VY = -std::fabs(g.VY / 1.5);
+      g.VX = g.VX / 1.5;
+    }
+    DrawGib(screen, g);
+  }
+}
+
+void ClearParticles() {
+  for (BloodDrop& d : Blood) d.Active = false;
+  for (Gib& g : Gibs) g.Active = false;
+}
+
+int ActiveBloodCount() {
+  int n = 0;
+  for (int i = 1; i <= BloodPoolSize; ++i) n += Blood[i].Active;
+  return n;
+}
+
+int ActiveGibCount() {
+  int n = 0;
+  for (int i = 1; i <= GibPoolSize; ++i) n += Gibs[i].Active;
+  return n;
+}

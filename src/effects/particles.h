@@ -1,0 +1,40 @@
+#pragma once
+// Blood drops and gibs: fixed pools, their spawns and the passes that move and draw them.
+#include <cstdint>
+
+inline constexpr int BloodPoolSize = 1000, GibPoolSize = 300;
+// Only this many drops ever move and show; spawns past them wait for the next match.
+inline constexpr int BloodShown = 100;
+
+struct BloodDrop {
+  double X, Y, VX, VY;
+  int32_t Life;
+  bool Active;
+};
+
+struct Gib {
+  double X, Y, VX, VY;
+  int32_t Angle;   // 256-step units
+  int32_t Sprite;  // 1..4: "k1".."k4"
+  bool Active;
+};
+
+extern BloodDrop Blood[BloodPoolSize + 1];  // 1..1000
+extern Gib Gibs[GibPoolSize + 1];           // 1..300
+extern int32_t GibCount;                    // highest gib record used so far
+
+// A drop thrown sideways the way the fighter faces.
+void SpawnBlood(int32_t facing, double x, double y);
+// A drop thrown along a 256-step angle (the heads shed these).
+void SpawnDirectedBlood(double angle, double x, double y);
+// `count` gibs around a fighter's feet; stops early once the last record was taken.
+void SpawnGibs(int count, double x, double y);
+
+void UpdateBlood();
+void UpdateGibs();
+void ClearParticles();
+int ActiveBloodCount();
+int ActiveGibCount();
+
+// cos of whole degrees 0..359, exact literals: gibs fly by degrees.
+extern const double CosDegreeTable[360];

@@ -1,0 +1,261 @@
+#include "effects/projectiles.h"
+
+#include "actors/damage.h"
+#include "actors/sound_at.h"
+#include "core/components.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "effects/cells.h"
+#include "effects/shots.h"
+#include "platform/app.h"
+
+Bullet Bullets[BulletPoolSize + 1] = {};
+Bolt Bolts[BoltPoolSize + 1] = {};
+Orb Orbs[OrbPoolSize + 1] = {};
+int32_t BulletsUsed = 0, BoltsUsed = 0, OrbsUsed = 0;
+
+namespace {
+const char* const ImpactNames[4] = {"i1", "i1", "i2", "i3"};
+
+bool BoxTestable(int slot, int owner) { return Slots[slot].Alive && slot != owner; }
+
+// Every point of the way to the target, in fiftieths, lies in an empty cell.
+bool LineClear(double x, double y, double tx, double ty) {
+  for (int k = 1; k <= 50; ++k)
+    if (CellAt(x + (tx - x) * k / 50, y + (ty - y) * k / 50) != Empty) return false;
+  return true;
+}
+}  // namespace
+
+void AimDirection(const PlayerSlot& s, double& ux, double& uy) {
+  if (s.Facing < 0) {
+    ux = CosStep(192 - s.Aim);
+    uy = SinStep(192 - s.Aim);
+  } else {
+    ux = -CosStep(s.Aim + 64);
+    uy = -SinStep(s.Aim + 64);
+  }
+}
+
+bool InBulletBox(int slot, int owner, double x, double y) {
+  const PlayerSlot& p = Slots[slot];
+  return BoxTestable(slot, owner) && p.X - 5 < x && x < p.X + 5 && p.Y - 23 < y && y < p.Y;
+}
+
+bool InRocketBox(int slot, int owner, double x, double y) {
+  const PlayerSlot& p = Slots[slot];
+  return BoxTestable(slot, owner) && p.X - 7 < x && x < p.X + 7 && p.Y - 26 < y && y < p.Y + 2;
+}
+
+bool ShotStopped(double x, double y) { return CellAt(x, y) != Empty || x < 0 || x > 639 || y < 0; }
+
+void SpawnBullet(int s) {
+  Bullet& b = TakeRecord(Bullets, BulletPoolSize, BulletsUsed, [](const Bullet& r) { return !r.Active; });
+  const PlayerSlot& p = Slots[s];
+  double ux, uy;
+  AimDirection(p, ux, uy);
+  b.Owner = s;
+  b.Active = 1;
+  b.Impact = 0;
+  b.DrawAngle = p.Facing < 0 ? 320 - p.Aim : p.Aim + 64;
+  b.VX = 4 * ux;
+  b.VY = 4 * uy;
+  b.X = p.X;
+  b.Y = p.Y - 17;
+  b.LaunchFlag = 1;
+}
+
+void SpawnBolt(int s) {
+  Bolt& b = TakeRecord(Bolts, BoltPoolSize, BoltsUsed, [](const Bolt& r) { return !r.Active; });
+  const PlayerSlot& p = Slots[s];
+  double ux, uy;
+  AimDirection(p, ux, uy);
+  b.Active = 1;
+  b.Owner = s;
+  b.VX = 4 * ux;
+  b.VY = 4 * uy;
+  b.X = p.X;
+  b.Y = p.Y - 17;
+  b.LaunchFlag = 1;
+  for (TrailPoint& t : b.Trail) {
+    t.X = Round(b.X + 3 * b.VX);
+    t.Y = Round(b.Y + 3 * b.VY);
+  }
+}
+
+void SpawnOrb(int s) {
+  Orb& o = TakeRecord(Orbs, OrbPoolSize, OrbsUsed, [](const Orb& r) { return !r.Active; });
+  const PlayerSlot& p = Slots[s];
+  o.Active = 1;
+  o.Age = 0;
+  o.Owner = s;
+  o.X = p.X;
+  o.Y = p.Y - 17;
+  for (TrailPoint& t : o.Sparks) {
+    t.X = Round(o.X);
+    t.Y = Round(o.Y);
+  }
+}
+
+void UpdateBullets() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= BulletsUsed; ++i) {
+    Bullet& b = Bullets[i];
+    if (!b.Active) continue;
+    if (b.Impact > 0) {
+      b.Impact += 1;
+      if (b.Visible) DXImageList1.Draw(screen, ImpactNames[b.Impact / 3 + 1], Round(b.X - 7), Round(b.Y - 6), 0);
+      if (b.Impact >= 8) {
+        b.Impact = -1;
+        b.Active = 0;
+      }
+    }
+    if (b.Impact == 0) {
+      b.X += 2 * b.VX;
+      b.Y += 2 * b.VY;
+    }
+    if (!b.LaunchFlag && b.Impact == 0 && b.Visible)
+      DXImageList1.DrawRotate(screen, "hh", Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
+    if (b.Impact == 0 && ShotStopped(b.X, b.Y)) {
+      PlaySoundAtPoint("w82", b.X, b.Y);
+      b.Impact = 1;
+    }
+    b.LaunchFlag = 0;
+    for (int k = 1; k <= MaxSlots && b.Impact == 0; ++k) {
+      if (!InBulletBox(k, b.Owner, b.X, b.Y)) continue;
+      HitByWeapon(b.Owner, k, 8);
+      if (Random(3) == 1) PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
+      b.Impact = 1;
+    }
+  }
+}
+
+void UpdateBolts() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= BoltsUsed; ++i) {
+    Bolt& b = Bolts[i];
+    if (!b.Active) continue;
+    if (b.LaunchFlag) {
+      for (int n = 0; n < 4; ++n) {
+        b.X += b.VX;
+        b.Y += b.VY;
+        if (ShotStopped(b.X, b.Y)) {
+          PlaySoundAtPoint("w82", b.X, b.Y);
+          b.Active = 0;
+          break;
+        }
+      }
+      b.LaunchFlag = 0;
+    }
+    if (b.Active) {
+      for (int n = 0; n < 3; ++n) {
+        TrailPoint& t = b.Trail[Random(15)];
+        t.X = Round(b.X) - 1 + Random(2);
+        t.Y = Round(b.Y) - 1 + Random(2);
+        t.Brightness = Random(250);
+      }
+    }
+    b.X += b.VX;
+    b.Y += b.VY;
+    if (ShotStopped(b.X, b.Y)) {
+      PlaySoundAtPoint("w82", b.X, b.Y);
+      b.Active = 0;
+    }
+    for (int k = 1; k <= MaxSlots; ++k) {
+      if (!InBulletBox(k, b.Owner, b.X, b.Y)) continue;
+      HitByWeapon(b.Owner, k, 1);
+      PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
+      b.Active = 0;
+    }
+    if (b.Visible) {
+      for (TrailPoint& t : b.Trail) {
+        if (t.Brightness > 0) t.Brightness -= 1;
+        screen.SetPixel(t.X, t.Y, Rgb565(t.Brightness, t.Brightness, 0));
+      }
+    }
+  }
+}
+
+void UpdateOrbs() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= OrbsUsed; ++i) {
+    Orb& o = Orbs[i];
+    if (!o.Active) continue;
+    for (int n = 0; n < 8; ++n) {
+      TrailPoint& t = o.Sparks[Random(40)];
+      t.X = Round(o.X) - 4 + Random(9);
+      t.Y = Round(o.Y) - 4 + Random(9);
+      t.Brightness = Random(250);
+    }
+    o.Age += 1;
+    if (o.Age == 30) {
+      // The charge leaves from where the firer stands now, the way it aims now.
+      const PlayerSlot& p = Slots[o.Owner];
+      double ux, uy;
+      AimDirection(p, ux, uy);
+      o.VX = 2 * ux;
+      o.VY = 2 * uy;
+      o.X = p.X;
+      o.Y = p.Y - 17;
+    }
+    if (o.Age <= 30) continue;
+    o.X += o.VX;
+    o.Y += o.VY;
+    if (ShotStopped(o.X, o.Y)) {
+      PlaySoundAtPoint("w0d", o.X, o.Y);
+      o.Active = 0;
+    }
+    for (int k = 1; k <= MaxSlots; ++k) {
+      const PlayerSlot& p = Slots[k];
+      if (!p.Alive || k == o.Owner) continue;
+      if (InBulletBox(k, o.Owner, o.X, o.Y)) {
+        HitByWeapon(o.Owner, k, 0);
+        PlaySoundAtPoint("kvdead2", p.X, p.Y);
+        o.Active = 0;
+      }
+      double dx = o.X - p.X, dy = o.Y - p.Y;
+      if (dx * dx + dy * dy < 10000 && LineClear(o.X, o.Y, p.X, p.Y - 17)) {
+        screen.SetPenColor(0, 100 + Random(150), 0);
+        if (o.Visible) {
+          screen.MoveTo(Round(p.X), Round(p.Y - 17));
+          screen.LineTo(Round(o.X), Round(o.Y));
+        }
+        HitByWeapon(o.Owner, k, 10);
+        if (Random(7) == 0) PlaySoundAtPoint("kvdead2", p.X, p.Y);
+      }
+    }
+  }
+}
+
+void UpdateOrbSparks() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= OrbsUsed; ++i) {
+    Orb& o = Orbs[i];
+    if (!o.Active || o.Age <= 30 || !o.Visible) continue;
+    for (TrailPoint& t : o.Sparks) {
+      if (t.Brightness > 0) t.Brightness -= 1;
+      screen.SetPixel(t.X, t.Y, Rgb565(0, t.Brightness, 0));
+    }
+  }
+}
+
+void MarkProjectileVisibility() {
+  for (int i = 1; i <= BulletsUsed; ++i)
+    if (Bullets[i].Active) Bullets[i].Visible = PointSeen(Bullets[i].X, Bullets[i].Y);
+  for (int i = 1; i <= BoltsUsed; ++i)
+    if (Bolts[i].Active) Bolts[i].Visible = PointSeen(Bolts[i].X, Bolts[i].Y);
+  for (int i = 1; i <= OrbsUsed; ++i)
+    if (Orbs[i].Active) Orbs[i].Visible = PointSeen(Orbs[i].X, Orbs[i].Y);
+  for (int i = 1; i <= RocketsUsed; ++i)
+    if (Rockets[i].Flying) Rockets[i].Visible = PointSeen(Rockets[i].X, Rockets[i].Y);
+  for (int i = 1; i <= GrenadesUsed; ++i)
+    if (Grenades[i].Flying) Grenades[i].Visible = PointSeen(Grenades[i].X, Grenades[i].Y);
+}
+
+void ClearProjectiles() {
+  for (Bullet& b : Bullets) b.Active = 0;
+  for (Bolt& b : Bolts) b.Active = 0;
+  for (Orb& o : Orbs) o.Active = 0;
+  for (Rocket& r : Rockets) r.Flying = 0;
+  for (Grenade& g : Grenades) g.Flying = 0;
+}

@@ -1,0 +1,3 @@
+#include "world/powerups.h"
+
+PowerUp Quad = {}, God = {};

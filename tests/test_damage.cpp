@@ -1,0 +1,148 @@
+#include "actors/damage.h"
+#include "actors/death_effects.h"
+#include "arena_fixture.h"
+
+TEST_F(ArenaTest, ArmourTakesHitsAtOneAndAHalfTimes) {
+  struct { int armour, health, d, armourAfter, healthAfter; } cases[] = {
+      {100, 100, 7, 90, 100},   // 10.5 rounds to 10
+      {20, 100, 110, 0, 3},     // 145 uncovered: Round(145 / 1.5) = 97
+      {0, 100, 50, 0, 50},
+      {1, 100, 1, 0, 99},       // 1.5 rounds to 2: the uncovered 1 / 1.5 rounds to 1
+      {10, 100, 7, 0, 100},     // 10.5 -> 10 exactly covered
+      {0, 5, 20, 0, -15},
+  };
+  for (auto c : cases) {
+    PlayerSlot& v = Fighter(2, 100, 100);
+    v.Armour = c.armour;
+    v.Health = c.health;
+    v.Killer = 0;
+    RawDamage(2, 3, c.d);
+    EXPECT_EQ(v.Armour, c.armourAfter) << c.armour << " " << c.d;
+    EXPECT_EQ(v.Health, c.healthAfter) << c.armour << " " << c.d;
+    EXPECT_EQ(v.Killer, 3) << "the source is credited even when armour covers all";
+  }
+}
+
+TEST_F(ArenaTest, QuadTriplesAndGodCancelsButBothStillBleedAndMark) {
+  struct { bool quad, god; int healthAfter; } cases[] = {{false, false, -50}, {true, false, -350}, {true, true, 100}};
+  for (auto c : cases) {
+    ClearParticles();
+    Fighter(1, 50, 100);
+    PlayerSlot& v = Fighter(2, 100, 100);
+    Quad = PowerUp{};
+    God = PowerUp{};
+    Quad.Taken = c.quad;
+    Quad.Holder = 1;
+    God.Taken = c.god;
+    God.Holder = 2;
+    HitByWeapon(1, 2, 9);
+    EXPECT_EQ(v.Health, c.healthAfter);
+    EXPECT_EQ(v.HitTimer, 10);
+    EXPECT_EQ(v.HitBy, 1);
+    EXPECT_EQ(v.Killer, 1);
+    EXPECT_EQ(ActiveBloodCount(), WeaponBloodDrops[9]);
+  }
+  // A power-up held by someone else changes nothing.
+  Quad.Holder = 3;
+  God.Taken = false;
+  PlayerSlot& v = Fighter(2, 100, 100);
+  HitByWeapon(1, 2, 4);
+  EXPECT_EQ(v.Health, 93);
+}
+
+TEST_F(ArenaTest, BloodDropsFillTheFirstFreeRecordAndOverwriteTheLast) {
+  for (int i = 1; i < BloodPoolSize; ++i) SpawnBlood(1, i, 10);
+  SpawnBlood(1, 5000, 10);
+  SpawnBlood(1, 6000, 10);
+  EXPECT_EQ(Blood[BloodPoolSize].X, 6000);
+  Blood[7].Active = false;
+  SpawnBlood(-1, 7000, 10);
+  EXPECT_EQ(Blood[7].X, 7000);
+  EXPECT_LE(Blood[7].VX, 0) << "thrown the way the fighter faces";
+  EXPECT_GE(Blood[7].Life, 105);
+  EXPECT_LE(Blood[7].Life, 254);
+}
+
+TEST_F(ArenaTest, DeathGibsFollowTheGoreSettingAndStopAtTheLastRecord) {
+  for (int level : {1, 4, 6}) {
+    ClearParticles();
+    MeatLevel = level;
+    Fighter(3, 200, 300);
+    SpawnDeathGibs(3);
+    EXPECT_EQ(ActiveGibCount(), level);
+    for (int i = 1; i <= level; ++i) {
+      EXPECT_NEAR(Gibs[i].X, 200, 2);
+      EXPECT_LE(Gibs[i].VY, 0) << "gibs fly upwards";
+      EXPECT_GE(Gibs[i].Sprite, 1);
+      EXPECT_LE(Gibs[i].Sprite, 4);
+    }
+  }
+  for (int i = 1; i < GibPoolSize; ++i) Gibs[i].Active = true;
+  Gibs[GibPoolSize].Active = false;
+  MeatLevel = 6;
+  SpawnDeathGibs(3);
+  EXPECT_EQ(GibCount, GibPoolSize);
+  EXPECT_EQ(ActiveGibCount(), GibPoolSize) << "the spawn stops once record 300 is taken";
+}
+
+TEST_F(ArenaTest, HeadsHopUntilAnEnemyTakesThemAndBankForTriangularScores) {
+  Map({"################"}, 0, 20);
+  PlayerSlot& dead = Fighter(1, 100, 199);
+  dead.Team = 1;
+  SpawnHead(1);
+  EXPECT_TRUE(Heads[HeadPoolSize].Active) << "the highest free record";
+  dead.Alive = false;
+  // A friend next to it never takes it; it hops in place.
+  PlayerSlot& friendly = Fighter(2, 100, 199);
+  friendly.Team = 1;
+  double lowest = 0;
+  for (int f = 0; f < 200; ++f) {
+    UpdateHeads();
+    lowest = std::max(lowest, Heads[HeadPoolSize].Y);
+  }
+  EXPECT_TRUE(Heads[HeadPoolSize].Active);
+  EXPECT_EQ(Heads[HeadPoolSize].X, 100);
+  EXPECT_LT(lowest, 200);
+  // Two enemies in reach in the same frame both gain it; a full carrier passes it by.
+  PlayerSlot& a = Fighter(3, 100, Heads[HeadPoolSize].Y);
+  PlayerSlot& b = Fighter(4, 100, Heads[HeadPoolSize].Y);
+  PlayerSlot& full = Fighter(5, 100, Heads[HeadPoolSize].Y);
+  a.Team = b.Team = full.Team = 2;
+  full.Heads = 5;
+  UpdateHeads();
+  EXPECT_FALSE(Heads[HeadPoolSize].Active);
+  EXPECT_EQ(a.Heads, 1);
+  EXPECT_EQ(b.Heads, 1);
+  EXPECT_EQ(full.Heads, 5);
+
+  // Banking: n heads at once are worth n(n + 1) / 2, to the carrier and its team.
+  TeamScore[2] = 0;
+  MeatLevel = 1;
+  ClearParticles();
+  full.X = 300;
+  full.Y = 100;
+  full.Frags = 0;
+  BankHeads(0, 0, 30, 10);
+  EXPECT_EQ(full.Frags, 15);
+  EXPECT_EQ(TeamScore[2], 15);
+  EXPECT_EQ(full.Heads, 0);
+  EXPECT_EQ(ActiveGibCount(), 5) << "one gib spawn per head";
+  // Away from the altar, or at the other team's, nothing is banked.
+  a.X = 300;
+  a.Y = 130;
+  BankHeads(30, 10, 0, 0);
+  EXPECT_EQ(a.Heads, 1);
+}
+
+TEST_F(ArenaTest, AFullHeadPoolSwallowsTheDropAndAHeadBelowTheGridIsLost) {
+  for (int i = 1; i <= HeadPoolSize; ++i) Heads[i].Active = true;
+  Fighter(1, 100, 100);
+  SpawnHead(1);
+  EXPECT_TRUE(Heads[0].Active);
+  ClearHeads();
+  // Nothing under it: it falls out of the stored grid and is gone without reading past it.
+  Fighter(1, 100, 500);
+  SpawnHead(1);
+  for (int f = 0; f < 100 && Heads[HeadPoolSize].Active; ++f) UpdateHeads();
+  EXPECT_FALSE(Heads[HeadPoolSize].Active);
+}

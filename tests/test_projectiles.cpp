@@ -1,0 +1,266 @@
+#include "actors/damage.h"
+#include "arena_fixture.h"
+#include "core/mathx.h"
+
+namespace {
+void ProjectileFrame() {
+  UpdateBullets();
+  UpdateRocketBlasts();
+  UpdateRockets();
+  UpdateGrenadeBlasts();
+  UpdateGrenades();
+  UpdateOrbs();
+  UpdateOrbSparks();
+  UpdateGrenadeSmoke();
+  UpdateRocketSmoke();
+  UpdateBolts();
+}
+}  // namespace
+
+TEST_F(ArenaTest, FullPoolsReuseTheirLastRecord) {
+  Fighter(1, 300, 200);
+  for (int i = 0; i < BulletPoolSize; ++i) SpawnBullet(1);
+  EXPECT_EQ(BulletsUsed, BulletPoolSize);
+  Bullets[BulletPoolSize].X = -1;
+  SpawnBullet(1);
+  EXPECT_EQ(Bullets[BulletPoolSize].X, 300) << "the 301st shot overwrites record 300";
+  // A rocket record is busy while its blast shows, even after it stopped flying.
+  SpawnRocket(1);
+  Rockets[1].Flying = 0;
+  Rockets[1].BlastFrame = 5;
+  SpawnRocket(1);
+  EXPECT_TRUE(Rockets[2].Flying);
+  ClearProjectiles();
+  EXPECT_EQ(Rockets[1].BlastFrame, 5) << "a blast under way finishes in the new match";
+  EXPECT_FALSE(Bullets[1].Active);
+  EXPECT_EQ(BulletsUsed, BulletPoolSize) << "UsedCount never drops";
+}
+
+TEST_F(ArenaTest, ABulletIntoAnAdjoiningWallShowsOnlyItsSparks) {
+  Map({"#"}, 30, 18);
+  Fighter(1, 300, 200);
+  SpawnBullet(1);
+  Bullets[1].Visible = 1;
+  std::vector<std::string> seen;
+  for (int f = 0; f < 10; ++f) {
+    Draws.clear();
+    ProjectileFrame();
+    seen.push_back(Draws.empty() ? "" : Draws[0].Name);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"", "i1", "i2", "i2", "i2", "i3", "i3", "i3", "", ""}));
+  EXPECT_EQ(Bullets[1].Impact, -1);
+  EXPECT_FALSE(Bullets[1].Active);
+}
+
+TEST_F(ArenaTest, BulletsAndBoltsHitOneBodyButNeverTheirFirer) {
+  Fighter(1, 100, 200);
+  PlayerSlot& v = Fighter(2, 160, 200);
+  SpawnBullet(1);
+  for (int f = 0; f < 10; ++f) UpdateBullets();
+  EXPECT_EQ(v.Health, 100 - WeaponDamage[8]);
+  EXPECT_EQ(Slots[1].Health, 100);
+  v.Health = 100;
+  SpawnBolt(1);
+  for (int f = 0; f < 20; ++f) UpdateBolts();
+  EXPECT_EQ(v.Health, 100 - WeaponDamage[1]);
+  EXPECT_FALSE(Bolts[1].Active);
+}
+
+TEST_F(ArenaTest, AnOrbChargesThirtyFramesThenLeavesFromTheFirerAndArcs) {
+  PlayerSlot& firer = Fighter(1, 100, 200);
+  PlayerSlot& near = Fighter(2, 130, 200);
+  SpawnOrb(1);
+  for (int f = 1; f < 30; ++f) UpdateOrbs();
+  EXPECT_EQ(near.Health, 100) << "nothing is hurt while it charges";
+  // The firer turns round and steps aside before the launch.
+  firer.X = 400;
+  firer.Facing = -1;
+  UpdateOrbs();
+  EXPECT_EQ(Orbs[1].X, 400);
+  EXPECT_LT(Orbs[1].VX, 0);
+  // In flight it arcs to every fighter within 100 pixels with a clear line, 2 points a frame.
+  PlayerSlot& far = Fighter(3, 370, 200);
+  near.X = 340;
+  UpdateOrbs();
+  EXPECT_EQ(near.Health, 98);
+  EXPECT_EQ(far.Health, 98);
+  // A wall between them blocks the arc.
+  Map({"#", "#", "#"}, 35, 17);
+  near.Health = 100;
+  UpdateOrbs();
+  EXPECT_EQ(near.Health, 100);
+}
+
+TEST_F(ArenaTest, RocketsBurstOnTheFloorWhenFallingAndInTheAirOtherwise) {
+  struct { int aim; const char* row; int kind; } cases[] = {
+      {128, "-", 1},  // falling onto a ledge: floor burst
+      {128, "#", 0},  // falling onto a wall cell: air burst
+      {0, "-", 0},    // rising into a ceiling
+  };
+  for (auto c : cases) {
+    ClearMapGrid();
+    for (auto& r : Rockets) r = Rocket{};
+    int row = c.aim == 128 ? 25 : 12;
+    Map({c.row}, 30, row);
+    Fighter(1, 305, 200).Aim = c.aim;
+    SpawnRocket(1);
+    for (int f = 0; f < 30 && Rockets[1].Flying; ++f) UpdateRockets();
+    EXPECT_FALSE(Rockets[1].Flying);
+    EXPECT_EQ(Rockets[1].BlastKind, c.kind) << c.aim << c.row;
+    EXPECT_EQ(Rockets[1].BlastFrame, 1);
+    if (c.aim == 128) {
+      EXPECT_EQ(Rockets[1].Y, 253) << "stands on the cell line";
+    }
+  }
+  // The floor burst runs b1..b7 over 18 frames.
+  Rockets[1].BlastKind = 1;
+  Rockets[1].Visible = 1;
+  int frames = 0;
+  while (Rockets[1].BlastFrame > 0) {
+    UpdateRocketBlasts();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 18);
+  EXPECT_EQ(DrawsOf("b1"), 1);
+  EXPECT_EQ(DrawsOf("b7"), 2);
+}
+
+TEST_F(ArenaTest, SplashFallsWithDistanceAndPushesOnlyTheAirborne) {
+  struct { double dx; int pose; bool firer; int damage; double lift; } cases[] = {
+      {0, 3, false, 100, 4.0}, {0, 3, true, 44, 3.3}, {0, 0, false, 100, 0}, {0, 4, true, 44, 0},
+      {10, 3, false, 75, 3.0}, {15, 1, false, 43, 0},  // m = 175: no push
+      {20, 3, false, 0, 0},    // just outside
+  };
+  for (auto c : cases) {
+    PlayerSlot& p = Fighter(c.firer ? 1 : 2, 200 + c.dx, 300);
+    p.Pose = c.pose;
+    Splash(200, 300, 1, true);
+    EXPECT_EQ(100 - p.Health, c.damage) << c.dx << " pose " << c.pose << " firer " << c.firer;
+    EXPECT_NEAR(-p.VY, c.lift, 1e-12) << c.dx << " pose " << c.pose;
+    if (c.lift > 0) {
+      EXPECT_EQ(p.Pose, 3);
+    }
+    p.Alive = false;
+  }
+  // The grenade rule hurts the thrower like anyone else.
+  PlayerSlot& thrower = Fighter(1, 200, 300);
+  Splash(200, 300, 1, false);
+  EXPECT_EQ(thrower.Health, 0);
+}
+
+TEST_F(ArenaTest, ADirectRocketHitMakesNoSplash) {
+  Fighter(1, 100, 200);
+  PlayerSlot& hit = Fighter(2, 150, 200);
+  PlayerSlot& beside = Fighter(3, 152, 190);
+  SpawnRocket(1);
+  for (int f = 0; f < 20 && Rockets[1].Flying; ++f) UpdateRockets();
+  EXPECT_EQ(hit.Health, 100 - WeaponDamage[7]);
+  EXPECT_EQ(beside.Health, 100);
+  EXPECT_EQ(Rockets[1].BlastKind, 0);
+}
+
+TEST_F(ArenaTest, GrenadesBounceToRestAndBurstExactlyOnTheirFuse) {
+  Map({"#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#"}, 40, 10);
+  Map({"################################################################"}, 0, 30);
+  Fighter(1, 370, 299);
+  SpawnGrenade(1);
+  int frames = 0;
+  bool back = false;
+  while (Grenades[1].Flying && frames < 200) {
+    UpdateGrenades();
+    ++frames;
+    back = back || Grenades[1].VX < 0;
+  }
+  EXPECT_EQ(frames, 120);
+  EXPECT_TRUE(back) << "bounced back from the wall";
+  EXPECT_EQ(Grenades[1].BlastKind, 1) << "lay still: floor burst";
+  EXPECT_EQ(Grenades[1].BlastFrame, 1);
+  EXPECT_EQ(Grenades[1].Y, 303) << "lying on the floor row, the burst drawn from 9 below";
+}
+
+TEST_F(ArenaTest, OnlyFastGrenadesHitFighters) {
+  for (double speed : {2.0, 3.0}) {
+    for (auto& g : Grenades) g = Grenade{};
+    Fighter(1, 100, 300);
+    PlayerSlot& v = Fighter(2, 200, 300);
+    Grenade& g = Grenades[1];
+    GrenadesUsed = std::max(GrenadesUsed, 1);
+    g.Flying = 1;
+    g.Owner = 1;
+    g.Fuse = 120;
+    g.X = 200;
+    g.Y = 290;
+    g.VX = speed;
+    g.VY = -0.25;  // gravity brings it to 0 before the test
+    UpdateGrenades();
+    EXPECT_EQ(v.Health, speed > 2.5 ? 100 - WeaponDamage[7] : 100) << speed;
+    EXPECT_EQ(g.Flying, speed > 2.5 ? 0 : 1) << speed;
+  }
+}
+
+TEST_F(ArenaTest, BloodFadesForItsLifeAndStopsOnCells) {
+  SpawnBlood(1, 300, 10);
+  Blood[1].Life = 105;
+  Blood[1].VX = 0;
+  Blood[1].VY = 0;
+  int frames = 0;
+  while (Blood[1].Active) {
+    UpdateBlood();
+    ++frames;
+    if (frames == 1) {
+      EXPECT_EQ(R565(DXDraw1.Back.GetPixel(300, 10)) >> 3, 104 >> 3);
+    }
+  }
+  EXPECT_EQ(frames, 105);
+  // Drops past record 100 wait unseen.
+  for (int i = 1; i <= BloodShown + 1; ++i) SpawnBlood(1, 300, 10);
+  Blood[BloodShown + 1].Life = 1;
+  UpdateBlood();
+  EXPECT_TRUE(Blood[BloodShown + 1].Active);
+  // A ledge ends a drop at once.
+  ClearParticles();
+  Map({"-"}, 30, 2);
+  SpawnBlood(1, 300, 20);
+  Blood[1].VX = Blood[1].VY = 0;
+  UpdateBlood();
+  EXPECT_FALSE(Blood[1].Active);
+}
+
+TEST_F(ArenaTest, GibsBounceComeToRestAndStayPainted) {
+  Map({"##########"}, 25, 30);
+  SpawnGibs(1, 300, 290);
+  Gib& g = Gibs[1];
+  g.VX = 0.5;
+  g.VY = 2;
+  double vyBefore = 0;
+  bool bounced = false;
+  int frames = 0;
+  while (g.Active && frames < 500) {
+    vyBefore = g.VY;
+    UpdateGibs();
+    ++frames;
+    if (!bounced && g.VY < 0) {
+      bounced = true;
+      EXPECT_NEAR(g.VY, -(vyBefore + 0.05) / 1.5, 1e-9) << "two thirds of its speed, upwards";
+    }
+  }
+  EXPECT_TRUE(bounced);
+  EXPECT_FALSE(g.Active);
+  ASSERT_GE(DrawsOf("k" + std::to_string(g.Sprite)), 2);
+  const DrawRecord& last = Draws.back();
+  EXPECT_EQ(last.Target, &DXDraw1.Back) << "drawn once more on the screen in its last frame";
+  const DrawRecord& painted = Draws[Draws.size() - 2];
+  EXPECT_EQ(painted.Target, &BackgroundSurface);
+  EXPECT_EQ(painted.W, 10);
+  EXPECT_EQ(painted.X, Round(g.X));
+  // Off the side: drawn one last time, no mark.
+  Draws.clear();
+  SpawnGibs(1, 3, 100);
+  Gibs[1].X = 3;
+  Gibs[1].VX = -2;
+  Gibs[1].VY = 0;
+  UpdateGibs();
+  EXPECT_FALSE(Gibs[1].Active);
+  ASSERT_EQ(Draws.size(), 1u);
+  EXPECT_EQ(Draws[0].Target, &DXDraw1.Back);
+}
