@@ -5,6 +5,7 @@
 #include "actors/slots.h"
 #include "core/state.h"
 #include "rules/scores.h"
+#include "world/dump_map.h"
 
 namespace {
 // 17 significant digits read back to the same double.
@@ -66,6 +67,8 @@ std::string DumpStateJson() {
          "," + Num(s.TraceEndX) + "," + Num(s.TraceEndY) + "], \"firedelay\": " + Num(s.FireDelay) + "}" +
          (i < MaxSlots ? ",\n" : "\n");
   }
-  j += "  ]\n}\n";
+  j += "  ],\n";
+  j += "  \"map\": " + DumpMapJson() + "\n";
+  j += "}\n";
   return j;
 }

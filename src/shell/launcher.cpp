@@ -16,6 +16,7 @@
 #include "platform/sound.h"
 #include "shell/dump.h"
 #include "shell/form.h"
+#include "shell/local_start.h"
 
 namespace {
 const char* const Usage =
@@ -27,12 +28,15 @@ const char* const Usage =
     "  --frames N          run exactly N ticks, then quit\n"
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
-    "  --list-assets       print the picture and sound catalogue\n";
+    "  --list-assets       print the picture and sound catalogue\n"
+    "  --map NAME          start a local match on maps/NAME.kvm at once\n"
+    "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n";
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
   std::string Screenshot, Dump;
+  std::string Map, Mode;
 };
 
 void ListAssets() {
@@ -90,6 +94,11 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Screenshot = Absolute(value("a file name"));
     } else if (a == "--dump") {
       o.Dump = Absolute(value("a file name"));
+    } else if (a == "--map") {
+      o.Map = value("a map name");
+    } else if (a == "--mode") {
+      o.Mode = value("a game: dm, team, rail, ctf, rocket, points or heads");
+      if (LocalStartCode(o.Mode) == 0) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
     } else {
       throw std::runtime_error("unknown option \"" + a + "\" (try --help)");
     }
@@ -149,6 +158,16 @@ int RunGame(int argc, char** argv) {
     form.be();
   } catch (const InOutError& e) {
     ReportError(e.what());
+  }
+  if (!opt.Map.empty() || !opt.Mode.empty()) {
+    try {
+      PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
+    } catch (const InOutError& e) {
+      std::fprintf(stderr, "fragfield: %s\n", e.what());
+      AudioClose();
+      AppShutdown();
+      return 2;
+    }
   }
   if (opt.Frames != 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};

@@ -1,4 +1,131 @@
 #include "world/map.h"
 
-// No map format yet: every start runs on an empty arena.
-void LoadCurrentMap() {}
+#include <algorithm>
+
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/files.h"
+#include "world/doors.h"
+#include "world/grid.h"
+#include "world/navigation.h"
+
+std::string MapTexts[3];
+
+namespace {
+bool Solid(int x, int y) {
+  int32_t c = MapCell(x, y, Empty);
+  return c == Platform || c == Wall;
+}
+
+void CommitDoor(DoorRecord& d, const MapRecordBytes& r) {
+  d = DoorRecord{};
+  d.X = r[0];
+  d.Y = r[1];
+  // A door is kept inside the stored grid, since the door pass writes every one of its cells.
+  int length = r[2];
+  if (d.X > GridMaxX || d.Y > GridMaxY) length = 0;
+  else length = std::min(length, GridMaxY - d.Y + 1);
+  d.Length = static_cast<uint8_t>(length);
+  d.Wait = r[3];
+  d.ClosesByItself = (r[4] & 1) == 0;
+  d.OpensOnApproach = (r[4] & 2) == 0;
+}
+
+void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
+  b = ButtonRecord{};
+  b.X = r[0];
+  b.Y = r[1];
+  b.CanClose = (r[2] & 1) == 0;
+  b.CanOpen = (r[2] & 2) == 0;
+  // Kinds pick a picture row; one past the three rows would show another picture's frame.
+  b.Kind = r[3] >= 1 && r[3] <= 3 ? r[3] : 1;
+  // A button tied to no door that exists stays on the wall and works nothing.
+  b.Door = r[4] >= 1 && r[4] <= DoorCount ? r[4] : 0;
+  b.Mount = ButtonMount(b.X, b.Y, b.Kind);
+}
+
+void AppendToRecording(const std::vector<uint8_t>& bytes) {
+  if (!bytes.empty()) RecordFile.Write(bytes.data(), bytes.size());
+}
+}  // namespace
+
+uint8_t ButtonMount(int x, int y, int kind) {
+  static const uint8_t ByEdge[16] = {5, 1, 2, 1, 3, 5, 3, 2, 4, 1, 5, 1, 3, 4, 3, 5};
+  int e = (Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0);
+  if (kind == 3) return (e & 8) ? 4 : 5;
+  return ByEdge[e];
+}
+
+void CommitMap(const MapFile& m) {
+  ClearMapGrid();
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y) MapGrid(x, y) = m.Cell(x, y);
+  for (int i = 0; i < 3; ++i) MapTexts[i] = m.Old ? std::string() : m.Texts[i];
+  ClearDoorsAndButtons();
+  DoorCount = m.Old ? 0 : std::min<int32_t>(static_cast<int32_t>(m.Doors.size()), MaxDoors);
+  ButtonCount = m.Old ? 0 : std::min<int32_t>(static_cast<int32_t>(m.Buttons.size()), MaxButtons);
+  for (int i = 1; i <= DoorCount; ++i) CommitDoor(DoorList[i], m.Doors[static_cast<size_t>(i - 1)]);
+  for (int i = 1; i <= ButtonCount; ++i) CommitButton(ButtonList[i], m.Buttons[static_cast<size_t>(i - 1)]);
+}
+
+MapFile CurrentMapAsFile() {
+  MapFile m;
+  for (int i = 0; i < 3; ++i) m.Texts[i] = MapTexts[i].substr(0, 255);
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y)
+      m.Cell(x, y) = TranslucentMark[y][x] ? uint8_t{3} : static_cast<uint8_t>(MapGrid(x, y));
+  for (int i = 1; i <= DoorCount; ++i) {
+    const DoorRecord& d = DoorList[i];
+    m.Doors.push_back({d.X, d.Y, d.Length, d.Wait,
+                       static_cast<uint8_t>((d.ClosesByItself ? 0 : 1) | (d.OpensOnApproach ? 0 : 2))});
+  }
+  for (int i = 1; i <= ButtonCount; ++i) {
+    const ButtonRecord& b = ButtonList[i];
+    m.Buttons.push_back({b.X, b.Y, static_cast<uint8_t>((b.CanClose ? 0 : 1) | (b.CanOpen ? 0 : 2)), b.Kind, b.Door});
+  }
+  return m;
+}
+
+void MarkTranslucentWalls() {
+  for (int y = 0; y < MapRows; ++y)
+    for (int x = 0; x < MapColumns; ++x) {
+      TranslucentMark[y][x] = MapGrid(x, y) == 3 ? 1 : 0;
+      if (TranslucentMark[y][x]) MapGrid(x, y) = Wall;
+    }
+}
+
+void LoadCurrentMap() {
+  const std::string name =
+      SelectedMap >= 0 && static_cast<size_t>(SelectedMap) < MapList.size() ? MapList[static_cast<size_t>(SelectedMap)] : "";
+  const std::string path = "maps/" + name;
+  const bool recording = ReplayActive && ReplayRecording;
+  const bool playing = ReplayActive && !ReplayRecording;
+  if (playing) {
+    // The whole map is read before anything of the previous one is replaced.
+    CommitMap(ReadCurrentMap(PlaybackFile));
+  } else if (!name.empty() && (recording || FileExists(path))) {
+    // While recording a vanished file is an error: the replay would have no map.
+    std::vector<uint8_t> bytes = ReadAllBytes(path);
+    MapFile m = ParseMapBytes(bytes, path);
+    if (recording) {
+      // A replay is always read back as the current format, and only as far as the reader goes.
+      if (m.Old) {
+        MapFile current = m;
+        current.Extra.clear();
+        AppendToRecording(EncodeCurrentMap(current));
+      } else {
+        bytes.resize(bytes.size() - m.Extra.size());
+        AppendToRecording(bytes);
+      }
+    }
+    CommitMap(m);
+  } else if (recording) {
+    // No map chosen: the replay holds the arena the match runs on, and both ends build it from
+    // the same bytes so that playback runs the same doors and buttons.
+    MapFile m = CurrentMapAsFile();
+    AppendToRecording(EncodeCurrentMap(m));
+    CommitMap(m);
+  }
+  MarkTranslucentWalls();
+  BuildNavigation();
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Sliding doors and wall buttons as the map gives them; entries 1..50, entry 0 never filled.
+#include <cstdint>
+
+inline constexpr int MaxDoors = 50, MaxButtons = 50;
+
+struct DoorRecord {
+  bool FullyOpen;
+  int32_t Opening;  // pixels, 0 closed .. Length * 10 open
+  int32_t Motion;   // +1 opening, -1 closing, 0 still
+  uint8_t X, Y, Length;
+  int32_t Hold;
+  uint8_t Wait;     // tens of frames
+  bool OpensOnApproach;
+  bool ClosesByItself;
+};
+
+struct ButtonRecord {
+  uint8_t X, Y;
+  uint8_t Kind;        // 1..3
+  uint8_t PressTimer;
+  uint8_t Mount;       // 1 left wall, 2 ceiling, 3 right wall, 4 floor, 5 free
+  uint8_t Door;        // 1..DoorCount; 0 means the button works no door
+  bool CanOpen;
+  bool CanClose;
+};
+
+extern DoorRecord DoorList[MaxDoors + 1];
+extern ButtonRecord ButtonList[MaxButtons + 1];
+extern int32_t DoorCount, ButtonCount;
+
+// Every field of all 51 entries of both lists to 0; the counts stay (a match start without a
+// map keeps the previous map's).
+void ClearDoorsAndButtons();

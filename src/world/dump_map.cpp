@@ -1,0 +1,69 @@
+#include "world/dump_map.h"
+
+#include <cstdio>
+
+#include "world/doors.h"
+#include "world/grid.h"
+#include "world/map.h"
+#include "world/spawn_points.h"
+
+namespace {
+std::string N(long v) { return std::to_string(v); }
+std::string B(bool b) { return b ? "true" : "false"; }
+
+std::string Quoted(const std::string& s) {
+  std::string q = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += static_cast<char>(c);
+    } else if (c < 0x20 || c >= 0x7f) {
+      // Map texts are single bytes of any value; each becomes the code point of that byte.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      q += buf;
+    } else {
+      q += static_cast<char>(c);
+    }
+  }
+  return q + "\"";
+}
+
+template <typename Cell>
+std::string Rows(Cell cell) {
+  std::string s = "[";
+  for (int y = 0; y < MapRows; ++y) {
+    s += y ? ",\n      [" : "\n      [";
+    for (int x = 0; x < MapColumns; ++x) s += (x ? "," : "") + N(cell(x, y));
+    s += "]";
+  }
+  return s + "]";
+}
+}  // namespace
+
+std::string DumpMapJson() {
+  std::string j = "{\n    \"grid\": " + Rows([](int x, int y) { return static_cast<long>(MapGrid(x, y)); });
+  j += ",\n    \"translucent\": " + Rows([](int x, int y) { return static_cast<long>(TranslucentMark[y][x]); });
+  j += ",\n    \"texts\": [" + Quoted(MapTexts[0]) + ", " + Quoted(MapTexts[1]) + ", " + Quoted(MapTexts[2]) + "]";
+  j += ",\n    \"doors\": [";
+  for (int i = 1; i <= DoorCount; ++i) {
+    const DoorRecord& d = DoorList[i];
+    j += std::string(i > 1 ? "," : "") + "\n      {\"fullyopen\": " + B(d.FullyOpen) + ", \"opening\": " + N(d.Opening) +
+         ", \"motion\": " + N(d.Motion) + ", \"x\": " + N(d.X) + ", \"y\": " + N(d.Y) + ", \"length\": " + N(d.Length) +
+         ", \"hold\": " + N(d.Hold) + ", \"wait\": " + N(d.Wait) + ", \"opensonapproach\": " + B(d.OpensOnApproach) +
+         ", \"closesbyitself\": " + B(d.ClosesByItself) + "}";
+  }
+  j += "]";
+  j += ",\n    \"buttons\": [";
+  for (int i = 1; i <= ButtonCount; ++i) {
+    const ButtonRecord& b = ButtonList[i];
+    j += std::string(i > 1 ? "," : "") + "\n      {\"x\": " + N(b.X) + ", \"y\": " + N(b.Y) + ", \"kind\": " + N(b.Kind) +
+         ", \"presstimer\": " + N(b.PressTimer) + ", \"mount\": " + N(b.Mount) + ", \"door\": " + N(b.Door) +
+         ", \"canopen\": " + B(b.CanOpen) + ", \"canclose\": " + B(b.CanClose) + "}";
+  }
+  j += "]";
+  j += ",\n    \"spawnpoints\": [";
+  for (int i = 1; i <= SpawnPointCount; ++i)
+    j += std::string(i > 1 ? ", " : "") + "[" + N(SpawnPoints[i].X) + ", " + N(SpawnPoints[i].Y) + "]";
+  return j + "]\n  }";
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The maps the front end offers: the .kvm files of "maps", entries 1..200 of MapList.
+#include <string>
+
+inline constexpr int MaxListedMaps = 200;
+
+// Entry 0 stays as it is; a missing folder throws InOutError and leaves the list untouched.
+void ListMaps();
+// The name without its four-character extension; names of fewer than five characters give "".
+std::string DisplayName(const std::string& fileName);
+// The entry of MapList whose display name is `name`, or 0.
+int FindListedMap(const std::string& name);
