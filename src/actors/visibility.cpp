@@ -1,5 +1,8 @@
 #include "actors/visibility.h"
 
+#include "actors/weapons.h"
+#include "effects/projectiles.h"
+
 bool VisibleCells[65][49];
 
 bool CellVisible(int column, int row) {
@@ -9,4 +12,6 @@ bool CellVisible(int column, int row) {
 void ComputeVisibility() {
   for (auto& column : VisibleCells)
     for (bool& cell : column) cell = true;
+  MarkShotVisibility();
+  MarkProjectileVisibility();
 }

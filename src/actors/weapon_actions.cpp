@@ -2,12 +2,14 @@
 
 #include "actors/slots.h"
 #include "actors/weapon_tables.h"
+#include "actors/weapons.h"
 
 void FireAction(int slot) {
   if (!Slots[slot].Alive) {
     RequestSpawn(slot);
     return;
   }
+  FireWeapon(slot);
 }
 
 void NextWeaponAction(int slot) {

@@ -1,5 +1,6 @@
 // One frame of the game: the 33 phases of timer_run, and the tick that drives them.
 #include "actors/fighter_draw.h"
+#include "actors/heads.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "actors/visibility.h"
@@ -7,6 +8,8 @@
 #include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "effects/particles.h"
+#include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "rules/limits.h"
@@ -110,19 +113,36 @@ void TForm1::RunFrame() {
   DrawFrontHands();
   ReturnFlags();
   if (!FrontEndMode && !ReplayNameFieldVisible) DrawStatusPanels();
-  if (GameType == 5) HeadsPass();
+  if (GameType == 5) UpdateHeads();
   // 22..28.
   ItemsPass();
   DoorsPass();
-  AmmoAndGibsPass();
+  AmmoPickupsPass();
+  UpdateGibs();
   TeamMarkers();
   DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();
-  SpinningWeaponPass();
+  HeldBulletGunPass();
   // 29..31.
-  ProjectilePhaseOne();
-  ProjectilePhaseTwo();
+  UpdateBullets();
+  ReplayNameFieldAndCursor();
+  UpdateRocketBlasts();
+  UpdateRockets();
+  UpdateGrenadeBlasts();
+  UpdateGrenades();
+  UpdateOrbs();
+  UpdateOrbSparks();
+  FlagParticlesAndControlPoints();
+  UpdateGrenadeSmoke();
+  UpdateRocketSmoke();
+  // 30.
+  UpdateBlood();
+  if (!ViewAll) DrawViewOutline();
+  UpdateCasings();
+  PowerUpAuras();
+  DrawTraces();
+  UpdateBolts();
   TextOverlay();
   // 32. In the front end the tick flips after the menu.
   if (!FrontEndMode) DXDraw1.Flip();

@@ -1,8 +1,12 @@
 #include "shell/match_reset.h"
 
+#include "actors/heads.h"
 #include "actors/slots.h"
+#include "actors/weapons.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "effects/particles.h"
+#include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "replay/header.h"
 #include "rules/scores.h"
@@ -17,6 +21,9 @@ std::string ReplayPath(const std::string& name) {
 
 namespace {
 void ClearPools() {
+  ClearParticles();
+  ClearShots();
+  ClearProjectiles();
   for (int i = 1; i <= MaxSlots; ++i) {
     for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
     Slots[i].Aim = 45;
@@ -58,6 +65,7 @@ void WriteRecordingHeader(uint8_t humans, uint8_t computers) {
 
 void ResetMatch(uint8_t humans, uint8_t computers) {
   // 1. Per-match objects.
+  ClearHeads();
   TeamScore[1] = TeamScore[2] = 0;
   // 2. Names of the local players.
   for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
