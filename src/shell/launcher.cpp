@@ -17,6 +17,7 @@
 #include "shell/dump.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
+#include "shell/menu_state.h"
 
 namespace {
 const char* const Usage =
@@ -29,6 +30,7 @@ const char* const Usage =
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
+    "  --players 1|2       local players of that match (two share the keyboard)\n"
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n";
 
@@ -37,6 +39,7 @@ struct Options {
   long Frames = -1;
   std::string Screenshot, Dump;
   std::string Map, Mode;
+  int Players = 1;
 };
 
 void ListAssets() {
@@ -94,6 +97,10 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Screenshot = Absolute(value("a file name"));
     } else if (a == "--dump") {
       o.Dump = Absolute(value("a file name"));
+    } else if (a == "--players") {
+      std::string v = value("1 or 2");
+      if (v != "1" && v != "2") throw std::runtime_error("--players needs 1 or 2, not \"" + v + "\"");
+      o.Players = v == "2" ? 2 : 1;
     } else if (a == "--map") {
       o.Map = value("a map name");
     } else if (a == "--mode") {
@@ -162,6 +169,7 @@ int RunGame(int argc, char** argv) {
   if (!opt.Map.empty() || !opt.Mode.empty()) {
     try {
       PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
+      SlotChoice[2] = opt.Players == 2 ? 2 : 0;
     } catch (const InOutError& e) {
       std::fprintf(stderr, "fragfield: %s\n", e.what());
       AudioClose();
