@@ -4,6 +4,8 @@
 
 #include "actors/slots.h"
 #include "core/state.h"
+#include "effects/dump_effects.h"
+#include "effects/particles.h"
 #include "rules/scores.h"
 #include "world/dump_map.h"
 
@@ -68,6 +70,9 @@ std::string DumpStateJson() {
          (i < MaxSlots ? ",\n" : "\n");
   }
   j += "  ],\n";
+  j += "  \"projectiles\": " + DumpProjectilesJson() + ",\n";
+  j += "  \"gibs\": " + Num(ActiveGibCount()) + ",\n";
+  j += "  \"blood\": " + Num(ActiveBloodCount()) + ",\n";
   j += "  \"map\": " + DumpMapJson() + "\n";
   j += "}\n";
   return j;
