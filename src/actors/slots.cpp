@@ -97,7 +97,8 @@ bool Respawn(int slot, int32_t point) {
 
 void RequestSpawn(int slot) {
   if (NetworkGame || PlayingBack()) return;
-  Slots[slot].SpawnRequest = Random(SpawnPointCount) + 1;
+  // An input, recorded and replayed: drawn apart from the simulation's numbers.
+  Slots[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
 }
 
 void RespawnPass() {

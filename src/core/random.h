@@ -1,9 +1,17 @@
 #pragma once
 #include <cstdint>
 
-// The one generator of the game. Its algorithm is ours (xorshift-based) so that replays and
-// the network see the same sequence on every machine.
-void Randomize();                // seed from the clock
+// The generator of the simulation. Its algorithm is ours (splitmix64) so that replays and the
+// network see the same sequence on every machine. A match start seeds it from its map (the
+// background build), so a replay draws exactly what its recording drew.
+void Randomize();                // seed both generators from the clock
 void RandSeed(uint64_t seed);
 uint64_t RandState();
 int32_t Random(int32_t n);       // uniform 0..n-1; Random(0) = 0
+
+// A second generator for the choices that become a slot's recorded inputs: a dead fighter's
+// spawn request, a computer player's decisions. A replay reads their results from the file
+// and never draws them, so they must not come from Random, or playback would fall out of step.
+// Nothing in the simulation may read it.
+int32_t InputRandom(int32_t n);
+void InputRandSeed(uint64_t seed);

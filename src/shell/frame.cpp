@@ -12,6 +12,7 @@
 #include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/frames.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"

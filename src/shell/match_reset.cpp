@@ -8,6 +8,7 @@
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "platform/errors.h"
+#include "replay/frames.h"
 #include "replay/header.h"
 #include "rules/scores.h"
 #include "world/doors.h"
@@ -82,6 +83,7 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   // A file left open by an earlier start is finished before another opens.
   RecordFile.Close();
   PlaybackFile.Close();
+  ResetReplayProgress();
   // 7. Playback takes the set-up from the file.
   if (ReplayActive && !ReplayRecording) ReadPlaybackHeader();
   // 8.

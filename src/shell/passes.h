@@ -3,7 +3,6 @@
 void RunBot(int slot);
 void NetworkExchange();
 void StartNetworkMatch();
-void ReplayFrameStep();
 void EndOfMatchButtons();
 void GameTypeObjects();
 void DrawCarriedFlags();

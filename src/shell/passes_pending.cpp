@@ -7,7 +7,6 @@
 void RunBot(int) {}
 void NetworkExchange() {}
 void StartNetworkMatch() { throw InOutError("No network session could be opened"); }
-void ReplayFrameStep() {}
 void EndOfMatchButtons() {}
 void GameTypeObjects() {}
 void DrawCarriedFlags() {}

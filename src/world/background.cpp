@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "world/grid.h"
 #include "world/map_objects.h"
+#include "world/match_seed.h"
 #include "world/spawn_points.h"
 
 namespace {
@@ -67,7 +68,8 @@ void BuildBackground() {
   SpawnPointCount = 0;
   ClearMapObjects();
   if (!BackgroundSurface.Empty()) BackgroundSurface.Fill(0);
-  Randomize();
+  // Seeded by the map and set-up, not the clock: playback must draw what its recording drew.
+  RandSeed(MatchSeed());
   DrawMapBackground();
 }
 
@@ -75,14 +77,15 @@ void DrawMapBackground() {
   Surface& bg = BackgroundSurface;
   SpawnPointCount = 0;
   const int texture = Random(8);
-  if (!FrontEndMode) {
-    for (int i = 0; i <= 64; ++i)
-      for (int j = 0; j <= 48; ++j) {
-        int angle = Random(256);
-        int alpha = Random(26);
+  // The front end skips the texture but not its draws: the replay behind the menu must draw
+  // the numbers its recording drew.
+  for (int i = 0; i <= 64; ++i)
+    for (int j = 0; j <= 48; ++j) {
+      int angle = Random(256);
+      int alpha = Random(26);
+      if (!FrontEndMode)
         DXImageList1.DrawRotateAlpha(bg, "lll", i * 10 + 10, j * 10 + 10, 35, 35, texture, 0.5, 0.5, angle, alpha);
-      }
-  }
+    }
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y) {
       DrawTile(bg, x, y);

@@ -1,0 +1,164 @@
+#include "replay/frames.h"
+
+#include <cmath>
+#include <string>
+
+#include "actors/slots.h"
+#include "core/mathx.h"
+#include "core/replay_files.h"
+#include "platform/errors.h"
+#include "rules/score_panel.h"
+
+ReplayProgress Replay = {};
+
+int SlotRecordSize(int32_t kind) { return kind == 0 ? 0 : kind == 2 ? 6 : 5; }
+
+int FrameRecordSize(const int32_t (&kinds)[MaxSlots + 1]) {
+  int n = 0;
+  for (int i = 1; i <= MaxSlots; ++i) n += SlotRecordSize(kinds[i]);
+  return n;
+}
+
+void KindsFromCounts(int humans, int computers, int32_t (&kinds)[MaxSlots + 1]) {
+  for (int i = 0; i <= MaxSlots; ++i) kinds[i] = i == 0 ? 0 : i <= humans ? 1 : i <= humans + computers ? 2 : 0;
+}
+
+uint8_t PositionByte(double v) {
+  if (!(v >= 0)) return 0;
+  const double r = std::nearbyint(v / 5);
+  // Only the low byte is kept; a coordinate beyond any arena must not overflow the conversion.
+  return r < 9.0e18 ? static_cast<uint8_t>(static_cast<uint64_t>(r) & 255) : 0;
+}
+
+size_t EncodeSlotFrame(const SlotFrame& f, int32_t kind, uint8_t* out) {
+  size_t n = 0;
+  out[n++] = f.Control;
+  out[n++] = f.Aim;
+  if (kind == 2) out[n++] = f.BotAction;
+  out[n++] = f.SpawnRequest;
+  out[n++] = f.PosX;
+  out[n++] = f.PosY;
+  return n;
+}
+
+size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f) {
+  size_t n = 0;
+  f.Control = ControlFromFile(in[n++]);
+  f.Aim = in[n++];
+  f.BotAction = kind == 2 ? in[n++] : 0;
+  f.SpawnRequest = in[n++];
+  f.PosX = in[n++];
+  f.PosY = in[n++];
+  return n;
+}
+
+void ResetReplayProgress() { Replay = ReplayProgress{}; }
+
+namespace {
+uint8_t PackButtons(const bool (&b)[6]) {
+  uint8_t v = 0;
+  for (int i = 1; i <= 5; ++i) v |= b[i] ? static_cast<uint8_t>(1 << (i - 1)) : 0;
+  return v;
+}
+
+SlotFrame FrameOfSlot(int i) {
+  const PlayerSlot& s = Slots[i];
+  SlotFrame f;
+  f.Control = PackButtons(Controls[i]);
+  f.Aim = static_cast<uint8_t>(s.Aim);
+  f.BotAction = static_cast<uint8_t>(BotAction[i]);
+  f.SpawnRequest = static_cast<uint8_t>(s.SpawnRequest);
+  f.PosX = PositionByte(s.X);
+  f.PosY = PositionByte(s.Y);
+  return f;
+}
+
+void RecordFrame() {
+  if (!RecordFile.IsOpen()) return;
+  uint8_t buf[MaxFrameRecord];
+  size_t n = 0;
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (SlotKind[i] != 0) n += EncodeSlotFrame(FrameOfSlot(i), SlotKind[i], buf + n);
+  try {
+    RecordFile.Write(buf, n);
+    // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
+    RecordFile.Flush();
+  } catch (const InOutError& e) {
+    // Said once; the match goes on without its recording rather than failing every frame.
+    Replay.RecordingLost = true;
+    try {
+      RecordFile.Close();
+    } catch (const InOutError&) {
+    }
+    ShowErrorMessage(std::string(e.what()) + "; this match is no longer recorded");
+    return;
+  }
+  ++Replay.Frames;
+}
+
+// The match goes on with nobody pressing anything and the score panel held open.
+void EndOfPlayback() {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
+    BotAction[i] = 0;
+  }
+  HoldScorePanelOpen();
+}
+
+void ApplyFrame(int i, const SlotFrame& f) {
+  for (int b = 1; b <= 5; ++b) Controls[i][b] = (f.Control >> (b - 1)) & 1;
+  PlayerSlot& s = Slots[i];
+  s.Aim = f.Aim;
+  if (SlotKind[i] == 2) BotAction[i] = f.BotAction;
+  s.SpawnRequest = f.SpawnRequest;
+  if (Replay.MismatchFrame == 0) {
+    const uint8_t ownX = PositionByte(s.X), ownY = PositionByte(s.Y);
+    if (ownX != f.PosX || ownY != f.PosY) {
+      Replay.MismatchFrame = Replay.Frames;
+      Replay.MismatchSlot = i;
+      Replay.RecordedX = f.PosX;
+      Replay.RecordedY = f.PosY;
+      Replay.OwnX = ownX;
+      Replay.OwnY = ownY;
+    }
+  }
+}
+
+void PlayFrame() {
+  if (Replay.Ended || !PlaybackFile.IsOpen()) return EndOfPlayback();
+  const size_t need = static_cast<size_t>(FrameRecordSize(SlotKind));
+  // A match without fighters has no frames to tell apart: nothing to play.
+  if (need == 0) {
+    Replay.Ended = true;
+    return EndOfPlayback();
+  }
+  uint8_t buf[MaxFrameRecord];
+  size_t got = 0;
+  try {
+    got = PlaybackFile.ReadSome(buf, need);
+  } catch (const InOutError& e) {
+    Replay.Ended = true;
+    ShowErrorMessage(e.what());
+    return EndOfPlayback();
+  }
+  // A file cut inside a record ends where its last whole frame ends.
+  if (got < need) {
+    Replay.Ended = true;
+    Replay.CutShort = got > 0;
+    return EndOfPlayback();
+  }
+  ++Replay.Frames;
+  size_t at = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (SlotKind[i] == 0) continue;
+    SlotFrame f;
+    at += DecodeSlotFrame(buf + at, SlotKind[i], f);
+    ApplyFrame(i, f);
+  }
+}
+}  // namespace
+
+void ReplayFrameStep() {
+  if (ReplayRecording) RecordFrame();
+  else PlayFrame();
+}

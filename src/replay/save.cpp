@@ -1,0 +1,34 @@
+#include "replay/save.h"
+
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+
+namespace {
+// A bare file name: nothing that could reach outside the replay folder or hide as ".kvr".
+bool KeepableName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return true;
+}
+}  // namespace
+
+bool SaveReplay(const std::string& name) {
+  try {
+    RecordFile.Close();
+  } catch (const InOutError&) {
+    return false;
+  }
+  if (!KeepableName(name)) return false;
+  const std::string folder = std::string(ReplayFolder) + "/";
+  try {
+    CopyFileNoOverwrite(folder + LastReplayName, folder + name + ".kvr");
+  } catch (const InOutError&) {
+    return false;
+  }
+  return true;
+}
+
+bool SaveReplay() { return SaveReplay(ReplayName); }

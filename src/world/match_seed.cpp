@@ -1,0 +1,30 @@
+#include "world/match_seed.h"
+
+#include "core/hash.h"
+#include "core/state.h"
+#include "world/doors.h"
+#include "world/grid.h"
+
+uint64_t MatchSeed() {
+  StateHash h;
+  h.Add(GameType);
+  h.Add(HumanCount);
+  h.Add(ComputerCount);
+  h.Add(ArenaWeapons);
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y) {
+      h.Add(MapGrid(x, y));
+      h.Add(TranslucentMark[y][x]);
+    }
+  h.Add(DoorCount);
+  for (int i = 1; i <= DoorCount && i <= MaxDoors; ++i) {
+    const DoorRecord& d = DoorList[i];
+    h.Add(d.X), h.Add(d.Y), h.Add(d.Length), h.Add(d.Wait), h.Add(d.OpensOnApproach), h.Add(d.ClosesByItself);
+  }
+  h.Add(ButtonCount);
+  for (int i = 1; i <= ButtonCount && i <= MaxButtons; ++i) {
+    const ButtonRecord& b = ButtonList[i];
+    h.Add(b.X), h.Add(b.Y), h.Add(b.Kind), h.Add(b.Door), h.Add(b.CanOpen), h.Add(b.CanClose);
+  }
+  return h.Value;
+}
