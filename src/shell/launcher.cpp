@@ -8,12 +8,15 @@
 #include <string>
 
 #include "assets/catalogue.h"
+#include "assets/gallery.h"
 #include "assets/sound_names.h"
 #include "core/components.h"
 #include "core/replay_files.h"
+#include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "platform/wav.h"
 #include "shell/dump.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
@@ -31,15 +34,20 @@ const char* const Usage =
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
     "  --players 1|2       local players of that match (two share the keyboard)\n"
+    "  --view-all on|off   off shows only what the local player sees\n"
+    "  --frag-limit N      the match ends when a fighter has exactly N frags (0: none)\n"
+    "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n";
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
-  std::string Screenshot, Dump;
+  std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode;
   int Players = 1;
+  bool ViewAll = true;
+  int32_t FragLimit = 0, TimeLimit = 0;
 };
 
 void ListAssets() {
@@ -52,6 +60,19 @@ void ListAssets() {
                 e.SystemMemory ? "system" : "video");
   }
   for (int i = 0; i < SoundNameCount; ++i) std::printf("sound %s\n", SoundNames[i]);
+}
+
+int WriteGallery(const std::string& path) {
+  SpriteLibrary lib;
+  BuildSpriteLibrary(lib);
+  for (const std::string& problem : ApplyPictureOverrides(lib, "gfx")) std::fprintf(stderr, "fragfield: %s\n", problem.c_str());
+  try {
+    SaveSurfacePng(BuildGallery(lib), path);
+  } catch (const InOutError& e) {
+    std::fprintf(stderr, "fragfield: %s\n", e.what());
+    return 1;
+  }
+  return 0;
 }
 
 std::string Absolute(const std::string& path) {
@@ -88,6 +109,10 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Fullscreen = true;
     } else if (a == "--list-assets") {
       o.ListAssets = true;
+    } else if (a == "--sound-out") {
+      o.SoundOut = Absolute(value("a file name"));
+    } else if (a == "--gallery") {
+      o.Gallery = Absolute(value("a file name"));
     } else if (a == "--frames") {
       std::string v = value("a number of ticks");
       char* end = nullptr;
@@ -101,6 +126,17 @@ bool Parse(int argc, char** argv, Options& o) {
       std::string v = value("1 or 2");
       if (v != "1" && v != "2") throw std::runtime_error("--players needs 1 or 2, not \"" + v + "\"");
       o.Players = v == "2" ? 2 : 1;
+    } else if (a == "--view-all") {
+      std::string v = value("on or off");
+      if (v != "on" && v != "off") throw std::runtime_error("--view-all needs on or off, not \"" + v + "\"");
+      o.ViewAll = v == "on";
+    } else if (a == "--frag-limit" || a == "--time-limit") {
+      std::string v = value("a number");
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end || n < 0 || n > 1000000)
+        throw std::runtime_error(a + " needs a number from 0 to 1000000, not \"" + v + "\"");
+      (a == "--frag-limit" ? o.FragLimit : o.TimeLimit) = static_cast<int32_t>(n);
     } else if (a == "--map") {
       o.Map = value("a map name");
     } else if (a == "--mode") {
@@ -127,6 +163,7 @@ int RunGame(int argc, char** argv) {
     return 0;
   }
   EnterProgramFolder(argv[0]);
+  if (!opt.Gallery.empty()) return WriteGallery(opt.Gallery);
   if (!DirExists(ReplayFolder)) {
     try {
       MakeDir(ReplayFolder);
@@ -138,7 +175,8 @@ int RunGame(int argc, char** argv) {
   static TForm1 form;
   Form1 = &form;
   long ticks = 0;
-  std::vector<float> mixed;
+  std::vector<float> mixed, played;
+  const bool soundToMemory = opt.Headless || !opt.SoundOut.empty();
   AppEvents ev;
   ev.KeyDown = [](int k) { Form1->FormKeyDown(k); };
   ev.KeyUp = [](int k) { Form1->FormKeyUp(k); };
@@ -148,7 +186,10 @@ int RunGame(int argc, char** argv) {
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
   ev.AfterTick = [&] {
-    if (opt.Headless) AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
+    if (soundToMemory) {
+      AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
+      if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());
+    }
     if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
   };
   try {
@@ -160,12 +201,16 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 1;
   }
-  if (!AudioOpen(opt.Headless)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
+  if (!AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
   try {
     form.be();
   } catch (const InOutError& e) {
     ReportError(e.what());
   }
+  // The first tick starts the match with these, and replay viewing keeps them as the front end does.
+  ViewAll = opt.ViewAll;
+  FragLimit = opt.FragLimit;
+  TimeLimit = opt.TimeLimit;
   if (!opt.Map.empty() || !opt.Mode.empty()) {
     try {
       PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
@@ -186,6 +231,7 @@ int RunGame(int argc, char** argv) {
   int rc = 0;
   try {
     if (!opt.Screenshot.empty()) SaveSurfacePng(DXDraw1.Back, opt.Screenshot);
+    if (!opt.SoundOut.empty()) WriteStereoWav(opt.SoundOut, MixRate, played);
     if (!opt.Dump.empty()) {
       std::string json = DumpStateJson();
       WriteAllBytes(opt.Dump, std::vector<uint8_t>(json.begin(), json.end()));

@@ -7,7 +7,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sound.h"
-#include "wav.h"
+#include "platform/wav.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wav.h"
+#include "platform/wav.h"
 
 #include <cstring>
 
@@ -70,8 +70,8 @@ Wave ReadWav(const std::string& path, const std::string& soundName) {
   return w;
 }
 
-void WriteWav(const std::string& path, const Wave& wave) {
-  uint32_t dataSize = static_cast<uint32_t>(wave.Samples.size() * 2);
+namespace {
+std::vector<uint8_t> WavHeader(int channels, int rate, uint32_t dataSize) {
   std::vector<uint8_t> out;
   PutTag(out, "RIFF");
   Put(out, 36 + dataSize, 4);
@@ -79,13 +79,28 @@ void WriteWav(const std::string& path, const Wave& wave) {
   PutTag(out, "fmt ");
   Put(out, 16, 4);
   Put(out, 1, 2);  // PCM
-  Put(out, 1, 2);  // mono
-  Put(out, static_cast<uint32_t>(wave.SampleRate), 4);
-  Put(out, static_cast<uint32_t>(wave.SampleRate) * 2, 4);
-  Put(out, 2, 2);
+  Put(out, static_cast<uint32_t>(channels), 2);
+  Put(out, static_cast<uint32_t>(rate), 4);
+  Put(out, static_cast<uint32_t>(rate * channels * 2), 4);
+  Put(out, static_cast<uint32_t>(channels * 2), 2);
   Put(out, 16, 2);
   PutTag(out, "data");
   Put(out, dataSize, 4);
+  return out;
+}
+}  // namespace
+
+void WriteWav(const std::string& path, const Wave& wave) {
+  std::vector<uint8_t> out = WavHeader(1, wave.SampleRate, static_cast<uint32_t>(wave.Samples.size() * 2));
   for (int16_t s : wave.Samples) Put(out, static_cast<uint16_t>(s), 2);
+  WriteAllBytes(path, out);
+}
+
+void WriteStereoWav(const std::string& path, int rate, const std::vector<float>& interleaved) {
+  std::vector<uint8_t> out = WavHeader(2, rate, static_cast<uint32_t>(interleaved.size() * 2));
+  for (float f : interleaved) {
+    float c = f < -1.0f ? -1.0f : f > 1.0f ? 1.0f : f;
+    Put(out, static_cast<uint16_t>(static_cast<int16_t>(c * 32767.0f)), 2);
+  }
   WriteAllBytes(path, out);
 }
