@@ -107,7 +107,7 @@ TEST(Art, FigureFramesKeepClearOfTheirSides) {
     bool Top;  // the standing body's helmet outline may touch the top row
   };
   for (Sheet s : {Sheet{"lllrrr", false}, Sheet{"kv_zakr", true}, Sheet{"kv_krut", true},
-                  Sheet{"kv_ruka", true}, Sheet{"head", true}, Sheet{"quad", true}, Sheet{"god", true}}) {
+                  Sheet{"kv_ruka", false}, Sheet{"head", true}, Sheet{"quad", true}, Sheet{"god", true}}) {
     const SpriteEntry& e = Named(s.Name);
     for (int n = 0; n < e.FrameCount(); ++n) {
       Frame f = FrameOf(e, n);

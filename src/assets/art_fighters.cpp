@@ -19,7 +19,7 @@ Vec operator-(Vec a, Vec b) { return {a.X - b.X, a.Y - b.Y}; }
 Vec operator*(Vec a, float k) { return {a.X * k, a.Y * k}; }
 float Dot(Vec a, Vec b) { return a.X * b.X + a.Y * b.Y; }
 
-enum class Mat { Helmet, Neck, Chest, Belly, Vest, Shoulder, Leg, Boot, Arm, Glove, Stump };
+enum class Mat { Helmet, Neck, Chest, Belly, Vest, Shoulder, Leg, Boot, Arm, Glove, Stump, Pack };
 
 // A capsule from A to B; limbs of one group do not draw contour lines between each other.
 struct Limb {
@@ -75,9 +75,10 @@ Figure Build(const Pose& p, const Placement& pl, const Ramp* vestOnly) {
   Vec belly = p.Hip + (p.Chest - p.Hip) * 0.55f;
   Vec shoulder = p.Chest + (p.Head - p.Chest) * 0.12f + Vec{0.7f, 0.3f};
   if (vestOnly) {
-    // Only the chest plate and the shoulder guard.
-    add(p.Chest, p.Chest, 3.15f, Mat::Vest, 1, false);
-    add(shoulder, shoulder + Vec{0.3f, 0.6f}, 1.6f, Mat::Shoulder, 2, false);
+    // The gun and the hands cover the upper chest, so the plates run down over the belly to
+    // the hips, and a guard sits on the back shoulder, where the gun never is.
+    add(p.Hip + Vec{0, 0.3f}, p.Chest, 3.3f, Mat::Vest, 1, false);
+    add(shoulder + Vec{-2.4f, -0.2f}, shoulder + Vec{-2.6f, 0.8f}, 1.7f, Mat::Shoulder, 2, false);
     return f;
   }
   if (p.Arms) {
@@ -91,6 +92,11 @@ Figure Build(const Pose& p, const Placement& pl, const Ramp* vestOnly) {
   add(p.FrontHip, p.FrontKnee, 1.25f, Mat::Leg, 12, false);
   add(p.FrontKnee, p.FrontAnkle, 1.15f, Mat::Leg, 12, false);
   add(p.FrontAnkle + Vec{-0.3f, 0.6f}, p.FrontAnkle + Vec{1.5f, 0.8f}, 1.1f, Mat::Boot, 12, false);
+  if (!p.Arms) {
+    // A pack on the back tells at a glance which way an upright fighter faces.
+    Vec up = p.Chest - p.Hip;
+    add(p.Chest + Vec{-2.9f, 0.2f}, p.Chest + Vec{-2.9f, 0} - up * 0.5f, 1.8f, Mat::Pack, 5, false);
+  }
   add(p.Hip, belly, 2.5f, Mat::Belly, 1, false);
   add(p.Chest + (p.Hip - p.Chest) * 0.25f, p.Chest + (p.Chest - p.Hip) * 0.15f, 2.9f, Mat::Chest, 1,
       false);
@@ -107,7 +113,7 @@ Figure Build(const Pose& p, const Placement& pl, const Ramp* vestOnly) {
   return f;
 }
 
-const Ramp Visor = MakeRamp({14, 20, 40}, {30, 52, 86}, {80, 150, 200});
+const Ramp Visor = MakeRamp({20, 46, 80}, {40, 116, 170}, {150, 228, 255});
 
 // Shades one pixel of a limb from its surface normal, then applies the material's details.
 uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ramp& team,
@@ -118,10 +124,10 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
   switch (l.M) {
     case Mat::Helmet: {
       float fwd = Dot(d, f.Forward) / l.R, up = Dot(d, f.Up) / l.R;
-      if (up < 0.2f && up > -0.4f && fwd > -0.15f) {
+      if (up < 0.25f && up > -0.4f && fwd > 0.05f) {
         // The visor: dark glass with one shine near its front.
         bool shine = up > -0.1f && fwd > 0.45f + f.Glint && fwd < 0.8f + f.Glint;
-        return shine ? Visor[4] : Visor.At(level - 0.05f);
+        return shine ? Visor[4] : Visor.At(level + 0.1f);
       }
       if (up <= -0.4f && fwd > 0.05f) return pal::Flesh.At(level);  // chin
       if (up < 0.2f && up > -0.5f) return team.At(level - 0.35f);   // rim round the back
@@ -135,15 +141,20 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
                                                      : pal::Leather.At(level);
       return team.At(level - 0.3f);
     }
-    case Mat::Vest: return vest->At(level + 0.1f);
+    case Mat::Vest: {
+      // Overlapping plates: a dark seam every third row, the lower rows of each plate lit.
+      int row = static_cast<int>(std::floor(p.Y));
+      if (row % 3 == 0) return vest->At(level - 0.35f);
+      return vest->At(level + (row % 3 == 1 ? 0.25f : 0.05f));
+    }
     case Mat::Shoulder: return (vest ? *vest : team).At(level + 0.15f);
     case Mat::Leg: return pal::Cloth.At(level);
     case Mat::Boot: return pal::Leather.At(level - 0.1f);
     case Mat::Arm: return pal::Cloth.At(level + 0.05f);
     case Mat::Glove: return team.At(level - 0.05f);
     case Mat::Stump: return pal::Blood.At(level);
+    case Mat::Pack: return pal::DarkSteel.At(level + 0.15f);
   }
-  (void)p;
   return 0;
 }
 
@@ -213,23 +224,21 @@ Pose Standing(int phase) {
   return p;
 }
 
+// Three evenly spaced moments of one stride cycle, so the loop runs on without a jump.
 Pose Walking(int phase) {
   Pose p = Standing(0);
-  switch (phase) {
-    case 0:  // far leg behind, near leg stepping out
-      p.BackKnee = {-1.8f, -5.4f}, p.BackAnkle = {-3.6f, -2.1f};
-      p.FrontKnee = {2.4f, -5.6f}, p.FrontAnkle = {3.2f, -1.9f};
-      break;
-    case 1:  // legs passing, the near one lifted
-      p.BackKnee = {-0.4f, -5.3f}, p.BackAnkle = {-0.8f, -1.9f};
-      p.FrontKnee = {2.0f, -6.4f}, p.FrontAnkle = {0.6f, -3.3f};
-      p.Head.Y += 0.5f;
-      break;
-    default:  // the other stride
-      p.BackKnee = {2.2f, -5.6f}, p.BackAnkle = {3.0f, -1.9f};
-      p.FrontKnee = {-1.6f, -5.4f}, p.FrontAnkle = {-3.4f, -2.1f};
-      break;
-  }
+  auto leg = [](float q, float hipX, Vec& knee, Vec& ankle) {
+    float swing = std::sin(q), lift = std::max(0.0f, std::cos(q));
+    ankle = {hipX + 3.3f * swing, -1.9f - 1.7f * lift};
+    knee = {(hipX + ankle.X) / 2 + 0.9f + 0.5f * lift, -5.5f - 0.7f * lift};
+  };
+  float q = phase * 2.0943951f;
+  leg(q, -0.7f, p.BackKnee, p.BackAnkle);
+  leg(q + 3.14159265f, 0.7f, p.FrontKnee, p.FrontAnkle);
+  float rise = 0.5f * (1 - std::fabs(std::sin(q)));
+  p.Head.Y -= rise;
+  p.Chest.Y -= rise;
+  p.Head.X += 0.4f;  // leaning into the walk
   return p;
 }
 
@@ -340,11 +349,15 @@ void PaintRoll(const CatalogueEntry& e, Surface& pic, int) {
     }
 }
 
-// A glove sitting a little below the gun line it holds.
+// A small glove that closes over the underside of the gun line: the hand sprite's top row
+// lies just above that line.
 void PaintHands(const CatalogueEntry& e, Surface& pic, int) {
   for (int row = 0; row < 2; ++row) {
     Canvas c = FrameOf(e, pic, row);
-    Ball(c, 4.0f, 3.9f, 2.4f, pal::Team(row));
+    const Ramp& t = pal::Team(row);
+    Box(c, 3, 1, 3, 3, t[1]);
+    Box(c, 3, 1, 2, 2, t[2]);
+    c.Set(3, 1, t[3]);
     Outline(c, Ink(pal::Outline));
   }
 }

@@ -1,5 +1,5 @@
-// The ten weapons in hand (facing right, muzzle at the right end, held at the middle), their
-// firing looks, the pickup versions, the panel icons, and what they shoot.
+// The ten weapons in hand (facing right, held at the picture centre, muzzle at the right end),
+// their firing looks, the pickup versions, the panel icons, and what they shoot.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -33,125 +33,134 @@ void Rings(const Canvas& c, int x0, int x1, int step, int y, int h, uint16_t col
 
 }  // namespace
 
+// Each gun sits in the front half of its picture: the picture turns about its centre, which the
+// fighter holds at the shoulder, so the grip lies just ahead of the centre and the muzzle at the
+// far end. Weapons 2 and 3 are painted 36 wide and shown squeezed to 30, so their details are
+// at least two columns wide; weapons that flash leave the last columns free for the flame.
 void PaintWeaponShape(const Canvas& c, int weapon, bool firing) {
   const Ramp& S = pal::Steel;
   const Ramp& D = pal::DarkSteel;
-  int h = c.H;
+  const Ramp& W = pal::Wood;
   switch (weapon) {
-    case 0: {  // orb gun: a green charge chamber between a housing and a forked emitter
-      Bar(c, 1, 3, 3, 3, D);
-      Bar(c, 4, 1, 8, 6, D);
-      Bar(c, 12, 1, 9, 6, Energy);
-      Rings(c, 14, 20, 3, 1, 6, D[1]);
-      Bar(c, 21, 1, 3, 6, S);
-      Bar(c, 24, 1, 4, 1, S);
-      Bar(c, 24, 6, 4, 1, S);
-      Box(c, 24, 3, 3, 2, Energy[4]);
-      Box(c, 7, 7, 3, 1, pal::Leather[2]);
+    case 0: {  // orb cannon: a power cell, a glowing chamber, a forked emitter
+      Bar(c, 8, 2, 4, 4, D);
+      Bar(c, 12, 1, 4, 6, S);
+      Bar(c, 16, 1, 7, 6, Energy);
+      Rings(c, 18, 21, 3, 1, 6, Energy[1]);
+      Bar(c, 23, 1, 5, 2, S);
+      Bar(c, 23, 5, 5, 2, S);
+      Box(c, 23, 3, 4, 2, Energy[4]);
+      Box(c, 27, 3, 1, 2, Ink(255, 255, 230));
       break;
     }
-    case 1: {  // blaster: short body with a glowing cell, slim barrel
-      Bar(c, 2, 2, 4, 2, D);
-      Bar(c, 6, 1, 14, 3, S);
-      Box(c, 9, 2, 6, 1, pal::Gold[4]);
-      Box(c, 9, 1, 6, 1, pal::Gold[2]);
-      Bar(c, 20, 2, 7, 2, D);
-      Box(c, 27, 2, 1, 2, S[4]);
-      Box(c, 11, 4, 3, 1, pal::Leather[2]);
-      Box(c, 10, 5, 3, 1, pal::Leather[1]);
-      if (firing) Flash(c, 28, 2.5f, 2);
+    case 1: {  // bolt pistol: a short body with a glowing cell and a slim barrel
+      Bar(c, 12, 1, 11, 3, S);
+      Box(c, 15, 2, 5, 1, pal::Gold[4]);
+      Bar(c, 23, 2, 5, 2, D);
+      Box(c, 28, 2, 1, 2, pal::Gold[3]);
+      Box(c, 15, 4, 3, 1, pal::Leather[2]);
+      Box(c, 14, 5, 3, 1, pal::Leather[1]);
+      c.Set(18, 4, D[1]);
       break;
     }
-    case 2: {  // shotgun: wooden stock and pump under a single barrel
-      for (int x = 1; x <= 8; ++x) c.Set(x, 2, pal::Wood[3]), c.Set(x, 3, pal::Wood[2]);
-      for (int x = 1; x <= 4; ++x) c.Set(x, 4, pal::Wood[1]);
-      Box(c, 1, 5, 2, 1, pal::Wood[1]);
-      Bar(c, 8, 1, 8, 3, S);
-      Box(c, 10, 4, 4, 1, D[1]);
-      Bar(c, 16, 1, 14, 2, D);
-      Bar(c, 16, 3, 12, 1, S);
-      Bar(c, 18, 3, 6, 2, pal::Wood);
-      Box(c, 29, 1, 1, 2, S[3]);
-      if (firing) Flash(c, 30, 1.5f, 6);
+    case 2: {  // shotgun: wooden stock, one barrel over a wooden pump
+      Box(c, 10, 2, 6, 1, W[3]);
+      Box(c, 10, 3, 6, 1, W[2]);
+      Box(c, 10, 4, 4, 1, W[1]);
+      Box(c, 10, 5, 2, 1, W[1]);
+      Bar(c, 15, 1, 7, 3, S);
+      Box(c, 16, 4, 3, 1, D[1]);
+      Bar(c, 22, 1, 10, 2, D);
+      Box(c, 22, 3, 8, 1, S[2]);
+      Bar(c, 24, 3, 5, 2, W);
+      Box(c, 30, 1, 2, 2, S[4]);
+      if (firing) Flash(c, 32, 1.5f, 4);
       break;
     }
-    case 3: {  // double-barrelled shotgun: heavy stock, two barrels stacked
-      for (int x = 1; x <= 10; ++x) c.Set(x, 2, pal::Wood[3]), c.Set(x, 3, pal::Wood[2]);
-      for (int x = 1; x <= 6; ++x) c.Set(x, 4, pal::Wood[2]);
-      Box(c, 1, 5, 3, 1, pal::Wood[1]);
-      Bar(c, 10, 1, 5, 4, S);
-      Bar(c, 15, 1, 15, 2, D);
-      Bar(c, 15, 3, 15, 2, D);
-      Box(c, 29, 1, 1, 4, S[3]);
-      Box(c, 12, 5, 3, 1, D[1]);
-      if (firing) Flash(c, 30, 1.5f, 6), Flash(c, 30, 3.5f, 5);
+    case 3: {  // double shotgun: a heavy stock, two barrels stacked, no pump
+      Box(c, 9, 2, 7, 1, W[3]);
+      Box(c, 9, 3, 7, 1, W[2]);
+      Box(c, 9, 4, 5, 1, W[1]);
+      Box(c, 9, 5, 3, 1, W[1]);
+      Bar(c, 15, 1, 5, 4, S);
+      Box(c, 17, 3, 2, 1, pal::Gold[3]);
+      Bar(c, 20, 1, 12, 2, D);
+      Bar(c, 20, 3, 12, 2, D);
+      Box(c, 30, 1, 2, 4, S[3]);
+      Bar(c, 21, 5, 6, 1, W);
+      Box(c, 16, 5, 2, 1, W[1]);
+      if (firing) Flash(c, 32, 1.5f, 4), Flash(c, 32, 3.5f, 4);
       break;
     }
-    case 4: {  // machine gun: skeleton stock, slim body, curved magazine
-      int mag = h - 2;
-      Box(c, 1, 1, 5, 1, D[2]);
-      Box(c, 1, 2, 2, 1, D[1]);
-      Box(c, 3, 2, 3, 1, D[1]);
-      Bar(c, 6, 1, 12, 2, S);
-      for (int y = 3; y <= mag; ++y) Box(c, 12 - (y - 3), y, 3, 1, pal::Brass[y == 3 ? 3 : 2]);
-      Bar(c, 18, 1, 7, 2, D);
-      Box(c, 25, 1, 1, 2, S[4]);
-      if (firing) Flash(c, 26, 1.5f, 4);
+    case 4: {  // machine gun: skeleton stock, slim body, brass magazine, thin barrel
+      Box(c, 8, 1, 4, 1, D[2]);
+      Box(c, 8, 2, 1, 1, D[1]);
+      Box(c, 8, 3, 4, 1, D[1]);
+      Bar(c, 12, 1, 9, 2, S);
+      Box(c, 16, 3, 3, 1, pal::Brass[3]);
+      Box(c, 13, 3, 2, 1, pal::Leather[2]);
+      Bar(c, 21, 1, 2, 2, D);
+      Box(c, 23, 2, 2, 1, S[3]);
+      c.Set(24, 1, D[2]);
+      c.Set(25, 2, S[4]);
+      if (firing) Flash(c, 26, 2.0f, 4);
       break;
     }
-    case 5: {  // spinning gun: motor housing and a clamped barrel cluster
-      Bar(c, 2, 1, 9, 4, D);
-      Box(c, 4, 0 + 1, 4, 1, D[3]);
+    case 5: {  // spinning gun: a motor housing and a clamped cluster of barrels
+      Bar(c, 9, 1, 7, 4, D);
+      Box(c, 11, 2, 3, 1, D[3]);
       for (int y = 1; y <= 4; ++y) {
         bool lit = ((y + (firing ? 1 : 0)) % 2) == 1;
-        Box(c, 11, y, 14, 1, lit ? S[3] : S[1]);
+        Box(c, 16, y, 10, 1, lit ? S[3] : S[1]);
       }
-      Rings(c, 14, 21, 7, 1, 4, D[2]);
-      Box(c, 24, 1, 1, 4, S[4]);
-      if (firing) Flash(c, 25, 2.5f, 5);
+      Rings(c, 18, 23, 5, 1, 4, D[2]);
+      Box(c, 25, 1, 1, 4, S[4]);
+      if (firing) Flash(c, 26, 2.5f, 4);
       break;
     }
-    case 6: {  // grenade launcher: a fat ribbed drum behind an olive tube
-      Box(c, 1, 1, 7, 1, pal::Wood[3]);
-      Box(c, 1, 2, 7, 1, pal::Wood[2]);
-      Box(c, 1, 3, 3, h - 4, pal::Wood[1]);
-      Bar(c, 8, 0, 7, h, pal::Olive);
-      Rings(c, 9, 13, 2, 0, h, pal::Olive[0]);
-      Bar(c, 15, 1, 10, h - 2, pal::Olive);
-      Bar(c, 25, 1, 2, h - 2, S);
-      c.Set(26, h / 2, Ink(pal::Outline));
+    case 6: {  // grenade launcher: a fat ribbed drum behind a wide olive tube
+      Box(c, 9, 1, 4, 1, W[3]);
+      Box(c, 9, 2, 4, 1, W[2]);
+      Box(c, 9, 3, 2, 1, W[1]);
+      Bar(c, 13, 0, 6, c.H, pal::Olive);
+      Rings(c, 14, 18, 2, 0, c.H, pal::Olive[0]);
+      Bar(c, 19, 1, 8, c.H - 2, pal::Olive);
+      Bar(c, 27, 1, 2, c.H - 2, S);
+      c.Set(28, c.H / 2, Ink(pal::Outline));
       break;
     }
-    case 7: {  // rocket launcher: a big tube with a sight and a hazard band
-      Bar(c, 1, 1, 2, 6, D);
-      Bar(c, 3, 2, 23, 4, pal::Olive);
+    case 7: {  // rocket launcher: a long shoulder tube, flared at both ends, warhead showing
+      Bar(c, 7, 2, 20, 4, pal::Olive);
+      Bar(c, 5, 1, 2, 6, D);
+      Bar(c, 27, 1, 2, 6, D);
+      Box(c, 28, 3, 1, 2, pal::Red[3]);
       Box(c, 19, 2, 2, 4, pal::Gold[2]);
       Box(c, 19, 2, 2, 1, pal::Gold[4]);
-      Bar(c, 26, 1, 2, 6, D);
-      Box(c, 27, 3, 1, 2, Ink(pal::Outline));
-      Box(c, 11, 1, 4, 1, D[2]);
-      Box(c, 10, 6, 2, 1, pal::Leather[2]);
+      Box(c, 13, 1, 4, 1, D[2]);
+      Box(c, 11, 6, 2, 1, pal::Leather[2]);
       break;
     }
-    case 8: {  // heavy gun: brass-fed body, finned cooling jacket
-      Bar(c, 1, 2, 3, 3, D);
-      Bar(c, 4, 1, 12, 4, S);
-      Box(c, 8, 5, 5, 2, pal::Brass[2]);
-      Box(c, 8, 5, 5, 1, pal::Brass[3]);
-      Bar(c, 16, 2, 11, 2, D);
-      Rings(c, 17, 24, 2, 1, 4, S[3]);
-      Box(c, 27, 2, 1, 2, pal::Brass[4]);
+    case 8: {  // heavy gun: a big receiver fed from a brass box, a holed cooling jacket
+      Bar(c, 8, 2, 3, 3, D);
+      Bar(c, 11, 1, 9, 4, S);
+      Box(c, 13, 5, 4, 2, pal::Brass[2]);
+      Box(c, 13, 5, 4, 1, pal::Brass[3]);
+      Bar(c, 20, 1, 8, 3, D);
+      for (int x = 21; x <= 26; x += 2) Box(c, x, 2, 1, 1, D[0]);
+      Bar(c, 28, 1, 2, 3, S);
       break;
     }
-    default: {  // rail gun: long barrel wound with glowing coils
-      Bar(c, 1, 2, 6, 3, D);
-      Bar(c, 7, 1, 8, 5, S);
-      Box(c, 9, 3, 4, 1, Coil[4]);
-      Bar(c, 15, 2, 13, 3, D);
-      for (int x = 16; x <= 25; x += 3) {
-        for (int y = 1; y <= 5; ++y) c.Set(x, y, Coil[y <= 2 ? 4 : y == 3 ? 3 : 2]);
-      }
-      c.Set(28, 3, Coil[4]);
+    default: {  // rail gun: a slim body and two long rails wound with glowing coils
+      Bar(c, 7, 2, 4, 2, D);
+      Bar(c, 11, 1, 7, 4, S);
+      Box(c, 13, 2, 3, 1, Coil[4]);
+      Box(c, 12, 5, 2, 1, pal::Leather[2]);
+      Box(c, 18, 1, 11, 1, S[3]);
+      Box(c, 18, 4, 11, 1, S[1]);
+      Box(c, 18, 2, 10, 2, D[1]);
+      for (int x = 19; x <= 27; x += 3)
+        for (int y = 1; y <= 4; ++y) c.Set(x, y, Coil[y <= 2 ? 4 : y == 3 ? 3 : 2]);
+      Box(c, 29, 2, 1, 2, Coil[4]);
       break;
     }
   }
@@ -189,11 +198,31 @@ void PaintShineSheet(const CatalogueEntry& e, Surface& pic, int weapon) {
   }
 }
 
+// Sizes of the weapon pictures "w0".."w9".
+const int Widths[10] = {30, 30, 36, 36, 30, 30, 30, 30, 30, 30};
+const int Heights[10] = {8, 7, 7, 7, 5, 6, 5, 8, 8, 7};
+
+// The columns a weapon's ink spans, first and one past the last.
+void InkedColumns(const Surface& s, int& first, int& end) {
+  first = s.Width(), end = 0;
+  for (int x = 0; x < s.Width(); ++x)
+    for (int y = 0; y < s.Height(); ++y)
+      if (s.GetPixel(x, y)) first = std::min(first, x), end = x + 1;
+}
+
+// A pickup lies on the floor by itself, so the gun is centred in its picture.
+void PaintPickup(const CatalogueEntry&, Surface& pic, int weapon) {
+  Surface full(Widths[weapon], Heights[weapon]);
+  PaintWeaponShape(Whole(full), weapon, false);
+  int first, end;
+  InkedColumns(full, first, end);
+  CopyInto(Whole(pic), Whole(full), (pic.Width() - (end - first)) / 2 - first,
+           (pic.Height() - full.Height()) / 2);
+}
+
 // Weapon icons of the status panel: the weapon squeezed into a sunken slot, its number in the
 // corner. The last icon is the empty slot.
 void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
-  static const int Widths[10] = {30, 30, 36, 36, 30, 30, 30, 30, 30, 30};
-  static const int Heights[10] = {8, 7, 7, 7, 5, 6, 5, 8, 8, 7};
   for (int n = 0; n < FrameCount(e); ++n) {
     Canvas c = FrameOf(e, pic, n);
     for (int y = 0; y < c.H; ++y)
@@ -206,13 +235,11 @@ void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
     Surface full(Widths[n], Heights[n]);
     PaintWeaponShape(Whole(full), n, false);
     // Drop evenly spread columns (no blur) to fit 20 pixels.
-    int used = 0;
-    for (int x = 0; x < full.Width(); ++x)
-      for (int y = 0; y < full.Height(); ++y)
-        if (full.GetPixel(x, y)) used = x + 1;
+    int first, end;
+    InkedColumns(full, first, end);
     int w = 20, top = (c.H - Heights[n]) / 2;
     for (int x = 0; x < w; ++x) {
-      int sx = x * used / w;
+      int sx = first + x * (end - first) / w;
       for (int y = 0; y < Heights[n]; ++y)
         if (uint16_t p = full.GetPixel(sx, y)) c.Set(2 + x, top + y, p);
     }
@@ -301,7 +328,7 @@ const Painter Items[] = {
     {"w4a", PaintWeapon, 14},        {"w5a", PaintWeapon, 15},
     {"ww2a", PaintWeapon, 112},      {"ww3a", PaintWeapon, 113},
     {"ww4a", PaintWeapon, 114},      {"ww5a", PaintWeapon, 115},
-    {"ws4", PaintWeapon, 4},         {"ws6", PaintWeapon, 6},
+    {"ws4", PaintPickup, 4},         {"ws6", PaintPickup, 6},
     {"ws8", PaintShineSheet, 8},     {"ws9", PaintShineSheet, 9},
     {"weaps", PaintWeaponIcons, 0},  {"rll", PaintRocket, 0},
     {"granade", PaintGrenade, 0},    {"hh", PaintTracer, 0},

@@ -8,6 +8,7 @@
 #include "effects/particles.h"
 #include "rules/scores.h"
 #include "world/dump_map.h"
+#include "world/dump_items.h"
 
 namespace {
 // 17 significant digits read back to the same double.
@@ -73,6 +74,9 @@ std::string DumpStateJson() {
   j += "  \"projectiles\": " + DumpProjectilesJson() + ",\n";
   j += "  \"gibs\": " + Num(ActiveGibCount()) + ",\n";
   j += "  \"blood\": " + Num(ActiveBloodCount()) + ",\n";
+  j += "  \"pickups\": " + DumpPickupsJson() + ",\n";
+  j += "  \"quad\": " + DumpQuadJson() + ",\n";
+  j += "  \"god\": " + DumpGodJson() + ",\n";
   j += "  \"map\": " + DumpMapJson() + "\n";
   j += "}\n";
   return j;

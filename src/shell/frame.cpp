@@ -22,6 +22,9 @@
 #include "shell/menu_state.h"
 #include "shell/passes.h"
 #include "world/background.h"
+#include "world/doors.h"
+#include "world/pickups.h"
+#include "world/powerups.h"
 
 namespace {
 void ReleaseAllButtons() {

@@ -12,6 +12,7 @@
 #include "replay/header.h"
 #include "rules/scores.h"
 #include "world/doors.h"
+#include "world/powerups.h"
 
 std::string ReplayPath(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
@@ -68,6 +69,7 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   // 1. Per-match objects.
   ClearHeads();
   TeamScore[1] = TeamScore[2] = 0;
+  ClearPowerUps();
   // 2. Names of the local players.
   for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
   // 3. Every slot back to its match start.

@@ -11,15 +11,11 @@ void EndOfMatchButtons() {}
 void GameTypeObjects() {}
 void DrawCarriedFlags() {}
 void ReturnFlags() {}
-void ItemsPass() {}
-void DoorsPass() {}
-void AmmoPickupsPass() {}
 void TeamMarkers() {}
 void UpdateScorePanel() {}
 void ReplayNameFieldAndCursor() {}
 void FlagParticlesAndControlPoints() {}
 void DrawViewOutline() {}
-void PowerUpAuras() {}
 void TextOverlay() {}
 void ReadSettings() {}
 void BuildLineOfSightTables() {}

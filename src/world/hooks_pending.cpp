@@ -1,10 +1,10 @@
 // World operations whose owners come later; each moves to its own file when it is built.
 #include "world/map_objects.h"
 #include "world/navigation.h"
+#include "world/pickups.h"
 
 void BuildNavigation() {}
-void ClearMapObjects() {}
-void RegisterPickup(int32_t, int, int) {}
+void ClearMapObjects() { ClearPickupLists(); }
 void RegisterFlagBase(int, int, int) {}
 void RegisterControlPoint(int, int) {}
-void FinishMapObjects() {}
+void FinishMapObjects() { FinishPickupCells(); }

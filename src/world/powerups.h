@@ -1,18 +1,34 @@
 #pragma once
-// The two power-ups. Their pickup and timers belong to the items pass; damage and firing only
-// read who holds them.
+// The two power-ups, quad damage and invulnerability: where they lie, who holds them for how
+// long, and the glow around the holder. Damage and firing only read who holds them.
 #include <cstdint>
 
 struct PowerUp {
-  int32_t AnimFrame;
+  int32_t AnimFrame;  // 0 after a reset, then 1..16
   int32_t X, Y;
   bool Taken;
   bool Present;
-  int32_t Countdown;
-  int32_t EffectTimer;
+  int32_t Countdown;    // frames hidden before it shows again
+  int32_t EffectTimer;  // frames the holder still has the effect
   int32_t Holder;
 };
 
+struct AuraParticle {
+  int32_t X, Y, Life;
+};
+inline constexpr int AuraParticles = 50;
+inline constexpr int32_t PowerUpEffectFrames = 1000;
+
 extern PowerUp Quad, God;
+extern AuraParticle QuadAura[AuraParticles], GodAura[AuraParticles];
 
 inline bool HoldsPowerUp(const PowerUp& p, int slot) { return p.Taken && p.Holder == slot; }
+
+// Absent, not taken, every counter and every aura particle 0.
+void ClearPowerUps();
+// Codes 41 and 42 of the map: a later code moves the power-up, there is one of each.
+void PlacePowerUp(PowerUp& p, int col, int row);
+// The power-up part of the items pass: timers, holder, pickup, the orb's picture.
+void UpdatePowerUps();
+// Phase 30: the glow pixels around the holders.
+void PowerUpAuras();

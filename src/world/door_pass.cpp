@@ -1,0 +1,91 @@
+#include <cmath>
+
+#include "actors/slots.h"
+#include "core/components.h"
+#include "world/doors.h"
+#include "world/grid.h"
+
+namespace {
+void MoveDoor(DoorRecord& d) {
+  const int32_t open = d.Length * 10;
+  if (!d.FullyOpen && d.Opening == 0 && d.OpensOnApproach) {
+    const double cx = d.X * 10 + 5, top = d.Y * 10 + 5, bottom = d.Y * 10 + open + 10;
+    for (int s = 1; s <= MaxSlots; ++s) {
+      const PlayerSlot& f = Slots[s];
+      if (f.Alive && !f.InAir && std::fabs(f.X - cx) < 15 && f.Y > top && f.Y < bottom) d.Motion = 1;
+    }
+  }
+  if (d.Hold > 0) d.Hold -= 1;
+  if (d.Hold == 0 && d.ClosesByItself && d.Opening == open) {
+    d.Motion = -1;
+    d.Hold = -1;
+  }
+  d.Opening += 2 * d.Motion;
+  if (d.Opening == 0) {
+    d.Motion = 0;
+    d.FullyOpen = false;
+  }
+  if (d.Opening == open - 2 && d.Motion == 1) d.Hold = d.Wait * 10;
+  if (d.Opening == open) {
+    d.Motion = 0;
+    d.FullyOpen = true;
+  }
+}
+
+// The cells free from the bottom up; the picture steps with the movement.
+void ShowDoor(const DoorRecord& d) {
+  Surface& screen = DXDraw1.Back;
+  for (int k = 1; k <= d.Length; ++k) {
+    const int row = d.Y + k - 1;
+    const int32_t t = d.Opening - (d.Length - k) * 10;
+    if (InGridStore(d.X, row)) MapGrid(d.X, row) = t >= 10 ? Empty : Wall;
+    const int pattern = t >= 10 ? 10 : t <= 0 ? d.Opening % 10 + 11 : d.Opening % 10;
+    DXImageList1.Draw(screen, "doors", d.X * 10, row * 10, pattern);
+  }
+}
+
+bool InPressZone(const ButtonRecord& b, const PlayerSlot& f) {
+  const double bx = b.X * 10, by = b.Y * 10;
+  switch (b.Mount) {
+    case 1: return std::fabs(f.X - bx) < 10 && std::fabs(f.Y - by - 12) < 13;
+    case 2: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 20) < 8;
+    case 3: return std::fabs(f.X - bx - 10) < 10 && std::fabs(f.Y - by - 12) < 13;
+    case 4: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 5) < 8;
+    default: return std::fabs(f.X - bx - 5) < 13 && std::fabs(f.Y - by - 10) < 13;
+  }
+}
+
+void Buttons() {
+  Surface& screen = DXDraw1.Back;
+  for (int i = 1; i <= ButtonCount; ++i) {
+    ButtonRecord& b = ButtonList[i];
+    if (b.PressTimer > 0) b.PressTimer -= 1;
+    const int mount = b.Mount >= 1 && b.Mount <= 5 ? b.Mount : 5;
+    DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10, (b.Kind - 1) * 10 + (mount - 1) * 2 + (b.PressTimer > 0 ? 1 : 0));
+    for (int s = 1; s <= MaxSlots; ++s) {
+      if (!Slots[s].Alive || !InPressZone(b, Slots[s])) continue;
+      b.PressTimer = 30;
+      PressButton(i);
+    }
+  }
+}
+}  // namespace
+
+void DoorsPass() {
+  for (int i = 1; i <= DoorCount; ++i) {
+    // A door the loader cut to nothing has no end to stop at.
+    if (DoorList[i].Length == 0) continue;
+    MoveDoor(DoorList[i]);
+    ShowDoor(DoorList[i]);
+  }
+  if (DoorCount > 0 && ButtonCount > 0) Buttons();
+}
+
+void PressButton(int i) {
+  const ButtonRecord& b = ButtonList[i];
+  // A button tied to no door of this map works nothing.
+  if (b.Door < 1 || b.Door > DoorCount) return;
+  DoorRecord& d = DoorList[b.Door];
+  if (b.CanOpen && d.Opening == 0) d.Motion = 1;
+  if (b.CanClose && d.Opening == d.Length * 10) d.Motion = -1;
+}
