@@ -264,3 +264,28 @@ TEST_F(ArenaTest, GibsBounceComeToRestAndStayPainted) {
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Target, &DXDraw1.Back);
 }
+
+TEST_F(ArenaTest, ShotsLeavingThroughAnOpenFloorEndPastTheStoredGrid) {
+  // Fired straight down below the map: the margin rows are empty, past them a cell reads as a
+  // ledge and ends every kind of shot there.
+  Fighter(1, 300, 470).Aim = 127;
+  SpawnBullet(1);
+  SpawnBolt(1);
+  SpawnRocket(1);
+  for (int f = 0; f < 40; ++f) ProjectileFrame();
+  EXPECT_NE(Bullets[1].Impact, 0);
+  EXPECT_FALSE(Bolts[1].Active);
+  EXPECT_FALSE(Rockets[1].Flying);
+  EXPECT_LT(Bullets[1].Y, 10 * (GridMaxY + 2));
+  // Blood and gibs end there too.
+  SpawnBlood(1, 300, 520);
+  Blood[1].VY = 3;
+  SpawnGibs(1, 300, 520);
+  Gibs[1].VY = 3;
+  for (int f = 0; f < 20; ++f) {
+    UpdateBlood();
+    UpdateGibs();
+  }
+  EXPECT_FALSE(Blood[1].Active);
+  EXPECT_FALSE(Gibs[1].Active);
+}

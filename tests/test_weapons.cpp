@@ -2,6 +2,8 @@
 #include "actors/weapon_tables.h"
 #include "arena_fixture.h"
 #include "core/mathx.h"
+#include "core/random.h"
+#include "shell/input.h"
 
 namespace {
 // The weapon steps of one frame in their phase order; fire held for the slots given.
@@ -175,4 +177,33 @@ TEST_F(ArenaTest, CasingsFlyBackwardsAndEndOnTheFloor) {
     EXPECT_FALSE(Casings[1].Active);
     EXPECT_GE(Round(Casings[1].Y), 205) << "ended in the floor row";
   }
+}
+
+TEST_F(ArenaTest, WhatTheViewerSeesNeverChangesTheRandomNumbers) {
+  // Two machines, one seeing the marks and one not, must draw the same numbers.
+  uint64_t after[2];
+  for (int seen = 0; seen < 2; ++seen) {
+    RandSeed(77);
+    PlayerSlot& p = Fighter(1, 300, 200);
+    p.Weapon = 2;
+    p.Ammo[1] = 10;
+    PlayerSlot& q = Fighter(2, 100, 200);
+    q.Weapon = 5;
+    q.Ammo[2] = 10;
+    q.Charge = 30;
+    q.FireDelay = 5;
+    Pellets[1] = PelletRecord{5, seen == 1, {}, {}, 10};
+    BulletMarks[2] = BulletRecord{150, 183, 3, seen == 1};
+    DrawTraces();
+    after[seen] = RandState();
+  }
+  EXPECT_EQ(after[0], after[1]);
+}
+
+TEST_F(ArenaTest, TheFireButtonOfALivingFighterShoots) {
+  Fighter(1, 300, 200);
+  Controls[1][4] = true;
+  ControlStep();
+  EXPECT_TRUE(Bolts[1].Active);
+  EXPECT_EQ(Slots[1].FireDelay, 23);
 }
