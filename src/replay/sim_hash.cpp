@@ -92,21 +92,31 @@ uint64_t HeadsPool() {
   return h.Value;
 }
 
+// Pools: only the records in use, with their numbers. A match start clears the flags and
+// leaves the rest of a record as it was, which no later frame reads.
 uint64_t Shots() {
   StateHash h;
-  for (const PelletRecord& p : Pellets) h.Add(p.Count), h.Add(p.X), h.Add(p.Y), h.Add(p.Timer);
+  for (const PelletRecord& p : Pellets)
+    if (p.Timer > 0) h.Add(p.Count), h.Add(p.X), h.Add(p.Y), h.Add(p.Timer);
   for (const BulletRecord& b : BulletMarks) h.Add(b.X), h.Add(b.Y), h.Add(b.Timer);
-  for (const Casing& c : Casings)
-    h.Add(c.X), h.Add(c.Y), h.Add(c.VX), h.Add(c.VY), h.Add(c.SpinStep), h.Add(c.SpinFrame), h.Add(c.Active);
+  for (int i = 1; i <= CasingPoolSize; ++i) {
+    const Casing& c = Casings[i];
+    if (!c.Active) continue;
+    h.Add(i), h.Add(c.X), h.Add(c.Y), h.Add(c.VX), h.Add(c.VY), h.Add(c.SpinStep), h.Add(c.SpinFrame);
+  }
   return h.Value;
 }
 
 uint64_t BloodAndGibs() {
   StateHash h;
-  for (const BloodDrop& d : Blood) h.Add(d.X), h.Add(d.Y), h.Add(d.VX), h.Add(d.VY), h.Add(d.Life), h.Add(d.Active);
-  for (const Gib& g : Gibs)
-    h.Add(g.X), h.Add(g.Y), h.Add(g.VX), h.Add(g.VY), h.Add(g.Angle), h.Add(g.Sprite), h.Add(g.Active);
-  h.Add(GibCount);
+  for (int i = 1; i <= BloodPoolSize; ++i) {
+    const BloodDrop& d = Blood[i];
+    if (d.Active) h.Add(i), h.Add(d.X), h.Add(d.Y), h.Add(d.VX), h.Add(d.VY), h.Add(d.Life);
+  }
+  for (int i = 1; i <= GibPoolSize; ++i) {
+    const Gib& g = Gibs[i];
+    if (g.Active) h.Add(i), h.Add(g.X), h.Add(g.Y), h.Add(g.VX), h.Add(g.VY), h.Add(g.Angle), h.Add(g.Sprite);
+  }
   return h.Value;
 }
 
@@ -114,26 +124,36 @@ void AddTrail(StateHash& h, const TrailPoint& t) { h.Add(t.X), h.Add(t.Y), h.Add
 
 uint64_t Projectiles() {
   StateHash h;
-  h.Add(BulletsUsed), h.Add(BoltsUsed), h.Add(OrbsUsed), h.Add(RocketsUsed), h.Add(GrenadesUsed);
-  for (const Bullet& b : Bullets) {
-    h.Add(b.Owner), h.Add(b.LaunchFlag), h.Add(b.Active), h.Add(b.VX), h.Add(b.VY), h.Add(b.X), h.Add(b.Y);
+  for (int i = 1; i <= BulletPoolSize; ++i) {
+    const Bullet& b = Bullets[i];
+    if (!b.Active) continue;
+    h.Add(i), h.Add(b.Owner), h.Add(b.LaunchFlag), h.Add(b.VX), h.Add(b.VY), h.Add(b.X), h.Add(b.Y);
     h.Add(b.Impact), h.Add(b.DrawAngle);
   }
-  for (const Bolt& b : Bolts) {
-    h.Add(b.Owner), h.Add(b.LaunchFlag), h.Add(b.Active), h.Add(b.X), h.Add(b.Y), h.Add(b.VX), h.Add(b.VY);
+  for (int i = 1; i <= BoltPoolSize; ++i) {
+    const Bolt& b = Bolts[i];
+    if (!b.Active) continue;
+    h.Add(i), h.Add(b.Owner), h.Add(b.LaunchFlag), h.Add(b.X), h.Add(b.Y), h.Add(b.VX), h.Add(b.VY);
     for (const TrailPoint& t : b.Trail) AddTrail(h, t);
   }
-  for (const Orb& o : Orbs) {
-    h.Add(o.Active), h.Add(o.Owner), h.Add(o.X), h.Add(o.Y), h.Add(o.VX), h.Add(o.VY), h.Add(o.Age);
+  for (int i = 1; i <= OrbPoolSize; ++i) {
+    const Orb& o = Orbs[i];
+    if (!o.Active) continue;
+    h.Add(i), h.Add(o.Owner), h.Add(o.X), h.Add(o.Y), h.Add(o.VX), h.Add(o.VY), h.Add(o.Age);
     for (const TrailPoint& t : o.Sparks) AddTrail(h, t);
   }
-  for (const Rocket& r : Rockets) {
-    h.Add(r.LaunchFlag), h.Add(r.Owner), h.Add(r.DrawAngle), h.Add(r.BlastKind), h.Add(r.BlastFrame);
+  for (int i = 1; i <= RocketPoolSize; ++i) {
+    const Rocket& r = Rockets[i];
+    if (!r.Flying && r.BlastFrame == 0) continue;
+    h.Add(i), h.Add(r.LaunchFlag), h.Add(r.Owner), h.Add(r.DrawAngle), h.Add(r.BlastKind), h.Add(r.BlastFrame);
     for (const TrailPoint& t : r.Smoke) AddTrail(h, t);
     h.Add(r.X), h.Add(r.Y), h.Add(r.VX), h.Add(r.VY), h.Add(r.Flying);
   }
-  for (const Grenade& g : Grenades) {
-    h.Add(g.LaunchFlag), h.Add(g.Owner), h.Add(g.DrawAngle), h.Add(g.BlastKind), h.Add(g.Fuse), h.Add(g.BlastFrame);
+  for (int i = 1; i <= GrenadePoolSize; ++i) {
+    const Grenade& g = Grenades[i];
+    if (!g.Flying && g.BlastFrame == 0) continue;
+    h.Add(i), h.Add(g.LaunchFlag), h.Add(g.Owner), h.Add(g.DrawAngle), h.Add(g.BlastKind), h.Add(g.Fuse);
+    h.Add(g.BlastFrame);
     for (const TrailPoint& t : g.Smoke) AddTrail(h, t);
     h.Add(g.X), h.Add(g.Y), h.Add(g.VX), h.Add(g.VY), h.Add(g.Flying);
   }

@@ -1,0 +1,74 @@
+#include "replay/inspect.h"
+
+#include "platform/errors.h"
+#include "replay/frames.h"
+
+ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& name) {
+  if (bytes.size() < static_cast<size_t>(ReplayHeaderSize))
+    throw InOutError("\"" + name + "\" is not a replay: " + std::to_string(bytes.size()) +
+                     " bytes, shorter than the 43-byte header");
+  ReplayInfo r;
+  r.Header = DecodeReplayHeader(bytes.data());
+  if (!ReplayHeaderCountsValid(r.Header))
+    throw InOutError("\"" + name + "\" is not a replay: it asks for " + std::to_string(r.Header.Humans) + " human and " +
+                     std::to_string(r.Header.Computers) + " computer fighters, more than ten");
+  const std::vector<uint8_t> rest(bytes.begin() + ReplayHeaderSize, bytes.end());
+  r.Map = ReadCurrentMap(rest, name, &r.MapBytes);
+  int32_t kinds[MaxSlots + 1];
+  KindsFromCounts(r.Header.Humans, r.Header.Computers, kinds);
+  r.FrameBytes = FrameRecordSize(kinds);
+  const size_t frameData = rest.size() - r.MapBytes;
+  if (r.FrameBytes > 0) {
+    r.Frames = static_cast<int64_t>(frameData / static_cast<size_t>(r.FrameBytes));
+    r.TailBytes = frameData % static_cast<size_t>(r.FrameBytes);
+  } else {
+    r.TailBytes = frameData;
+  }
+  return r;
+}
+
+namespace {
+const char* GameName(int type) {
+  static const char* const Names[8] = {"DeathMatch", "Rail Arena", "game type 2", "Capture the flag",
+                                       "Points", "game type 5", "Team Game", "Rocket Arena"};
+  return type >= 0 && type < 8 ? Names[type] : "unknown";
+}
+
+std::string Row(const char* label, const uint8_t (&v)[10]) {
+  std::string s = label;
+  for (uint8_t b : v) s += " " + std::to_string(b);
+  return s + "\n";
+}
+
+// A map text printed on one line, its bytes outside printable ASCII as \xNN.
+std::string Printable(const std::string& t) {
+  static const char* const Hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned char c : t) {
+    if (c >= 32 && c < 127 && c != '\\') s += static_cast<char>(c);
+    else s += std::string("\\x") + Hex[c >> 4] + Hex[c & 15];
+  }
+  return s;
+}
+}  // namespace
+
+std::string DescribeReplay(const ReplayInfo& r) {
+  const ReplayHeader& h = r.Header;
+  std::string s;
+  s += "humans " + std::to_string(h.Humans) + ", computers " + std::to_string(h.Computers) + "\n";
+  s += "game type " + std::to_string(h.GameType) + " (" + GameName(h.GameType) + ")\n";
+  s += Row("teams  ", h.Team);
+  s += Row("skills ", h.Skill);
+  s += Row("colours", h.Colour);
+  s += "weapons";
+  // Flag w - 1 stands for weapon w, flag 9 for weapon 0.
+  for (int i = 0; i < 10; ++i)
+    if (h.ArenaWeapons[i]) s += " " + std::to_string(i == 9 ? 0 : i + 1);
+  s += "\n";
+  for (int i = 0; i < 3; ++i) s += "map text " + std::to_string(i + 1) + ": \"" + Printable(r.Map.Texts[i]) + "\"\n";
+  s += "map " + std::to_string(r.MapBytes) + " bytes, " + std::to_string(r.Map.Doors.size()) + " doors, " +
+       std::to_string(r.Map.Buttons.size()) + " buttons\n";
+  s += "frames " + std::to_string(r.Frames) + " of " + std::to_string(r.FrameBytes) + " bytes";
+  if (r.TailBytes) s += ", then " + std::to_string(r.TailBytes) + " bytes of a frame cut short";
+  return s + "\n";
+}

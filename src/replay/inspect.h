@@ -1,0 +1,23 @@
+#pragma once
+// A replay file taken apart without playing it: header, embedded map, frame count.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "replay/header.h"
+#include "world/map_format.h"
+
+struct ReplayInfo {
+  ReplayHeader Header;
+  MapFile Map;
+  size_t MapBytes = 0;
+  int FrameBytes = 0;    // one frame record for the header's slots
+  int64_t Frames = 0;    // whole frame records after the map
+  size_t TailBytes = 0;  // bytes of a last record cut short
+};
+
+// Throws InOutError naming the file when it cannot be a replay: shorter than its header,
+// counts above ten, or a map cut short.
+ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& name);
+// The text of `fragfield-replay info`.
+std::string DescribeReplay(const ReplayInfo& info);

@@ -1,0 +1,55 @@
+#include "shell/replay_check.h"
+
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "replay/frames.h"
+#include "shell/form.h"
+#include "shell/match_reset.h"
+#include "shell/menu_action.h"
+
+ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame) {
+  ReplayCheck c;
+  SelectedReplay = -1;
+  for (size_t i = 0; i < ReplayList.size(); ++i)
+    if (ReplayList[i] == name) SelectedReplay = static_cast<int>(i);
+  if (SelectedReplay < 0) {
+    ReplayList.push_back(name);
+    SelectedReplay = static_cast<int>(ReplayList.size()) - 1;
+  }
+  int64_t size = 0;
+  try {
+    size = FileSize(ReplayPath(name));
+    form.Timer.Tag = 1;
+    MenuAction(99);
+  } catch (const InOutError& e) {
+    c.Error = e.what();
+    return c;
+  }
+  c.Slots = HumanCount + ComputerCount;
+  // Every frame reads at least five bytes, so the file bounds the ticks.
+  for (int64_t tick = 0; tick <= size && !Replay.Ended && PlayingBack(); ++tick) {
+    form.TimerTimer();
+    if (afterFrame && !Replay.Ended) afterFrame();
+  }
+  c.Frames = Replay.Frames;
+  c.CutShort = Replay.CutShort;
+  c.MismatchFrame = Replay.MismatchFrame;
+  c.MismatchSlot = Replay.MismatchSlot;
+  c.RecordedX = Replay.RecordedX;
+  c.RecordedY = Replay.RecordedY;
+  c.OwnX = Replay.OwnX;
+  c.OwnY = Replay.OwnY;
+  PlaybackFile.Close();
+  return c;
+}
+
+std::string DescribeCheck(const ReplayCheck& c) {
+  if (!c.Error.empty()) return c.Error;
+  if (c.MismatchFrame != 0)
+    return "frame " + std::to_string(c.MismatchFrame) + ", slot " + std::to_string(c.MismatchSlot) + ": recorded at (" +
+           std::to_string(c.RecordedX) + ", " + std::to_string(c.RecordedY) + "), played back at (" +
+           std::to_string(c.OwnX) + ", " + std::to_string(c.OwnY) + ") (position bytes, 5 pixels each)";
+  return "verified: " + std::to_string(c.Frames) + " frames, " + std::to_string(c.Slots) + " slots";
+}

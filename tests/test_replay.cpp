@@ -1,0 +1,343 @@
+// Recording and playback of matches: the frame records, respawns from the file, the end of a
+// file, damaged files, saving, quitting, and the proof that playback reproduces its recording.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "actors/slots.h"
+#include "core/random.h"
+#include "core/replay_files.h"
+#include "game_fixture.h"
+#include "replay/frames.h"
+#include "replay/inspect.h"
+#include "replay/save.h"
+#include "replay/sim_hash.h"
+#include "rules/score_panel.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+#include "shell/replay_check.h"
+#include "world/map_format.h"
+#include "world/spawn_points.h"
+
+namespace {
+std::vector<uint8_t> Bytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void Put(const std::string& path, const std::vector<uint8_t>& b) {
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+
+bool InspectReplayFails(const std::vector<uint8_t>& b) {
+  try {
+    InspectReplay(b, "bad.kvr");
+    return false;
+  } catch (const InOutError&) {
+    return true;
+  }
+}
+
+// The parts of the simulated state, so that a difference names the subsystem where it starts.
+std::vector<uint64_t> StateParts() {
+  std::vector<uint64_t> v;
+  for (int i = 0; i < SimHashPartCount(); ++i) v.push_back(SimHashPartAt(i).Hash());
+  v.push_back(SimHash());
+  return v;
+}
+
+std::string PartsThatDiffer(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+  std::string s;
+  for (int i = 0; i < SimHashPartCount(); ++i)
+    if (a[static_cast<size_t>(i)] != b[static_cast<size_t>(i)]) s += std::string(" ") + SimHashPartAt(i).Name;
+  return s;
+}
+
+// A floor, two ledges, a door with its button, and five spawn points.
+MapFile Arena() {
+  MapFile m;
+  m.Texts[0] = "replay arena";
+  for (int x = 0; x < 64; ++x) m.Cell(x, 44) = 2;
+  for (int y = 0; y < 45; ++y) m.Cell(0, y) = m.Cell(63, y) = 2;
+  for (int x = 12; x < 24; ++x) m.Cell(x, 32) = 1;
+  for (int x = 40; x < 52; ++x) m.Cell(x, 30) = 1;
+  for (int y = 0; y < 30; ++y) m.Cell(32, y) = 2;
+  const int spawns[][2] = {{5, 42}, {20, 30}, {45, 28}, {58, 42}, {30, 42}};
+  for (const auto& s : spawns) m.Cell(s[0], s[1]) = 40;
+  m.Doors.push_back({32, 30, 3, 5, 0});
+  m.Buttons.push_back({30, 43, 0, 1, 1});
+  return m;
+}
+
+// The test's own script of key presses, independent of the game's generators.
+struct Script {
+  uint32_t s;
+  uint32_t Next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+};
+}  // namespace
+
+class ReplayTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::filesystem::create_directories("maps");
+    MapBytes = EncodeCurrentMap(Arena());
+    Put("maps/arena.kvm", MapBytes);
+    MapList = {"", "arena.kvm"};
+    SelectedMap = 1;
+    FragLimit = TimeLimit = 0;
+  }
+
+  void StartLocal(int humans, int computers, int code = 100) {
+    for (int i = 1; i <= MaxSlots; ++i) {
+      SlotChoice[i] = i == 1 ? 1 : i == 2 && humans == 2 ? 2 : i <= humans + computers ? 3 : 0;
+      SlotColour[i] = code == 100 || code == 104 ? i : 1 + i % 2;
+    }
+    MenuAction(code);
+  }
+
+  // Presses what the script says for the local player and the computers, then one tick.
+  void PlayScripted(Script& script, int frames) {
+    for (int f = 0; f < frames; ++f) {
+      uint32_t r = script.Next();
+      KeyDown[65] = (r & 3) == 1;
+      KeyDown[68] = (r & 3) == 2;
+      KeyDown[87] = (r >> 2 & 7) == 0;
+      MouseLeft = (r >> 5 & 3) == 0;
+      MouseRight = (r >> 7 & 31) == 0;
+      MouseY = static_cast<int32_t>(r >> 12 & 511) % 480;
+      for (int i = 2; i <= MaxSlots; ++i) {
+        if (SlotKind[i] != 2) continue;
+        uint32_t c = script.Next();
+        for (int b = 1; b <= 4; ++b) Controls[i][b] = (c >> b & 3) == 0;
+        Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
+      }
+      Tick();
+    }
+    KeyDown[65] = KeyDown[68] = KeyDown[87] = MouseLeft = MouseRight = false;
+  }
+
+  // Frame f (1-based) of the recording, slot by slot.
+  std::vector<uint8_t> FrameRecord(const std::vector<uint8_t>& file, int f, int size) {
+    size_t at = ReplayHeaderSize + MapBytes.size() + static_cast<size_t>((f - 1) * size);
+    return {file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size)};
+  }
+
+  std::vector<uint8_t> MapBytes;
+};
+
+TEST(ReplayFrames, SlotRecordsAndTheirBytes) {
+  struct { int humans, computers, bytes; } sizes[] = {{1, 0, 5}, {1, 2, 17}, {2, 0, 10}, {1, 9, 59}, {0, 0, 0}};
+  for (const auto& c : sizes) {
+    int32_t kinds[MaxSlots + 1];
+    KindsFromCounts(c.humans, c.computers, kinds);
+    EXPECT_EQ(FrameRecordSize(kinds), c.bytes) << c.humans << "+" << c.computers;
+  }
+  struct { double v; uint8_t byte; } positions[] = {
+      {-0.1, 0}, {0, 0}, {12.5, 2}, {17.5, 4}, {637.4, 127}, {1280, 0}, {1e300, 0}, {std::nan(""), 0}};
+  for (const auto& c : positions) EXPECT_EQ(PositionByte(c.v), c.byte) << c.v;
+  for (int b : {0, 1, 31, 32, 33, 200, 255}) EXPECT_EQ(ControlFromFile(static_cast<uint8_t>(b)), b > 31 ? 31 : b) << b;
+
+  // A computer's action sits between aim and spawn request; a human has none.
+  SlotFrame f{0x15, 70, 9, 3, 40, 80};
+  uint8_t out[6];
+  ASSERT_EQ(EncodeSlotFrame(f, 2, out), 6u);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 6), (std::vector<uint8_t>{0x15, 70, 9, 3, 40, 80}));
+  ASSERT_EQ(EncodeSlotFrame(f, 1, out), 5u);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{0x15, 70, 3, 40, 80}));
+  SlotFrame back{};
+  out[0] = 200;
+  ASSERT_EQ(DecodeSlotFrame(out, 1, back), 5u);
+  EXPECT_EQ(back.Control, 31);
+  EXPECT_EQ(back.BotAction, 0);
+  EXPECT_EQ(back.SpawnRequest, 3);
+}
+
+TEST_F(ReplayTest, EveryFrameAppendsOneRecordPerSlotInPlay) {
+  struct { int humans, computers, bytes; } cases[] = {{1, 0, 5}, {1, 2, 17}, {2, 0, 10}, {1, 9, 59}};
+  for (const auto& c : cases) {
+    StartLocal(c.humans, c.computers);
+    Tick(7);
+    RecordFile.Close();
+    EXPECT_EQ(Bytes("replays/last.kvr").size(), ReplayHeaderSize + MapBytes.size() + 7u * c.bytes)
+        << c.humans << "+" << c.computers;
+  }
+}
+
+TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
+  StartLocal(1, 2);
+  Script script{12345};
+  std::vector<std::vector<uint64_t>> recorded;
+  int lived = 0;
+  for (int f = 0; f < 900; ++f) {
+    PlayScripted(script, 1);
+    recorded.push_back(StateParts());
+    lived += Slots[1].Alive;
+  }
+  ASSERT_GT(lived, 100) << "the script must bring the local player into the match";
+  MenuAction(98);  // leaving the match closes the recording, as the Ok button does
+  ASSERT_TRUE(FileExists("replays/last.kvr"));
+
+  // Other machines start from other numbers; the map's seed must make that irrelevant.
+  for (bool frontEnd : {false, true}) {
+    RandSeed(frontEnd ? 7 : 99);
+    InputRandSeed(frontEnd ? 3 : 5);
+    std::vector<std::vector<uint64_t>> played;
+    ReplayCheck c;
+    if (!frontEnd) {
+      c = CheckReplay(*Form1, "last.kvr", [&] { played.push_back(StateParts()); });
+      EXPECT_TRUE(c.Ok()) << DescribeCheck(c);
+      EXPECT_EQ(DescribeCheck(c), "verified: 900 frames, 3 slots");
+    } else {
+      SelectedReplay = 0;
+      MenuAction(98);
+      for (int f = 0; f < 900; ++f) {
+        Tick();
+        played.push_back(StateParts());
+      }
+      EXPECT_EQ(Replay.MismatchFrame, 0);
+    }
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t f = 0; f < recorded.size(); ++f) ASSERT_EQ(played[f], recorded[f]) << "frame " << f + 1 << (frontEnd ? " behind the menu" : "") << ":" << PartsThatDiffer(played[f], recorded[f]);
+  }
+}
+
+TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {
+  StartLocal(1, 2);
+  Script script{777};
+  PlayScripted(script, 120);
+  RecordFile.Close();
+  std::vector<uint8_t> file = Bytes("replays/last.kvr");
+  // Frame 60, slot 2 (a computer: its y byte is the sixth byte after slot 1's five).
+  file[ReplayHeaderSize + MapBytes.size() + 59 * 17 + 5 + 5] ^= 0x40;
+  Put("replays/bent.kvr", file);
+  ReplayCheck c = CheckReplay(*Form1, "bent.kvr");
+  EXPECT_FALSE(c.Ok());
+  EXPECT_EQ(c.MismatchFrame, 60);
+  EXPECT_EQ(c.MismatchSlot, 2);
+  EXPECT_EQ(c.Frames, 120) << "playback goes on after a difference";
+}
+
+TEST_F(ReplayTest, RespawnHappensAtTheRecordedFrameAndPoint) {
+  StartLocal(1, 0);
+  Tick(5);
+  ASSERT_FALSE(Slots[1].Alive);
+  MouseLeft = true;
+  Tick();  // frame 6: the dead fighter's fire asks for a point
+  MouseLeft = false;
+  const int32_t asked = Slots[1].SpawnRequest;
+  ASSERT_GE(asked, 1);
+  ASSERT_LE(asked, SpawnPointCount);
+  EXPECT_FALSE(Slots[1].Alive);
+  Tick();  // frame 7: written with the record, granted by the respawn pass
+  EXPECT_TRUE(Slots[1].Alive);
+  const double x = Slots[1].X;
+  Tick(3);
+  RecordFile.Close();
+  const std::vector<uint8_t> file = Bytes("replays/last.kvr");
+  EXPECT_EQ(FrameRecord(file, 6, 5)[2], 0);
+  EXPECT_EQ(FrameRecord(file, 7, 5)[2], asked);
+
+  InputRandSeed(asked * 31 + 1);  // whatever the viewer's generator would choose
+  MenuAction(99);
+  Tick(6);
+  EXPECT_FALSE(Slots[1].Alive) << "pressing fire in playback asks for nothing";
+  Tick();
+  EXPECT_TRUE(Slots[1].Alive);
+  EXPECT_EQ(Slots[1].X, x);
+}
+
+TEST_F(ReplayTest, EndOfFileReleasesEveryoneAndHoldsThePanelOpen) {
+  StartLocal(1, 2);
+  Script script{99};
+  PlayScripted(script, 40);
+  RecordFile.Close();
+  std::vector<uint8_t> file = Bytes("replays/last.kvr");
+  for (size_t cut : {size_t{0}, size_t{11}}) {
+    std::vector<uint8_t> part(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut ? 17 - cut : 0));
+    Put("replays/end.kvr", part);
+    ReplayList = {"last.kvr", "end.kvr"};
+    SelectedReplay = 1;
+    MenuAction(99);
+    Tick(cut ? 39 : 40);
+    PanelPos = 0;
+    Tick(30);
+    EXPECT_TRUE(Replay.Ended) << cut;
+    EXPECT_EQ(Replay.CutShort, cut != 0);
+    EXPECT_EQ(Replay.Frames, 39 + (cut ? 0 : 1));
+    EXPECT_EQ(PanelPos, 20);
+    for (int i = 1; i <= MaxSlots; ++i) {
+      EXPECT_EQ(BotAction[i], 0);
+      for (int b = 1; b <= 5; ++b) EXPECT_FALSE(Controls[i][b]) << i << "," << b << " cut " << cut;
+    }
+    EXPECT_TRUE(PlayingBack()) << "the match goes on until Escape";
+  }
+}
+
+TEST_F(ReplayTest, DamagedFilesNeverCrashAndBadOnesAreNamed) {
+  StartLocal(1, 1);
+  Tick(3);
+  RecordFile.Close();
+  const std::vector<uint8_t> good = Bytes("replays/last.kvr");
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool rejected;
+  };
+  std::vector<uint8_t> tooMany = good, shortHeader(good.begin(), good.begin() + 20), shortMap(good.begin(), good.begin() + 500);
+  tooMany[1] = 10;
+  std::vector<uint8_t> wild = good;
+  for (size_t i = ReplayHeaderSize + MapBytes.size(); i < wild.size(); ++i) wild[i] = 250;  // buttons, aims, points out of range
+  Case cases[] = {{"counts above ten", tooMany, true},
+                  {"header cut short", shortHeader, true},
+                  {"map cut short", shortMap, true},
+                  {"bytes out of every range", wild, false}};
+  for (const Case& c : cases) {
+    Put("replays/bad.kvr", c.bytes);
+    EXPECT_EQ(InspectReplayFails(c.bytes), c.rejected) << c.what;
+    ReplayCheck r = CheckReplay(*Form1, "bad.kvr");
+    EXPECT_EQ(!r.Error.empty(), c.rejected) << c.what;
+    if (c.rejected) EXPECT_NE(r.Error.find("bad.kvr"), std::string::npos) << r.Error;
+    else EXPECT_EQ(r.Frames, 3) << c.what;
+  }
+  EXPECT_FALSE(Slots[1].Alive) << "a spawn point the map does not have brings nobody in";
+}
+
+TEST_F(ReplayTest, SavingKeepsEveryFileThePlayerKept) {
+  StartLocal(1, 0);
+  Tick(4);
+  Put("replays/kept.kvr", {1, 2, 3});
+  struct { const char* name; bool saved; const char* file; } cases[] = {
+      {"", false, "replays/.kvr"},      {"kept", false, nullptr},  {"../outside", false, "outside.kvr"},
+      {"a/b", false, nullptr},          {"last", false, nullptr},  {"Duel", true, "replays/Duel.kvr"},
+      {"Duel", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SaveReplay(c.name), c.saved) << c.name;
+    if (c.file) EXPECT_EQ(FileExists(c.file), c.saved) << c.name;
+  }
+  EXPECT_FALSE(RecordFile.IsOpen());
+  EXPECT_EQ(Bytes("replays/kept.kvr"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(Bytes("replays/Duel.kvr"), Bytes("replays/last.kvr"));
+  EXPECT_EQ(Bytes("replays/last.kvr").size(), ReplayHeaderSize + MapBytes.size() + 4 * 5u);
+}
+
+TEST_F(ReplayTest, QuitLeavesAFileThatPlaysToItsLastFrame) {
+  StartLocal(1, 2);
+  Script script{4242};
+  PlayScripted(script, 50);
+  MenuAction(4);
+  Tick();  // the quit frame still runs, unrecorded
+  ASSERT_FALSE(RecordFile.IsOpen());
+  EXPECT_EQ(Bytes("replays/last.kvr").size(), ReplayHeaderSize + MapBytes.size() + 50 * 17u);
+  Form1->Timer.Enabled = true;
+  ReplayCheck c = CheckReplay(*Form1, "last.kvr");
+  EXPECT_EQ(DescribeCheck(c), "verified: 50 frames, 3 slots");
+}
