@@ -9,6 +9,7 @@
 #include "core/mathx.h"
 #include "core/random.h"
 #include "effects/projectiles.h"
+#include "effects/shots.h"
 #include "world/grid.h"
 #include "world/powerups.h"
 
@@ -84,13 +85,7 @@ int FireBulletTrace(int s, int e, bool& hitSound) {
 int Trace(int s, int e, bool marksStart, int32_t& endX, int32_t& endY) {
   PlayerSlot& p = Slots[s];
   double dx, dy;
-  if (p.Facing < 0) {
-    dx = CosStep(192 - p.Aim - e);
-    dy = SinStep(192 - p.Aim - e);
-  } else {
-    dx = -CosStep(p.Aim + e + 64);
-    dy = -SinStep(p.Aim + e + 64);
-  }
+  AimDirection(p, e, dx, dy);
   double x = p.X, y = p.Y - 17;
   int hit = 0;
   for (int step = 1;; ++step) {

@@ -79,36 +79,34 @@ void Probe(Grenade& g) {
 }
 }  // namespace
 
-void SpawnRocket(int s) {
-  Rocket& r = TakeRecord(Rockets, RocketPoolSize, RocketsUsed, RecordFree<Rocket>);
+namespace {
+// Rockets and grenades leave the gun the same way; `rightOffset` is their angle below the aim
+// when facing right (the grenade leaves one step higher).
+template <typename T>
+void Launch(T& r, int s, int32_t rightOffset, double speed) {
   const PlayerSlot& p = Slots[s];
-  int32_t d = p.Facing < 0 ? 192 - p.Aim : p.Aim - 64;
+  int32_t d = p.Facing < 0 ? 192 - p.Aim : p.Aim - rightOffset;
   r.X = p.X;
   r.Y = p.Y - 17;
   r.LaunchFlag = 1;
   r.Owner = s;
   SeedSmoke(r, Round(r.X), Round(r.Y));
-  r.VX = 5.5 * CosStep(d);
-  r.VY = 5.5 * SinStep(d);
+  r.VX = speed * CosStep(d);
+  r.VY = speed * SinStep(d);
   r.Flying = 1;
   r.DrawAngle = d;
+}
+}  // namespace
+
+void SpawnRocket(int s) {
+  Launch(TakeRecord(Rockets, RocketPoolSize, RocketsUsed, RecordFree<Rocket>), s, 64, 5.5);
 }
 
 void SpawnGrenade(int s) {
   Grenade& g = TakeRecord(Grenades, GrenadePoolSize, GrenadesUsed, RecordFree<Grenade>);
-  const PlayerSlot& p = Slots[s];
-  int32_t d = p.Facing < 0 ? 192 - p.Aim : p.Aim - 65;
-  g.X = p.X;
-  g.Y = p.Y - 17;
-  g.LaunchFlag = 1;
   g.BlastKind = 0;
-  g.Owner = s;
-  SeedSmoke(g, Round(g.X), Round(g.Y));
-  g.VX = 6 * CosStep(d);
-  g.VY = 6 * SinStep(d);
   g.Fuse = 120;
-  g.Flying = 1;
-  g.DrawAngle = d;
+  Launch(g, s, 65, 6);
 }
 
 void UpdateRocketBlasts() {

@@ -27,13 +27,13 @@ bool LineClear(double x, double y, double tx, double ty) {
 }
 }  // namespace
 
-void AimDirection(const PlayerSlot& s, double& ux, double& uy) {
+void AimDirection(const PlayerSlot& s, int e, double& ux, double& uy) {
   if (s.Facing < 0) {
-    ux = CosStep(192 - s.Aim);
-    uy = SinStep(192 - s.Aim);
+    ux = CosStep(192 - s.Aim - e);
+    uy = SinStep(192 - s.Aim - e);
   } else {
-    ux = -CosStep(s.Aim + 64);
-    uy = -SinStep(s.Aim + 64);
+    ux = -CosStep(s.Aim + e + 64);
+    uy = -SinStep(s.Aim + e + 64);
   }
 }
 
@@ -53,7 +53,7 @@ void SpawnBullet(int s) {
   Bullet& b = TakeRecord(Bullets, BulletPoolSize, BulletsUsed, [](const Bullet& r) { return !r.Active; });
   const PlayerSlot& p = Slots[s];
   double ux, uy;
-  AimDirection(p, ux, uy);
+  AimDirection(p, 0, ux, uy);
   b.Owner = s;
   b.Active = 1;
   b.Impact = 0;
@@ -69,7 +69,7 @@ void SpawnBolt(int s) {
   Bolt& b = TakeRecord(Bolts, BoltPoolSize, BoltsUsed, [](const Bolt& r) { return !r.Active; });
   const PlayerSlot& p = Slots[s];
   double ux, uy;
-  AimDirection(p, ux, uy);
+  AimDirection(p, 0, ux, uy);
   b.Active = 1;
   b.Owner = s;
   b.VX = 4 * ux;
@@ -192,7 +192,7 @@ void UpdateOrbs() {
       // The charge leaves from where the firer stands now, the way it aims now.
       const PlayerSlot& p = Slots[o.Owner];
       double ux, uy;
-      AimDirection(p, ux, uy);
+      AimDirection(p, 0, ux, uy);
       o.VX = 2 * ux;
       o.VY = 2 * uy;
       o.X = p.X;

@@ -13,8 +13,8 @@ T& TakeRecord(T* pool, int n, int32_t& used, IsFree isFree) {
   return pool[i];
 }
 
-// One pixel along the shooter's aim, mirrored by its facing.
-void AimDirection(const PlayerSlot& s, double& ux, double& uy);
+// One pixel along the shooter's aim turned by e steps, mirrored by its facing.
+void AimDirection(const PlayerSlot& s, int e, double& ux, double& uy);
 
 // Bullets, bolts and orbs hit a body of 10 x 23 above the feet; rockets and grenades a larger one.
 bool InBulletBox(int slot, int owner, double x, double y);
