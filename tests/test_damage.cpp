@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "actors/damage.h"
 #include "actors/death_effects.h"
 #include "arena_fixture.h"
@@ -145,4 +147,14 @@ TEST_F(ArenaTest, AFullHeadPoolSwallowsTheDropAndAHeadBelowTheGridIsLost) {
   SpawnHead(1);
   for (int f = 0; f < 100 && Heads[HeadPoolSize].Active; ++f) UpdateHeads();
   EXPECT_FALSE(Heads[HeadPoolSize].Active);
+}
+
+TEST(CosDegreeTable, MatchesLibmWithExactQuarterTurns) {
+  for (int d = 0; d < 360; ++d) EXPECT_NEAR(CosDegreeTable[d], std::cos(d * M_PI / 180), 1e-15) << d;
+  EXPECT_EQ(CosDegreeTable[0], 1.0);
+  EXPECT_EQ(CosDegreeTable[90], 0.0);
+  EXPECT_EQ(CosDegreeTable[180], -1.0);
+  EXPECT_EQ(CosDegreeTable[270], 0.0);
+  EXPECT_EQ(CosDegreeTable[60], 0.5);
+  for (int d = 1; d < 180; ++d) EXPECT_EQ(CosDegreeTable[d], -CosDegreeTable[180 - d]) << "odd about a quarter turn";
 }
