@@ -84,42 +84,51 @@ void PaintWallTile(const Canvas& c, int edge, int variant) {
   Edges(c, edge, Stone, true);
 }
 
-// One-way platforms: a rusty girder, a solid deck where the top shows and open bracing below.
+// One-way platforms. A row open above and below is a thin deck plank with only dark air under
+// it, so a player sees at once that it can be jumped through; stacked rows join into a braced
+// girder with the deck on top.
 void PaintPlatformTile(const Canvas& c, int edge, int variant) {
-  uint16_t hole = Ink(26, 16, 14);
-  Fill(c, hole);
+  const uint16_t dark = Ink(pal::Outline);
+  bool deck = edge & EdgeTop, thin = deck && (edge & EdgeBottom);
   int phase = variant % 2 ? 5 : 0;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
+      // Air close to the background's near-black grain.
+      c.Set(x, y, Ink(Rgb{12, 10, 16} * (0.8f + 0.5f * Hash(x, y, variant + 60))));
+      if (thin) continue;
       // Diagonal bracing that meets at the tile's middle column.
       int u = (x + phase) % 10;
-      bool brace = std::abs(u - y) <= 0 || std::abs(u - (9 - y)) <= 0;
-      if (brace) c.Set(x, y, Rust.At(0.45f - y * 0.03f + Hash(x, y, variant) * 0.1f));
+      if (u == y || u == 9 - y) c.Set(x, y, Rust.At(0.45f - y * 0.03f + Hash(x, y, variant) * 0.1f));
     }
-  // Chords along the top and bottom of the girder.
-  for (int x = 0; x < 10; ++x) {
-    c.Set(x, 0, Rust[2]);
-    c.Set(x, 9, Rust[1]);
+  if (!thin) {
+    for (int x = 0; x < 10; ++x) c.Set(x, 0, Rust[2]), c.Set(x, 9, Rust[1]);
+    if (edge & EdgeBottom)
+      for (int x = 0; x < 10; ++x) c.Set(x, 9, dark), c.Set(x, 8, Rust[1]);
   }
-  if (edge & EdgeTop) {
-    for (int x = 0; x < 10; ++x) {
-      c.Set(x, 0, Rust[4]);
-      c.Set(x, 1, Rust[3]);
-      c.Set(x, 2, Rust[1]);
-    }
+  int bottom = thin ? 4 : 10;  // rows the tile's sides run down
+  if (deck) {
+    const uint16_t plank[4] = {Rust[4], Rust[3], Rust[2], Rust[0]};
+    for (int x = 0; x < 10; ++x)
+      for (int y = 0; y < 4; ++y) c.Set(x, y, plank[y]);
     int bolt = 2 + variant % 6;
-    c.Set(bolt, 1, Rust[4]);
-    if (variant == 3 || variant == 6) c.Set((bolt + 4) % 10, 1, Ink(pal::Outline));  // a worn hole
+    c.Set(bolt, 2, Rust[4]);
+    if (variant == 3 || variant == 6) c.Set((bolt + 4) % 10, 1, dark);  // a worn hole
+    if (thin) {
+      for (int x = 0; x < 10; ++x) c.Set(x, 4, Ink(Rgb{20, 12, 10}));  // the plank's shadow
+      if (variant == 2 || variant == 5) {                                // a hanging strap
+        c.Set(6, 4, pal::DarkSteel[2]), c.Set(6, 5, pal::DarkSteel[1]);
+      }
+    }
   }
-  if (edge & EdgeBottom)
-    for (int x = 0; x < 10; ++x) c.Set(x, 9, Ink(pal::Outline)), c.Set(x, 8, Rust[1]);
   if (edge & EdgeLeft)
-    for (int y = 0; y < 10; ++y) c.Set(0, y, Rust[3]), c.Set(1, y, y % 3 == 1 ? Rust[2] : c.Get(1, y));
+    for (int y = 0; y < bottom; ++y) c.Set(0, y, Rust[3]), c.Set(1, y, y % 3 == 1 ? Rust[2] : c.Get(1, y));
   if (edge & EdgeRight)
-    for (int y = 0; y < 10; ++y) c.Set(9, y, Ink(pal::Outline)), c.Set(8, y, y % 3 == 1 ? Rust[1] : Rust[0]);
-  if ((edge & EdgeTop) && (edge & EdgeLeft)) c.Set(0, 0, Ink(pal::Outline));
-  if ((edge & EdgeTop) && (edge & EdgeRight)) c.Set(9, 0, Ink(pal::Outline));
-  if (variant == 5) c.Set(4, 5, Rust[4]), c.Set(5, 5, Rust[3]);  // a rivet at the crossing
+    for (int y = 0; y < bottom; ++y) c.Set(9, y, dark), c.Set(8, y, y % 3 == 1 ? Rust[1] : Rust[0]);
+  if (thin && (edge & EdgeLeft)) c.Set(1, 4, Rust[1]), c.Set(1, 5, Rust[0]);  // end brackets
+  if (thin && (edge & EdgeRight)) c.Set(8, 4, Rust[0]), c.Set(8, 5, Rust[0]);
+  if (deck && (edge & EdgeLeft)) c.Set(0, 0, dark);
+  if (deck && (edge & EdgeRight)) c.Set(9, 0, dark);
+  if (variant == 5 && !thin) c.Set(4, 5, Rust[4]), c.Set(5, 5, Rust[3]);  // a rivet at the crossing
 }
 
 // Glass walls, blended over the background at low opacity: a bright pane with slanted shine.
@@ -171,7 +180,8 @@ void PaintTextures(const CatalogueEntry& e, Surface& pic, int) {
           case 6: v = std::fabs(std::sin(fx * 5 + Fbm(fx * 3, fy * 3, 14, 2) * 6)); break;  // grain
           default: v = Fbm(fx * 3, fy * 3, 15, 3) > 0.55f ? 1.0f : 0.25f; break;        // blotches
         }
-        c.Set(x, y, Ink(Tints[n] * (0.35f + 0.65f * v)));
+        // Kept dark so fighters stand out and the air under thin ledges matches it.
+        c.Set(x, y, Ink(Tints[n] * (0.2f + 0.36f * v)));
       }
   }
 }
