@@ -68,7 +68,7 @@ void BankHeads(int greenColumn, int greenRow, int redColumn, int redRow) {
           s.Team != t)
         continue;
       s.Frags += n * (n + 1) / 2;
-      TeamScore[t] += n * (n + 1) / 2;
+      RaiseTeamScore(t, n * (n + 1) / 2);
       for (int g = 0; g < n; ++g) SpawnDeathGibs(k);
       s.Heads = 0;
     }

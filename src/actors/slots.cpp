@@ -143,7 +143,7 @@ void FighterDeath(int slot) {
     Slots[killer].Frags += 1;
     int team = Slots[killer].Team;
     bool teamGame = GameType == 1 || GameType == 2 || GameType == 5 || GameType == 6;
-    if (teamGame && (team == 1 || team == 2)) TeamScore[team] += 1;
+    if (teamGame) RaiseTeamScore(team, 1);
   }
   SpawnDeathGibs(slot);
 }

@@ -48,6 +48,10 @@ extern uint8_t ArenaWeapons[10];
 // Team scores of the team games: 1 Green, 2 Red (index 0 unused). Fighters' deaths raise them,
 // so they sit below every subsystem.
 extern int32_t TeamScore[3];
+// A rise for a team outside Green and Red (a damaged replay's set-up) is ignored.
+inline void RaiseTeamScore(int32_t team, int32_t amount) {
+  if (team == 1 || team == 2) TeamScore[team] += amount;
+}
 
 // The background picture of the map, 650 x 490, copied to the screen every frame.
 extern Surface BackgroundSurface;

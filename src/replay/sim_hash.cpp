@@ -8,6 +8,8 @@
 #include "core/state.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
+#include "rules/control_points.h"
+#include "rules/flags.h"
 #include "world/doors.h"
 #include "world/grid.h"
 #include "world/powerups.h"
@@ -48,6 +50,18 @@ uint64_t Fighters() {
     h.Add(s.TraceEndX), h.Add(s.TraceEndY), h.Add(s.TraceStartX), h.Add(s.TraceStartY);
     h.Add(s.FireDelay), h.Add(s.Aim), h.Add(s.Facing), h.Add(s.Pose), h.Add(s.Frame);
   }
+  return h.Value;
+}
+
+// The sparkles and pad particles are pictures only; their draws show in the random state.
+uint64_t FlagsAndPoints() {
+  StateHash h;
+  for (int t = 1; t <= 2; ++t) {
+    const FlagRecord& f = Flags[t];
+    h.Add(f.Column), h.Add(f.Row), h.Add(f.Carrier), h.Add(f.BaseColumn), h.Add(f.BaseRow);
+  }
+  h.Add(ControlPointCount);
+  for (const ControlPoint& p : ControlPoints) h.Add(p.Column), h.Add(p.Row), h.Add(p.Owner), h.Add(p.Ticks);
   return h.Value;
 }
 
@@ -163,7 +177,7 @@ uint64_t Projectiles() {
 const SimHashPart Parts[] = {
     {"match", Match},       {"random", RandomState}, {"fighters", Fighters},   {"arena", Arena},
     {"doors", DoorsAndButtons}, {"items", Items},    {"heads", HeadsPool},     {"shots", Shots},
-    {"blood and gibs", BloodAndGibs}, {"projectiles", Projectiles},
+    {"blood and gibs", BloodAndGibs}, {"projectiles", Projectiles}, {"flags and control points", FlagsAndPoints},
 };
 }  // namespace
 

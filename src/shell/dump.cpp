@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
+#include "rules/dump_rules.h"
 #include "rules/scores.h"
 #include "world/dump_map.h"
 #include "world/dump_items.h"
@@ -77,6 +78,7 @@ std::string DumpStateJson() {
   j += "  \"pickups\": " + DumpPickupsJson() + ",\n";
   j += "  \"quad\": " + DumpQuadJson() + ",\n";
   j += "  \"god\": " + DumpGodJson() + ",\n";
+  j += DumpRulesJson();
   j += "  \"map\": " + DumpMapJson() + "\n";
   j += "}\n";
   return j;

@@ -2,6 +2,7 @@
 
 #include "actors/movement.h"
 #include "actors/slots.h"
+#include "actors/visibility.h"
 #include "assets/catalogue.h"
 #include "assets/gallery.h"
 #include "core/components.h"

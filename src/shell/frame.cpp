@@ -13,6 +13,8 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "replay/frames.h"
+#include "rules/flags.h"
+#include "rules/game_types.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
@@ -123,7 +125,7 @@ void TForm1::RunFrame() {
   DoorsPass();
   AmmoPickupsPass();
   UpdateGibs();
-  TeamMarkers();
+  DrawHumanMarkers();
   DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "replay/frames.h"
 #include "replay/header.h"
+#include "rules/flags.h"
 #include "rules/scores.h"
 #include "world/doors.h"
 #include "world/powerups.h"
@@ -95,7 +96,8 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
   // 3. Every slot back to its match start.
   ResetSlotsForMatch();
-  // 4. The clock; doors and buttons.
+  // 4. Both flags home; the clock; doors and buttons.
+  ClearFlagCarriers();
   FrameCounter = 0;
   ClearDoorsAndButtons();
   // 5. Pools and buttons.

@@ -4,7 +4,8 @@
 #include "world/pickups.h"
 
 void BuildNavigation() {}
-void ClearMapObjects() { ClearPickupLists(); }
-void RegisterFlagBase(int, int, int) {}
-void RegisterControlPoint(int, int) {}
+void ClearMapObjects() {
+  ClearPickupLists();
+  ClearRulesMapObjects();
+}
 void FinishMapObjects() { FinishPickupCells(); }

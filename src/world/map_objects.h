@@ -6,6 +6,8 @@
 
 // Before the scan: every pickup list, base and control point list emptied.
 void ClearMapObjects();
+// The rules' share of ClearMapObjects: both flag bases and the control point list.
+void ClearRulesMapObjects();
 // Codes 11..35, 41 and 42 at cell (col, row).
 void RegisterPickup(int32_t code, int col, int row);
 // Code 43 (team 1, Green) or 44 (team 2, Red).

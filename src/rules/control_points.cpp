@@ -1,0 +1,85 @@
+#include "rules/control_points.h"
+
+#include <cmath>
+
+#include "actors/slots.h"
+#include "core/components.h"
+#include "core/random.h"
+#include "core/state.h"
+
+ControlPoint ControlPoints[MaxControlPoints + 1];
+int32_t ControlPointCount = 0;
+
+namespace {
+// A team outside Green and Red (a damaged replay's set-up) shows as nobody's.
+int Shown(uint8_t owner) { return owner <= 2 ? owner : 0; }
+
+uint16_t OwnerColour(uint8_t owner, int32_t b) {
+  switch (Shown(owner)) {
+    case 1: return Rgb565(0, b, 0);
+    case 2: return Rgb565(b, 0, 0);
+    default: return Rgb565(b, b, b);
+  }
+}
+
+void TakeAndScore(ControlPoint& p) {
+  for (int i = 1; i <= MaxSlots; ++i) {
+    const PlayerSlot& s = Slots[i];
+    // Whatever the slot's state: a fighter lying dead on the pad holds it too.
+    if (std::fabs(10 * p.Column - s.X) < 10 && std::fabs(10 * p.Row - s.Y) < 15) {
+      p.Owner = s.Team;
+      p.Ticks = 0;
+    }
+  }
+  if (p.Owner == 0) return;
+  p.Ticks += 1;
+  if (p.Ticks >= ControlPointTicks) {
+    p.Ticks = 0;
+    RaiseTeamScore(p.Owner, 1);
+  }
+}
+
+void StepParticle(const ControlPoint& p, PointParticle& q) {
+  if (q.Brightness == 0 && Random(15) == 0) {
+    q.X = 10 * p.Column + Random(10);
+    q.Y = 10 * p.Row + 9;
+    q.Brightness = 255;
+  }
+  if (q.Brightness > 0) {
+    q.Brightness -= Random(12);
+    if (Random(3) != 0) q.Y -= 1;
+  }
+  if (q.Brightness < 0) q.Brightness = 0;
+  if (Random(3) != 0) q.X += Random(3) - 1;
+  if (q.Brightness > 0) DXDraw1.Back.SetPixel(q.X, q.Y, OwnerColour(p.Owner, q.Brightness));
+}
+}  // namespace
+
+void ClearControlPoints() {
+  for (ControlPoint& p : ControlPoints) p = ControlPoint{};
+  ControlPointCount = 0;
+}
+
+void AddControlPoint(int column, int row) {
+  if (ControlPointCount >= MaxControlPoints) return;
+  ControlPoint& p = ControlPoints[++ControlPointCount];
+  p = ControlPoint{};
+  p.Column = column;
+  p.Row = row;
+}
+
+void DrawControlPoints() {
+  const int a = PadFrames[FrameCounter % 10];
+  for (int i = 1; i <= ControlPointCount; ++i) {
+    const ControlPoint& p = ControlPoints[i];
+    DXImageList1.Draw(DXDraw1.Back, "takep", 10 * p.Column, 10 * p.Row, a + 5 * Shown(p.Owner));
+  }
+}
+
+void UpdateControlPoints() {
+  for (int i = 1; i <= ControlPointCount; ++i) {
+    ControlPoint& p = ControlPoints[i];
+    TakeAndScore(p);
+    for (PointParticle& q : p.Particles) StepParticle(p, q);
+  }
+}

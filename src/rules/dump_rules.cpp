@@ -1,0 +1,31 @@
+#include "rules/dump_rules.h"
+
+#include "actors/visibility.h"
+#include "rules/control_points.h"
+#include "rules/flags.h"
+
+namespace {
+std::string N(long v) { return std::to_string(v); }
+}  // namespace
+
+std::string DumpRulesJson() {
+  std::string j = "  \"flags\": [";
+  for (int t = 1; t <= 2; ++t) {
+    const FlagRecord& f = Flags[t];
+    j += std::string(t > 1 ? ", " : "") + "{\"column\": " + N(f.Column) + ", \"row\": " + N(f.Row) +
+         ", \"carrier\": " + N(f.Carrier) + ", \"base\": [" + N(f.BaseColumn) + ", " + N(f.BaseRow) + "]}";
+  }
+  j += "],\n  \"controlpoints\": [";
+  for (int i = 1; i <= ControlPointCount; ++i) {
+    const ControlPoint& p = ControlPoints[i];
+    j += std::string(i > 1 ? ", " : "") + "{\"column\": " + N(p.Column) + ", \"row\": " + N(p.Row) +
+         ", \"owner\": " + N(p.Owner) + ", \"ticks\": " + N(p.Ticks) + "}";
+  }
+  j += "],\n  \"visible\": [";
+  for (int r = 0; r <= 48; ++r) {
+    j += r ? ",\n    \"" : "\n    \"";
+    for (int c = 0; c <= 64; ++c) j += VisibleCells[c][r] ? '1' : '0';
+    j += "\"";
+  }
+  return j + "],\n";
+}

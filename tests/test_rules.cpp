@@ -1,0 +1,251 @@
+// Match rules: flags and bases, control points, altars and markers, and the limits they meet.
+#include "actors/fighter_draw.h"
+#include "arena_fixture.h"
+#include "core/random.h"
+#include "rules/control_points.h"
+#include "rules/flags.h"
+#include "rules/game_types.h"
+#include "rules/limits.h"
+#include "world/background.h"
+
+namespace {
+class RulesTest : public ArenaTest {
+ protected:
+  void SetUp() override {
+    ArenaTest::SetUp();
+    Fresh();
+  }
+  // Between the cases of a table: no fighters, flags or points, nothing drawn.
+  void Fresh() {
+    for (PlayerSlot& s : Slots) s = PlayerSlot{};
+    Draws.clear();
+    TeamScore[1] = TeamScore[2] = 0;
+    FrameCounter = 0;
+    for (FlagRecord& f : Flags) f = FlagRecord{};
+    ClearControlPoints();
+    std::fill(std::begin(DrawnFlag), std::end(DrawnFlag), false);
+  }
+  void TearDown() override {
+    GameType = 0;
+    FragLimit = TimeLimit = 0;
+    MatchOver = false;
+    ArenaTest::TearDown();
+  }
+  // Green's base at cell (10, 20), Red's at (50, 20): a fighter standing on a base touches it.
+  static void TwoBases() {
+    GameType = 3;
+    SetFlagBase(1, 10, 20);
+    SetFlagBase(2, 50, 20);
+    ReturnFlags();
+  }
+  static PlayerSlot& TeamFighter(int slot, int team, double x, double y = 200) {
+    PlayerSlot& s = Fighter(slot, x, y);
+    s.Team = static_cast<uint8_t>(team);
+    return s;
+  }
+  // The ownership and scoring pass, `frames` times.
+  static void PointFrames(int frames) {
+    for (int i = 0; i < frames; ++i) UpdateControlPoints();
+  }
+};
+}  // namespace
+
+TEST_F(RulesTest, FlagsAreTakenOnlyByEnemies) {
+  struct Case {
+    const char* what;
+    int greenTeam, redTeam;  // teams of slots 2 and 5, both on the Green flag
+    int carrier;
+  } cases[] = {
+      {"a fighter leaves his own flag alone", 1, 1, 0},
+      {"an enemy takes it", 1, 2, 5},
+      {"two enemies at once: the lower slot", 2, 2, 2},
+      {"a team outside the two still counts as an enemy", 7, 1, 2},
+  };
+  for (const Case& c : cases) {
+    Fresh();
+    TwoBases();
+    TeamFighter(2, c.greenTeam, 104);
+    TeamFighter(5, c.redTeam, 96, 190);
+    UpdateFlags();
+    EXPECT_EQ(Flags[1].Carrier, c.carrier) << c.what;
+    EXPECT_EQ(Flags[2].Carrier, 0) << c.what;
+  }
+}
+
+TEST_F(RulesTest, CaptureNeedsTheOwnFlagHome) {
+  TwoBases();
+  PlayerSlot& green = TeamFighter(1, 1, 500);
+  TeamFighter(2, 2, 100);  // Red takes the Green flag ...
+  UpdateFlags();           // ... while Green takes the Red one
+  ASSERT_EQ(Flags[1].Carrier, 2);
+  ASSERT_EQ(Flags[2].Carrier, 1);
+  green.X = 100;  // home with Red's flag, but Green's is away
+  Slots[2].X = 300;
+  UpdateFlags();
+  EXPECT_EQ(Flags[2].Carrier, 1);
+  EXPECT_EQ(green.Frags, 0);
+
+  Slots[2].Alive = false;  // its carrier dies: Green's flag is home in the same frame
+  Flags[1].Particles[7].Brightness = 200;
+  ReturnFlags();
+  EXPECT_EQ(Flags[1].Carrier, 0);
+  EXPECT_EQ(Flags[1].Particles[7].Brightness, 0);
+  EXPECT_EQ(Flags[1].Column, 10);
+  green.Frags = 15;
+  FragLimit = 20;
+  UpdateFlags();
+  EXPECT_EQ(Flags[2].Carrier, 0);
+  EXPECT_EQ(green.Frags, 25);
+  EXPECT_EQ(TeamScore[1], 1);
+  EXPECT_EQ(TeamScore[2], 0);
+  CheckLimits();
+  EXPECT_FALSE(MatchOver) << "a capture that jumps past the frag limit plays on";
+}
+
+TEST_F(RulesTest, CarriedFlagShowsOnlyOnADrawnFighterOnHisFeet) {
+  struct Case {
+    int pose, facing;
+    bool drawn;
+    int frame;  // -1: not drawn
+  } cases[] = {{0, 1, true, 2}, {4, -1, true, 3}, {3, 1, true, -1}, {2, 1, true, -1}, {0, 1, false, -1}};
+  for (const Case& c : cases) {
+    Fresh();
+    TwoBases();
+    PlayerSlot& s = TeamFighter(4, 1, 300);
+    s.Pose = c.pose;
+    s.Facing = c.facing;
+    Flags[2].Carrier = 4;
+    DrawnFlag[4] = c.drawn;
+    DrawCarriedFlags();
+    ASSERT_EQ(DrawsOf("flag_nes"), c.frame < 0 ? 0 : 1) << "pose " << c.pose;
+    if (c.frame >= 0) {
+      EXPECT_EQ(Draws[0].Frame, c.frame);
+      EXPECT_EQ(Draws[0].X, 290 - 7 * c.facing);
+      EXPECT_EQ(Draws[0].Y, 172);
+    }
+  }
+}
+
+TEST_F(RulesTest, SparklesDrawTheSameNumbersWhetherTheCarrierIsSeenOrNot) {
+  uint64_t after[2];
+  for (int seen = 0; seen < 2; ++seen) {
+    Fresh();
+    TwoBases();
+    TeamFighter(3, 1, 300);
+    Flags[2].Carrier = 3;
+    DrawnFlag[3] = seen != 0;
+    RandSeed(99);
+    for (int i = 0; i < 40; ++i) UpdateFlagSparkles();
+    after[seen] = RandState();
+    bool lit = false;
+    for (const FlagSparkle& p : Flags[2].Particles) lit = lit || p.Brightness > 0;
+    EXPECT_TRUE(lit);
+  }
+  EXPECT_EQ(after[0], after[1]);
+}
+
+TEST_F(RulesTest, ControlPointScoresForItsLastToucherWhileNobodyStandsOnIt) {
+  GameType = 4;
+  AddControlPoint(20, 30);
+  PlayerSlot& green = TeamFighter(1, 1, 205, 300);
+  PointFrames(50);
+  EXPECT_EQ(ControlPoints[1].Owner, 1);
+  EXPECT_EQ(TeamScore[1], 0) << "a fighter on the pad keeps it from scoring";
+  green.Alive = false;
+  PointFrames(50);
+  EXPECT_EQ(TeamScore[1], 0) << "so does one lying dead on it";
+  green.X = 400;  // the frame it was last touched counts as the first of the 165
+  PointFrames(163);
+  EXPECT_EQ(TeamScore[1], 0);
+  PointFrames(1);
+  EXPECT_EQ(TeamScore[1], 1);
+  PointFrames(165);
+  EXPECT_EQ(TeamScore[1], 2);
+  PointFrames(100);
+  PlayerSlot& red = TeamFighter(2, 2, 195, 290);
+  PointFrames(1);
+  red.X = 400;
+  PointFrames(163);
+  EXPECT_EQ(TeamScore[2], 0) << "Red starts again from nothing";
+  PointFrames(1);
+  EXPECT_EQ(TeamScore[2], 1);
+  EXPECT_EQ(TeamScore[1], 2);
+}
+
+TEST_F(RulesTest, ControlPointOfATeamPastRedScoresNothingAndShowsNeutral) {
+  GameType = 4;
+  AddControlPoint(20, 30);
+  PlayerSlot& s = TeamFighter(6, 9, 200, 300);
+  PointFrames(1);
+  s.X = 400;
+  PointFrames(400);
+  EXPECT_EQ(ControlPoints[1].Owner, 9);
+  EXPECT_EQ(TeamScore[1] + TeamScore[2], 0);
+  DrawControlPoints();
+  ASSERT_EQ(DrawsOf("takep"), 1);
+  EXPECT_LT(Draws[0].Frame, 5);
+}
+
+TEST_F(RulesTest, MapScanFindsBasesAndAtMostTenPointsInColumnOrder) {
+  for (int i = 0; i < 12; ++i) MapGrid(5 + i % 6, 10 + i / 6) = 45;  // 12 pads, two rows
+  MapGrid(3, 40) = 43;
+  MapGrid(60, 41) = 44;
+  BuildBackground();
+  ASSERT_EQ(ControlPointCount, MaxControlPoints);
+  EXPECT_EQ(ControlPoints[1].Column, 5);
+  EXPECT_EQ(ControlPoints[1].Row, 10);
+  EXPECT_EQ(ControlPoints[2].Column, 5);
+  EXPECT_EQ(ControlPoints[2].Row, 11);
+  EXPECT_EQ(ControlPoints[10].Column, 9);
+  EXPECT_EQ(ControlPoints[10].Row, 11);
+  EXPECT_EQ(Flags[1].BaseColumn, 3);
+  EXPECT_EQ(Flags[2].BaseRow, 41);
+  ClearMapGrid();
+  BuildBackground();
+  EXPECT_EQ(ControlPointCount, 0) << "the next map starts an empty list";
+  EXPECT_EQ(Flags[1].BaseColumn, 0);
+}
+
+TEST_F(RulesTest, EachGameTypeDrawsItsOwnObjects) {
+  struct Case {
+    int gameType;
+    int flags, pads, altars;
+  } cases[] = {{0, 0, 0, 0}, {3, 2, 2, 0}, {4, 0, 3, 0}, {5, 0, 2, 2}, {6, 0, 0, 0}};
+  for (const Case& c : cases) {
+    Fresh();
+    SetFlagBase(1, 10, 20);
+    SetFlagBase(2, 50, 20);
+    for (int i = 0; i < 3; ++i) AddControlPoint(20 + i, 30);
+    GameType = c.gameType;
+    FrameCounter = 13;
+    GameTypeObjects();
+    EXPECT_EQ(DrawsOf("flags"), c.flags) << "type " << c.gameType;
+    EXPECT_EQ(DrawsOf("takep"), c.pads) << "type " << c.gameType;
+    EXPECT_EQ(DrawsOf("altars"), c.altars) << "type " << c.gameType;
+    for (const DrawRecord& d : Draws) {
+      if (d.Name == "flags") {
+        EXPECT_TRUE(d.Frame == 2 || d.Frame == 1 + 8) << d.Frame;  // 13 and 17 mod 16
+      } else if (d.Name == "altars") {
+        EXPECT_TRUE(d.Frame == 2 || d.Frame == 2 + 8) << d.Frame;
+        EXPECT_EQ(d.Y, 187);
+      }
+    }
+  }
+}
+
+TEST_F(RulesTest, HumanMarkerTrailsFourFramesBehind) {
+  PlayerSlot& human = Fighter(1, 100, 200);
+  PlayerSlot& bot = Fighter(2, 300, 200);
+  SlotKind[1] = 1;
+  SlotKind[2] = 2;
+  for (auto& m : human.MarkerTrail) m[0] = -100;
+  for (int f = 0; f < 6; ++f) {
+    Draws.clear();
+    DrawHumanMarkers();
+    ASSERT_EQ(DrawsOf("team1"), 1) << "only over the human";
+    EXPECT_EQ(Draws[0].X, f < 4 ? -100 : 96 + (f - 4)) << "frame " << f;
+    human.X += 1;
+    bot.X += 1;
+  }
+  SlotKind[1] = SlotKind[2] = 0;
+}
