@@ -15,6 +15,7 @@
 #include "replay/save.h"
 #include "replay/sim_hash.h"
 #include "rules/score_panel.h"
+#include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
@@ -66,6 +67,10 @@ MapFile Arena() {
   for (int y = 0; y < 30; ++y) m.Cell(32, y) = 2;
   const int spawns[][2] = {{5, 42}, {20, 30}, {45, 28}, {58, 42}, {30, 42}};
   for (const auto& s : spawns) m.Cell(s[0], s[1]) = 40;
+  // One of every object: weapons 0 and 2..9, ammunition, health, armour, both power-ups, both
+  // bases and a control point, along the floor.
+  const int objects[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 41, 42, 43, 44, 45};
+  for (int i = 0; i < static_cast<int>(std::size(objects)); ++i) m.Cell(3 + 2 * i + (i >= 13), 43) = static_cast<uint8_t>(objects[i]);
   m.Doors.push_back({32, 30, 3, 5, 0});
   m.Buttons.push_back({30, 43, 0, 1, 1});
   return m;
@@ -103,8 +108,11 @@ class ReplayTest : public GameTest {
     MenuAction(code);
   }
 
-  // Presses what the script says for the local player and the computers, then one tick.
+  // Presses what the script says for the local players and the computers, then one tick. The
+  // second local player has keys of its own; the first walks on A, W, D and aims with the mouse.
   void PlayScripted(Script& script, int frames) {
+    Twoplayers1 = KeyBindingSet{{0, 65, 87, 68, 0, 0, 0, 0}, true};
+    Twoplayers2 = KeyBindingSet{{0, 74, 73, 76, 85, 79, 75, 77}, false};
     for (int f = 0; f < frames; ++f) {
       uint32_t r = script.Next();
       KeyDown[65] = (r & 3) == 1;
@@ -113,6 +121,8 @@ class ReplayTest : public GameTest {
       MouseLeft = (r >> 5 & 3) == 0;
       MouseRight = (r >> 7 & 31) == 0;
       MouseY = static_cast<int32_t>(r >> 12 & 511) % 480;
+      uint32_t q = script.Next();
+      for (int k = 0; k < 7; ++k) KeyDown[Twoplayers2.Keys[k + 1]] = (q >> (3 * k) & 7) < (k == 5 ? 3 : 2);
       for (int i = 2; i <= MaxSlots; ++i) {
         if (SlotKind[i] != 2) continue;
         uint32_t c = script.Next();
@@ -122,6 +132,7 @@ class ReplayTest : public GameTest {
       Tick();
     }
     KeyDown[65] = KeyDown[68] = KeyDown[87] = MouseLeft = MouseRight = false;
+    for (int k = 1; k <= 7; ++k) KeyDown[Twoplayers2.Keys[k]] = false;
   }
 
   // Frame f (1-based) of the recording, slot by slot.
@@ -207,6 +218,46 @@ TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
     ASSERT_EQ(played.size(), recorded.size());
     for (size_t f = 0; f < recorded.size(); ++f) ASSERT_EQ(played[f], recorded[f]) << "frame " << f + 1 << (frontEnd ? " behind the menu" : "") << ":" << PartsThatDiffer(played[f], recorded[f]);
   }
+}
+
+// Every game type, with every weapon handed out in Rocket Arena and two local players in half
+// of them; state compared frame by frame through a whole played-back match.
+TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
+  for (bool& w : WeaponAvailable) w = true;
+  struct { int code, humans, computers; } games[] = {{100, 1, 3}, {101, 2, 2}, {102, 1, 3}, {103, 2, 2},
+                                                      {104, 1, 3}, {104, 2, 1}, {105, 2, 2}, {106, 2, 0}};
+  int totalDeaths = 0;
+  for (const auto& g : games) {
+    StartLocal(g.humans, g.computers, g.code);
+    Script script{static_cast<uint32_t>(g.code * 7 + g.humans)};
+    std::vector<std::vector<uint64_t>> recorded;
+    int shots = 0, deaths = 0;
+    bool alive[MaxSlots + 1] = {};
+    for (int f = 0; f < 1200; ++f) {
+      PlayScripted(script, 1);
+      recorded.push_back(StateParts());
+      for (int i = 1; i <= MaxSlots; ++i) {
+        shots += Slots[i].Alive && Slots[i].FireDelay > 0;
+        deaths += alive[i] && !Slots[i].Alive;
+        alive[i] = Slots[i].Alive;
+      }
+    }
+    EXPECT_GT(shots, 50) << g.code;
+    totalDeaths += deaths;
+    RecordFile.Close();
+    size_t f = 0;
+    std::string first;
+    ReplayCheck c = CheckReplay(*Form1, "last.kvr", [&] {
+      std::vector<uint64_t> now = StateParts();
+      if (first.empty() && (f >= recorded.size() || now != recorded[f]))
+        first = "frame " + std::to_string(f + 1) + ":" + (f < recorded.size() ? PartsThatDiffer(now, recorded[f]) : " extra");
+      ++f;
+    });
+    EXPECT_TRUE(c.Ok()) << g.code << ": " << DescribeCheck(c);
+    EXPECT_EQ(c.Frames, 1200) << g.code;
+    EXPECT_EQ(first, "") << "game " << g.code << " with " << g.humans << " humans";
+  }
+  EXPECT_GT(totalDeaths, 5) << "the scripts must kill, so that frags and respawns are replayed too";
 }
 
 TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {

@@ -21,6 +21,7 @@
 #include "shell/form.h"
 #include "shell/local_start.h"
 #include "shell/menu_state.h"
+#include "shell/replay_start.h"
 
 namespace {
 const char* const Usage =
@@ -38,13 +39,14 @@ const char* const Usage =
     "  --frag-limit N      the match ends when a fighter has exactly N frags (0: none)\n"
     "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
-    "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n";
+    "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n"
+    "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n";
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
   std::string Screenshot, Dump, Gallery, SoundOut;
-  std::string Map, Mode;
+  std::string Map, Mode, Replay;
   int Players = 1;
   bool ViewAll = true;
   int32_t FragLimit = 0, TimeLimit = 0;
@@ -139,6 +141,8 @@ bool Parse(int argc, char** argv, Options& o) {
       (a == "--frag-limit" ? o.FragLimit : o.TimeLimit) = static_cast<int32_t>(n);
     } else if (a == "--map") {
       o.Map = value("a map name");
+    } else if (a == "--replay") {
+      o.Replay = value("the name of a file in replays");
     } else if (a == "--mode") {
       o.Mode = value("a game: dm, team, rail, ctf, rocket, points or heads");
       if (LocalStartCode(o.Mode) == 0) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
@@ -211,6 +215,22 @@ int RunGame(int argc, char** argv) {
   ViewAll = opt.ViewAll;
   FragLimit = opt.FragLimit;
   TimeLimit = opt.TimeLimit;
+  if (!opt.Replay.empty() && (!opt.Map.empty() || !opt.Mode.empty())) {
+    std::fprintf(stderr, "fragfield: --replay plays a recorded match; it takes no --map or --mode\n");
+    AudioClose();
+    AppShutdown();
+    return 2;
+  }
+  if (!opt.Replay.empty()) {
+    try {
+      PrepareReplayStart(opt.Replay);
+    } catch (const InOutError& e) {
+      std::fprintf(stderr, "fragfield: %s\n", e.what());
+      AudioClose();
+      AppShutdown();
+      return 2;
+    }
+  }
   if (!opt.Map.empty() || !opt.Mode.empty()) {
     try {
       PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);

@@ -8,16 +8,11 @@
 #include "shell/form.h"
 #include "shell/match_reset.h"
 #include "shell/menu_action.h"
+#include "shell/replay_start.h"
 
 ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame) {
   ReplayCheck c;
-  SelectedReplay = -1;
-  for (size_t i = 0; i < ReplayList.size(); ++i)
-    if (ReplayList[i] == name) SelectedReplay = static_cast<int>(i);
-  if (SelectedReplay < 0) {
-    ReplayList.push_back(name);
-    SelectedReplay = static_cast<int>(ReplayList.size()) - 1;
-  }
+  SelectReplayEntry(name);
   int64_t size = 0;
   try {
     size = FileSize(ReplayPath(name));
