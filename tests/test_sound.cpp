@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -213,6 +214,21 @@ TEST(SynthesizedSounds, HoldEveryNameLoudAndWithoutClicks) {
     EXPECT_LT(std::abs(w.Samples.front()), 100) << name << " starts with a click";
     EXPECT_LT(std::abs(w.Samples.back()), 100) << name << " ends with a click";
   }
+}
+
+// Heavier weapons hit harder: the body of the first tenth of a second grows with the blast.
+TEST(SynthesizedSounds, BlastsCarryMoreBodyThanLightShots) {
+  auto body = [](const char* name) {
+    Wave w = SynthesizeSound(name);
+    size_t n = std::min(w.Samples.size(), static_cast<size_t>(w.SampleRate / 10));
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i) sum += static_cast<double>(w.Samples[i]) * w.Samples[i];
+    return std::sqrt(sum / static_cast<double>(n));
+  };
+  EXPECT_GT(body("w2"), 1.5 * body("w1"));
+  EXPECT_GT(body("w3"), body("w2"));
+  EXPECT_GT(body("bum"), body("w7"));
+  EXPECT_GT(body("w6b"), body("w61"));
 }
 
 TEST(SoundTool, UnpackThenPackGivesTheSameFile) {

@@ -516,6 +516,7 @@ struct Recipe {
   const char* Name;
   double PeakDb;
   std::function<Buf(Noise&)> Make;
+  double Drive = 0;  // soft saturation: the blast keeps its peak but gains body
 };
 
 const Recipe Recipes[] = {
@@ -525,22 +526,22 @@ const Recipe Recipes[] = {
     {"noammo", -3.0, EmptyClick},
     {"w0", -1.0, OrbCannon},
     {"w1", -1.5, BoltPistol},
-    {"w2", -1.0, Shotgun},
-    {"w3", -1.0, DoubleShotgun},
+    {"w2", -1.0, Shotgun, 2.2},
+    {"w3", -1.0, DoubleShotgun, 2.5},
     {"w4", -1.5, MachineGun},
     {"w5", -2.0, Minigun},
     {"w6", -1.5, GrenadeLauncher},
-    {"w7", -1.0, RocketLaunch},
+    {"w7", -1.0, RocketLaunch, 1.6},
     {"w8", -1.0, HeavyGun},
     {"w9", -1.0, RailGun},
     {"w0d", -2.0, OrbWallHit},
     {"w51", -2.5, SpinUp},
     {"w52", -2.5, SpinDown},
     {"w61", -2.5, GrenadeBounce},
-    {"w6b", -1.0, GrenadeBlast},
+    {"w6b", -1.0, GrenadeBlast, 1.6},
     {"w81e", -2.5, HeavyGunDry},
     {"w82", -2.5, Ricochet},
-    {"bum", -1.0, RocketBlast},
+    {"bum", -1.0, RocketBlast, 1.8},
     {"quad", -1.5, QuadShot},
     {"quadb", -1.5, QuadTaken},
     {"quade", -1.5, QuadEnding},
@@ -552,15 +553,21 @@ const Recipe Recipes[] = {
     {"tammo", -2.5, AmmoPickup},
 };
 
-// Takes out any offset, fades both ends so no sound starts or stops with a click, and scales
-// to the sound's peak.
-std::vector<int16_t> Finish(Buf b, double peakDb) {
+// Takes out any offset, saturates the blasts, fades both ends so no sound starts or stops with
+// a click, and scales to the sound's peak.
+std::vector<int16_t> Finish(Buf b, double peakDb, double drive) {
   double prevIn = 0, prevOut = 0;
   const double r = 1.0 - 2 * Pi * 20.0 * Dt;
   for (double& s : b) {
     double y = s - prevIn + r * prevOut;
     prevIn = s;
     s = prevOut = y;
+  }
+  if (drive > 0) {
+    double top = 0;
+    for (double s : b) top = std::max(top, std::fabs(s));
+    if (top > 0)
+      for (double& s : b) s = std::tanh(drive * s / top);
   }
   const size_t in = static_cast<size_t>(0.0015 * SynthRate), out = static_cast<size_t>(0.01 * SynthRate);
   for (size_t i = 0; i < b.size(); ++i) {
@@ -587,7 +594,7 @@ Wave SynthesizeSound(std::string_view name) {
   for (const Recipe& r : Recipes) {
     if (name != r.Name) continue;
     Noise noise(SeedOf(name));
-    w.Samples = Finish(r.Make(noise), r.PeakDb);
+    w.Samples = Finish(r.Make(noise), r.PeakDb, r.Drive);
   }
   return w;
 }
