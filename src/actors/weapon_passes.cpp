@@ -16,8 +16,6 @@ const int SpinDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
 bool FireHeld(int s) { return Controls[s][4]; }
 
-bool SeenAt(double x, double y) { return CellVisible(Round(x) / 10, Round(y) / 10); }
-
 // The glint at a bullet trace's end. The offsets are drawn whether or not it is seen, so that
 // what one machine sees never changes the next random number.
 void BulletGlint(int s) {
@@ -143,11 +141,11 @@ void DrawTraces() {
 void MarkShotVisibility() {
   for (int s = 1; s <= MaxSlots; ++s) {
     PelletRecord& pr = Pellets[s];
-    if (pr.Timer > 0) pr.Visible = SeenAt(pr.X[2], pr.Y[2]);
+    if (pr.Timer > 0) pr.Visible = IsVisible(pr.X[2], pr.Y[2]);
     BulletRecord& br = BulletMarks[s];
-    if (br.Timer > 0) br.Visible = SeenAt(br.X, br.Y);
+    if (br.Timer > 0) br.Visible = IsVisible(br.X, br.Y);
     PlayerSlot& p = Slots[s];
-    if (p.Alive) p.TraceVisible = SeenAt(p.TraceEndX, p.TraceEndY) || SeenAt(p.TraceStartX, p.TraceStartY);
+    if (p.Alive) p.TraceVisible = IsVisible(p.TraceEndX, p.TraceEndY) || IsVisible(p.TraceStartX, p.TraceStartY);
   }
 }
 

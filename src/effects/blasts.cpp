@@ -7,6 +7,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "actors/visibility.h"
 #include "effects/cells.h"
 #include "effects/projectiles.h"
 #include "effects/shots.h"
@@ -112,7 +113,7 @@ void SpawnGrenade(int s) {
 void UpdateRocketBlasts() {
   for (int i = 1; i <= RocketsUsed; ++i) {
     Rocket& r = Rockets[i];
-    if (r.BlastFrame > 0) StepBlast(r, r.Visible, CellSeen(Round(r.X) / 10, Round(r.Y + 10) / 10));
+    if (r.BlastFrame > 0) StepBlast(r, r.Visible, IsVisible(r.X, r.Y + 10));
   }
 }
 

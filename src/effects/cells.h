@@ -8,8 +8,3 @@
 inline int32_t CellAt(double x, double y) { return MapCell(Round(x) / 10, Round(y) / 10, Platform); }
 inline bool CellInStore(double x, double y) { return InGridStore(Round(x) / 10, Round(y) / 10); }
 
-#include "actors/visibility.h"
-
-// The view grid read directly: past its edges nothing is seen.
-inline bool CellSeen(int c, int r) { return c >= 0 && r >= 0 && c < 65 && r < 49 && VisibleCells[c][r]; }
-inline bool PointSeen(double x, double y) { return CellSeen(Round(x) / 10, Round(y) / 10); }

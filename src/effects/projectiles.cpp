@@ -5,6 +5,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "actors/visibility.h"
 #include "effects/cells.h"
 #include "effects/shots.h"
 #include "platform/app.h"
@@ -241,15 +242,15 @@ void UpdateOrbSparks() {
 
 void MarkProjectileVisibility() {
   for (int i = 1; i <= BulletsUsed; ++i)
-    if (Bullets[i].Active) Bullets[i].Visible = PointSeen(Bullets[i].X, Bullets[i].Y);
+    if (Bullets[i].Active) Bullets[i].Visible = IsVisible(Bullets[i].X, Bullets[i].Y);
   for (int i = 1; i <= BoltsUsed; ++i)
-    if (Bolts[i].Active) Bolts[i].Visible = PointSeen(Bolts[i].X, Bolts[i].Y);
+    if (Bolts[i].Active) Bolts[i].Visible = IsVisible(Bolts[i].X, Bolts[i].Y);
   for (int i = 1; i <= OrbsUsed; ++i)
-    if (Orbs[i].Active) Orbs[i].Visible = PointSeen(Orbs[i].X, Orbs[i].Y);
+    if (Orbs[i].Active) Orbs[i].Visible = IsVisible(Orbs[i].X, Orbs[i].Y);
   for (int i = 1; i <= RocketsUsed; ++i)
-    if (Rockets[i].Flying) Rockets[i].Visible = PointSeen(Rockets[i].X, Rockets[i].Y);
+    if (Rockets[i].Flying) Rockets[i].Visible = IsVisible(Rockets[i].X, Rockets[i].Y);
   for (int i = 1; i <= GrenadesUsed; ++i)
-    if (Grenades[i].Flying) Grenades[i].Visible = PointSeen(Grenades[i].X, Grenades[i].Y);
+    if (Grenades[i].Flying) Grenades[i].Visible = IsVisible(Grenades[i].X, Grenades[i].Y);
 }
 
 void ClearProjectiles() {
