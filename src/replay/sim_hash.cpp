@@ -12,6 +12,7 @@
 #include "rules/flags.h"
 #include "world/doors.h"
 #include "world/grid.h"
+#include "world/pickups.h"
 #include "world/powerups.h"
 #include "world/spawn_points.h"
 
@@ -97,6 +98,16 @@ uint64_t Items() {
   StateHash h;
   AddPowerUp(h, Quad);
   AddPowerUp(h, God);
+  // The glow's lives decide which frames draw random numbers.
+  for (const AuraParticle& a : QuadAura) h.Add(a.X), h.Add(a.Y), h.Add(a.Life);
+  for (const AuraParticle& a : GodAura) h.Add(a.X), h.Add(a.Y), h.Add(a.Life);
+  h.Add(MedPickupCount), h.Add(WeaponPickupCount), h.Add(ArmourPickupCount), h.Add(AmmoPickupCount);
+  for (const MedPickup& p : MedPickups) h.Add(p.Amount), h.Add(p.Countdown), h.Add(p.X), h.Add(p.Y), h.Add(p.Present);
+  for (const WeaponPickup& p : WeaponPickups) h.Add(p.Weapon), h.Add(p.Countdown), h.Add(p.X), h.Add(p.Y), h.Add(p.Present);
+  for (const ArmourPickup& p : ArmourPickups)
+    h.Add(p.Phase), h.Add(p.Kind), h.Add(p.Countdown), h.Add(p.X), h.Add(p.Y), h.Add(p.Present);
+  for (const AmmoPickup& p : AmmoPickups)
+    h.Add(p.Phase), h.Add(p.Kind), h.Add(p.Countdown), h.Add(p.X), h.Add(p.Y), h.Add(p.Present);
   return h.Value;
 }
 
