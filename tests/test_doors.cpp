@@ -193,7 +193,7 @@ TEST_F(DoorTest, PressZonesFollowTheMount) {
   }
 }
 
-TEST_F(DoorTest, ButtonsWithoutADoorAreNeitherDrawnNorPressedAndWorkNothing) {
+TEST_F(DoorTest, ButtonsWithoutADoorAndDoorsWithoutCellsWorkNothing) {
   ButtonRecord& b = Button(1, 1, true, true);
   Fighter(1, 305, 210);
   Pass();
@@ -207,6 +207,12 @@ TEST_F(DoorTest, ButtonsWithoutADoorAreNeitherDrawnNorPressedAndWorkNothing) {
   EXPECT_EQ(b.PressTimer, 30);
   EXPECT_EQ(d.Motion, 0);
   EXPECT_EQ(DoorList[0].Motion, 0);
+  // A door the loader cut to no cells has no end to stop at: it never starts.
+  DoorRecord& empty = Door(2, 0, 0, true, true, 30, 20);
+  Fighter(1, 305, 200);
+  Pass(3);
+  EXPECT_EQ(empty.Opening, 0);
+  EXPECT_EQ(MapGrid(30, 20), Empty);
 }
 
 TEST_F(DoorTest, PicturesStepWithTheMovement) {
