@@ -260,6 +260,35 @@ TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
   EXPECT_GT(totalDeaths, 5) << "the scripts must kill, so that frags and respawns are replayed too";
 }
 
+TEST_F(ReplayTest, WhatTheViewerSeesNeverChangesThePlayback) {
+  // Capture the flag and Points, recorded with one view and watched with the other.
+  for (int code : {103, 105}) {
+    for (bool recordedAll : {true, false}) {
+      ViewAll = recordedAll;
+      StartLocal(2, 2, code);
+      Script script{static_cast<uint32_t>(code + recordedAll)};
+      std::vector<std::vector<uint64_t>> recorded;
+      for (int f = 0; f < 900; ++f) {
+        PlayScripted(script, 1);
+        recorded.push_back(StateParts());
+      }
+      RecordFile.Close();
+      ViewAll = !recordedAll;
+      size_t f = 0;
+      std::string first;
+      ReplayCheck c = CheckReplay(*Form1, "last.kvr", [&] {
+        std::vector<uint64_t> now = StateParts();
+        if (first.empty() && (f >= recorded.size() || now != recorded[f]))
+          first = "frame " + std::to_string(f + 1) + ":" + (f < recorded.size() ? PartsThatDiffer(now, recorded[f]) : " extra");
+        ++f;
+      });
+      EXPECT_TRUE(c.Ok()) << code << ": " << DescribeCheck(c);
+      EXPECT_EQ(first, "") << "game " << code << " recorded with View All " << recordedAll;
+    }
+  }
+  ViewAll = true;
+}
+
 TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {
   StartLocal(1, 2);
   Script script{777};

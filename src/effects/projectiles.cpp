@@ -168,11 +168,11 @@ void UpdateBolts() {
       PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
       b.Active = 0;
     }
-    if (b.Visible) {
-      for (TrailPoint& t : b.Trail) {
-        if (t.Brightness > 0) t.Brightness -= 1;
-        screen.SetPixel(t.X, t.Y, Rgb565(t.Brightness, t.Brightness, 0));
-      }
+    // The trail fades whether or not it is seen, so the view leaves the records alike on every
+    // machine; only the pixels wait for it.
+    for (TrailPoint& t : b.Trail) {
+      if (t.Brightness > 0) t.Brightness -= 1;
+      if (b.Visible) screen.SetPixel(t.X, t.Y, Rgb565(t.Brightness, t.Brightness, 0));
     }
   }
 }
@@ -232,10 +232,11 @@ void UpdateOrbSparks() {
   Surface& screen = DXDraw1.Back;
   for (int i = 1; i <= OrbsUsed; ++i) {
     Orb& o = Orbs[i];
-    if (!o.Active || o.Age <= 30 || !o.Visible) continue;
+    if (!o.Active || o.Age <= 30) continue;
+    // Faded seen or not, as the bolt trails are.
     for (TrailPoint& t : o.Sparks) {
       if (t.Brightness > 0) t.Brightness -= 1;
-      screen.SetPixel(t.X, t.Y, Rgb565(0, t.Brightness, 0));
+      if (o.Visible) screen.SetPixel(t.X, t.Y, Rgb565(0, t.Brightness, 0));
     }
   }
 }
