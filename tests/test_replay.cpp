@@ -100,6 +100,17 @@ class ReplayTest : public GameTest {
     FragLimit = TimeLimit = 0;
   }
 
+  // Plays last.kvr back; `first` names the first frame whose state parts differ from `recorded`.
+  ReplayCheck CheckAgainst(const std::vector<std::vector<uint64_t>>& recorded, std::string& first) {
+    size_t f = 0;
+    return CheckReplay(*Form1, "last.kvr", [&] {
+      std::vector<uint64_t> now = StateParts();
+      if (first.empty() && (f >= recorded.size() || now != recorded[f]))
+        first = "frame " + std::to_string(f + 1) + ":" + (f < recorded.size() ? PartsThatDiffer(now, recorded[f]) : " extra");
+      ++f;
+    });
+  }
+
   void StartLocal(int humans, int computers, int code = 100) {
     for (int i = 1; i <= MaxSlots; ++i) {
       SlotChoice[i] = i == 1 ? 1 : i == 2 && humans == 2 ? 2 : i <= humans + computers ? 3 : 0;
@@ -245,14 +256,8 @@ TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
     EXPECT_GT(shots, 50) << g.code;
     totalDeaths += deaths;
     RecordFile.Close();
-    size_t f = 0;
     std::string first;
-    ReplayCheck c = CheckReplay(*Form1, "last.kvr", [&] {
-      std::vector<uint64_t> now = StateParts();
-      if (first.empty() && (f >= recorded.size() || now != recorded[f]))
-        first = "frame " + std::to_string(f + 1) + ":" + (f < recorded.size() ? PartsThatDiffer(now, recorded[f]) : " extra");
-      ++f;
-    });
+    ReplayCheck c = CheckAgainst(recorded, first);
     EXPECT_TRUE(c.Ok()) << g.code << ": " << DescribeCheck(c);
     EXPECT_EQ(c.Frames, 1200) << g.code;
     EXPECT_EQ(first, "") << "game " << g.code << " with " << g.humans << " humans";
@@ -274,14 +279,8 @@ TEST_F(ReplayTest, WhatTheViewerSeesNeverChangesThePlayback) {
       }
       RecordFile.Close();
       ViewAll = !recordedAll;
-      size_t f = 0;
       std::string first;
-      ReplayCheck c = CheckReplay(*Form1, "last.kvr", [&] {
-        std::vector<uint64_t> now = StateParts();
-        if (first.empty() && (f >= recorded.size() || now != recorded[f]))
-          first = "frame " + std::to_string(f + 1) + ":" + (f < recorded.size() ? PartsThatDiffer(now, recorded[f]) : " extra");
-        ++f;
-      });
+      ReplayCheck c = CheckAgainst(recorded, first);
       EXPECT_TRUE(c.Ok()) << code << ": " << DescribeCheck(c);
       EXPECT_EQ(first, "") << "game " << code << " recorded with View All " << recordedAll;
     }
