@@ -1,6 +1,7 @@
 #include "actors/damage.h"
 #include "arena_fixture.h"
 #include "core/mathx.h"
+#include "core/random.h"
 
 namespace {
 void ProjectileFrame() {
@@ -288,4 +289,21 @@ TEST_F(ArenaTest, ShotsLeavingThroughAnOpenFloorEndPastTheStoredGrid) {
   }
   EXPECT_FALSE(Blood[1].Active);
   EXPECT_FALSE(Gibs[1].Active);
+}
+
+TEST_F(ArenaTest, TheGoreSettingNeverChangesTheNumbersADeathDraws) {
+  // Replays and peers do not know the player's gore setting; the generator must not either.
+  uint64_t after[2];
+  int flying[2];
+  for (int k = 0; k < 2; ++k) {
+    ClearParticles();
+    RandSeed(77);
+    SpawnGibs(k == 0 ? 1 : 6, 300, 200);
+    after[k] = RandState();
+    flying[k] = 0;
+    for (int i = 1; i <= GibCount; ++i) flying[k] += Gibs[i].Active;
+  }
+  EXPECT_EQ(after[0], after[1]);
+  EXPECT_EQ(flying[0], 1);
+  EXPECT_EQ(flying[1], 6);
 }

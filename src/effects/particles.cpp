@@ -1,5 +1,6 @@
 #include "effects/particles.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/components.h"
@@ -52,19 +53,25 @@ void SpawnDirectedBlood(double angle, double x, double y) {
 }
 
 void SpawnGibs(int count, double x, double y) {
-  for (int n = 0; n < count; ++n) {
+  // The gore setting is the player's own and no replay or peer knows it, so a death always takes the
+  // numbers of the goriest setting from the generator and only the setting decides how many fly.
+  constexpr int MostGibs = 6;
+  bool full = false;
+  for (int n = 0; n < std::max(count, MostGibs); ++n) {
+    int dx = Random(5), dy = Random(5), a = Random(360), b = Random(360), sprite = Random(4);
+    if (n >= count || full) continue;
     int i = 1;
     while (i < GibPoolSize && Gibs[i].Active) ++i;
     Gib& g = Gibs[i];
-    g.X = x + Random(5) - 2;
-    g.Y = y + Random(5) - 2;
-    g.VX = CosDegreeTable[Random(360)];
-    g.VY = -std::fabs(SinDegree(Random(360)));
+    g.X = x + dx - 2;
+    g.Y = y + dy - 2;
+    g.VX = CosDegreeTable[a];
+    g.VY = -std::fabs(SinDegree(b));
     g.Angle = 0;
-    g.Sprite = Random(4) + 1;
+    g.Sprite = sprite + 1;
     g.Active = true;
     if (i > GibCount) GibCount = i;
-    if (i == GibPoolSize) break;
+    if (i == GibPoolSize) full = true;
   }
 }
 
