@@ -1,3 +1,4 @@
+#include "core/controls.h"
 #include "replay/frames.h"
 
 #include <cmath>
@@ -55,16 +56,10 @@ size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f) {
 void ResetReplayProgress() { Replay = ReplayProgress{}; }
 
 namespace {
-uint8_t PackButtons(const bool (&b)[6]) {
-  uint8_t v = 0;
-  for (int i = 1; i <= 5; ++i) v |= b[i] ? static_cast<uint8_t>(1 << (i - 1)) : 0;
-  return v;
-}
-
 SlotFrame FrameOfSlot(int i) {
   const PlayerSlot& s = Slots[i];
   SlotFrame f;
-  f.Control = PackButtons(Controls[i]);
+  f.Control = PackControls(Controls[i]);
   f.Aim = static_cast<uint8_t>(s.Aim);
   f.BotAction = static_cast<uint8_t>(BotAction[i]);
   f.SpawnRequest = static_cast<uint8_t>(s.SpawnRequest);
@@ -106,7 +101,7 @@ void EndOfPlayback() {
 }
 
 void ApplyFrame(int i, const SlotFrame& f) {
-  for (int b = 1; b <= 5; ++b) Controls[i][b] = (f.Control >> (b - 1)) & 1;
+  UnpackControls(f.Control, Controls[i]);
   PlayerSlot& s = Slots[i];
   s.Aim = f.Aim;
   if (SlotKind[i] == 2) BotAction[i] = f.BotAction;

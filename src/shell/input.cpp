@@ -74,16 +74,6 @@ void SampleNetworkControls() {
   NetButtons[5] = MouseRight;
 }
 
-uint8_t PackControls(const bool (&buttons)[6]) {
-  int sum = 0;
-  for (int i = 1; i <= 5; ++i) sum += buttons[i] ? 1 << (i - 1) : 0;
-  return static_cast<uint8_t>(sum);
-}
-
-void UnpackControls(uint8_t byte, bool (&buttons)[6]) {
-  for (int i = 5; i >= 1; --i) buttons[i] = (byte >> (i - 1)) & 1;
-}
-
 void ControlStep() {
   for (int i = 1; i <= MaxSlots; ++i) {
     if (!Slots[i].Alive) continue;

@@ -3,6 +3,8 @@
 // of a slot's buttons, and the buttons into fighter actions.
 #include <cstdint>
 
+#include "core/controls.h"
+
 // A set of seven keys (1 left, 2 jump, 3 right, 4/5 aim up/down, 6 fire, 7 next weapon) and the
 // mouse switch that hands aim, fire and next weapon to the mouse.
 struct KeyBindingSet {
@@ -28,9 +30,6 @@ extern bool NetButtons[6];
 extern uint8_t NetAim;
 void SampleNetworkControls();
 
-// Buttons 1..5 into bits 0..4 and back.
-uint8_t PackControls(const bool (&buttons)[6]);
-void UnpackControls(uint8_t byte, bool (&buttons)[6]);
 
 // Phase 15: every living slot's buttons and bot action become actions, then fire for all.
 void ControlStep();
