@@ -340,7 +340,9 @@ TEST(Slots, DeathCreditsFragsAndTeamScores) {
     FighterLoop();
     EXPECT_FALSE(v.Alive) << c.what;
     EXPECT_EQ(v.Frags, c.victimFrags) << c.what;
-    if (c.killer > 1) EXPECT_EQ(Slots[c.killer].Frags, c.killerFrags) << c.what;
+    if (c.killer > 1) {
+      EXPECT_EQ(Slots[c.killer].Frags, c.killerFrags) << c.what;
+    }
     EXPECT_EQ(TeamScore[1], c.green) << c.what;
     EXPECT_EQ(TeamScore[2], c.red) << c.what;
     EXPECT_EQ(v.HitBy, c.killer) << c.what;

@@ -400,7 +400,9 @@ TEST_F(ReplayTest, SavingKeepsEveryFileThePlayerKept) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SaveReplay(c.name), c.saved) << c.name;
-    if (c.file) EXPECT_EQ(FileExists(c.file), c.saved) << c.name;
+    if (c.file) {
+      EXPECT_EQ(FileExists(c.file), c.saved) << c.name;
+    }
   }
   EXPECT_FALSE(RecordFile.IsOpen());
   EXPECT_EQ(Bytes("replays/kept.kvr"), (std::vector<uint8_t>{1, 2, 3}));
