@@ -152,3 +152,11 @@ void ByteFile::Write(const uint8_t* data, size_t n) {
 void ByteFile::Flush() {
   if (F && std::fflush(F) != 0) Fail("Cannot write", FileName);
 }
+
+std::string ProgramFolder() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "./";
+  std::string dir = exe.parent_path().string();
+  return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+}

@@ -19,6 +19,8 @@ void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes);
 // Fails when the target exists: a file the player kept is never replaced.
 void CopyFileNoOverwrite(const std::string& from, const std::string& to);
 void MakeDir(const std::string& name);
+// The folder of the running program, ending in a slash (the settings live beside it).
+std::string ProgramFolder();
 
 // A file read or written byte by byte, as the replay files are.
 class ByteFile {

@@ -14,6 +14,7 @@
 #include "shell/input.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/settings.h"
 
 TForm1* Form1 = nullptr;
 

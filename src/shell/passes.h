@@ -8,4 +8,3 @@ void UpdateScorePanel();
 void ReplayNameFieldAndCursor();
 void TextOverlay();
 void RunMenu();
-void ReadSettings();

@@ -11,4 +11,3 @@ void EndOfMatchButtons() {}
 void UpdateScorePanel() {}
 void ReplayNameFieldAndCursor() {}
 void TextOverlay() {}
-void ReadSettings() {}

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/state.h"
+#include "platform/errors.h"
+#include "platform/ini_file.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SettingsFile : ::testing::Test {
+  fs::path Dir = fs::temp_directory_path() / ("fragini-" + std::to_string(::getpid()));
+  std::string Path = (Dir / "kvsetup.ini").string();
+  void SetUp() override {
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+  }
+  void TearDown() override { fs::remove_all(Dir); }
+  void Write(const std::string& text) { std::ofstream(Path, std::ios::binary) << text; }
+  std::string Text() {
+    std::ifstream in(Path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+}  // namespace
+
+TEST_F(SettingsFile, ReadsSectionsAndKeysWithoutCaseAndSkipsBadValues) {
+  Write("; players' own\r\n[ONEPLAYER]\r\nUseMouse = 0\r\nkey6=32\r\nkey7= 81 \r\n[Players]\r\nname1=Ёжик\r\n"
+        "[Graphic]\r\nmeatlevel=many\r\n");
+  TIniFile ini(Path);
+  EXPECT_FALSE(ini.ReadBool("Oneplayer", "usemouse", true));
+  EXPECT_EQ(ini.ReadInteger("oneplayer", "KEY6", 0), 32);
+  EXPECT_EQ(ini.ReadInteger("Oneplayer", "key7", 0), 81);
+  EXPECT_EQ(ini.ReadInteger("Oneplayer", "key5", -3), -3);
+  EXPECT_EQ(ini.ReadString("Players", "Name1", ""), "Ёжик");
+  EXPECT_EQ(ini.ReadInteger("Graphic", "meatlevel", 1), 1) << "not a number reads as the default";
+  EXPECT_TRUE(TIniFile(Path).ReadBool("Twoplayers1", "usemouse", true)) << "missing key";
+  EXPECT_EQ(TIniFile((Dir / "none.ini").string()).ReadString("Players", "Name1", "Player1"), "Player1");
+}
+
+TEST_F(SettingsFile, WithoutAFileEverySettingHasItsDefault) {
+  Oneplayer.Keys[6] = 99;
+  Twoplayers2.Keys[1] = 99;
+  Twoplayers1.Mouse = true;
+  LocalNames[1] = "x";
+  MeatLevel = 4;
+  ReadSettings(Path);
+  EXPECT_FALSE(fs::exists(Path)) << "reading never creates the file";
+  for (const KeyBindingSet* set : {&Oneplayer, &Twoplayers1, &Twoplayers2}) {
+    EXPECT_FALSE(set->Mouse);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(set->Keys[k], 0);
+  }
+  EXPECT_EQ(LocalNames[1], "Player1");
+  EXPECT_EQ(LocalNames[2], "Player2");
+  EXPECT_EQ(MeatLevel, 1);
+}
+
+TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
+  Write("[Sound]\r\nvolume=7\r\n\r\n[Oneplayer]\r\nkey1=10\r\nextra=yes\r\n");
+  ReadSettings(Path);
+  Oneplayer.Keys[1] = 65;  // as start-up forces it
+  Twoplayers2 = KeyBindingSet{{0, 37, 38, 39, 40, 45, 13, 16}, true};
+  LocalNames[2] = "Sova\nkey1=5";  // a typed name can never add a line of its own
+  MeatLevel = 6;
+  WriteSettings(Path);
+  std::string text = Text();
+  EXPECT_NE(text.find("[Sound]\r\nvolume=7\r\n"), std::string::npos);
+  EXPECT_NE(text.find("extra=yes"), std::string::npos);
+  EXPECT_EQ(text.find("key1=10"), std::string::npos) << "the old value is replaced in place";
+  EXPECT_LT(text.find("key1=65"), text.find("extra=yes"));
+
+  Twoplayers2 = {};
+  LocalNames[2].clear();
+  MeatLevel = 1;
+  ReadSettings(Path);
+  EXPECT_TRUE(Twoplayers2.Mouse);
+  EXPECT_EQ(Twoplayers2.Keys[1], 37);
+  EXPECT_EQ(Twoplayers2.Keys[7], 16);
+  EXPECT_EQ(Oneplayer.Keys[1], 65);
+  EXPECT_EQ(LocalNames[2], "Sovakey1=5");
+  EXPECT_EQ(MeatLevel, 6);
+}
+
+TEST_F(SettingsFile, OutOfRangeValuesAreKeptInRange) {
+  Write("[Graphic]\nmeatlevel=40\n[Twoplayers1]\nkey2=-4\nkey3=300\nkey4=192\n");
+  ReadSettings(Path);
+  EXPECT_EQ(MeatLevel, 6);
+  EXPECT_EQ(Twoplayers1.Keys[2], 0);
+  EXPECT_EQ(Twoplayers1.Keys[3], 0);
+  EXPECT_EQ(Twoplayers1.Keys[4], 192);
+}
+
+TEST_F(SettingsFile, AFileThatCannotBeWrittenIsReportedByName) {
+  fs::create_directories(Path);  // a folder where the file should be
+  try {
+    WriteSettings(Path);
+    FAIL() << "no error";
+  } catch (const InOutError& e) {
+    EXPECT_NE(std::string(e.what()).find("kvsetup.ini"), std::string::npos);
+  }
+}
