@@ -13,3 +13,20 @@ void HoldScorePanelOpen() {
   PanelPos = 20;
   PanelHold = 150;
 }
+
+void MoveScorePanel() {
+  if (PanelHold > 0) {
+    --PanelHold;
+    if (PanelHold == 1 && PanelPos == 20) PanelDir = -1;
+  }
+  PanelPos += PanelDir;
+  if (PanelPos <= 0 && PanelDir < 0) {
+    PanelPos = 0;
+    PanelDir = 0;
+  }
+  if (PanelPos >= 20 && PanelDir != 0) {
+    PanelPos = 20;
+    PanelDir = 0;
+    PanelHold = 150;
+  }
+}

@@ -10,3 +10,5 @@ extern int32_t PanelHold;  // frames the open panel stays before it folds by its
 void ToggleScorePanel();
 // Match over or an exhausted replay: held fully open.
 void HoldScorePanelOpen();
+// One frame of motion: unfold or fold a step, count the hold down, fold by itself after it.
+void MoveScorePanel();

@@ -8,6 +8,5 @@ void RunBot(int) {}
 void NetworkExchange() {}
 void StartNetworkMatch() { throw InOutError("No network session could be opened"); }
 void EndOfMatchButtons() {}
-void UpdateScorePanel() {}
 void ReplayNameFieldAndCursor() {}
 void TextOverlay() {}
