@@ -1,5 +1,5 @@
 // Things in the arena: health kits, armour, ammunition, the two power-ups, flags, control
-// points, altars and the markers of the team games.
+// points, altars, the markers of the team games, and the doors with their buttons.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -325,6 +325,101 @@ void PaintAltars(const CatalogueEntry& e, Surface& pic, int) {
   }
 }
 
+// Door cells. The slab is a ribbed shutter whose pattern repeats every 10 pixels, so a sliding
+// door is the same pattern shifted by its opening, and the ribs climb as it opens. The tracks at
+// both sides stay put, so an open doorway still shows where the door will come down. Frames
+// 0..9: the bottom cell with that many rows open under the slab's striped lip; 10: an open cell,
+// tracks only; 11..20: closed cells shifted by 0..9. The spare frame is a closed cell.
+void PaintDoors(const CatalogueEntry& e, Surface& pic, int) {
+  static const Ramp Paint = MakeRamp({70, 48, 22}, {172, 118, 40}, {238, 196, 104});
+  auto slab = [&](int y, int x) -> uint16_t {
+    int t = y % 5;  // two ribs per cell
+    int shade = t == 0 ? 4 : t == 1 ? 3 : t == 2 ? 2 : t == 3 ? 1 : -1;
+    if (shade < 0) return pal::DarkSteel[0];
+    if (x == 1) shade = std::min(4, shade + 1);
+    if (x == 8) shade = std::max(0, shade - 1);
+    if (y % 10 == 7 && (x == 2 || x == 7)) return pal::DarkSteel[3];  // rivets on every other rib
+    return Paint[shade];
+  };
+  for (int n = 0; n < FrameCount(e); ++n) {
+    Canvas c = FrameOf(e, pic, n);
+    int open = n <= 9 ? n : n == 10 ? 10 : 0;
+    int shift = n <= 9 ? n : n <= 20 ? n - 11 : 0;
+    int lip = 10 - open;  // rows above this are slab
+    for (int y = 0; y < 10; ++y) {
+      bool bolt = y == 2 || y == 7;
+      c.Set(0, y, bolt ? pal::Steel[4] : pal::DarkSteel[2]);
+      c.Set(9, y, bolt ? pal::DarkSteel[2] : pal::DarkSteel[0]);
+      if (y < lip)
+        for (int x = 1; x < 9; ++x) c.Set(x, y, slab(y + shift, x));
+    }
+    if (n <= 9) {
+      // The bottom edge of the slab: yellow and black stripes that ride with it, and a dark sill.
+      for (int y = std::max(0, lip - 3); y < lip - 1; ++y)
+        for (int x = 1; x < 9; ++x)
+          c.Set(x, y, ((x + y - lip + 16) / 2) % 2 ? pal::Gold[3] : Ink(pal::Outline));
+      if (lip >= 1)
+        for (int x = 1; x < 9; ++x) c.Set(x, lip - 1, pal::DarkSteel[x == 1 ? 2 : 1]);
+    }
+  }
+}
+
+// Wall buttons: three kinds by colour, five mounts (left wall, ceiling, right wall, floor,
+// free-standing), each released and pressed. A plate bolted to the surface carries a cap that
+// stands out three pixels and sinks in when pressed, lighting up.
+void PaintButtons(const CatalogueEntry& e, Surface& pic, int) {
+  const Ramp* kinds[3] = {&pal::Red, &pal::Green, &pal::Cyan};
+  for (int kind = 0; kind < 3; ++kind)
+    for (int mount = 0; mount < 5; ++mount)
+      for (int pressed = 0; pressed < 2; ++pressed) {
+        Canvas c = FrameOf(e, pic, kind * 10 + mount * 2 + pressed);
+        const Ramp& k = *kinds[kind];
+        const Ramp lit = MakeRamp(k.C[2], k.C[4], {255, 255, 235});
+        const Ramp& cap = pressed ? lit : k;
+        int reach = pressed ? 1 : 3;
+        uint16_t lamp = pressed ? lit[4] : k[0];
+        switch (mount) {
+          case 0:  // on a wall to the left: plate on the left, cap pointing right
+            Bevel(c, 0, 1, 3, 8, pal::Steel);
+            c.Set(1, 2, pal::DarkSteel[1]), c.Set(1, 7, pal::DarkSteel[1]);
+            Box(c, 3, 3, 1, 4, pal::DarkSteel[2]);
+            Bevel(c, 4, 3, reach, 4, cap);
+            c.Set(1, 4, lamp), c.Set(1, 5, lamp);
+            break;
+          case 1:  // hanging from the ceiling
+            Bevel(c, 1, 0, 8, 3, pal::Steel);
+            c.Set(2, 1, pal::DarkSteel[1]), c.Set(7, 1, pal::DarkSteel[1]);
+            Box(c, 3, 3, 4, 1, pal::DarkSteel[2]);
+            Bevel(c, 3, 4, 4, reach, cap);
+            c.Set(4, 1, lamp), c.Set(5, 1, lamp);
+            break;
+          case 2:  // on a wall to the right
+            Bevel(c, 7, 1, 3, 8, pal::Steel);
+            c.Set(8, 2, pal::DarkSteel[1]), c.Set(8, 7, pal::DarkSteel[1]);
+            Box(c, 6, 3, 1, 4, pal::DarkSteel[2]);
+            Bevel(c, 6 - reach, 3, reach, 4, cap);
+            c.Set(8, 4, lamp), c.Set(8, 5, lamp);
+            break;
+          case 3:  // on the floor
+            Bevel(c, 1, 7, 8, 3, pal::Steel);
+            c.Set(2, 8, pal::DarkSteel[1]), c.Set(7, 8, pal::DarkSteel[1]);
+            Box(c, 3, 6, 4, 1, pal::DarkSteel[2]);
+            Bevel(c, 3, 6 - reach, 4, reach, cap);
+            c.Set(4, 8, lamp), c.Set(5, 8, lamp);
+            break;
+          default:  // free-standing: a round button in a bolted ring
+            Ring(c, 5, 5, 3.0f, 4.8f, pal::Steel[2]);
+            for (int i = 0; i < 10; ++i)
+              for (int j = 0; j < 10; ++j)
+                if (c.Get(i, j) == pal::Steel[2] && i + j < 9) c.Set(i, j, pal::Steel[3]);
+            if (pressed) Ball(c, 5, 5, 2.4f, lit);
+            else Ball(c, 5, 5, 3.0f, k);
+            break;
+        }
+        Outline(c, Ink(pal::Outline));
+      }
+}
+
 // Team markers of the set-up screen: a pennant arrow pointing down ("p") and a target ring
 // ("m") in the team's colour, two phases each.
 void PaintPointer(const CatalogueEntry&, Surface& pic, int arg) {
@@ -369,7 +464,7 @@ const Painter Items[] = {
     {"pr1", PaintPointer, 21},       {"pr2", PaintPointer, 22},      {"pg1", PaintPointer, 11},
     {"pg2", PaintPointer, 12},       {"mr1", PaintTargetRing, 21},   {"mr2", PaintTargetRing, 22},
     {"mg1", PaintTargetRing, 11},    {"mg2", PaintTargetRing, 12},   {"team1", PaintHumanMarker, 1},
-    {"team2", PaintHumanMarker, 2},
+    {"team2", PaintHumanMarker, 2},  {"doors", PaintDoors, 0},       {"knopki", PaintButtons, 0},
 };
 
 }  // namespace
