@@ -279,47 +279,61 @@ void PaintSmallFlag(const CatalogueEntry&, Surface& pic, int arg) {
   WavingFlag(Whole(pic), 1, 2, 6, 5, phase * 1.6f, pal::Team(team - 1), 1);
 }
 
-// Control point pads: a floor plate and a crystal above it that brightens in five steps.
-// Rows: neutral, green, red.
+// Control point pads: a steel plinth carrying a faceted crystal that brightens in five steps and
+// lifts a pixel at its brightest; the plinth's lamps show the owner too. Rows: neutral, green, red.
 void PaintPointPads(const CatalogueEntry& e, Surface& pic, int) {
-  static const Ramp Neutral = MakeRamp({90, 96, 110}, {160, 166, 180}, {220, 224, 234});
+  static const Ramp Neutral = MakeRamp({96, 102, 118}, {170, 176, 190}, {236, 240, 248});
   const Ramp* owners[3] = {&Neutral, &pal::Green, &pal::Red};
   for (int n = 0; n < FrameCount(e); ++n) {
     Canvas c = FrameOf(e, pic, n);
     const Ramp& r = *owners[n / 5];
     int phase = n % 5;
-    Bar(c, 1, 8, 8, 2, pal::Steel);
-    Box(c, 2, 7, 6, 1, r[1 + phase / 2]);
-    for (int y = 0; y < 6; ++y) {
-      int w = y < 3 ? y : 5 - y;
-      for (int x = 5 - w - 1; x <= 4 + w; ++x) {
-        float lvl = 0.3f + phase * 0.15f + (x < 5 ? 0.15f : -0.1f);
-        c.Set(x, y + 1 - (phase > 2 ? 1 : 0), r.At(lvl));
+    Bevel(c, 1, 8, 8, 2, pal::Steel);
+    Box(c, 2, 7, 6, 1, pal::DarkSteel[2]);
+    for (int x = 2; x < 8; x += 2) c.Set(x, 8, phase >= 2 ? r[4] : r[2]);
+    int lift = phase >= 3 ? 1 : 0;
+    // A diamond 7 wide: three rows of crown, four of pavilion down to a point.
+    const int halfW[7] = {1, 2, 3, 3, 2, 1, 0};
+    for (int y = 0; y < 7; ++y)
+      for (int dx = -halfW[y]; dx <= halfW[y]; ++dx) {
+        int x = 4 + dx + (dx > 0 ? 1 : 0) - (halfW[y] == 0 ? 0 : 0);
+        float lvl = 0.25f + phase * 0.12f + (dx < 0 ? 0.25f : dx == 0 ? 0.1f : -0.15f) + (y < 3 ? 0.15f : 0);
+        c.Set(x, y + 1 - lift, r.At(lvl));
+        if (dx == 0) c.Set(x + 1, y + 1 - lift, r.At(lvl - 0.1f));
       }
-    }
+    c.Set(3, 2 - lift, r[4]);
+    if (phase >= 3) c.Set(3, 3 - lift, Ink(255, 255, 255));
     Outline(c, Ink(pal::Outline));
   }
 }
 
-// Altars of the heads game: a stone pedestal with a fire in the team's colour, flickering over
-// eight frames.
+// Altars of the heads game: a stone pedestal over the team's pad with a fire in the team's
+// colour, flickering over eight frames; the pad sits under the left ten columns.
 void PaintAltars(const CatalogueEntry& e, Surface& pic, int) {
-  static const Ramp Stone = MakeRamp({60, 60, 70}, {110, 108, 116}, {160, 156, 160});
+  static const Ramp Stone = MakeRamp({60, 60, 70}, {110, 108, 116}, {170, 166, 170});
   for (int n = 0; n < FrameCount(e); ++n) {
     Canvas c = FrameOf(e, pic, n);
     const Ramp& fire = n < 8 ? GreenFire : RedFire;
     int phase = n % 8;
-    Bevel(c, 2, 16, 11, 4, Stone);
-    Bevel(c, 4, 11, 7, 5, Stone);
-    Bevel(c, 2, 9, 11, 2, Stone);
+    Bevel(c, 0, 16, 11, 4, Stone);
+    Bevel(c, 2, 12, 7, 4, Stone);
+    Box(c, 3, 13, 1, 2, Stone[4]);
+    Bevel(c, 0, 9, 11, 3, Stone);
+    Box(c, 1, 9, 9, 1, Ink(40, 30, 24));  // the bowl's mouth
+    float a = phase * 3.14159f / 4;
     for (int y = 0; y < 9; ++y)
-      for (int x = 2; x < 13; ++x) {
-        float h = (9 - y) / 9.0f;  // 0 at the top of the flame, 1 at the bowl
-        float sway = std::sin(y * 0.9f + phase * 0.8f) * (1 - h) * 1.6f;
-        float half = (1.0f + 4.2f * h) * (0.85f + 0.15f * std::sin(phase * 0.8f + y));
-        float d = std::fabs(x + 0.5f - 7.5f - sway) / half;
-        if (d > 1 || (y < 2 && Hash(x, y, phase) > 0.6f)) continue;
-        c.Set(x, y, fire.At(1.1f - d * 0.6f - (1 - h) * 0.3f));
+      for (int x = 0; x < 11; ++x) {
+        float h = (y + 1) / 9.0f;  // 0 at the tip, 1 at the bowl
+        float sway = std::sin(y * 0.8f + a) * (1 - h) * 1.4f;
+        float half = 0.7f + 4.0f * std::sqrt(h) * (0.9f + 0.1f * std::sin(a * 2 + y));
+        float d = std::fabs(x + 0.5f - 5.5f - sway) / half;
+        // Tongues: the outer columns stop lower, by turns.
+        float tongue = 0.5f + 0.5f * std::sin(x * 2.1f + a * 2);
+        if (d > 1 || (d > 0.45f && y < 1 + 3 * tongue)) continue;
+        float heat = (1 - d) * (0.45f + 0.55f * h);
+        Rgb col = heat > 0.55f ? Mix(fire.C[4], {255, 255, 230}, std::min(1.0f, (heat - 0.55f) * 3))
+                               : Mix(fire.C[1], fire.C[3], heat / 0.55f);
+        c.Set(x, y, Ink(col));
       }
     Outline(c, Ink(pal::Outline));
   }
