@@ -115,6 +115,10 @@ void PaintWeaponShape(const Canvas& c, int weapon, bool firing) {
       }
       Rings(c, 18, 23, 5, 1, 4, D[2]);
       Box(c, 25, 1, 1, 4, S[4]);
+      // A carrying handle over the barrels and the ammunition drum under the motor.
+      Box(c, 17, 0, 5, 1, D[3]);
+      Box(c, 10, 5, 5, 1, pal::Brass[3]);
+      c.Set(10, 5, pal::Brass[4]);
       if (firing) Flash(c, 26, 2.5f, 4);
       break;
     }
