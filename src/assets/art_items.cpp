@@ -238,7 +238,10 @@ void WavingFlag(const Canvas& c, int pole, int top, int clothW, int clothH, floa
     int h = clothH - (i > clothW - 2 ? 1 : 0);
     for (int v = 0; v < h; ++v) {
       float lvl = 0.55f + 0.35f * slope - (v == h - 1 ? 0.25f : 0) + (v == 0 ? 0.15f : 0);
-      c.Set(x, top + off + v, team.At(lvl));
+      // A big flag wears a round gold badge that rides the wave with the cloth.
+      int bu = i - 4, bv = v - 2;
+      bool badge = clothW >= 9 && bu >= 0 && bu <= 2 && bv >= 0 && bv <= 2 && !(bu != 1 && bv != 1);
+      c.Set(x, top + off + v, badge ? pal::Gold.At(std::max(lvl, 0.55f) + 0.1f) : team.At(lvl));
     }
   }
   Outline(c, Ink(pal::Outline));
