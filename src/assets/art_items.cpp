@@ -1,5 +1,5 @@
 // Things in the arena: health kits, armour, ammunition, the two power-ups, flags, control
-// points, altars and the markers of the team games.
+// points, altars, the markers of the team games, and the doors with their buttons.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -238,7 +238,10 @@ void WavingFlag(const Canvas& c, int pole, int top, int clothW, int clothH, floa
     int h = clothH - (i > clothW - 2 ? 1 : 0);
     for (int v = 0; v < h; ++v) {
       float lvl = 0.55f + 0.35f * slope - (v == h - 1 ? 0.25f : 0) + (v == 0 ? 0.15f : 0);
-      c.Set(x, top + off + v, team.At(lvl));
+      // A big flag wears a round gold badge that rides the wave with the cloth.
+      int bu = i - 4, bv = v - 2;
+      bool badge = clothW >= 9 && bu >= 0 && bu <= 2 && bv >= 0 && bv <= 2 && !(bu != 1 && bv != 1);
+      c.Set(x, top + off + v, badge ? pal::Gold.At(std::max(lvl, 0.55f) + 0.1f) : team.At(lvl));
     }
   }
   Outline(c, Ink(pal::Outline));
@@ -279,50 +282,159 @@ void PaintSmallFlag(const CatalogueEntry&, Surface& pic, int arg) {
   WavingFlag(Whole(pic), 1, 2, 6, 5, phase * 1.6f, pal::Team(team - 1), 1);
 }
 
-// Control point pads: a floor plate and a crystal above it that brightens in five steps.
-// Rows: neutral, green, red.
+// Control point pads: a steel plinth carrying a faceted crystal that brightens in five steps and
+// lifts a pixel at its brightest; the plinth's lamps show the owner too. Rows: neutral, green, red.
 void PaintPointPads(const CatalogueEntry& e, Surface& pic, int) {
-  static const Ramp Neutral = MakeRamp({90, 96, 110}, {160, 166, 180}, {220, 224, 234});
+  static const Ramp Neutral = MakeRamp({96, 102, 118}, {170, 176, 190}, {236, 240, 248});
   const Ramp* owners[3] = {&Neutral, &pal::Green, &pal::Red};
   for (int n = 0; n < FrameCount(e); ++n) {
     Canvas c = FrameOf(e, pic, n);
     const Ramp& r = *owners[n / 5];
     int phase = n % 5;
-    Bar(c, 1, 8, 8, 2, pal::Steel);
-    Box(c, 2, 7, 6, 1, r[1 + phase / 2]);
-    for (int y = 0; y < 6; ++y) {
-      int w = y < 3 ? y : 5 - y;
-      for (int x = 5 - w - 1; x <= 4 + w; ++x) {
-        float lvl = 0.3f + phase * 0.15f + (x < 5 ? 0.15f : -0.1f);
-        c.Set(x, y + 1 - (phase > 2 ? 1 : 0), r.At(lvl));
+    Bevel(c, 1, 8, 8, 2, pal::Steel);
+    Box(c, 2, 7, 6, 1, pal::DarkSteel[2]);
+    for (int x = 2; x < 8; x += 2) c.Set(x, 8, phase >= 2 ? r[4] : r[2]);
+    int lift = phase >= 3 ? 1 : 0;
+    // A diamond 7 wide: three rows of crown, four of pavilion down to a point.
+    const int halfW[7] = {1, 2, 3, 3, 2, 1, 0};
+    for (int y = 0; y < 7; ++y)
+      for (int dx = -halfW[y]; dx <= halfW[y]; ++dx) {
+        int x = 4 + dx + (dx > 0 ? 1 : 0) - (halfW[y] == 0 ? 0 : 0);
+        float lvl = 0.25f + phase * 0.12f + (dx < 0 ? 0.25f : dx == 0 ? 0.1f : -0.15f) + (y < 3 ? 0.15f : 0);
+        c.Set(x, y + 1 - lift, r.At(lvl));
+        if (dx == 0) c.Set(x + 1, y + 1 - lift, r.At(lvl - 0.1f));
       }
-    }
+    c.Set(3, 2 - lift, r[4]);
+    if (phase >= 3) c.Set(3, 3 - lift, Ink(255, 255, 255));
     Outline(c, Ink(pal::Outline));
   }
 }
 
-// Altars of the heads game: a stone pedestal with a fire in the team's colour, flickering over
-// eight frames.
+// Altars of the heads game: a stone pedestal over the team's pad with a fire in the team's
+// colour, flickering over eight frames; the pad sits under the left ten columns.
 void PaintAltars(const CatalogueEntry& e, Surface& pic, int) {
-  static const Ramp Stone = MakeRamp({60, 60, 70}, {110, 108, 116}, {160, 156, 160});
+  static const Ramp Stone = MakeRamp({60, 60, 70}, {110, 108, 116}, {170, 166, 170});
   for (int n = 0; n < FrameCount(e); ++n) {
     Canvas c = FrameOf(e, pic, n);
     const Ramp& fire = n < 8 ? GreenFire : RedFire;
     int phase = n % 8;
-    Bevel(c, 2, 16, 11, 4, Stone);
-    Bevel(c, 4, 11, 7, 5, Stone);
-    Bevel(c, 2, 9, 11, 2, Stone);
+    Bevel(c, 0, 16, 11, 4, Stone);
+    Bevel(c, 2, 12, 7, 4, Stone);
+    Box(c, 3, 13, 1, 2, Stone[4]);
+    Bevel(c, 0, 9, 11, 3, Stone);
+    Box(c, 1, 9, 9, 1, Ink(40, 30, 24));  // the bowl's mouth
+    float a = phase * 3.14159f / 4;
     for (int y = 0; y < 9; ++y)
-      for (int x = 2; x < 13; ++x) {
-        float h = (9 - y) / 9.0f;  // 0 at the top of the flame, 1 at the bowl
-        float sway = std::sin(y * 0.9f + phase * 0.8f) * (1 - h) * 1.6f;
-        float half = (1.0f + 4.2f * h) * (0.85f + 0.15f * std::sin(phase * 0.8f + y));
-        float d = std::fabs(x + 0.5f - 7.5f - sway) / half;
-        if (d > 1 || (y < 2 && Hash(x, y, phase) > 0.6f)) continue;
-        c.Set(x, y, fire.At(1.1f - d * 0.6f - (1 - h) * 0.3f));
+      for (int x = 0; x < 11; ++x) {
+        float h = (y + 1) / 9.0f;  // 0 at the tip, 1 at the bowl
+        float sway = std::sin(y * 0.8f + a) * (1 - h) * 1.4f;
+        float half = 0.7f + 4.0f * std::sqrt(h) * (0.9f + 0.1f * std::sin(a * 2 + y));
+        float d = std::fabs(x + 0.5f - 5.5f - sway) / half;
+        // Tongues: the outer columns stop lower, by turns.
+        float tongue = 0.5f + 0.5f * std::sin(x * 2.1f + a * 2);
+        if (d > 1 || (d > 0.45f && y < 1 + 3 * tongue)) continue;
+        float heat = (1 - d) * (0.45f + 0.55f * h);
+        Rgb col = heat > 0.55f ? Mix(fire.C[4], {255, 255, 230}, std::min(1.0f, (heat - 0.55f) * 3))
+                               : Mix(fire.C[1], fire.C[3], heat / 0.55f);
+        c.Set(x, y, Ink(col));
       }
     Outline(c, Ink(pal::Outline));
   }
+}
+
+// Door cells. The slab is a ribbed shutter whose pattern repeats every 10 pixels, so a sliding
+// door is the same pattern shifted by its opening, and the ribs climb as it opens. The tracks at
+// both sides stay put, so an open doorway still shows where the door will come down. Frames
+// 0..9: the bottom cell with that many rows open under the slab's striped lip; 10: an open cell,
+// tracks only; 11..20: closed cells shifted by 0..9. The spare frame is a closed cell.
+void PaintDoors(const CatalogueEntry& e, Surface& pic, int) {
+  static const Ramp Paint = MakeRamp({70, 48, 22}, {172, 118, 40}, {238, 196, 104});
+  auto slab = [&](int y, int x) -> uint16_t {
+    int t = y % 5;  // two ribs per cell
+    int shade = t == 0 ? 4 : t == 1 ? 3 : t == 2 ? 2 : t == 3 ? 1 : -1;
+    if (shade < 0) return pal::DarkSteel[0];
+    if (x == 1) shade = std::min(4, shade + 1);
+    if (x == 8) shade = std::max(0, shade - 1);
+    if (y % 10 == 7 && (x == 2 || x == 7)) return pal::DarkSteel[3];  // rivets on every other rib
+    return Paint[shade];
+  };
+  for (int n = 0; n < FrameCount(e); ++n) {
+    Canvas c = FrameOf(e, pic, n);
+    int open = n <= 9 ? n : n == 10 ? 10 : 0;
+    int shift = n <= 9 ? n : n <= 20 ? n - 11 : 0;
+    int lip = 10 - open;  // rows above this are slab
+    for (int y = 0; y < 10; ++y) {
+      bool bolt = y == 2 || y == 7;
+      c.Set(0, y, bolt ? pal::Steel[4] : pal::DarkSteel[2]);
+      c.Set(9, y, bolt ? pal::DarkSteel[2] : pal::DarkSteel[0]);
+      if (y < lip)
+        for (int x = 1; x < 9; ++x) c.Set(x, y, slab(y + shift, x));
+    }
+    if (n <= 9) {
+      // The bottom edge of the slab: yellow and black stripes that ride with it, and a dark sill.
+      for (int y = std::max(0, lip - 3); y < lip - 1; ++y)
+        for (int x = 1; x < 9; ++x)
+          c.Set(x, y, ((x + y - lip + 16) / 2) % 2 ? pal::Gold[3] : Ink(pal::Outline));
+      if (lip >= 1)
+        for (int x = 1; x < 9; ++x) c.Set(x, lip - 1, pal::DarkSteel[x == 1 ? 2 : 1]);
+    }
+  }
+}
+
+// Wall buttons: three kinds by colour, five mounts (left wall, ceiling, right wall, floor,
+// free-standing), each released and pressed. A plate bolted to the surface carries a cap that
+// stands out three pixels and sinks in when pressed, lighting up.
+void PaintButtons(const CatalogueEntry& e, Surface& pic, int) {
+  const Ramp* kinds[3] = {&pal::Red, &pal::Green, &pal::Cyan};
+  for (int kind = 0; kind < 3; ++kind)
+    for (int mount = 0; mount < 5; ++mount)
+      for (int pressed = 0; pressed < 2; ++pressed) {
+        Canvas c = FrameOf(e, pic, kind * 10 + mount * 2 + pressed);
+        const Ramp& k = *kinds[kind];
+        const Ramp lit = MakeRamp(k.C[2], k.C[4], {255, 255, 235});
+        const Ramp& cap = pressed ? lit : k;
+        int reach = pressed ? 1 : 3;
+        uint16_t lamp = pressed ? lit[4] : k[0];
+        switch (mount) {
+          case 0:  // on a wall to the left: plate on the left, cap pointing right
+            Bevel(c, 0, 1, 3, 8, pal::Steel);
+            c.Set(1, 2, pal::DarkSteel[1]), c.Set(1, 7, pal::DarkSteel[1]);
+            Box(c, 3, 3, 1, 4, pal::DarkSteel[2]);
+            Bevel(c, 4, 3, reach, 4, cap);
+            c.Set(1, 4, lamp), c.Set(1, 5, lamp);
+            break;
+          case 1:  // hanging from the ceiling
+            Bevel(c, 1, 0, 8, 3, pal::Steel);
+            c.Set(2, 1, pal::DarkSteel[1]), c.Set(7, 1, pal::DarkSteel[1]);
+            Box(c, 3, 3, 4, 1, pal::DarkSteel[2]);
+            Bevel(c, 3, 4, 4, reach, cap);
+            c.Set(4, 1, lamp), c.Set(5, 1, lamp);
+            break;
+          case 2:  // on a wall to the right
+            Bevel(c, 7, 1, 3, 8, pal::Steel);
+            c.Set(8, 2, pal::DarkSteel[1]), c.Set(8, 7, pal::DarkSteel[1]);
+            Box(c, 6, 3, 1, 4, pal::DarkSteel[2]);
+            Bevel(c, 6 - reach, 3, reach, 4, cap);
+            c.Set(8, 4, lamp), c.Set(8, 5, lamp);
+            break;
+          case 3:  // on the floor
+            Bevel(c, 1, 7, 8, 3, pal::Steel);
+            c.Set(2, 8, pal::DarkSteel[1]), c.Set(7, 8, pal::DarkSteel[1]);
+            Box(c, 3, 6, 4, 1, pal::DarkSteel[2]);
+            Bevel(c, 3, 6 - reach, 4, reach, cap);
+            c.Set(4, 8, lamp), c.Set(5, 8, lamp);
+            break;
+          default:  // free-standing: a round button in a bolted ring
+            Ring(c, 5, 5, 3.0f, 4.8f, pal::Steel[2]);
+            for (int i = 0; i < 10; ++i)
+              for (int j = 0; j < 10; ++j)
+                if (c.Get(i, j) == pal::Steel[2] && i + j < 9) c.Set(i, j, pal::Steel[3]);
+            if (pressed) Ball(c, 5, 5, 2.4f, lit);
+            else Ball(c, 5, 5, 3.0f, k);
+            break;
+        }
+        Outline(c, Ink(pal::Outline));
+      }
 }
 
 // Team markers of the set-up screen: a pennant arrow pointing down ("p") and a target ring
@@ -369,7 +481,7 @@ const Painter Items[] = {
     {"pr1", PaintPointer, 21},       {"pr2", PaintPointer, 22},      {"pg1", PaintPointer, 11},
     {"pg2", PaintPointer, 12},       {"mr1", PaintTargetRing, 21},   {"mr2", PaintTargetRing, 22},
     {"mg1", PaintTargetRing, 11},    {"mg2", PaintTargetRing, 12},   {"team1", PaintHumanMarker, 1},
-    {"team2", PaintHumanMarker, 2},
+    {"team2", PaintHumanMarker, 2},  {"doors", PaintDoors, 0},       {"knopki", PaintButtons, 0},
 };
 
 }  // namespace

@@ -203,84 +203,6 @@ void PaintBlock(const CatalogueEntry&, Surface& pic, int) {
 
 void PaintBlack(const CatalogueEntry&, Surface& pic, int) { pic.Fill(0); }
 
-// Door cells: the slab's ribbed pattern repeats every 10 pixels, so a sliding door is the same
-// pattern shifted by its opening. Frames 0..9: the bottom cell with that many rows open and the
-// slab's hazard lip; 10: an open cell showing only the tracks; 11..20: closed cells shifted by
-// 0..9. The spare frame is a closed cell.
-void PaintDoors(const CatalogueEntry& e, Surface& pic, int) {
-  auto slabRow = [](int t, int x) -> uint16_t {
-    if (t == 0) return pal::DarkSteel[0];
-    if (t == 1) return pal::Steel[4];
-    if (t == 9) return pal::Steel[1];
-    if (t == 3 && (x == 2 || x == 7)) return pal::Steel[4];
-    float lvl = 0.7f - t * 0.05f + (x == 1 ? 0.15f : x == 8 ? -0.2f : 0);
-    return pal::Steel.At(lvl);
-  };
-  for (int n = 0; n < FrameCount(e); ++n) {
-    Canvas c = FrameOf(e, pic, n);
-    int open = n <= 9 ? n : n == 10 ? 10 : 0;
-    int shift = n <= 9 ? n : n <= 20 ? n - 11 : 0;
-    int lip = 10 - open;  // rows above this are slab
-    for (int y = 0; y < 10; ++y) {
-      c.Set(0, y, pal::DarkSteel[2]);
-      c.Set(9, y, pal::DarkSteel[0]);
-      if (y >= lip) continue;
-      for (int x = 1; x < 9; ++x) c.Set(x, y, slabRow((y + shift) % 10, x));
-    }
-    if (n <= 9) {
-      // The bottom edge of the slab: black and yellow stripes.
-      for (int y = std::max(0, lip - 2); y < lip; ++y)
-        for (int x = 1; x < 9; ++x)
-          c.Set(x, y, ((x + y) / 2) % 2 ? pal::Gold[3] : Ink(pal::Outline));
-    }
-    if (open > 0)
-      for (int y = lip; y < 10; ++y) c.Set(0, y, pal::DarkSteel[1]), c.Set(9, y, pal::DarkSteel[0]);
-  }
-}
-
-// Wall buttons: three kinds by colour, five mounts (left wall, ceiling, right wall, floor,
-// free-standing), each released and pressed.
-void PaintButtons(const CatalogueEntry& e, Surface& pic, int) {
-  const Ramp* kinds[3] = {&pal::Red, &pal::Green, &pal::Cyan};
-  for (int kind = 0; kind < 3; ++kind)
-    for (int mount = 0; mount < 5; ++mount)
-      for (int pressed = 0; pressed < 2; ++pressed) {
-        Canvas c = FrameOf(e, pic, kind * 10 + mount * 2 + pressed);
-        const Ramp& k = *kinds[kind];
-        int reach = pressed ? 1 : 3;  // how far the cap stands out of its plate
-        switch (mount) {
-          case 0:  // on a wall to the left: plate on the left, cap pointing right
-            Bevel(c, 0, 2, 2, 6, pal::Steel);
-            Bevel(c, 2, 3, reach, 4, k, pressed);
-            break;
-          case 1:  // hanging from the ceiling
-            Bevel(c, 2, 0, 6, 2, pal::Steel);
-            Bevel(c, 3, 2, 4, reach, k, pressed);
-            break;
-          case 2:  // on a wall to the right
-            Bevel(c, 8, 2, 2, 6, pal::Steel);
-            Bevel(c, 8 - reach, 3, reach, 4, k, pressed);
-            break;
-          case 3:  // on the floor
-            Bevel(c, 2, 8, 6, 2, pal::Steel);
-            Bevel(c, 3, 8 - reach, 4, reach, k, pressed);
-            break;
-          default:  // free-standing: a round button in a ring
-            Ring(c, 5, 5, 3.2f, 4.6f, pal::Steel[2]);
-            if (pressed) Ball(c, 5, 5, 2.4f, MakeRamp(k.C[3], k.C[4], {255, 255, 255}));
-            else Ball(c, 5, 5, 3.0f, k);
-            break;
-        }
-        if (pressed) {
-          // A lit button glows.
-          for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x)
-              if (c.Get(x, y) == k[2] || c.Get(x, y) == k[1]) c.Set(x, y, k[4]);
-        }
-        Outline(c, Ink(pal::Outline));
-      }
-}
-
 // Spawn pad: a steel step with a cyan light strip, seen on the floor cell's top.
 void PaintSpawnPad(const CatalogueEntry&, Surface& pic, int) {
   Canvas c = Whole(pic);
@@ -306,8 +228,7 @@ void PaintSpawnGlow(const CatalogueEntry&, Surface& pic, int) {
 const Painter Items[] = {
     {"block1", PaintTileSheet, 1}, {"block2", PaintTileSheet, 2}, {"block3", PaintTileSheet, 3},
     {"lll", PaintTextures, 0},     {"blok", PaintBlock, 0},       {"black", PaintBlack, 0},
-    {"doors", PaintDoors, 0},      {"knopki", PaintButtons, 0},   {"rog", PaintSpawnPad, 0},
-    {"rogs", PaintSpawnGlow, 0},
+    {"rog", PaintSpawnPad, 0},     {"rogs", PaintSpawnGlow, 0},
 };
 
 }  // namespace

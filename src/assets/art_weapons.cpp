@@ -115,6 +115,10 @@ void PaintWeaponShape(const Canvas& c, int weapon, bool firing) {
       }
       Rings(c, 18, 23, 5, 1, 4, D[2]);
       Box(c, 25, 1, 1, 4, S[4]);
+      // A carrying handle over the barrels and the ammunition drum under the motor.
+      Box(c, 17, 0, 5, 1, D[3]);
+      Box(c, 10, 5, 5, 1, pal::Brass[3]);
+      c.Set(10, 5, pal::Brass[4]);
       if (firing) Flash(c, 26, 2.5f, 4);
       break;
     }
@@ -210,18 +214,32 @@ void InkedColumns(const Surface& s, int& first, int& end) {
       if (s.GetPixel(x, y)) first = std::min(first, x), end = x + 1;
 }
 
-// A pickup lies on the floor by itself, so the gun is centred in its picture.
+// The game draws a pickup picture 7 pixels left of its cell's centre (the in-hand pictures it
+// shares hold the gun ahead of their middle), so a gun of its own is centred on that spot and
+// laid on the picture's bottom row, the side nearest the floor.
 void PaintPickup(const CatalogueEntry&, Surface& pic, int weapon) {
   Surface full(Widths[weapon], Heights[weapon]);
   PaintWeaponShape(Whole(full), weapon, false);
   int first, end;
   InkedColumns(full, first, end);
-  CopyInto(Whole(pic), Whole(full), (pic.Width() - (end - first)) / 2 - first,
-           (pic.Height() - full.Height()) / 2);
+  int left = std::clamp(pic.Width() / 2 + 7 - (end - first) / 2, 0, pic.Width() - (end - first));
+  CopyInto(Whole(pic), Whole(full), left - first, pic.Height() - full.Height());
 }
 
-// Weapon icons of the status panel: the weapon squeezed into a sunken slot, its number in the
-// corner. The last icon is the empty slot.
+// Slot numbers of the weapon icons: 3 x 5 digits, small enough to sit above the gun.
+const char* const SmallDigits[10] = {
+    "111101101101111", "010110010010111", "111001111100111", "111001111001111", "101101111001001",
+    "111100111001111", "111100111101111", "111001010010010", "111101111101111", "111101111001111",
+};
+
+void SmallDigit(const Canvas& c, int x, int y, int d, uint16_t ink, uint16_t shadow) {
+  for (int pass = 0; pass < 2; ++pass)
+    for (int i = 0; i < 15; ++i)
+      if (SmallDigits[d][i] == '1') c.Set(x + i % 3 + (1 - pass), y + i / 3 + (1 - pass), pass ? ink : shadow);
+}
+
+// Weapon icons of the status panel: the weapon squeezed into a sunken slot, its number engraved
+// in the top corner, clear of the gun. The last icon is the empty slot.
 void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
   for (int n = 0; n < FrameCount(e); ++n) {
     Canvas c = FrameOf(e, pic, n);
@@ -232,19 +250,18 @@ void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
       Box(c, 8, 9, 8, 1, pal::DarkSteel[3]);
       continue;
     }
+    SmallDigit(c, 3, 3, n, pal::Gold[4], pal::DarkSteel[0]);
     Surface full(Widths[n], Heights[n]);
     PaintWeaponShape(Whole(full), n, false);
-    // Drop evenly spread columns (no blur) to fit 20 pixels.
+    // Drop evenly spread columns (no blur) to fit 20 pixels, under the number.
     int first, end;
     InkedColumns(full, first, end);
-    int w = 20, top = (c.H - Heights[n]) / 2;
+    int w = 20, top = 9 + (8 - Heights[n]) / 2 - (Heights[n] == 8 ? 1 : 0);
     for (int x = 0; x < w; ++x) {
       int sx = first + x * (end - first) / w;
       for (int y = 0; y < Heights[n]; ++y)
         if (uint16_t p = full.GetPixel(sx, y)) c.Set(2 + x, top + y, p);
     }
-    char label[2] = {static_cast<char>('0' + n), 0};
-    PixelText(c, 18, 11, label, pal::Gold[1]);
   }
 }
 
