@@ -57,7 +57,8 @@ struct Pix {
 
 // Lumpy balls, later ones in front: flame glows from its middle, smoke is lit from the top left
 // and from below by the fire; each lobe has a darker rim so the cloud reads as cauliflower.
-void Cloud(Pix& pix, const Puff* puffs, int n, int seed) {
+// `dim` darkens the smoke as it thins and cools.
+void Cloud(Pix& pix, const Puff* puffs, int n, int seed, float dim = 1) {
   for (int y = 0; y < pix.H; ++y)
     for (int x = 0; x < pix.W; ++x) {
       for (int k = n - 1; k >= 0; --k) {
@@ -84,7 +85,7 @@ void Cloud(Pix& pix, const Puff* puffs, int n, int seed) {
           float lit = -0.5f * nx - 0.62f * ny + 0.6f * nz + (n1 - 0.5f) * 0.4f;
           int i = std::clamp(static_cast<int>(std::lround(1.2f + lit * 2.6f)), 0, 4);
           if (rim) i = std::max(0, i - 1);
-          col = SmokeRamp[i];
+          col = SmokeRamp[i] * dim;
           // The fire below shows on the underside of the smoke.
           float under = p.Glow * std::clamp(ny * 0.9f + 0.35f + (n1 - 0.5f) * 0.6f, 0.0f, 1.0f);
           if (under > 0.5f) col = Mix(col, Ember, under > 0.8f ? 0.7f : 0.45f);
@@ -179,13 +180,13 @@ void PaintAirBurst(const CatalogueEntry&, Surface& pic, int step) {
       const Puff p[] = {{c - 4, c - 4, 5, 0, 0.5f}, {c + 4, c - 4, 5, 0, 0.5f},
                         {c - 5, c + 3, 4.5f, 0, 0.8f}, {c + 5, c + 3, 4.5f, 0, 0.8f},
                         {c, c + 1, 5.5f, 0, 1.0f},  {c, c + 2, 2.5f, 0.45f}};
-      Cloud(pix, p, 6, 15);
+      Cloud(pix, p, 6, 15, 0.82f);
       break;
     }
     default: {
       const Puff p[] = {{c - 4, c - 5, 5, 0, 0.2f, 0.32f}, {c + 4, c - 5, 4.5f, 0, 0.2f, 0.32f},
                         {c, c - 1, 5.5f, 0, 0.5f, 0.28f}};
-      Cloud(pix, p, 3, 16);
+      Cloud(pix, p, 3, 16, 0.66f);
       Embers(pix, c, c + 3, 4, 4, 0.6f, 16);
       break;
     }
@@ -256,14 +257,14 @@ void PaintFloorBurst(const CatalogueEntry&, Surface& pic, int step) {
       const Puff p[] = {{c - 2, f - 23, 4.5f, 0, 0, 0.3f}, {c + 5, f - 21, 4, 0, 0, 0.3f},
                         {c - 6, f - 19, 4, 0, 0.1f, 0.3f}, {c, f - 16, 5, 0, 0.3f, 0.25f},
                         {c + 1, f - 10, 3.5f, 0, 0.6f, 0.35f}, {c, f - 2, 2.2f, 0.4f}};
-      Cloud(pix, p, 6, 26);
+      Cloud(pix, p, 6, 26, 0.88f);
       Embers(pix, c, f - 1, 6, 10, 0.55f, 26);
       break;
     }
     default: {
       const Puff p[] = {{c - 3, f - 23, 4, 0, 0, 0.45f}, {c + 4, f - 22, 3.5f, 0, 0, 0.45f},
                         {c, f - 18, 4, 0, 0, 0.45f}};
-      Cloud(pix, p, 3, 27);
+      Cloud(pix, p, 3, 27, 0.7f);
       Embers(pix, c, f - 1, 4, 9, 0.45f, 27);
       break;
     }
