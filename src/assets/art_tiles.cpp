@@ -68,16 +68,17 @@ void PaintWallTile(const Canvas& c, int edge, int variant) {
         if (Hash(x, 4, 5) > 0.4f) c.Set(x, 4, Ink(50, 96, 44));
       c.Set(4, 5, Ink(70, 120, 54)), c.Set(3, 9, Ink(50, 96, 44));
       break;
-    case 4:  // a bolted iron plate
-      Bevel(c, 2, 1, 5, 3, pal::DarkSteel);
-      c.Set(3, 2, pal::Steel[3]), c.Set(5, 2, pal::Steel[3]);
+    case 4:  // a brick worn smooth, catching more light
+      for (int x = 1; x < 8; ++x) c.Set(x, 1, Stone[3]);
+      for (int x = 0; x < 8; ++x) c.Set(x, 2, Stone[3]);
+      c.Set(1, 0, Stone[4]), c.Set(2, 0, Stone[4]);
       break;
     case 5:  // a chipped brick
       c.Set(1, 6, Stone[0]), c.Set(2, 6, Stone[1]), c.Set(1, 7, Stone[1]);
       break;
-    case 7:  // a rust stain seeping from a joint
-      for (int y = 5; y < 9; ++y) c.Set(6, y, Rust.At(0.3f + (8 - y) * 0.08f));
-      c.Set(7, 5, Rust[1]);
+    case 7:  // damp darkening the stone under a joint
+      for (int y = 5; y < 9; ++y) c.Set(6, y, Stone[y < 7 ? 1 : 0]);
+      c.Set(7, 5, Stone[1]), c.Set(5, 6, Stone[1]);
       break;
     default: break;
   }
