@@ -139,12 +139,17 @@ void PaintPlatformTile(const Canvas& c, int edge, int variant) {
 void PaintGlassTile(const Canvas& c, int edge, int variant) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
-      int d = (x + y + variant * 3) % 10;
-      float lvl = 0.35f + (d < 2 ? 0.45f : 0) + Hash(x, y, variant + 40) * 0.1f;
+      // Glints run on one diagonal grid, so a glint in one pane carries on into the next;
+      // only some panes catch one, which breaks the repeat of a long glass wall.
+      int d = (x + y) % 10;
+      bool glint = variant == 0 || variant == 2 || variant == 5;
+      float lvl = 0.35f + Hash(x, y, variant + 40) * 0.1f;
+      if (glint && d < 2) lvl += 0.45f;
+      if (glint && d == 3) lvl += 0.25f;
       c.Set(x, y, Glass.At(lvl));
     }
   if (edge & EdgeTop)
-    for (int x = 0; x < 10; ++x) c.Set(x, 0, Ink(240, 255, 255));
+    for (int x = 0; x < 10; ++x) c.Set(x, 0, Ink(240, 255, 255)), c.Set(x, 1, Glass[3]);
   if (edge & EdgeLeft)
     for (int y = 0; y < 10; ++y) c.Set(0, y, Glass[4]);
   if (edge & EdgeRight)
