@@ -68,16 +68,17 @@ void PaintWallTile(const Canvas& c, int edge, int variant) {
         if (Hash(x, 4, 5) > 0.4f) c.Set(x, 4, Ink(50, 96, 44));
       c.Set(4, 5, Ink(70, 120, 54)), c.Set(3, 9, Ink(50, 96, 44));
       break;
-    case 4:  // a bolted iron plate
-      Bevel(c, 2, 1, 5, 3, pal::DarkSteel);
-      c.Set(3, 2, pal::Steel[3]), c.Set(5, 2, pal::Steel[3]);
+    case 4:  // a brick worn smooth, catching more light
+      for (int x = 1; x < 8; ++x) c.Set(x, 1, Stone[3]);
+      for (int x = 0; x < 8; ++x) c.Set(x, 2, Stone[3]);
+      c.Set(1, 0, Stone[4]), c.Set(2, 0, Stone[4]);
       break;
     case 5:  // a chipped brick
       c.Set(1, 6, Stone[0]), c.Set(2, 6, Stone[1]), c.Set(1, 7, Stone[1]);
       break;
-    case 7:  // a rust stain seeping from a joint
-      for (int y = 5; y < 9; ++y) c.Set(6, y, Rust.At(0.3f + (8 - y) * 0.08f));
-      c.Set(7, 5, Rust[1]);
+    case 7:  // damp darkening the stone under a joint
+      for (int y = 5; y < 9; ++y) c.Set(6, y, Stone[y < 7 ? 1 : 0]);
+      c.Set(7, 5, Stone[1]), c.Set(5, 6, Stone[1]);
       break;
     default: break;
   }
@@ -138,12 +139,17 @@ void PaintPlatformTile(const Canvas& c, int edge, int variant) {
 void PaintGlassTile(const Canvas& c, int edge, int variant) {
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
-      int d = (x + y + variant * 3) % 10;
-      float lvl = 0.35f + (d < 2 ? 0.45f : 0) + Hash(x, y, variant + 40) * 0.1f;
+      // Glints run on one diagonal grid, so a glint in one pane carries on into the next;
+      // only some panes catch one, which breaks the repeat of a long glass wall.
+      int d = (x + y) % 10;
+      bool glint = variant == 0 || variant == 2 || variant == 5;
+      float lvl = 0.35f + Hash(x, y, variant + 40) * 0.1f;
+      if (glint && d < 2) lvl += 0.45f;
+      if (glint && d == 3) lvl += 0.25f;
       c.Set(x, y, Glass.At(lvl));
     }
   if (edge & EdgeTop)
-    for (int x = 0; x < 10; ++x) c.Set(x, 0, Ink(240, 255, 255));
+    for (int x = 0; x < 10; ++x) c.Set(x, 0, Ink(240, 255, 255)), c.Set(x, 1, Glass[3]);
   if (edge & EdgeLeft)
     for (int y = 0; y < 10; ++y) c.Set(0, y, Glass[4]);
   if (edge & EdgeRight)
