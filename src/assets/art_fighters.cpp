@@ -137,7 +137,7 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
     case Mat::Chest:
       // A dark collar where the head meets the body.
       if (t > 0.8f && up > 0.55f) return team.At(level - 0.35f);
-      return team.At(level);
+      return team.At(level - 0.1f);
     case Mat::Belly:
       if (t < 0.45f)
         return fwd > 0.3f && fwd < 0.95f ? pal::Brass.At(level + 0.15f) : pal::Leather.At(level);
@@ -156,7 +156,7 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
     case Mat::Leg: return team.At(level - 0.22f);
     case Mat::Boot:
       return d.Y > 0.45f * l.R ? pal::DarkSteel.At(level - 0.2f) : pal::Leather.At(level);
-    case Mat::Arm: return team.At(level + 0.05f);
+    case Mat::Arm: return team.At(level + 0.12f);
     case Mat::Hand: return team.At(level + 0.12f);  // gloves of the team's colour
     case Mat::Stump: return pal::Blood.At(level);
     case Mat::Pack: return pal::DarkSteel.At(level + 0.15f);
@@ -254,24 +254,30 @@ Pose Standing(int phase) {
   return p;
 }
 
-// Three moments of one stride: the near leg passing under the body, stepping out in front, then
-// pushing off behind while the far leg reaches forward.
+// Three moments of the walk: the game moves the body 5 pixels from one to the next, so a foot on
+// the ground steps back 5 pixels in the frame and stays put on the floor. Each leg stands for two
+// moments and swings through under the body in the third; the two legs look alike, so the loop
+// runs on at every step.
 Pose Walking(int phase) {
   Pose p = Upright();
   p.Head.X += 0.5f;  // leaning into the walk
+  const Vec FrontKnee{2.0f, -5.5f}, FrontAnkle{2.6f, -1.8f};
+  const Vec BackKnee{-0.7f, -5.4f}, BackAnkle{-2.4f, -1.8f};
+  const Vec SwingKnee{1.9f, -6.2f}, SwingAnkle{0.3f, -3.5f}, SwingToe{1.7f, 0.7f};
   switch (phase) {
     case 0:
-      p.Head.Y -= 0.6f;
-      p.FrontKnee = {2.4f, -6.0f}, p.FrontAnkle = {0.8f, -3.3f}, p.FrontToe = {1.7f, 0.7f};
-      p.BackKnee = {0.0f, -5.4f}, p.BackAnkle = {-0.8f, -1.8f};
+      p.Head.Y -= 0.4f;
+      p.FrontKnee = FrontKnee, p.FrontAnkle = FrontAnkle;
+      p.BackKnee = SwingKnee, p.BackAnkle = SwingAnkle, p.BackToe = SwingToe;
       break;
     case 1:
-      p.FrontKnee = {2.5f, -5.5f}, p.FrontAnkle = {3.8f, -1.8f}, p.FrontToe = {1.9f, -0.1f};
-      p.BackKnee = {-1.5f, -5.2f}, p.BackAnkle = {-3.3f, -2.4f}, p.BackToe = {1.5f, 0.9f};
+      p.FrontKnee = BackKnee, p.FrontAnkle = BackAnkle;
+      p.BackKnee = FrontKnee, p.BackAnkle = FrontAnkle;
       break;
     default:
-      p.FrontKnee = {-0.7f, -5.3f}, p.FrontAnkle = {-2.9f, -2.0f}, p.FrontToe = {1.7f, 0.6f};
-      p.BackKnee = {2.8f, -6.2f}, p.BackAnkle = {2.6f, -2.6f}, p.BackToe = {1.9f, 0.1f};
+      p.Head.Y -= 0.4f;
+      p.FrontKnee = SwingKnee, p.FrontAnkle = SwingAnkle, p.FrontToe = SwingToe;
+      p.BackKnee = BackKnee, p.BackAnkle = BackAnkle;
       break;
   }
   return p;
@@ -355,8 +361,9 @@ Pose TakeOff(int frame) {
       legs({-0.2f, -8.2f}, {-0.9f, -4.0f}, {0.6f, -8.3f}, {0.3f, -3.8f});
       p.FrontToe = p.BackToe = {1.2f, 1.3f};
       p.Shoulder = {0.5f, -17.3f};
-      p.BackElbow = {-1.0f, -20.4f}, p.BackHand = {-1.4f, -23.8f};
-      p.FrontElbow = {3.0f, -19.6f}, p.FrontHand = {4.6f, -22.6f};
+      // The near arm swings up behind the head, so the face stays clear.
+      p.BackElbow = {3.0f, -19.6f}, p.BackHand = {4.6f, -22.6f};
+      p.FrontElbow = {-1.4f, -19.8f}, p.FrontHand = {-2.0f, -23.6f};
       break;
     case 4:
       p.Hip = {-0.4f, -13.6f}, p.Chest = {0.6f, -18.0f}, p.Head = {1.6f, -23.0f};
