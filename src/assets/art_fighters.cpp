@@ -125,10 +125,11 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
   switch (l.M) {
     case Mat::Helmet: {
       // The visor sits high, above the line a levelled gun takes across the face.
-      if (up < 0.3f && up > -0.3f && fwd > 0.0f) {
+      if (up < 0.36f && up > -0.34f && fwd > 0.1f) {
         bool shine = up > 0.0f && fwd > 0.42f + f.Glint && fwd < 0.78f + f.Glint;
         return shine ? Visor[4] : Visor.At(level + 0.15f);
       }
+      if (up >= 0.36f && up < 0.52f && fwd > 0.1f) return team.At(level - 0.25f);  // brim
       if (up <= -0.3f && fwd > -0.05f) return pal::Flesh.At(level + 0.1f);  // jaw
       if (up < 0.3f && up > -0.6f) return team.At(level - 0.3f);            // rim and ear guard
       return team.At(level + 0.12f);
@@ -230,7 +231,8 @@ void Render(const Canvas& c, const Figure& f, const Ramp& team, const Ramp* trim
 Pose Upright() {
   Pose p;
   p.Hands = false;
-  p.Head = {0.4f, -21.0f};
+  // The head rides back over the stock: a gun raised to the face passes in front of the visor.
+  p.Head = {-0.5f, -21.0f};
   p.Hip = {0, -10.0f};
   p.Chest = {0.3f, -15.0f};
   p.BackHip = {-0.6f, -9.4f};
@@ -260,7 +262,7 @@ Pose Standing(int phase) {
 // runs on at every step.
 Pose Walking(int phase) {
   Pose p = Upright();
-  p.Head.X += 0.5f;  // leaning into the walk
+  p.Head.X += 0.3f;  // leaning into the walk
   const Vec FrontKnee{2.0f, -5.5f}, FrontAnkle{2.6f, -1.8f};
   const Vec BackKnee{-0.7f, -5.4f}, BackAnkle{-2.4f, -1.8f};
   const Vec SwingKnee{1.9f, -6.2f}, SwingAnkle{0.3f, -3.5f}, SwingToe{1.7f, 0.7f};
