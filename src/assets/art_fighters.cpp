@@ -344,9 +344,9 @@ Pose TakeOff(int frame) {
   };
   switch (frame) {
     case 1:
-      p.Hip = {-0.8f, -7.0f}, p.Chest = {1.0f, -11.2f}, p.Head = {2.6f, -16.4f};
-      legs({1.6f, -4.4f}, {-1.8f, -1.8f}, {2.8f, -4.6f}, {1.2f, -1.8f});
-      p.Shoulder = {1.2f, -11.6f};
+      p.Hip = {-1.0f, -6.4f}, p.Chest = {1.0f, -10.5f}, p.Head = {2.7f, -15.6f};
+      legs({1.8f, -4.0f}, {-2.0f, -1.8f}, {3.2f, -4.2f}, {1.4f, -1.8f});
+      p.Shoulder = {1.2f, -10.9f};
       p.BackElbow = {-1.0f, -9.4f}, p.BackHand = {-3.4f, -8.0f};
       p.FrontElbow = {-0.6f, -9.0f}, p.FrontHand = {-2.8f, -7.2f};
       break;
