@@ -54,6 +54,7 @@ struct Figure {
   std::vector<Limb> Limbs;
   Vec Forward{1, 0}, Up{0, -1};
   float Glint = 0;
+  float Contour = 0.6f;  // how dark a part turns where another crosses in front of it
 };
 
 Vec Place(Vec p, const Placement& pl) {
@@ -205,7 +206,7 @@ Raster Paint(int w, int h, const Figure& f, const Ramp& team, const Ramp* trim) 
         int o2 = r.At(x + nx[n], y + ny[n]);
         if (o2 > o && f.Limbs[static_cast<size_t>(o2)].Group != g) {
           size_t k = static_cast<size_t>(y) * w + x;
-          ink[k] = Ink(Mix(ToRgb(r.Ink[k]), pal::Outline, 0.6f));
+          ink[k] = Ink(Mix(ToRgb(r.Ink[k]), pal::Outline, f.Contour));
           break;
         }
       }
@@ -421,7 +422,10 @@ void PaintRoll(const CatalogueEntry& e, Surface& pic, int) {
   for (int row = 0; row < 2; ++row)
     for (int k = 0; k < 8; ++k) {
       Placement pl{10.5f, 17.5f, 1, k * 3.14159265f / 4};
-      Render(FrameOf(e, pic, 8 * row + k), Build(Balled(), pl), pal::Team(row));
+      // Softer contours inside the ball: its parts overlap everywhere.
+      Figure f = Build(Balled(), pl);
+      f.Contour = 0.35f;
+      Render(FrameOf(e, pic, 8 * row + k), f, pal::Team(row));
     }
 }
 
