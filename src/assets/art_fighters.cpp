@@ -19,7 +19,7 @@ Vec operator-(Vec a, Vec b) { return {a.X - b.X, a.Y - b.Y}; }
 Vec operator*(Vec a, float k) { return {a.X * k, a.Y * k}; }
 float Dot(Vec a, Vec b) { return a.X * b.X + a.Y * b.Y; }
 
-enum class Mat { Helmet, Neck, Chest, Belly, Vest, Shoulder, Leg, Boot, Arm, Glove, Stump, Pack };
+enum class Mat { Helmet, Neck, Chest, Belly, Vest, Pauldron, Tasset, Shoulder, Leg, Boot, Arm, Hand, Stump, Pack };
 
 // A capsule from A to B; limbs of one group do not draw contour lines between each other.
 struct Limb {
@@ -27,26 +27,25 @@ struct Limb {
   float R;
   Mat M;
   int Group;
-  bool Dim = false;        // the far side of the body
-  float ClipTop = -1e9f;   // keeps a vest off the helmet
-  float ClipBottom = 1e9f;
+  bool Dim = false;       // the far side of the body
+  float ClipTop = -1e9f;  // keeps the armour off the neck
 };
 
 // Joints of one pose, facing right, in pixels: x forward, y down, the feet's ground point at 0.
 struct Pose {
   Vec Head;
-  Vec Hip, Chest;               // the belly runs from the hip up to the chest's ball
-  Vec BackHip, BackKnee, BackAnkle;
-  Vec FrontHip, FrontKnee, FrontAnkle;
-  bool Arms = false;
+  Vec Hip, Chest;  // the belly runs from the hip up to the chest's ball
+  Vec BackHip, BackKnee, BackAnkle, BackToe{1.9f, 0.2f};
+  Vec FrontHip, FrontKnee, FrontAnkle, FrontToe{1.9f, 0.2f};
   Vec Shoulder, BackElbow, BackHand, FrontElbow, FrontHand;
-  float Glint = 0;  // moves the visor's shine
+  bool Hands = true;  // on their feet the game draws the hands over the gun
+  float Glint = 0;    // moves the visor's shine
 };
 
 struct Placement {
-  float Ox, Oy;      // where the pose origin lands in the frame
-  int Facing;        // +1 right, -1 left
-  float Turn = 0;    // radians, clockwise on screen, about the origin
+  float Ox, Oy;    // where the pose origin lands in the frame
+  int Facing;      // +1 right, -1 left
+  float Turn = 0;  // radians, clockwise on screen, about the origin
 };
 
 const float LightX = -0.55f, LightY = -0.7f, LightZ = 0.45f;
@@ -55,6 +54,7 @@ struct Figure {
   std::vector<Limb> Limbs;
   Vec Forward{1, 0}, Up{0, -1};
   float Glint = 0;
+  float Contour = 0.6f;  // how dark a part turns where another crosses in front of it
 };
 
 Vec Place(Vec p, const Placement& pl) {
@@ -63,7 +63,9 @@ Vec Place(Vec p, const Placement& pl) {
   return {pl.Ox + x * c - y * s, pl.Oy + x * s + y * c};
 }
 
-Figure Build(const Pose& p, const Placement& pl, const Ramp* vestOnly) {
+// The body back to front. `armour` 1..3 adds the worn plates (light, with a shoulder guard,
+// heavy with a belly guard) over the chest but under the near arm.
+Figure Build(const Pose& p, const Placement& pl, int armour = 0) {
   Figure f;
   float c = std::cos(pl.Turn), s = std::sin(pl.Turn);
   f.Forward = {pl.Facing * c, pl.Facing * s};
@@ -72,188 +74,230 @@ Figure Build(const Pose& p, const Placement& pl, const Ramp* vestOnly) {
   auto add = [&](Vec a, Vec b, float r, Mat m, int group, bool dim) {
     f.Limbs.push_back(Limb{Place(a, pl), Place(b, pl), r, m, group, dim});
   };
-  Vec belly = p.Hip + (p.Chest - p.Hip) * 0.55f;
-  Vec shoulder = p.Chest + (p.Head - p.Chest) * 0.12f + Vec{0.7f, 0.3f};
-  if (vestOnly) {
-    // The gun and the hands cover the upper chest, so the plates run down over the belly to
-    // the hips, and a guard sits on the back shoulder, where the gun never is.
-    add(p.Hip + Vec{0, 0.3f}, p.Chest, 3.3f, Mat::Vest, 1, false);
-    add(shoulder + Vec{-2.4f, -0.2f}, shoulder + Vec{-2.6f, 0.8f}, 1.7f, Mat::Shoulder, 2, false);
-    return f;
-  }
-  if (p.Arms) {
-    add(p.Shoulder, p.BackElbow, 1.1f, Mat::Arm, 10, true);
-    add(p.BackElbow, p.BackHand, 1.05f, Mat::Arm, 10, true);
-    add(p.BackHand, p.BackHand, 1.35f, Mat::Glove, 10, true);
-  }
-  add(p.BackHip, p.BackKnee, 1.25f, Mat::Leg, 11, true);
-  add(p.BackKnee, p.BackAnkle, 1.15f, Mat::Leg, 11, true);
-  add(p.BackAnkle + Vec{-0.3f, 0.6f}, p.BackAnkle + Vec{1.5f, 0.8f}, 1.1f, Mat::Boot, 11, true);
-  add(p.FrontHip, p.FrontKnee, 1.25f, Mat::Leg, 12, false);
-  add(p.FrontKnee, p.FrontAnkle, 1.15f, Mat::Leg, 12, false);
-  add(p.FrontAnkle + Vec{-0.3f, 0.6f}, p.FrontAnkle + Vec{1.5f, 0.8f}, 1.1f, Mat::Boot, 12, false);
-  if (!p.Arms) {
-    // A pack on the back tells at a glance which way an upright fighter faces.
-    Vec up = p.Chest - p.Hip;
-    add(p.Chest + Vec{-2.9f, 0.2f}, p.Chest + Vec{-2.9f, 0} - up * 0.5f, 1.8f, Mat::Pack, 5, false);
-  }
-  add(p.Hip, belly, 2.5f, Mat::Belly, 1, false);
-  add(p.Chest + (p.Hip - p.Chest) * 0.25f, p.Chest + (p.Chest - p.Hip) * 0.15f, 2.9f, Mat::Chest, 1,
+  Vec up = p.Chest - p.Hip;
+  // Far arm and leg first, darker: they sit behind the body.
+  add(p.Shoulder, p.BackElbow, 1.2f, Mat::Arm, 10, true);
+  add(p.BackElbow, p.BackHand, 1.1f, Mat::Arm, 10, true);
+  if (p.Hands) add(p.BackHand, p.BackHand, 1.45f, Mat::Hand, 14, true);
+  add(p.BackHip, p.BackKnee, 1.35f, Mat::Leg, 11, true);
+  add(p.BackKnee, p.BackAnkle, 1.2f, Mat::Leg, 11, true);
+  add(p.BackAnkle + Vec{-0.4f, 0.5f}, p.BackAnkle + Vec{-0.4f, 0.5f} + p.BackToe, 1.2f, Mat::Boot,
+      11, true);
+  // A pack on the back tells at a glance which way the fighter faces.
+  add(p.Chest + Vec{-3.0f, 0.6f}, p.Chest + Vec{-3.0f, 0.6f} - up * 0.55f, 1.8f, Mat::Pack, 5,
       false);
-  Vec n0 = p.Chest + (p.Head - p.Chest) * 0.5f, n1 = p.Chest + (p.Head - p.Chest) * 0.7f;
-  add(n0, n1, 1.2f, Mat::Neck, 3, false);
-  add(p.Head, p.Head, 3.4f, Mat::Helmet, 2, false);
-  if (p.Arms) {
-    add(p.Shoulder, p.FrontElbow, 1.15f, Mat::Arm, 13, false);
-    add(p.FrontElbow, p.FrontHand, 1.1f, Mat::Arm, 13, false);
-    add(p.FrontHand, p.FrontHand, 1.4f, Mat::Glove, 13, false);
-  } else {
-    add(shoulder, shoulder + Vec{0.3f, 0.6f}, 1.5f, Mat::Shoulder, 4, false);
+  add(p.FrontHip, p.FrontKnee, 1.35f, Mat::Leg, 12, false);
+  add(p.FrontKnee, p.FrontAnkle, 1.2f, Mat::Leg, 12, false);
+  add(p.FrontAnkle + Vec{-0.4f, 0.5f}, p.FrontAnkle + Vec{-0.4f, 0.5f} + p.FrontToe, 1.2f,
+      Mat::Boot, 12, false);
+  add(p.Hip, p.Hip + up * 0.5f, 2.7f, Mat::Belly, 1, false);
+  add(p.Hip + up * 0.45f, p.Chest, 3.0f, Mat::Chest, 1, false);
+  Vec n0 = p.Chest + (p.Head - p.Chest) * 0.45f, n1 = p.Chest + (p.Head - p.Chest) * 0.7f;
+  add(n0, n1, 1.3f, Mat::Neck, 3, false);
+  add(p.Head, p.Head, 3.5f, Mat::Helmet, 2, false);
+  if (armour > 0) {
+    size_t first = f.Limbs.size();
+    add(p.Hip + up * 0.35f, p.Chest + up * 0.05f, 3.35f, Mat::Vest, 20, false);
+    if (armour >= 3) add(p.Hip + Vec{0.3f, 0.4f}, p.Hip + up * 0.3f, 3.0f, Mat::Tasset, 20, false);
+    // Only the armour's own top edge may come up to the collar.
+    float top = Place(p.Chest + (p.Head - p.Chest) * 0.18f, pl).Y;
+    for (size_t i = first; i < f.Limbs.size(); ++i) f.Limbs[i].ClipTop = top;
+    if (armour >= 2)
+      add(p.Shoulder + Vec{-0.4f, 0.3f}, p.Shoulder + Vec{-0.4f, 0.3f}, 2.1f, Mat::Pauldron, 21,
+          false);
   }
+  add(p.Shoulder, p.Shoulder, 1.6f, Mat::Shoulder, 4, false);
+  add(p.Shoulder, p.FrontElbow, 1.25f, Mat::Arm, 13, false);
+  add(p.FrontElbow, p.FrontHand, 1.15f, Mat::Arm, 13, false);
+  if (p.Hands) add(p.FrontHand, p.FrontHand, 1.5f, Mat::Hand, 15, false);
   return f;
 }
 
 const Ramp Visor = MakeRamp({20, 46, 80}, {40, 116, 170}, {150, 228, 255});
 
 // Shades one pixel of a limb from its surface normal, then applies the material's details.
+// `trim` colours the armour's edging by its kind.
 uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ramp& team,
-                const Ramp* vest) {
+                const Ramp* trim) {
   float nx = d.X / l.R, ny = d.Y / l.R, nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
   float lit = nx * LightX + ny * LightY + nz * LightZ;
-  float level = 0.3f + 0.62f * lit - (l.Dim ? 0.3f : 0);
+  float level = 0.3f + 0.62f * lit - (l.Dim ? 0.28f : 0);
+  float fwd = Dot(d, f.Forward) / l.R, up = Dot(d, f.Up) / l.R;
   switch (l.M) {
     case Mat::Helmet: {
-      float fwd = Dot(d, f.Forward) / l.R, up = Dot(d, f.Up) / l.R;
-      if (up < 0.25f && up > -0.4f && fwd > 0.05f) {
-        // The visor: dark glass with one shine near its front.
-        bool shine = up > -0.1f && fwd > 0.45f + f.Glint && fwd < 0.8f + f.Glint;
-        return shine ? Visor[4] : Visor.At(level + 0.1f);
+      // The visor sits high, above the line a levelled gun takes across the face.
+      if (up < 0.36f && up > -0.34f && fwd > 0.1f) {
+        bool shine = up > 0.0f && fwd > 0.42f + f.Glint && fwd < 0.78f + f.Glint;
+        return shine ? Visor[4] : Visor.At(level + 0.15f);
       }
-      if (up <= -0.4f && fwd > 0.05f) return pal::Flesh.At(level);  // chin
-      if (up < 0.2f && up > -0.5f) return team.At(level - 0.35f);   // rim round the back
-      return team.At(level + 0.1f);
+      if (up >= 0.36f && up < 0.52f && fwd > 0.1f) return team.At(level - 0.25f);  // brim
+      if (up <= -0.3f && fwd > -0.05f) return pal::Flesh.At(level + 0.1f);  // jaw
+      if (up < 0.3f && up > -0.6f) return team.At(level - 0.3f);            // rim and ear guard
+      return team.At(level + 0.12f);
     }
-    case Mat::Neck: return pal::Flesh.At(level - 0.35f);
-    case Mat::Chest: return team.At(level - 0.15f);
-    case Mat::Belly: {
-      float fwd = Dot(d, f.Forward) / l.R;
-      if (t < 0.4f) return fwd > 0.35f && fwd < 0.9f ? pal::Brass.At(level + 0.1f)
-                                                     : pal::Leather.At(level);
-      return team.At(level - 0.3f);
-    }
-    case Mat::Vest: {
-      // Overlapping plates: a dark seam every third row, the lower rows of each plate lit.
+    case Mat::Neck: return pal::Flesh.At(level - 0.3f);
+    case Mat::Chest:
+      // A dark collar where the head meets the body.
+      if (t > 0.8f && up > 0.55f) return team.At(level - 0.35f);
+      return team.At(level - 0.1f);
+    case Mat::Belly:
+      if (t < 0.45f)
+        return fwd > 0.3f && fwd < 0.95f ? pal::Brass.At(level + 0.15f) : pal::Leather.At(level);
+      return team.At(level - 0.12f);
+    case Mat::Vest:
+    case Mat::Tasset: {
+      // Steel plates with a dark seam every third row; the edge facing forward is trimmed in
+      // the colour of the armour's kind.
       int row = static_cast<int>(std::floor(p.Y));
-      if (row % 3 == 0) return vest->At(level - 0.35f);
-      return vest->At(level + (row % 3 == 1 ? 0.25f : 0.05f));
+      if (fwd > 0.62f || (l.M == Mat::Tasset && up < -0.6f)) return trim->At(level + 0.1f);
+      if (row % 3 == 0) return pal::Steel.At(level - 0.3f);
+      return pal::Steel.At(level + (row % 3 == 1 ? 0.18f : 0.0f));
     }
-    case Mat::Shoulder: return (vest ? *vest : team).At(level + 0.15f);
-    case Mat::Leg: return pal::Cloth.At(level);
-    case Mat::Boot: return pal::Leather.At(level - 0.1f);
-    case Mat::Arm: return pal::Cloth.At(level + 0.05f);
-    case Mat::Glove: return team.At(level - 0.05f);
+    case Mat::Pauldron: return up > 0.1f && fwd < 0.2f ? trim->At(level) : pal::Steel.At(level + 0.1f);
+    case Mat::Shoulder: return team.At(level + 0.18f);
+    case Mat::Leg: return team.At(level - 0.22f);
+    case Mat::Boot:
+      return d.Y > 0.45f * l.R ? pal::DarkSteel.At(level - 0.2f) : pal::Leather.At(level);
+    case Mat::Arm: return team.At(level + 0.12f);
+    case Mat::Hand: return team.At(level + 0.12f);  // gloves of the team's colour
     case Mat::Stump: return pal::Blood.At(level);
     case Mat::Pack: return pal::DarkSteel.At(level + 0.15f);
   }
   return 0;
 }
 
-// Paints the figure back to front, then draws contours: a dark line where a part passes in
-// front of another, and the outline all round.
-void Render(const Canvas& c, const Figure& f, const Ramp& team, const Ramp* vest) {
-  std::vector<int> owner(static_cast<size_t>(c.W) * c.H, -1);
-  std::vector<uint16_t> ink(owner.size(), 0);
+// Paints the figure back to front and darkens a part where another passes in front of it.
+struct Raster {
+  int W = 0, H = 0;
+  std::vector<int> Owner;
+  std::vector<uint16_t> Ink;
+  int At(int x, int y) const {
+    return x < 0 || y < 0 || x >= W || y >= H ? -1 : Owner[static_cast<size_t>(y) * W + x];
+  }
+};
+
+Raster Paint(int w, int h, const Figure& f, const Ramp& team, const Ramp* trim) {
+  Raster r{w, h, std::vector<int>(static_cast<size_t>(w) * h, -1),
+           std::vector<uint16_t>(static_cast<size_t>(w) * h, 0)};
   for (int i = 0; i < static_cast<int>(f.Limbs.size()); ++i) {
     const Limb& l = f.Limbs[static_cast<size_t>(i)];
     Vec ab = l.B - l.A;
     float len2 = Dot(ab, ab);
-    for (int y = 0; y < c.H; ++y)
-      for (int x = 0; x < c.W; ++x) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
         Vec p{x + 0.5f, y + 0.5f};
-        if (p.Y < l.ClipTop || p.Y > l.ClipBottom) continue;
+        if (p.Y < l.ClipTop) continue;
         float t = len2 > 0 ? std::clamp(Dot(p - l.A, ab) / len2, 0.0f, 1.0f) : 0;
         Vec d = p - (l.A + ab * t);
         if (Dot(d, d) > l.R * l.R) continue;
-        size_t k = static_cast<size_t>(y) * c.W + x;
-        owner[k] = i;
-        ink[k] = Colour(f, l, p, t, d, team, vest);
+        size_t k = static_cast<size_t>(y) * w + x;
+        r.Owner[k] = i;
+        r.Ink[k] = Colour(f, l, p, t, d, team, trim);
       }
   }
-  auto groupAt = [&](int x, int y) {
-    if (x < 0 || y < 0 || x >= c.W || y >= c.H) return -1;
-    int o = owner[static_cast<size_t>(y) * c.W + x];
-    return o < 0 ? -1 : f.Limbs[static_cast<size_t>(o)].Group;
-  };
-  for (int y = 0; y < c.H; ++y)
-    for (int x = 0; x < c.W; ++x) {
-      size_t k = static_cast<size_t>(y) * c.W + x;
-      int o = owner[k];
+  std::vector<uint16_t> ink = r.Ink;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int o = r.At(x, y);
       if (o < 0) continue;
       int g = f.Limbs[static_cast<size_t>(o)].Group;
-      bool behind = false;
       const int nx[4] = {-1, 1, 0, 0}, ny[4] = {0, 0, -1, 1};
       for (int n = 0; n < 4; ++n) {
-        int xx = x + nx[n], yy = y + ny[n];
-        if (xx < 0 || yy < 0 || xx >= c.W || yy >= c.H) continue;
-        int o2 = owner[static_cast<size_t>(yy) * c.W + xx];
-        if (o2 > o && groupAt(xx, yy) != g) behind = true;
+        int o2 = r.At(x + nx[n], y + ny[n]);
+        if (o2 > o && f.Limbs[static_cast<size_t>(o2)].Group != g) {
+          size_t k = static_cast<size_t>(y) * w + x;
+          ink[k] = Ink(Mix(ToRgb(r.Ink[k]), pal::Outline, f.Contour));
+          break;
+        }
       }
-      uint16_t colour = ink[k];
-      if (behind) colour = Ink(Mix(ToRgb(colour), pal::Outline, 0.6f));
-      c.Set(x, y, colour);
     }
+  r.Ink = ink;
+  return r;
+}
+
+// Copies the painted figure into the frame with the outline all round.
+void Render(const Canvas& c, const Figure& f, const Ramp& team, const Ramp* trim = nullptr) {
+  Raster r = Paint(c.W, c.H, f, team, trim);
+  for (int y = 0; y < c.H; ++y)
+    for (int x = 0; x < c.W; ++x)
+      if (r.At(x, y) >= 0) c.Set(x, y, r.Ink[static_cast<size_t>(y) * c.W + x]);
   Outline(c, Ink(pal::Outline));
 }
 
 // ---- poses ----------------------------------------------------------------------------------
 
-Pose Standing(int phase) {
+// The arms of a fighter on its feet hold the gun at the shoulder: the near hand on the grip just
+// in front of the chest, the far one under the barrel. Chest and arms stay put in every standing
+// and walking frame, so the one armour picture fits them all.
+Pose Upright() {
   Pose p;
-  float bob = phase * 0.5f;
-  p.Head = {0.5f, -20.5f + bob};
-  p.Hip = {0, -10.6f};
-  p.Chest = {0.3f, -14.1f};
-  float spread = phase == 2 ? 0.4f : 0.0f;
-  p.BackHip = {-0.7f, -9.4f};
-  p.BackKnee = {-1.0f - spread, -5.3f};
-  p.BackAnkle = {-1.7f - spread, -1.9f};
-  p.FrontHip = {0.7f, -9.4f};
-  p.FrontKnee = {1.1f + spread, -5.3f};
-  p.FrontAnkle = {1.6f + spread, -1.9f};
+  p.Hands = false;
+  // The head rides back over the stock: a gun raised to the face passes in front of the visor.
+  p.Head = {-0.5f, -21.0f};
+  p.Hip = {0, -10.0f};
+  p.Chest = {0.3f, -15.0f};
+  p.BackHip = {-0.6f, -9.4f};
+  p.FrontHip = {0.6f, -9.4f};
+  p.Shoulder = {0.1f, -15.4f};
+  p.FrontElbow = {-1.0f, -12.3f}, p.FrontHand = {1.8f, -13.6f};
+  p.BackElbow = {2.6f, -12.4f}, p.BackHand = {5.2f, -14.0f};
+  return p;
+}
+
+// Breathing: the head sinks a little and the weight settles on the back leg.
+Pose Standing(int phase) {
+  Pose p = Upright();
+  p.Head.Y += phase * 0.3f;
+  float bend = phase * 0.3f;
+  p.BackKnee = {-1.2f, -5.2f + bend * 0.5f};
+  p.BackAnkle = {-1.9f, -1.8f};
+  p.FrontKnee = {1.6f + bend, -5.3f + bend * 0.5f};
+  p.FrontAnkle = {1.7f, -1.8f};
   p.Glint = phase * 0.12f;
   return p;
 }
 
-// Three evenly spaced moments of one stride cycle, so the loop runs on without a jump.
+// Three moments of the walk: the game moves the body 5 pixels from one to the next, so a foot on
+// the ground steps back 5 pixels in the frame and stays put on the floor. Each leg stands for two
+// moments and swings through under the body in the third; the two legs look alike, so the loop
+// runs on at every step.
 Pose Walking(int phase) {
-  Pose p = Standing(0);
-  auto leg = [](float q, float hipX, Vec& knee, Vec& ankle) {
-    float swing = std::sin(q), lift = std::max(0.0f, std::cos(q));
-    ankle = {hipX + 3.3f * swing, -1.9f - 1.7f * lift};
-    knee = {(hipX + ankle.X) / 2 + 0.9f + 0.5f * lift, -5.5f - 0.7f * lift};
-  };
-  float q = phase * 2.0943951f;
-  leg(q, -0.7f, p.BackKnee, p.BackAnkle);
-  leg(q + 3.14159265f, 0.7f, p.FrontKnee, p.FrontAnkle);
-  float rise = 0.5f * (1 - std::fabs(std::sin(q)));
-  p.Head.Y -= rise;
-  p.Chest.Y -= rise;
-  p.Head.X += 0.4f;  // leaning into the walk
+  Pose p = Upright();
+  p.Head.X += 0.3f;  // leaning into the walk
+  const Vec FrontKnee{2.0f, -5.5f}, FrontAnkle{2.6f, -1.8f};
+  const Vec BackKnee{-0.7f, -5.4f}, BackAnkle{-2.4f, -1.8f};
+  const Vec SwingKnee{1.9f, -6.2f}, SwingAnkle{0.3f, -3.5f}, SwingToe{1.7f, 0.7f};
+  switch (phase) {
+    case 0:
+      p.Head.Y -= 0.4f;
+      p.FrontKnee = FrontKnee, p.FrontAnkle = FrontAnkle;
+      p.BackKnee = SwingKnee, p.BackAnkle = SwingAnkle, p.BackToe = SwingToe;
+      break;
+    case 1:
+      p.FrontKnee = BackKnee, p.FrontAnkle = BackAnkle;
+      p.BackKnee = FrontKnee, p.BackAnkle = FrontAnkle;
+      break;
+    default:
+      p.Head.Y -= 0.4f;
+      p.FrontKnee = SwingKnee, p.FrontAnkle = SwingAnkle, p.FrontToe = SwingToe;
+      p.BackKnee = BackKnee, p.BackAnkle = BackAnkle;
+      break;
+  }
   return p;
 }
 
 // Knees drawn up to the chest, arms round the shins; centred on the ball's middle.
 Pose Tucked() {
   Pose p;
-  p.Hip = {-1.6f, 2.4f};
-  p.Chest = {0.4f, -2.8f};
-  p.Head = {2.9f, -4.6f};
-  p.BackHip = {-1.2f, 2.8f}, p.BackKnee = {3.0f, 1.0f}, p.BackAnkle = {0.2f, 5.2f};
-  p.FrontHip = {-0.8f, 3.0f}, p.FrontKnee = {3.8f, 1.8f}, p.FrontAnkle = {0.9f, 5.8f};
-  p.Arms = true;
-  p.Shoulder = {0.9f, -2.2f};
-  p.BackElbow = {3.0f, -0.8f}, p.BackHand = {4.0f, 2.8f};
-  p.FrontElbow = {3.6f, -0.2f}, p.FrontHand = {4.8f, 3.4f};
+  p.Hip = {-1.8f, 2.6f};
+  p.Chest = {0.0f, -2.4f};
+  p.Head = {2.6f, -4.6f};
+  p.BackHip = {-1.4f, 3.0f}, p.BackKnee = {3.0f, 1.2f}, p.BackAnkle = {0.0f, 5.0f};
+  p.FrontHip = {-1.0f, 3.2f}, p.FrontKnee = {3.8f, 1.8f}, p.FrontAnkle = {0.8f, 5.6f};
+  p.BackToe = p.FrontToe = {1.7f, -0.6f};
+  p.Shoulder = {0.6f, -2.0f};
+  p.BackElbow = {3.0f, -0.6f}, p.BackHand = {3.8f, 3.0f};
+  p.FrontElbow = {3.6f, 0.0f}, p.FrontHand = {4.6f, 3.4f};
   return p;
 }
 
@@ -265,79 +309,112 @@ Pose Shifted(Pose p, Vec by) {
   return p;
 }
 
-// Take-off, frames 1..6: crouch, push, stretch, knees up, tucking, tucked (landing plays them
-// backwards).
+// The ball turns about the middle of its own area, so the roll spins in place instead of
+// wobbling round a point beside it.
+Pose Balled() {
+  Pose p = Tucked();
+  Figure f = Build(p, Placement{0, 0, 1});
+  Vec sum{};
+  float n = 0;
+  for (float y = -12; y < 12; y += 0.25f)
+    for (float x = -12; x < 12; x += 0.25f)
+      for (const Limb& l : f.Limbs) {
+        Vec ab = l.B - l.A, q{x, y};
+        float len2 = Dot(ab, ab);
+        float t = len2 > 0 ? std::clamp(Dot(q - l.A, ab) / len2, 0.0f, 1.0f) : 0;
+        Vec d = q - (l.A + ab * t);
+        if (Dot(d, d) <= l.R * l.R) {
+          sum = sum + q, n += 1;
+          break;
+        }
+      }
+  return Shifted(p, sum * (-1 / n));
+}
+
+// Where the roll's ball sits relative to the feet, so the take-off hands over to the first roll
+// frame without a jump.
+const Vec TuckCentre{0.5f, -15.5f};
+
+// Take-off, frames 1..6: crouch, push, stretch, knees up, tucking, tucked. The landing plays them
+// backwards, so frame 1 is also the squash on touching down.
 Pose TakeOff(int frame) {
   Pose p;
-  p.Arms = true;
-  auto legs = [&](Vec hip, Vec bk, Vec ba, Vec fk, Vec fa) {
-    p.BackHip = hip + Vec{-0.7f, 1.2f}, p.BackKnee = bk, p.BackAnkle = ba;
-    p.FrontHip = hip + Vec{0.7f, 1.2f}, p.FrontKnee = fk, p.FrontAnkle = fa;
+  auto legs = [&](Vec bk, Vec ba, Vec fk, Vec fa) {
+    p.BackHip = p.Hip + Vec{-0.6f, 0.6f}, p.BackKnee = bk, p.BackAnkle = ba;
+    p.FrontHip = p.Hip + Vec{0.6f, 0.6f}, p.FrontKnee = fk, p.FrontAnkle = fa;
   };
   switch (frame) {
     case 1:
-      p.Hip = {-0.2f, -8.0f}, p.Chest = {1.2f, -11.4f}, p.Head = {2.2f, -16.4f};
-      legs(p.Hip, {1.6f, -4.8f}, {-1.4f, -1.9f}, {2.6f, -5.0f}, {0.4f, -1.9f});
-      p.Shoulder = {1.3f, -11.6f};
-      p.BackElbow = {-1.2f, -9.6f}, p.BackHand = {-3.4f, -8.2f};
-      p.FrontElbow = {-0.6f, -9.2f}, p.FrontHand = {-2.6f, -7.6f};
+      p.Hip = {-1.0f, -6.4f}, p.Chest = {1.0f, -10.5f}, p.Head = {2.7f, -15.6f};
+      legs({1.8f, -4.0f}, {-2.0f, -1.8f}, {3.2f, -4.2f}, {1.4f, -1.8f});
+      p.Shoulder = {1.2f, -10.9f};
+      p.BackElbow = {-1.0f, -9.4f}, p.BackHand = {-3.4f, -8.0f};
+      p.FrontElbow = {-0.6f, -9.0f}, p.FrontHand = {-2.8f, -7.2f};
       break;
     case 2:
-      p.Hip = {0, -10.4f}, p.Chest = {0.7f, -14.2f}, p.Head = {1.3f, -19.4f};
-      legs(p.Hip, {0.6f, -6.0f}, {-1.6f, -2.4f}, {1.6f, -6.2f}, {0.0f, -2.2f});
-      p.Shoulder = {0.9f, -14.2f};
-      p.BackElbow = {2.0f, -12.2f}, p.BackHand = {3.6f, -14.6f};
-      p.FrontElbow = {2.6f, -12.6f}, p.FrontHand = {4.4f, -15.2f};
+      p.Hip = {-0.2f, -10.0f}, p.Chest = {0.8f, -14.6f}, p.Head = {1.6f, -19.8f};
+      legs({0.8f, -5.8f}, {-1.6f, -2.2f}, {1.8f, -6.0f}, {0.0f, -2.0f});
+      p.FrontToe = p.BackToe = {1.6f, 0.9f};
+      p.Shoulder = {0.9f, -14.8f};
+      p.BackElbow = {2.4f, -12.6f}, p.BackHand = {4.2f, -14.6f};
+      p.FrontElbow = {2.8f, -12.8f}, p.FrontHand = {4.8f, -15.4f};
       break;
     case 3:
-      p.Hip = {0, -12.6f}, p.Chest = {0.2f, -16.4f}, p.Head = {0.6f, -21.6f};
-      legs(p.Hip, {-0.4f, -8.0f}, {-1.0f, -3.8f}, {0.5f, -8.2f}, {0.2f, -3.6f});
-      p.Shoulder = {0.5f, -16.6f};
-      p.BackElbow = {-1.4f, -19.8f}, p.BackHand = {-2.0f, -23.6f};
-      p.FrontElbow = {3.6f, -18.4f}, p.FrontHand = {5.2f, -21.2f};
+      p.Hip = {0, -12.6f}, p.Chest = {0.3f, -17.2f}, p.Head = {0.8f, -22.4f};
+      legs({-0.2f, -8.2f}, {-0.9f, -4.0f}, {0.6f, -8.3f}, {0.3f, -3.8f});
+      p.FrontToe = p.BackToe = {1.2f, 1.3f};
+      p.Shoulder = {0.5f, -17.3f};
+      // The near arm swings up behind the head, so the face stays clear.
+      p.BackElbow = {3.0f, -19.6f}, p.BackHand = {4.6f, -22.6f};
+      p.FrontElbow = {-1.4f, -19.8f}, p.FrontHand = {-2.0f, -23.6f};
       break;
     case 4:
-      p.Hip = {-0.4f, -13.2f}, p.Chest = {0.5f, -17.0f}, p.Head = {1.3f, -22.0f};
-      legs(p.Hip, {2.2f, -10.8f}, {0.6f, -7.0f}, {3.0f, -11.2f}, {1.6f, -7.2f});
-      p.Shoulder = {0.8f, -17.0f};
-      p.BackElbow = {3.0f, -16.8f}, p.BackHand = {4.6f, -15.0f};
-      p.FrontElbow = {3.6f, -16.6f}, p.FrontHand = {5.4f, -14.8f};
+      p.Hip = {-0.4f, -13.6f}, p.Chest = {0.6f, -18.0f}, p.Head = {1.6f, -23.0f};
+      legs({2.4f, -11.0f}, {0.4f, -7.4f}, {3.2f, -11.4f}, {1.4f, -7.6f});
+      p.FrontToe = p.BackToe = {1.6f, 0.9f};
+      p.Shoulder = {0.9f, -18.0f};
+      p.BackElbow = {3.2f, -17.4f}, p.BackHand = {4.8f, -15.4f};
+      p.FrontElbow = {3.8f, -17.0f}, p.FrontHand = {5.4f, -15.0f};
       break;
     case 5:
-      p.Hip = {-1.0f, -14.0f}, p.Chest = {0.6f, -18.4f}, p.Head = {2.2f, -22.4f};
-      legs(p.Hip, {3.0f, -14.6f}, {1.0f, -10.6f}, {3.6f, -15.2f}, {1.6f, -11.2f});
-      p.Shoulder = {1.0f, -18.2f};
-      p.BackElbow = {3.4f, -17.6f}, p.BackHand = {4.2f, -14.6f};
-      p.FrontElbow = {3.8f, -17.2f}, p.FrontHand = {4.8f, -14.2f};
+      p.Hip = {-1.2f, -14.2f}, p.Chest = {0.4f, -18.8f}, p.Head = {2.4f, -22.6f};
+      legs({3.0f, -15.0f}, {0.6f, -11.0f}, {3.6f, -15.4f}, {1.2f, -11.4f});
+      p.FrontToe = p.BackToe = {1.7f, -0.2f};
+      p.Shoulder = {0.8f, -18.4f};
+      p.BackElbow = {3.4f, -17.8f}, p.BackHand = {4.0f, -14.6f};
+      p.FrontElbow = {3.8f, -17.4f}, p.FrontHand = {4.6f, -14.2f};
       break;
-    default: return Shifted(Tucked(), {0, -17.0f});
+    default: return Shifted(Balled(), TuckCentre);
   }
   return p;
 }
 
 // ---- sheets ---------------------------------------------------------------------------------
 
+// A figure facing left is its right-facing twin turned round about the frame's middle.
+void PaintBothFacings(const CatalogueEntry& e, Surface& pic, int left, int right, const Pose& p,
+                      float oy, const Ramp& team, int armour = 0, const Ramp* trim = nullptr) {
+  Canvas r = FrameOf(e, pic, right), l = FrameOf(e, pic, left);
+  Render(r, Build(p, Placement{10, oy, 1}, armour), team, trim);
+  MirrorInto(l, r, 19);
+}
+
 // Frame layouts: each colour row holds both facings, the left-facing half first.
 void PaintStandWalk(const CatalogueEntry& e, Surface& pic, int) {
   for (int row = 0; row < 2; ++row)
-    for (int d = 0; d < 2; ++d)
-      for (int k = 0; k < 3; ++k) {
-        Placement pl{10, 25, d ? 1 : -1};
-        Render(FrameOf(e, pic, 12 * row + 3 * d + k), Build(Standing(k), pl, nullptr),
-               pal::Team(row), nullptr);
-        Render(FrameOf(e, pic, 12 * row + 3 * d + 6 + k), Build(Walking(k), pl, nullptr),
-               pal::Team(row), nullptr);
-      }
+    for (int k = 0; k < 3; ++k) {
+      int n = 12 * row + k;
+      PaintBothFacings(e, pic, n, n + 3, Standing(k), 25, pal::Team(row));
+      PaintBothFacings(e, pic, n + 6, n + 9, Walking(k), 25, pal::Team(row));
+    }
 }
 
 void PaintTakeOff(const CatalogueEntry& e, Surface& pic, int) {
   for (int row = 0; row < 2; ++row)
-    for (int d = 0; d < 2; ++d)
-      for (int k = 1; k <= 6; ++k) {
-        Placement pl{10, 37, d ? 1 : -1};
-        Render(FrameOf(e, pic, 12 * row + 6 * d + k - 1), Build(TakeOff(k), pl, nullptr),
-               pal::Team(row), nullptr);
-      }
+    for (int k = 1; k <= 6; ++k) {
+      int n = 12 * row + k - 1;
+      PaintBothFacings(e, pic, n, n + 6, TakeOff(k), 37, pal::Team(row));
+    }
 }
 
 // The roll: the tucked body turned an eighth further in each frame, clockwise.
@@ -345,38 +422,64 @@ void PaintRoll(const CatalogueEntry& e, Surface& pic, int) {
   for (int row = 0; row < 2; ++row)
     for (int k = 0; k < 8; ++k) {
       Placement pl{10.5f, 17.5f, 1, k * 3.14159265f / 4};
-      Render(FrameOf(e, pic, 8 * row + k), Build(Tucked(), pl, nullptr), pal::Team(row), nullptr);
+      // Softer contours inside the ball: its parts overlap everywhere.
+      Figure f = Build(Balled(), pl);
+      f.Contour = 0.35f;
+      Render(FrameOf(e, pic, 8 * row + k), f, pal::Team(row));
     }
 }
 
-// A small glove that closes over the underside of the gun line: the hand sprite's top row
-// lies just above that line.
+// A gloved fist the size of the body's own hands, round so it fits both facings and any aim.
+// Its middle sits a row below the gun line, so it closes round the grip and under the barrel.
 void PaintHands(const CatalogueEntry& e, Surface& pic, int) {
   for (int row = 0; row < 2; ++row) {
     Canvas c = FrameOf(e, pic, row);
-    const Ramp& t = pal::Team(row);
-    Box(c, 3, 1, 3, 3, t[1]);
-    Box(c, 3, 1, 2, 2, t[2]);
-    c.Set(3, 1, t[3]);
-    Outline(c, Ink(pal::Outline));
+    const Ramp& team = pal::Team(row);
+    Figure f;
+    f.Limbs.push_back(Limb{{4.0f, 2.7f}, {4.0f, 3.2f}, 1.8f, Mat::Hand, 1});
+    Render(c, f, team);
+    // Knuckles: a dark crease under the lit top.
+    c.Set(3, 3, team[1]);
+    c.Set(4, 3, team[1]);
   }
 }
 
-// Armour worn: the chest plate and shoulder guard of the standing body, arg = kind * 2 + facing.
+// Armour worn: steel plates over the chest of the standing body, left open where the near arm
+// crosses it, so sleeves, helmet and legs keep the team's colour. arg = kind * 2 + facing.
 void PaintWornArmour(const CatalogueEntry& e, Surface& pic, int arg) {
-  static const Ramp* const Kinds[] = {&pal::Green, &pal::Gold, &pal::Red};
-  static const Ramp Metal[] = {
-      MakeRamp({30, 90, 70}, {70, 170, 120}, {150, 230, 180}),
-      MakeRamp({130, 100, 20}, {210, 180, 50}, {250, 236, 130}),
-      MakeRamp({120, 24, 36}, {200, 60, 60}, {250, 140, 120}),
-  };
-  (void)Kinds;
+  static const Ramp* const Trim[] = {&pal::Green, &pal::Gold, &pal::Red};
   int kind = arg / 2, facing = arg % 2 ? 1 : -1;
   Canvas c = Whole(pic);
-  Placement pl{10, 25, facing};
-  Figure f = Build(Standing(0), pl, &Metal[kind]);
-  Render(c, f, Metal[kind], &Metal[kind]);
   (void)e;
+  Figure f = Build(Standing(0), Placement{10, 25, 1}, kind + 1);
+  Raster r = Paint(c.W, c.H, f, pal::Steel, Trim[kind]);
+  auto worn = [&](int o) {
+    Mat m = f.Limbs[static_cast<size_t>(o)].M;
+    return o >= 0 && (m == Mat::Vest || m == Mat::Tasset || m == Mat::Pauldron);
+  };
+  Surface tmp(c.W, c.H, 0);
+  Canvas t = Whole(tmp);
+  for (int y = 0; y < c.H; ++y)
+    for (int x = 0; x < c.W; ++x)
+      if (r.At(x, y) >= 0 && worn(r.At(x, y))) t.Set(x, y, r.Ink[static_cast<size_t>(y) * c.W + x]);
+  // The outline goes round the plates but never over a part lying in front of them.
+  const int nx[4] = {-1, 1, 0, 0}, ny[4] = {0, 0, -1, 1};
+  std::vector<std::pair<int, int>> edge;
+  for (int y = 0; y < c.H; ++y)
+    for (int x = 0; x < c.W; ++x) {
+      int o = r.At(x, y);
+      if (t.Inked(x, y)) continue;
+      for (int n = 0; n < 4; ++n) {
+        int o2 = r.At(x + nx[n], y + ny[n]);
+        if (o2 >= 0 && worn(o2) && t.Inked(x + nx[n], y + ny[n]) && o < o2) {
+          edge.push_back({x, y});
+          break;
+        }
+      }
+    }
+  for (auto [x, y] : edge) t.Set(x, y, Ink(pal::Outline));
+  if (facing == 1) CopyInto(c, t);
+  else MirrorInto(c, t, 19);
 }
 
 // A head that rolls loose in the heads game: helmet of its team, visor, the neck torn off.
