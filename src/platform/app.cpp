@@ -186,6 +186,56 @@ void AppRun(FrameTimer* const* timers, int count) {
   }
 }
 
+void AppModalPoll(ModalInput& in, int waitMs) {
+  in.Text.clear();
+  in.Keys.clear();
+  in.Click = false;
+  if (!App.Window) return;
+  SDL_Event ev;
+  if (!SDL_WaitEventTimeout(&ev, waitMs)) return;
+  do {
+    switch (ev.type) {
+      case SDL_QUIT:
+        in.Closed = true;
+        App.Terminated = true;
+        break;
+      case SDL_TEXTINPUT:
+        in.Text += ev.text.text;
+        break;
+      case SDL_KEYDOWN: {
+        SDL_Scancode sc = ev.key.keysym.scancode;
+        if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
+          if (!ev.key.repeat) AppToggleFullscreen();
+        } else if (int vk = VirtualKeyOf(sc)) {
+          in.Keys.push_back(vk);
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        in.MouseX = std::clamp(ev.motion.x, 0, 639);
+        in.MouseY = std::clamp(ev.motion.y, 0, 479);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        in.MouseX = std::clamp(ev.button.x, 0, 639);
+        in.MouseY = std::clamp(ev.button.y, 0, 479);
+        if (ev.button.button == SDL_BUTTON_LEFT) in.Click = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
+        break;
+      default:
+        break;
+    }
+  } while (SDL_PollEvent(&ev));
+}
+
+void AppTextInput(bool on) {
+  if (!App.Window) return;
+  if (on) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
 void AppTerminate() { App.Terminated = true; }
 bool AppTerminated() { return App.Terminated; }
 bool AppHeadless() { return App.Window == nullptr; }

@@ -3,6 +3,7 @@
 // display surfaces. The game reaches it only through this header.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/surface.h"
 
@@ -49,6 +50,18 @@ void AppShutdown();
 bool AppHeadless();
 bool AppHasFocus();
 void AppToggleFullscreen();
+
+// A dialog of our own running inside a handler: the window's events go to it, not to the
+// game, until it ends. Waits up to `waitMs` for something to happen.
+struct ModalInput {
+  std::string Text;        // typed characters, UTF-8
+  std::vector<int> Keys;   // virtual-key codes pressed
+  int MouseX = 0, MouseY = 0;
+  bool Click = false;      // left button went down
+  bool Closed = false;     // the window is being closed
+};
+void AppModalPoll(ModalInput& in, int waitMs);
+void AppTextInput(bool on);
 
 // The PNG writer behind screenshots and the gallery. Throws InOutError on failure.
 void SaveSurfacePng(const Surface& s, const std::string& path);

@@ -28,6 +28,17 @@ TTF_Font* GetFont() {
   return Font;
 }
 
+void PixelTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
+  for (unsigned char c : text) {
+    const uint8_t* rows = PixelGlyph(c);
+    for (int r = 0; r < PixelFontHeight; ++r)
+      for (int b = 0; b < PixelFontWidth; ++b)
+        if (rows[r] & (0x10 >> b)) s.SetPixel(x + b, y + 2 + r, colour);
+    x += PixelFontWidth + 1;
+  }
+}
+}  // namespace
+
 // The game's strings are single bytes in the Windows Cyrillic code page.
 std::string Cp1251ToUtf8(std::string_view text) {
   std::string out;
@@ -47,16 +58,28 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
-void PixelTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
-  for (unsigned char c : text) {
-    const uint8_t* rows = PixelGlyph(c);
-    for (int r = 0; r < PixelFontHeight; ++r)
-      for (int b = 0; b < PixelFontWidth; ++b)
-        if (rows[r] & (0x10 >> b)) s.SetPixel(x + b, y + 2 + r, colour);
-    x += PixelFontWidth + 1;
+std::string Utf8ToCp1251(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    unsigned cp = c;
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    if (len > 1 && i + len <= text.size()) {
+      cp = c & (0x3F >> (len - 1));
+      for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    } else if (c >= 0x80) {
+      cp = '?';
+      len = 1;
+    }
+    if (cp < 0x80) out += static_cast<char>(cp);
+    else if (cp >= 0x410 && cp <= 0x44F) out += static_cast<char>(0xC0 + (cp - 0x410));
+    else if (cp == 0x401) out += static_cast<char>(0xA8);
+    else if (cp == 0x451) out += static_cast<char>(0xB8);
+    else out += '?';
+    i += len;
   }
+  return out;
 }
-}  // namespace
 
 bool CanvasFontIsTrueType() { return GetFont() != nullptr; }
 

@@ -61,3 +61,6 @@ class Surface {
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour);
 int CanvasTextWidth(std::string_view text);
 bool CanvasFontIsTrueType();
+// The canvas takes the game's single-byte Cyrillic code page; typed text and the network speak UTF-8.
+std::string Cp1251ToUtf8(std::string_view text);
+std::string Utf8ToCp1251(std::string_view text);

@@ -15,6 +15,7 @@
 #include "shell/menu_state.h"
 #include "shell/passes.h"
 #include "shell/settings.h"
+#include "shell/network.h"
 
 TForm1* Form1 = nullptr;
 
@@ -32,6 +33,7 @@ TForm1::TForm1() {
 }
 
 void TForm1::be() {
+  ConnectSessionHandlers();
   BuildSpriteLibrary(DXImageList1);
   for (const std::string& problem : ApplyPictureOverrides(DXImageList1, "gfx")) ReportError(problem);
   // 1.

@@ -35,6 +35,7 @@ class TForm1 {
 
  private:
   void RunFrame();
+  void DrawNetworkWaiting();
   void FirstTick();
 };
 

@@ -23,6 +23,8 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/network.h"
+#include "platform/dxplay.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -40,6 +42,7 @@ void ReleaseAllButtons() {
 void TForm1::timer_run() {
   if (!DXDraw1.CanDraw()) return;
   // 1. Network client start.
+  NetworkClientStart();
   // 2. Quit request; the rest of the frame still runs.
   if (KeyDown[255]) {
     KeyDown[255] = false;
@@ -53,7 +56,8 @@ void TForm1::timer_run() {
   }
   // 4. Escape: not cleared, so it repeats while held.
   if (KeyDown[27]) {
-    if (FrontEndMode || PlayingBack()) {
+    // A network match whose exchange has stopped cannot show its end screen: leave at once.
+    if (FrontEndMode || PlayingBack() || (NetworkGame && NetHold == 0 && !NetPending)) {
       MenuAction(98);
     } else {
       MatchOver = true;
@@ -79,9 +83,24 @@ void TForm1::timer_run() {
     NetworkExchange();
   }
   // 7. A network match waiting for input skips the simulation.
-  if (NetHold > 0) RunFrame();
+  if (NetHold > 0) {
+    NetWaitingTicks = 0;
+    RunFrame();
+  } else if (NetworkGame && ++NetWaitingTicks > 33) {
+    DrawNetworkWaiting();
+  }
   // 33.
   EndOfFrameRelease();
+}
+
+void TForm1::DrawNetworkWaiting() {
+  if (!DXDraw1.CanDraw()) return;
+  Surface& screen = DXDraw1.Back;
+  screen.FillRect(170, 206, 300, 52, Rgb565(200, 200, 200));
+  screen.FillRect(171, 207, 298, 50, Rgb565(20, 24, 40));
+  screen.TextOut(182, 214, "Waiting for the other player...", 230, 230, 240);
+  screen.TextOut(182, 236, NetMessageTime > 0 ? NetMessage : "Escape leaves the match.", 0, 205, 0);
+  DXDraw1.Flip();
 }
 
 void TForm1::RunFrame() {
@@ -168,6 +187,8 @@ void TForm1::FirstTick() {
 
 void TForm1::TimerTimer() {
   if (Timer.Tag == 0) FirstTick();
+  // What the other machine sent arrives between two frames.
+  DXPlay1.Pump();
   try {
     timer_run();
   } catch (const InOutError& e) {

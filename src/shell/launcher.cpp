@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "assets/catalogue.h"
 #include "assets/gallery.h"
@@ -22,6 +24,9 @@
 #include "shell/local_start.h"
 #include "shell/menu_state.h"
 #include "shell/replay_start.h"
+#include "shell/menu_action.h"
+#include "platform/dxplay.h"
+#include "replay/sim_hash.h"
 
 namespace {
 const char* const Usage =
@@ -40,6 +45,11 @@ const char* const Usage =
     "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n"
+    "  --network           open the connection dialog of a network match at once\n"
+    "  --host [PORT]       open a network match for one other machine (port 28470 unless given)\n"
+    "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
+    "  --name NAME         the player's name in a network match\n"
+    "  --sim-log FILE      write the frame number and state hash of every simulated frame\n"
     "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n";
 
 struct Options {
@@ -47,6 +57,8 @@ struct Options {
   long Frames = -1;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
+  std::string Host, Join, Name, SimLog;
+  bool Hosting = false, Network = false;
   int Players = 1;
   bool ViewAll = true;
   int32_t FragLimit = 0, TimeLimit = 0;
@@ -139,6 +151,17 @@ bool Parse(int argc, char** argv, Options& o) {
       if (v.empty() || !end || *end || n < 0 || n > 1000000)
         throw std::runtime_error(a + " needs a number from 0 to 1000000, not \"" + v + "\"");
       (a == "--frag-limit" ? o.FragLimit : o.TimeLimit) = static_cast<int32_t>(n);
+    } else if (a == "--network") {
+      o.Network = true;
+    } else if (a == "--host") {
+      o.Hosting = true;
+      if (i + 1 < argc && argv[i + 1][0] != '-') o.Host = argv[++i];
+    } else if (a == "--join") {
+      o.Join = value("an address");
+    } else if (a == "--name") {
+      o.Name = value("a player name");
+    } else if (a == "--sim-log") {
+      o.SimLog = Absolute(value("a file name"));
     } else if (a == "--map") {
       o.Map = value("a map name");
     } else if (a == "--replay") {
@@ -181,6 +204,12 @@ int RunGame(int argc, char** argv) {
   long ticks = 0;
   std::vector<float> mixed, played;
   const bool soundToMemory = opt.Headless || !opt.SoundOut.empty();
+  std::FILE* simLog = nullptr;
+  int32_t loggedFrame = -1;
+  if (!opt.SimLog.empty() && !(simLog = std::fopen(opt.SimLog.c_str(), "w"))) {
+    std::fprintf(stderr, "fragfield: cannot write \"%s\"\n", opt.SimLog.c_str());
+    return 1;
+  }
   AppEvents ev;
   ev.KeyDown = [](int k) { Form1->FormKeyDown(k); };
   ev.KeyUp = [](int k) { Form1->FormKeyUp(k); };
@@ -194,6 +223,13 @@ int RunGame(int argc, char** argv) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
       if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());
     }
+    if (simLog && FrameCounter != loggedFrame) {
+      loggedFrame = FrameCounter;
+      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(FrameCounter), static_cast<unsigned long long>(SimHash()));
+    }
+    // Headless ticks come back to back; a network match waiting for the other machine gives
+    // the connection a moment instead of spinning through the run's ticks.
+    if (opt.Headless && NetworkGame && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
   };
   try {
@@ -242,6 +278,40 @@ int RunGame(int argc, char** argv) {
       return 2;
     }
   }
+  if (opt.Network && !opt.Hosting && opt.Join.empty()) {
+    try {
+      if (!opt.Map.empty() || !opt.Mode.empty()) PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
+    } catch (const InOutError& e) {
+      std::fprintf(stderr, "fragfield: %s\n", e.what());
+      return 2;
+    }
+    form.FirstAction = 120;
+  }
+  if (opt.Hosting || !opt.Join.empty()) {
+    ConnectionChoice c;
+    c.Host = opt.Hosting;
+    c.PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
+    if (opt.Hosting && !opt.Host.empty()) {
+      std::string unused;
+      if (!SplitAddress("x:" + opt.Host, unused, c.Port)) {
+        std::fprintf(stderr, "fragfield: --host takes a port number 1..65535, not \"%s\"\n", opt.Host.c_str());
+        return 2;
+      }
+    }
+    if (!opt.Join.empty() && !SplitAddress(opt.Join, c.Address, c.Port)) {
+      std::fprintf(stderr, "fragfield: --join needs ADDRESS or ADDRESS:PORT, not \"%s\"\n", opt.Join.c_str());
+      return 2;
+    }
+    DXPlay1.Preset = c;
+    try {
+      PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
+    } catch (const InOutError& e) {
+      std::fprintf(stderr, "fragfield: %s\n", e.what());
+      return 2;
+    }
+    GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
+    form.FirstAction = 120;
+  }
   if (opt.Frames != 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
     AppRun(timers, 2);
@@ -260,6 +330,7 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     rc = 1;
   }
+  if (simLog) std::fclose(simLog);
   AudioClose();
   AppShutdown();
   return rc;

@@ -13,6 +13,7 @@
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/network.h"
 #include "world/background.h"
 #include "world/map.h"
 
@@ -132,6 +133,7 @@ void MenuAction(int32_t code) {
       MenuAction(98);
       return;
     }
-    BuildBackground();
+    // A cancelled dialog has already gone back to the menu.
+    if (NetworkGame) BuildBackground();
   }
 }

@@ -1,8 +1,6 @@
 #pragma once
 // Frame passes whose subsystems are still to come; each moves to its own folder when built.
 void RunBot(int slot);
-void NetworkExchange();
-void StartNetworkMatch();
 void EndOfMatchButtons();
 void UpdateScorePanel();
 void ReplayNameFieldAndCursor();

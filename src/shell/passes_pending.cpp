@@ -5,8 +5,6 @@
 
 // Empty until their subsystems land; the frame already calls each in its place.
 void RunBot(int) {}
-void NetworkExchange() {}
-void StartNetworkMatch() { throw InOutError("No network session could be opened"); }
 void EndOfMatchButtons() {}
 void ReplayNameFieldAndCursor() {}
 void TextOverlay() {}

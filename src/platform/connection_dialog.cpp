@@ -1,0 +1,230 @@
+#include "platform/connection_dialog.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/errors.h"
+
+namespace {
+
+constexpr int BoxX = 110, BoxY = 100, BoxW = 420, BoxH = 280;
+const uint16_t Face = Rgb565(30, 38, 62), Edge = Rgb565(120, 140, 190), TitleBar = Rgb565(52, 70, 130),
+               FieldBack = Rgb565(12, 14, 24), Chosen = Rgb565(70, 100, 170);
+
+enum Page { Provider, Kind, NewSession, Joining };
+
+struct Button {
+  const char* Caption;
+  int X, W;
+};
+const Button Buttons[3] = {{"< Back", 240, 80}, {"Next >", 328, 80}, {"Cancel", 436, 80}};
+constexpr int ButtonY = BoxY + BoxH - 34, ButtonH = 22;
+
+bool Inside(int mx, int my, int x, int y, int w, int h) { return mx >= x && mx < x + w && my >= y && my < y + h; }
+
+void Frame(Surface& s, int x, int y, int w, int h, uint16_t fill, uint16_t edge) {
+  s.FillRect(x, y, w, h, edge);
+  s.FillRect(x + 1, y + 1, w - 2, h - 2, fill);
+}
+
+void Text(Surface& s, int x, int y, const std::string& t, int r = 225, int g = 230, int b = 240) {
+  s.TextOut(x, y, Utf8ToCp1251(t), r, g, b);
+}
+
+void EraseLastCharacter(std::string& s) {
+  while (!s.empty()) {
+    unsigned char c = static_cast<unsigned char>(s.back());
+    s.pop_back();
+    if ((c & 0xC0) != 0x80) break;
+  }
+}
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+struct Field {
+  const char* Label;
+  std::string* Value;
+  int Y;
+  size_t Limit;
+};
+
+}  // namespace
+
+bool SplitAddress(const std::string& text, std::string& host, uint16_t& port) {
+  size_t colon = text.rfind(':');
+  host = text.substr(0, colon);
+  if (colon == std::string::npos) return !host.empty();
+  std::string digits = text.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  long p = std::strtol(digits.c_str(), nullptr, 10);
+  if (p < 1 || p > 65535) return false;
+  port = static_cast<uint16_t>(p);
+  return !host.empty();
+}
+
+bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(const ConnectionChoice&)>& open) {
+  if (AppHeadless()) return false;
+  Surface& screen = DXDraw1.Back;
+  const Surface under = screen;
+  Page page = Provider;
+  int focus = 0;
+  std::string portText = std::to_string(choice.Port), problem;
+  std::vector<FoundSession> found;
+  int picked = -1;
+  long long nextSearch = 0;
+  ModalInput in;
+  AppTextInput(true);
+  bool result = false, done = false;
+
+  while (!done) {
+    std::vector<Field> fields;
+    if (page == NewSession)
+      fields = {{"Название сессии", &choice.SessionName, 168, 32}, {"Имя игрока", &choice.PlayerName, 194, 32}, {"Порт", &portText, 220, 5}};
+    if (page == Joining)
+      fields = {{"Имя игрока", &choice.PlayerName, 160, 32}, {"Адрес сервера", &choice.Address, 186, 64}};
+    if (focus >= static_cast<int>(fields.size())) focus = 0;
+
+    if (page == Joining && NowMs() >= nextSearch) {
+      found = SearchSessions(choice.Port, 120);
+      nextSearch = NowMs() + 2000;
+      if (picked >= static_cast<int>(found.size())) picked = -1;
+    }
+
+    // Draw the page over the frozen game picture.
+    screen = under;
+    Frame(screen, BoxX, BoxY, BoxW, BoxH, Face, Edge);
+    screen.FillRect(BoxX + 1, BoxY + 1, BoxW - 2, 18, TitleBar);
+    Text(screen, BoxX + 8, BoxY + 3, "Setting of communication", 255, 255, 255);
+    const int tx = BoxX + 16;
+    switch (page) {
+      case Provider:
+        Text(screen, tx, BoxY + 30, "Выберите метод соединения");
+        Frame(screen, tx, BoxY + 50, BoxW - 32, 150, FieldBack, Edge);
+        screen.FillRect(tx + 2, BoxY + 53, BoxW - 36, 16, Chosen);
+        Text(screen, tx + 6, BoxY + 54, "TCP/IP");
+        break;
+      case Kind:
+        Text(screen, tx, BoxY + 30, "Выберите метод");
+        for (int k = 0; k < 2; ++k) {
+          int y = BoxY + 60 + 26 * k;
+          bool on = (k == 0) == choice.Host;
+          Frame(screen, tx + 4, y + 2, 11, 11, FieldBack, Edge);
+          if (on) screen.FillRect(tx + 7, y + 5, 5, 5, Rgb565(230, 220, 120));
+          Text(screen, tx + 24, y, k == 0 ? "Сервер (Create)" : "Клиент (Join)");
+        }
+        break;
+      case NewSession:
+        Text(screen, tx, BoxY + 30, "Игра создана. Введите название игры и имя игрока.");
+        break;
+      case Joining: {
+        Text(screen, tx, BoxY + 30, "Вы успешно присоеденились. Введите имя игрока и выберите сервер.");
+        int ly = BoxY + 110;
+        Frame(screen, tx, ly, 240, 100, FieldBack, Edge);
+        Frame(screen, tx + 248, ly, BoxW - 32 - 248, 100, FieldBack, Edge);
+        if (found.empty()) Text(screen, tx + 6, ly + 4, "...", 150, 160, 190);
+        for (size_t i = 0; i < found.size() && i < 6; ++i) {
+          int y = ly + 3 + 16 * static_cast<int>(i);
+          if (static_cast<int>(i) == picked) screen.FillRect(tx + 2, y, 236, 16, Chosen);
+          Text(screen, tx + 6, y + 1, found[i].SessionName + "  (" + found[i].Address + ")",
+               found[i].Full ? 140 : 225, found[i].Full ? 140 : 230, found[i].Full ? 150 : 240);
+        }
+        if (picked >= 0) Text(screen, tx + 254, ly + 4, found[static_cast<size_t>(picked)].HostName);
+        break;
+      }
+    }
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const Field& f = fields[i];
+      Text(screen, tx, BoxY + f.Y - BoxY + 2, f.Label);
+      Frame(screen, tx + 130, f.Y, BoxW - 32 - 130, 18, FieldBack, static_cast<int>(i) == focus ? Rgb565(240, 210, 90) : Edge);
+      std::string shown = *f.Value + (static_cast<int>(i) == focus && (NowMs() / 400) % 2 ? "_" : "");
+      Text(screen, tx + 135, f.Y + 2, shown);
+    }
+    if (!problem.empty()) Text(screen, tx, ButtonY - 22, problem, 255, 150, 120);
+    for (int b = 0; b < 3; ++b) {
+      bool dim = b == 0 && page == Provider;
+      bool over = Inside(in.MouseX, in.MouseY, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH);
+      Frame(screen, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH, over && !dim ? Chosen : TitleBar, Edge);
+      int w = CanvasTextWidth(Utf8ToCp1251(Buttons[b].Caption));
+      Text(screen, Buttons[b].X + (Buttons[b].W - w) / 2, ButtonY + 4, Buttons[b].Caption, dim ? 110 : 240, dim ? 120 : 240,
+           dim ? 140 : 250);
+    }
+    // The game's own cursor is not drawn while the dialog runs: a small arrow stands in.
+    for (int k = 0; k < 9; ++k) screen.FillRect(in.MouseX, in.MouseY + k, k / 2 + 1, 1, Rgb565(255, 255, 255));
+    DXDraw1.Flip();
+
+    AppModalPoll(in, 100);
+    if (in.Closed) break;
+    int action = -1;  // 0 back, 1 next, 2 cancel
+    for (int key : in.Keys) {
+      if (key == 27) action = 2;
+      else if (key == 13) action = 1;
+      else if (key == 9 && !fields.empty()) focus = (focus + 1) % static_cast<int>(fields.size());
+      else if (key == 8 && !fields.empty()) EraseLastCharacter(*fields[static_cast<size_t>(focus)].Value);
+      else if ((key == 38 || key == 40) && page == Kind) choice.Host = !choice.Host;
+    }
+    if (!in.Text.empty() && !fields.empty()) {
+      Field& f = fields[static_cast<size_t>(focus)];
+      std::string typed = CleanPlayerName(in.Text);
+      if (f.Value->size() + typed.size() <= f.Limit) *f.Value += typed;
+    }
+    if (in.Click) {
+      for (int b = 0; b < 3; ++b)
+        if (Inside(in.MouseX, in.MouseY, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH)) action = b;
+      for (size_t i = 0; i < fields.size(); ++i)
+        if (Inside(in.MouseX, in.MouseY, tx + 130, fields[i].Y, BoxW - 32 - 130, 18)) focus = static_cast<int>(i);
+      if (page == Kind)
+        for (int k = 0; k < 2; ++k)
+          if (Inside(in.MouseX, in.MouseY, tx, BoxY + 58 + 26 * k, 200, 20)) choice.Host = k == 0;
+      if (page == Joining)
+        for (size_t i = 0; i < found.size() && i < 6; ++i)
+          if (Inside(in.MouseX, in.MouseY, tx, BoxY + 113 + 16 * static_cast<int>(i), 240, 16)) {
+            picked = static_cast<int>(i);
+            choice.Address = found[i].Address + ":" + std::to_string(found[i].Port);
+          }
+    }
+    if (action == 2) break;
+    if (action == 0 && page != Provider) {
+      page = page == Kind ? Provider : Kind;
+      problem.clear();
+    }
+    if (action == 1) {
+      problem.clear();
+      if (page == Provider) {
+        page = Kind;
+      } else if (page == Kind) {
+        page = choice.Host ? NewSession : Joining;
+        focus = 0;
+        nextSearch = 0;
+      } else {
+        ConnectionChoice attempt = choice;
+        if (page == NewSession) {
+          long p = std::strtol(portText.c_str(), nullptr, 10);
+          if (portText.empty() || portText.find_first_not_of("0123456789") != std::string::npos || p < 1 || p > 65535) {
+            problem = "The port is a number from 1 to 65535.";
+            continue;
+          }
+          attempt.Port = static_cast<uint16_t>(p);
+        } else if (!SplitAddress(choice.Address, attempt.Address, attempt.Port)) {
+          problem = "Type the host's address, or pick a game from the list.";
+          continue;
+        }
+        try {
+          open(attempt);
+          choice = attempt;
+          result = done = true;
+        } catch (const InOutError& e) {
+          problem = e.what();
+        }
+      }
+    }
+  }
+  AppTextInput(false);
+  screen = under;
+  return result;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// "Setting of communication": the four-page dialog that opens a network session, drawn in the
+// game's window over whatever was on screen.
+#include <functional>
+#include <string>
+
+#include "platform/session.h"
+
+struct ConnectionChoice {
+  bool Host = true;
+  std::string SessionName = "Fragfield";
+  std::string PlayerName;
+  std::string Address;  // joining: the host's address, "name" or "name:port"
+  uint16_t Port = DefaultSessionPort;
+};
+
+// Runs the dialog until the player finishes or cancels it. `open` is asked to open the session
+// with the choice made; when it throws, the message is shown on the page and the player may try
+// again. Returns false when cancelled (or without a window).
+bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(const ConnectionChoice&)>& open);
+
+// "host:port" or "host" into its parts; false when the port is not a number in 1..65535.
+bool SplitAddress(const std::string& text, std::string& host, uint16_t& port);

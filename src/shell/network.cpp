@@ -1,0 +1,183 @@
+#include "shell/network.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "actors/slots.h"
+#include "core/controls.h"
+#include "core/random.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/dxplay.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/surface.h"
+#include "shell/input.h"
+#include "shell/match_reset.h"
+#include "shell/menu_action.h"
+#include "world/map.h"
+#include "world/map_list.h"
+#include "world/spawn_points.h"
+
+uint8_t NetIn[4] = {}, NetApply[4] = {};
+bool NetPending = false, NetReceived = false;
+std::string NetMessage;
+int32_t NetMessageTime = 0;
+int32_t NetWaitingTicks = 0;
+
+namespace {
+
+// Notices are shown on the canvas, which speaks the game's Cyrillic code page.
+void Notice(const std::string& utf8) {
+  NetMessage = Utf8ToCp1251(utf8);
+  NetMessageTime = 100;
+}
+
+// A dead player's fire button asks for a spawn point; the host picks it for both machines.
+// The input-side generator draws it, so the shared one stays in step on both sides.
+uint8_t SpawnChoice() {
+  int s = SpawnPointCount;
+  return static_cast<uint8_t>(254 - (s > 0 ? InputRandom(s) : 0));
+}
+
+void SendClientMessage(uint8_t buttons, uint8_t aim) {
+  uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};
+  DXPlay1.SendMessage(m);
+}
+
+}  // namespace
+
+std::string DescribeNetworkSetup() {
+  std::string map = SelectedMap >= 0 && static_cast<size_t>(SelectedMap) < MapList.size()
+                        ? MapList[static_cast<size_t>(SelectedMap)] : "";
+  return "map=" + map + "\ntype=" + std::to_string(GameType) + "\nfrags=" + std::to_string(FragLimit) +
+         "\ntime=" + std::to_string(TimeLimit);
+}
+
+void AdoptNetworkSetup(const std::string& setup) {
+  std::istringstream in(setup);
+  std::string line, map;
+  int type = GameType, frags = FragLimit, time = TimeLimit;
+  while (std::getline(in, line)) {
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    long v = std::strtol(value.c_str(), nullptr, 10);
+    if (key == "map") map = value;
+    if (key == "type" && v >= 0 && v <= 7) type = static_cast<int>(v);
+    if (key == "frags" && v >= 0 && v <= 1000000) frags = static_cast<int>(v);
+    if (key == "time" && v >= 0 && v <= 1000000) time = static_cast<int>(v);
+  }
+  // Only a plain file name of our own list is taken: the host does not get to name a path.
+  if (!map.empty()) {
+    int found = -1;
+    for (size_t i = 0; i < MapList.size(); ++i)
+      if (MapList[i] == map) found = static_cast<int>(i);
+    if (found < 0) {
+      try {
+        ListMaps();
+      } catch (const InOutError&) {
+      }
+      for (size_t i = 0; i < MapList.size(); ++i)
+        if (MapList[i] == map) found = static_cast<int>(i);
+    }
+    if (found < 0) throw InOutError("The host plays on the map \"" + map + "\", which is not in this machine's maps folder");
+    SelectedMap = found;
+  }
+  GameType = type;
+  FragLimit = frags;
+  TimeLimit = time;
+}
+
+void StartNetworkMatch() {
+  DXPlay1.PlayerName = Cp1251ToUtf8(LocalNames[1]);
+  DXPlay1.LocalSetup = DescribeNetworkSetup();
+  DXPlay1.Open();
+  for (bool& k : KeyDown) k = false;  // what was pressed in the dialog belongs to it
+  MouseLeft = MouseRight = false;
+  if (!DXPlay1.Opened()) {
+    // Cancelled: back to the menu rather than a match that waits for nobody.
+    NetworkGame = false;
+    MenuAction(98);
+    return;
+  }
+  if (!DXPlay1.IsHost()) AdoptNetworkSetup(DXPlay1.HostSetup());
+  LocalSlot = DXPlay1.IsHost() ? 1 : 2;
+  MatchClockRunning = DXPlay1.IsHost();
+  // A network match is not recorded: its inputs come from two machines.
+  ReplayActive = false;
+  ReplayRecording = false;
+  ResetMatch(2, 0);
+  NetworkGame = true;
+  NetHold = 0;
+  NetPending = NetReceived = false;
+  NetWaitingTicks = 0;
+  LoadCurrentMap();
+}
+
+void NetworkClientStart() {
+  if (!NetworkGame || MatchClockRunning || !DXPlay1.Opened() || DXPlay1.IsHost()) return;
+  MatchClockRunning = true;
+  SendClientMessage(0, 10);
+}
+
+void DXPlay1Message(const uint8_t* data, int size) {
+  // Only whole game messages; anything else cannot be ours.
+  if (size != 8) return;
+  if (DXPlay1.IsHost()) {
+    NetIn[1] = data[4];
+    NetIn[0] = data[5];
+  } else {
+    NetIn[3] = data[4];
+    NetIn[1] = data[5];
+    NetIn[2] = data[6];
+    NetIn[0] = data[7];
+  }
+  NetReceived = true;
+}
+
+void NetworkExchange() {
+  if (NetHold > 0) --NetHold;
+  if (NetReceived) {
+    NetReceived = false;
+    SampleNetworkControls();
+    const uint8_t buttons = PackControls(NetButtons), aim = NetAim;
+    if (DXPlay1.IsHost()) {
+      NetIn[3] = buttons;
+      NetIn[2] = aim;
+      if (!Slots[1].Alive && (NetIn[3] & 8)) NetIn[2] = SpawnChoice();
+      if (!Slots[2].Alive && (NetIn[1] & 8)) NetIn[0] = SpawnChoice();
+      for (int i = 0; i < 4; ++i) NetApply[i] = NetIn[i];
+      uint8_t m[8] = {0, 0, 0, 0, NetIn[3], NetIn[1], NetIn[2], NetIn[0]};
+      DXPlay1.SendMessage(m);
+    } else {
+      for (int i = 0; i < 4; ++i) NetApply[i] = NetIn[i];
+      SendClientMessage(buttons, aim);
+    }
+    NetPending = true;
+  }
+  if (NetHold == 0 && NetPending) {
+    NetPending = false;
+    UnpackControls(NetApply[3], Controls[1]);
+    Slots[1].Aim = NetApply[2];
+    UnpackControls(NetApply[1], Controls[2]);
+    Slots[2].Aim = NetApply[0];
+    NetHold = 4;
+  }
+}
+
+void DXPlay1Open() {
+  for (const TDXPlay::Player& p : DXPlay1.Players())
+    if (p.Remote) Notice("Игрок " + p.Name + " пытается попасть в битву...");
+}
+
+void DXPlay1AddPlayer(const std::string& name) { Notice("Игрок \"" + name + "\" вошел в игру..."); }
+
+void DXPlay1DeletePlayer(const std::string& name) { Notice("Игрок " + name + " ушел в реальность :("); }
+
+void ConnectSessionHandlers() {
+  DXPlay1.OnMessage = DXPlay1Message;
+  DXPlay1.OnOpen = DXPlay1Open;
+  DXPlay1.OnAddPlayer = DXPlay1AddPlayer;
+  DXPlay1.OnDeletePlayer = DXPlay1DeletePlayer;
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "actors/slots.h"
+#include "core/state.h"
+#include "game_fixture.h"
+#include "platform/dxplay.h"
+#include "platform/errors.h"
+#include "platform/session.h"
+#include "shell/menu_action.h"
+#include "shell/network.h"
+#include "core/replay_files.h"
+#include "platform/files.h"
+#include "world/map_format.h"
+#include "world/spawn_points.h"
+
+namespace {
+
+// Polls until `ready` holds or two seconds pass; the sessions deliver on their own threads.
+template <class F>
+bool Eventually(F ready) {
+  for (int i = 0; i < 400; ++i) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return ready();
+}
+
+bool NextMessage(Session& s, SessionEvent& out) {
+  return Eventually([&] {
+    while (s.Poll(out))
+      if (out.What == SessionEvent::Message) return true;
+    return false;
+  });
+}
+
+}  // namespace
+
+TEST(SessionLink, TwoMachinesGreetTradeMessagesInOrderAndATurnedAwayThird) {
+  Session host, client, third;
+  host.Host(0, "Arena", "Sova", "map=pit.kvm");
+  client.Join("127.0.0.1", host.Port(), "Ёжик\x07");
+  EXPECT_EQ(client.PeerName(), "Sova");
+  EXPECT_EQ(client.HostSetup(), "map=pit.kvm");
+  SessionEvent e;
+  ASSERT_TRUE(Eventually([&] { return host.Poll(e); }));
+  EXPECT_EQ(e.What, SessionEvent::PlayerAdded);
+  EXPECT_EQ(e.Name, "Ёжик") << "control characters never travel";
+
+  for (uint8_t k = 1; k <= 3; ++k) {
+    uint8_t m[8] = {0, 0, 0, 0, k, static_cast<uint8_t>(k * 10), 0, 0};
+    client.Send(m);
+  }
+  for (uint8_t k = 1; k <= 3; ++k) {
+    ASSERT_TRUE(NextMessage(host, e));
+    EXPECT_EQ(e.Data[4], k);
+    EXPECT_EQ(e.Data[5], k * 10);
+  }
+  try {
+    third.Join("127.0.0.1", host.Port(), "Late");
+    FAIL() << "a third player joined";
+  } catch (const InOutError& err) {
+    EXPECT_NE(std::string(err.what()).find("two players"), std::string::npos) << err.what();
+  }
+  client.Close();
+  ASSERT_TRUE(Eventually([&] { return host.Poll(e) && e.What == SessionEvent::PlayerDeleted; }));
+  EXPECT_EQ(e.Name, "Ёжик");
+  EXPECT_THROW(third.Join("127.0.0.1", host.Port(), "After"), InOutError) << "a match once played takes nobody new";
+}
+
+TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
+  EXPECT_EQ(CleanPlayerName(std::string(40, 'a')).size(), PlayerNameLength);
+  EXPECT_EQ(CleanPlayerName("ab\xD0"), "ab") << "a cut UTF-8 character is dropped";
+  std::string host;
+  uint16_t port = 1;
+  EXPECT_TRUE(SplitAddress("10.0.0.7:28500", host, port));
+  EXPECT_EQ(host, "10.0.0.7");
+  EXPECT_EQ(port, 28500);
+  for (const char* bad : {"", ":80", "h:", "h:0", "h:70000", "h:12a"}) EXPECT_FALSE(SplitAddress(bad, host, port)) << bad;
+}
+
+class NetworkMatch : public GameTest {
+ protected:
+  Session Peer;
+  void SetUp() override {
+    GameTest::SetUp();
+    // A floor with three spawn points.
+    MapFile m;
+    for (int x = 0; x < 64; ++x) m.Cell(x, 44) = 2;
+    for (int x : {10, 30, 50}) m.Cell(x, 42) = 40;
+    std::filesystem::create_directories("maps");
+    WriteAllBytes("maps/flat.kvm", EncodeCurrentMap(m));
+    MapList = {"", "flat.kvm"};
+    SelectedMap = 1;
+    GameType = 0;
+    FragLimit = TimeLimit = 0;
+  }
+  void TearDown() override {
+    Peer.Close();
+    DXPlay1.Close();
+    DXPlay1.Preset.reset();
+    NetworkGame = false;
+    GameTest::TearDown();
+  }
+  void Pump() { DXPlay1.Pump(); }
+  // The test process hosts; the test drives the joining machine by hand.
+  void HostAMatch() {
+    ConnectionChoice c;
+    c.Host = true;
+    c.Port = 0;
+    c.PlayerName = "Host";
+    DXPlay1.Preset = c;
+    MenuAction(120);
+    ASSERT_TRUE(NetworkGame);
+    ASSERT_EQ(LocalSlot, 1);
+    Peer.Join("127.0.0.1", DXPlay1.Port(), "Guest");
+  }
+  void ClientSends(uint8_t buttons, uint8_t aim) {
+    uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};
+    Peer.Send(m);
+    ASSERT_TRUE(Eventually([&] {
+      Pump();
+      return NetReceived;
+    }));
+  }
+};
+
+TEST_F(NetworkMatch, EachAppliedSetDrivesFourFramesThenBothWait) {
+  HostAMatch();
+  Tick(3);
+  EXPECT_EQ(FrameCounter, 0) << "nothing runs before the other machine speaks";
+  ClientSends(0, 40);
+  Tick(10);
+  EXPECT_EQ(FrameCounter, 4);
+  SessionEvent e;
+  ASSERT_TRUE(NextMessage(Peer, e));
+  EXPECT_EQ(e.Data[7], 40) << "the host echoes the client's aim as it applies it";
+}
+
+TEST_F(NetworkMatch, OnlyTheLaterOfTwoMessagesCounts) {
+  HostAMatch();
+  uint8_t first[8] = {0, 0, 0, 0, 1, 20, 0, 0}, second[8] = {0, 0, 0, 0, 4, 90, 0, 0};
+  Peer.Send(first);
+  Peer.Send(second);
+  ASSERT_TRUE(Eventually([&] {
+    Pump();
+    return NetIn[0] == 90;
+  }));
+  Tick();
+  EXPECT_EQ(Slots[2].Aim, 90);
+  EXPECT_EQ(NetApply[1], 4);
+}
+
+TEST_F(NetworkMatch, TheHostPicksTheSpawnPointOfADeadClientForBothMachines) {
+  HostAMatch();
+  ASSERT_GT(SpawnPointCount, 0);
+  ASSERT_FALSE(Slots[2].Alive);
+  ClientSends(8, 33);  // fire held while dead
+  Tick();
+  SessionEvent e;
+  ASSERT_TRUE(NextMessage(Peer, e));
+  const int choice = e.Data[7];
+  EXPECT_GT(choice, 200);
+  EXPECT_LE(254 - choice, SpawnPointCount - 1);
+  Tick(4);
+  ASSERT_TRUE(Slots[2].Alive);
+  const int point = 255 - choice;
+  EXPECT_EQ(Slots[2].X, SpawnPoints[point].X);
+}
+
+TEST_F(NetworkMatch, TheJoiningMachineOpensTheExchangeWithNoButtonsAndAimTen) {
+  Session host;
+  host.Host(0, "Arena", "Sova", "");
+  ConnectionChoice c;
+  c.Host = false;
+  c.Address = "127.0.0.1";
+  c.Port = host.Port();
+  c.PlayerName = "Guest";
+  DXPlay1.Preset = c;
+  MenuAction(120);
+  ASSERT_TRUE(NetworkGame);
+  EXPECT_EQ(LocalSlot, 2);
+  Tick();
+  SessionEvent e;
+  ASSERT_TRUE(NextMessage(host, e));
+  EXPECT_EQ(e.Data[4], 0);
+  EXPECT_EQ(e.Data[5], 10);
+  Pump();
+  EXPECT_NE(NetMessage.find("Sova"), std::string::npos) << "the host's name is announced";
+}
