@@ -3,8 +3,4 @@
 void RunBot(int slot);
 void NetworkExchange();
 void StartNetworkMatch();
-void EndOfMatchButtons();
 void UpdateScorePanel();
-void ReplayNameFieldAndCursor();
-void TextOverlay();
-void RunMenu();

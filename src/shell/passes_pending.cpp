@@ -1,5 +1,3 @@
-#include <stdexcept>
-
 #include "platform/errors.h"
 #include "shell/passes.h"
 
@@ -7,6 +5,3 @@
 void RunBot(int) {}
 void NetworkExchange() {}
 void StartNetworkMatch() { throw InOutError("No network session could be opened"); }
-void EndOfMatchButtons() {}
-void ReplayNameFieldAndCursor() {}
-void TextOverlay() {}
