@@ -70,7 +70,9 @@ void TForm1::timer_run() {
   if (!NetworkGame) {
     NetHold = 1;
     if (!MatchOver) {
-      if (!PlayingBack()) {
+      // A front end without a replay to show has no player: sampling would eat the menu's
+      // right clicks.
+      if (!PlayingBack() && !FrontEndMode) {
         if (SlotKind[2] == 1) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
       }

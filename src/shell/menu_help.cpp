@@ -10,11 +10,13 @@
 
 namespace {
 std::string Keys(const KeyBindingSet& set) {
+  if (set.Keys[1] == 0 && set.Keys[2] == 0 && set.Keys[3] == 0) return "no keys yet  Options binds them";
   std::string line = KeyName(set.Keys[1]) + " left  " + KeyName(set.Keys[2]) + " jump  " + KeyName(set.Keys[3]) + " right";
   return line;
 }
 
 std::string AimKeys(const KeyBindingSet& set) {
+  if (set.Keys[4] == 0 && set.Keys[5] == 0 && set.Keys[6] == 0 && !set.Mouse) return "";
   if (set.Mouse) return "mouse aims and fires  right button next weapon";
   return KeyName(set.Keys[4]) + " and " + KeyName(set.Keys[5]) + " aim  " + KeyName(set.Keys[6]) + " fires  " +
          KeyName(set.Keys[7]) + " next weapon";
