@@ -62,6 +62,13 @@ class MenuTest : public GameTest {
     MenuScreen = 12;
     MenuRow = row;
   }
+  // The set-up screen on a game row, its list read from `count` maps as it comes to rest.
+  void ListedMaps(int count) {
+    PutMaps(count);
+    OnSetupRow(1);
+    MenuSlide = 4;
+    Tick(2);
+  }
 };
 
 TEST_F(MenuTest, MainMenuButtonsAnswerInsideTheirEdgesOnly) {
@@ -166,10 +173,7 @@ TEST_F(MenuTest, RocketArenaWeaponsToggleButTheFirstStays) {
 }
 
 TEST_F(MenuTest, ShortListOffersOnlyItsEntries) {
-  PutMaps(3);
-  OnSetupRow(1);
-  MenuSlide = 4;
-  Tick(2);  // the listing runs as the screen comes to rest
+  ListedMaps(3);
   ASSERT_EQ(MapList.size(), 4u);
   Click(50, 270);
   EXPECT_EQ(ListSelection, 0) << "the fourth row is empty";
@@ -184,10 +188,7 @@ TEST_F(MenuTest, ShortListOffersOnlyItsEntries) {
 }
 
 TEST_F(MenuTest, LongListScrollsToItsLastEntry) {
-  PutMaps(15);
-  OnSetupRow(1);
-  MenuSlide = 4;
-  Tick(2);
+  ListedMaps(15);
   ASSERT_EQ(MapList.size(), 16u);
   MouseX = 160;
   MouseY = 390;
@@ -204,10 +205,7 @@ TEST_F(MenuTest, LongListScrollsToItsLastEntry) {
 }
 
 TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
-  PutMaps(2);
-  OnSetupRow(1);
-  MenuSlide = 4;
-  Tick(2);
+  ListedMaps(2);
   SlotChoice[2] = 2;
   SlotChoice[3] = 4;
   MenuRow = 3;  // Rail Arena
@@ -224,10 +222,7 @@ TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
 }
 
 TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {
-  PutMaps(2);
-  OnSetupRow(1);
-  MenuSlide = 4;
-  Tick(2);
+  ListedMaps(2);
   ListSelection = 50 + 40;  // chosen in a longer replay list
   Click(20, 470);
   EXPECT_TRUE(FrontEndMode);
@@ -461,4 +456,15 @@ TEST_F(EndScreenTest, SpaceTogglesTheSlotTableAndShowsEverything) {
   EXPECT_FALSE(DebugOverlay);
   EXPECT_TRUE(ViewAll);
   EXPECT_FALSE(greenText());
+}
+
+TEST_F(MenuTest, AMapRemovedSinceTheListingBringsTheSetUpBack) {
+  ListedMaps(2);
+  Click(50, 210);
+  std::filesystem::remove("maps/m10.kvm");
+  Click(20, 470);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(ReplayRecording);
+  EXPECT_EQ(MenuScreen, 12);
+  EXPECT_TRUE(Form1->Timer.Enabled);
 }

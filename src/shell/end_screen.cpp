@@ -36,12 +36,6 @@ void BackToFrontEnd() {
   MenuAction(98);
 }
 
-bool EndButton(int32_t x, int32_t left, int32_t right, const char* caption) {
-  const bool over = menu::In(MouseX, left, right) && MouseY >= 466;
-  DrawText(x, 478, menu::PressStyle(over), caption);
-  return over && MouseLeft;
-}
-
 void Text(int32_t x, int32_t y, const std::string& text) {
   Surface& s = DXDraw1.Back;
   // The canvas writes on a black brush.
@@ -106,9 +100,9 @@ void EndOfMatchButtons() {
   // Behind the menu the front end's own buttons take the bottom line.
   if (FrontEndMode) return;
   const int32_t s = MenuSlide;
-  if (EndButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
+  if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
   if (!ReplayRecording) return;
-  if (EndButton(430 + 2 * s, 430, 560, "Save Replay")) {
+  if (menu::BottomButton(430 + 2 * s, 430, 560, "Save Replay")) {
     // With the name box still open there is no name yet: nothing is saved.
     SaveReplay();
     BackToFrontEnd();

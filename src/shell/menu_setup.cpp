@@ -262,21 +262,8 @@ void ReplayPanel() {
 }  // namespace
 
 void ListReplays() {
-  std::vector<std::string> found;
-  ChDir(ReplayFolder);
-  try {
-    found = FindFiles("*.kvr");
-  } catch (...) {
-    ChDir("..");
-    throw;
-  }
-  ChDir("..");
   if (ReplayList.empty()) ReplayList.emplace_back(LastReplayName);
-  ReplayList.resize(1);
-  for (const std::string& f : found) {
-    if (static_cast<int>(ReplayList.size()) > MaxListedReplays) break;
-    ReplayList.push_back(f.substr(0, 255));
-  }
+  FillFileList(ReplayList, ReplayFolder, "*.kvr", MaxListedReplays);
   // The replay behind the menu may have gone with the old list.
   if (SelectedReplay >= static_cast<int>(ReplayList.size())) SelectedReplay = 0;
 }
