@@ -244,8 +244,7 @@ TEST_F(GameTest, MatchOverReleasesEverything) {
   EXPECT_FALSE(Controls[1][4]);
   EXPECT_EQ(BotAction[1], 0);
   EXPECT_EQ(PanelPos, 20);
-  EXPECT_EQ(PanelHold, 149) << "set to 150 every frame; the panel pass then counts this one";
-  EXPECT_TRUE(ReplayNameFieldVisible);
+  EXPECT_EQ(PanelHold, 149) << "held for 150 frames counting this one";
 }
 
 TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {

@@ -19,7 +19,12 @@
 
 TForm1* Form1 = nullptr;
 
-void ReportError(const std::string& message) { ShowErrorMessage(message); }
+void ReportError(const std::string& message) {
+  ShowErrorMessage(message);
+  // The dialog takes the button's release; a click that caused the error must not act again.
+  MouseLeft = false;
+  MouseRight = false;
+}
 
 TForm1::TForm1() {
   Timer.Interval = 30;
@@ -88,6 +93,8 @@ void TForm1::be() {
 void TForm1::DXTimer1Timer() { timer_run(); }
 
 void TForm1::FormKeyDown(int key) {
+  // Escape gives up a waiting binding: bound to a move it would end every match at once.
+  if (key == 27) RebindIndex = 0;
   if (RebindIndex >= 1 && RebindIndex <= 27 && RebindIndex % 10 >= 1 && RebindIndex % 10 <= 7)
     RebindKey(RebindIndex, key);
   if (key >= 0 && key <= 255) KeyDown[key] = true;

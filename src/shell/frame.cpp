@@ -17,9 +17,11 @@
 #include "rules/game_types.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
+#include "shell/end_screen.h"
 #include "shell/form.h"
 #include "shell/input.h"
 #include "shell/match_reset.h"
+#include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
@@ -72,7 +74,9 @@ void TForm1::timer_run() {
   if (!NetworkGame) {
     NetHold = 1;
     if (!MatchOver) {
-      if (!PlayingBack()) {
+      // A front end without a replay to show has no player: sampling would eat the menu's
+      // right clicks.
+      if (!PlayingBack() && !FrontEndMode) {
         if (SlotKind[2] == 1) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
       }

@@ -271,6 +271,8 @@ int RunGame(int argc, char** argv) {
     try {
       PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
       SlotChoice[2] = opt.Players == 2 ? 2 : 0;
+      // As if the set-up screen had come to rest: the end-of-match buttons slide with it.
+      MenuSlide = 0;
     } catch (const InOutError& e) {
       std::fprintf(stderr, "fragfield: %s\n", e.what());
       AudioClose();

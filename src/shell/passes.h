@@ -1,8 +1,4 @@
 #pragma once
 // Frame passes whose subsystems are still to come; each moves to its own folder when built.
 void RunBot(int slot);
-void EndOfMatchButtons();
 void UpdateScorePanel();
-void ReplayNameFieldAndCursor();
-void TextOverlay();
-void RunMenu();

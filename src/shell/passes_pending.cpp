@@ -1,10 +1,5 @@
-#include <stdexcept>
-
 #include "platform/errors.h"
 #include "shell/passes.h"
 
 // Empty until their subsystems land; the frame already calls each in its place.
 void RunBot(int) {}
-void EndOfMatchButtons() {}
-void ReplayNameFieldAndCursor() {}
-void TextOverlay() {}

@@ -3,23 +3,24 @@
 #include "core/replay_files.h"
 #include "platform/files.h"
 
-void ListMaps() {
+void FillFileList(std::vector<std::string>& list, const char* folder, const char* pattern, int maxEntries) {
   std::vector<std::string> found;
-  ChDir("maps");
+  ChDir(folder);
   try {
-    found = FindFiles("*.kvm");
+    found = FindFiles(pattern);
   } catch (...) {
     ChDir("..");
     throw;
   }
   ChDir("..");
-  if (MapList.empty()) MapList.emplace_back();
-  MapList.resize(1);
+  list.resize(1);
   for (const std::string& f : found) {
-    if (static_cast<int>(MapList.size()) > MaxListedMaps) break;
-    MapList.push_back(f.substr(0, 255));
+    if (static_cast<int>(list.size()) > maxEntries) break;
+    list.push_back(f.substr(0, 255));
   }
 }
+
+void ListMaps() { FillFileList(MapList, "maps", "*.kvm", MaxListedMaps); }
 
 std::string DisplayName(const std::string& fileName) {
   return fileName.size() < 5 ? std::string() : fileName.substr(0, fileName.size() - 4);

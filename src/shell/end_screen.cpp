@@ -1,0 +1,134 @@
+// What the frame draws for the player on top of the match: the end-of-match buttons, the field
+// that names the saved replay, the cursor while the match is over, and the slot table the space
+// bar shows.
+#include "shell/end_screen.h"
+
+#include <string>
+
+#include "actors/slots.h"
+#include "core/components.h"
+#include "core/mathx.h"
+#include "core/state.h"
+#include "platform/surface.h"
+#include "replay/save.h"
+#include "rules/flags.h"
+#include "shell/bitmap_text.h"
+#include "shell/menu.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+#include "world/pickups.h"
+#include "world/powerups.h"
+#include "shell/network.h"
+
+
+namespace {
+// The replay name as it was when the box opened: leaving with the box open keeps it.
+std::string NameBeforeEdit;
+
+void BackToFrontEnd() {
+  if (EditActive && ReplayName.empty()) ReplayName = NameBeforeEdit;
+  EditActive = false;
+  MouseLeft = false;
+  MenuScreen = 1;
+  MenuSlide = 90;
+  DXWaveList1.Play("kvdead", 0, 0);
+  MenuAction(98);
+}
+
+void Text(int32_t x, int32_t y, const std::string& text) {
+  Surface& s = DXDraw1.Back;
+  // The canvas writes on a black brush.
+  s.FillRect(x, y, CanvasTextWidth(text), 12, 0);
+  s.TextOut(x, y, text, 0, 205, 0);
+}
+
+// Where a computer player's goal is; false for a goal that names nothing in range.
+bool GoalPoint(const BotWork& b, int32_t& x, int32_t& y) {
+  const int32_t i = b.GoalIndex;
+  const bool pickup = i >= 1 && i <= PickupListSize;
+  switch (b.GoalKind) {
+    case 'b': if (!pickup) return false; x = ArmourPickups[i].X; y = ArmourPickups[i].Y; return true;
+    case 'w': if (!pickup) return false; x = WeaponPickups[i].X; y = WeaponPickups[i].Y; return true;
+    case 'm': if (!pickup) return false; x = MedPickups[i].X; y = MedPickups[i].Y; return true;
+    case 'q': x = Quad.X; y = Quad.Y; return true;
+    case 'a':
+      if (i < 1 || i > MaxSlots) return false;
+      x = Round(Slots[i].X);
+      y = Round(Slots[i].Y);
+      return true;
+    case 'f':
+      if (i < 1 || i > 2) return false;
+      x = 10 * Flags[i].BaseColumn;
+      y = 10 * Flags[i].BaseRow;
+      return true;
+    default: return false;
+  }
+}
+
+void SlotTable() {
+  Surface& s = DXDraw1.Back;
+  int32_t gx = 0, gy = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (SlotKind[i] != 2) continue;
+    const PlayerSlot& p = Slots[i];
+    GoalPoint(p.BotState, gx, gy);
+    const int32_t fx = Round(p.X), fy = Round(p.Y);
+    s.SetPenColor(155, 0, 0);
+    s.MoveTo(gx, gy);
+    s.LineTo(fx, fy);
+    s.SetPenColor(100, 100, 0);
+    s.MoveTo(fx, fy);
+    s.LineTo(Round(p.BotState.GoalX), Round(p.BotState.GoalY));
+  }
+  Text(0, 20, "Players");
+  Text(0, 40, "Teams");
+  Text(0, 60, "AI");
+  for (int i = 1; i <= MaxSlots; ++i) {
+    const PlayerSlot& p = Slots[i];
+    Text(50 + 30 * i, 20, std::to_string(SlotKind[i]));
+    Text(50 + 30 * i, 40, std::to_string(p.Team));
+    const char kind = p.BotState.GoalKind;
+    std::string goal = kind >= 'a' && kind <= 'z' ? std::string(1, kind) : std::string();
+    Text(50 + 30 * i, 60, goal + std::to_string(p.BotState.GoalIndex));
+  }
+  Text(0, 80, "Game Type " + std::to_string(GameType));
+}
+}  // namespace
+
+void EndOfMatchButtons() {
+  // Behind the menu the front end's own buttons take the bottom line.
+  if (FrontEndMode) return;
+  const int32_t s = MenuSlide;
+  if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
+  if (!ReplayRecording) return;
+  if (menu::BottomButton(430 + 2 * s, 430, 560, "Save Replay")) {
+    // With the name box still open there is no name yet: nothing is saved.
+    SaveReplay();
+    BackToFrontEnd();
+  }
+}
+
+void ReplayNameFieldAndCursor() {
+  if (ReplayNameFieldVisible) {
+    const bool over = MouseX > 330 && MouseX < 450 && MouseY > 460 && MouseY < 480;
+    DrawText(330, 478, over ? 1 : 0, ReplayName);
+    if (over && MouseLeft && !EditActive) {
+      EditActive = true;
+      NameBeforeEdit = ReplayName;
+    }
+    if (EditActive) ReplayName = TextEntryBox(222, 220, "Enter Replay name", "NewReplay");
+    if (!ReplayName.empty()) {
+      ReplayNameFieldVisible = false;
+      EditActive = false;
+    }
+  }
+  if (MatchOver) DXImageList1.Draw(DXDraw1.Back, "cursor", MouseX, MouseY, 0);
+}
+
+void TextOverlay() {
+  if (DebugOverlay) SlotTable();
+  if (NetMessageTime > 0) {
+    NetMessageTime -= 1;
+    Text(0, 100, NetMessage);
+  }
+}

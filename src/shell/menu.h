@@ -1,0 +1,42 @@
+#pragma once
+// The front end's screens and the pieces they share.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Draws and runs the current screen over the dimmed replay; called by the tick in the front end.
+void RunMenu();
+
+// The .kvr files of "replays" into ReplayList entries 1..199; entry 0 stays "last.kvr". A missing
+// folder throws InOutError and leaves the list as it was.
+void ListReplays();
+inline constexpr int MaxListedReplays = 199;
+
+// Starts what the set-up screen describes: row 0 watches replay `index`, rows 1..7 play the game
+// of that row on map `index`.
+void PlayTransition(int32_t row, int32_t index);
+
+// One frame of the text entry box: "" while it stays open, the typed text on Ok, `cancelValue`
+// on Cancel. The typed text is kept in EditBuffer between uses.
+std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const std::string& cancelValue);
+// The longest name the box takes: it still fits the box and, with ".kvr", a file name.
+inline constexpr size_t MaxEditLength = 24;
+
+// A key code as the help screen writes it ("A", "Space", "Key 222"); 0 is unbound.
+std::string KeyName(int32_t key);
+
+void SetupScreen();
+void OptionsScreen();
+void HelpScreen();
+
+namespace menu {
+// round(amplitude * sin^2(degrees)): the glide of sliding elements.
+int32_t Glide(int32_t amplitude, int32_t degrees);
+// Style 2 while pressed, 1 under the mouse, 0 otherwise.
+int32_t PressStyle(bool over);
+// A caption on the bottom line whose hit area runs from `left` to `right`; true on a click.
+bool BottomButton(int32_t x, int32_t left, int32_t right, const char* caption);
+// Back to the main menu with a sound.
+void BackToMainMenu(const char* sound);
+bool In(int32_t v, int32_t lo, int32_t hi);
+}  // namespace menu

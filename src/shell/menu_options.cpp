@@ -1,0 +1,124 @@
+// The options screen: the two local names, the three key sets with their mouse switches, the
+// meat level, and "Ok" (for this run) or "Save" (into the settings file).
+#include <algorithm>
+#include <string>
+
+#include "core/components.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "shell/bitmap_text.h"
+#include "shell/form.h"
+#include "shell/input.h"
+#include "shell/menu.h"
+#include "shell/menu_state.h"
+#include "shell/settings.h"
+
+using menu::In;
+
+namespace {
+// The name as it was when the box opened: leaving the screen with the box still open keeps it.
+std::string NameBeforeEdit;
+
+void NameLine(int which, int32_t y, int32_t top, int32_t bottom) {
+  DrawText(100 + 12 * MenuSlide, y, 2, which == 1 ? "Player 1 name is " : "Player 2 name is ");
+  const bool over = In(MouseX, 300, 400) && In(MouseY, top, bottom);
+  DrawText(300 + (over ? 2 : 5) * MenuSlide, y, over ? 1 : 0, LocalNames[which]);
+  // While the box is open a click here would leave the name being edited empty.
+  if (over && MouseLeft && !EditActive) {
+    EditActive = true;
+    EditWhich = which;
+    NameBeforeEdit = LocalNames[which];
+  }
+}
+
+void CloseNameBox() {
+  if (EditActive && (EditWhich == 1 || EditWhich == 2) && LocalNames[EditWhich].empty())
+    LocalNames[EditWhich] = NameBeforeEdit;
+  EditActive = false;
+}
+
+void MouseSwitch(bool& on, int32_t x, int32_t y, int32_t hitY) {
+  DXImageList1.Draw(DXDraw1.Back, "usem", x, y, on ? 0 : 1);
+  if (MouseLeft && MouseX > 75 && MouseX < 95 && MouseY > hitY && MouseY < hitY + 20) {
+    MouseLeft = false;
+    on = !on;
+  }
+}
+
+// One row of key icons. Keys 4..7 (aim, fire, next weapon) belong to the mouse when it is on.
+void KeyRow(const KeyBindingSet& set, int32_t base, int32_t rowY, int32_t slideLeft, int32_t slideUp) {
+  Surface& s = DXDraw1.Back;
+  for (int k = 1; k <= 7; ++k) {
+    if (k >= 4 && set.Mouse) continue;
+    const int32_t restX = 100 + 25 * (k - 1);
+    const int32_t x = k <= 3 ? restX - (8 - k) * slideLeft : restX;
+    const int32_t y = k <= 3 ? rowY : rowY - 8 * slideUp;
+    const bool over = MouseX > restX && MouseX < restX + 20 && MouseY > rowY && MouseY < rowY + 20;
+    const int32_t index = base + k;
+    if (RebindIndex == index) {
+      DXImageList1.StretchDraw(s, "upr", Rect{x + 3, y + 3, 14, 14}, k + 6);
+    } else if (over && MouseLeft && !EditActive) {
+      RebindIndex = index;
+    } else {
+      DXImageList1.Draw(s, "upr", x, y, over ? k + 6 : k - 1);
+    }
+  }
+}
+
+void MeatLevelSwitch() {
+  DrawText(400 + 4 * MenuSlide, 130, 1, "Meat Level");
+  const bool over = MouseX > 530 && MouseX < 550 && MouseY > 115 && MouseY < 135;
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    MeatLevel = std::min(MeatLevel + 1, 6);
+  } else if (over && MouseRight) {
+    MouseRight = false;
+    MeatLevel = std::max(MeatLevel - 1, 1);
+  }
+  DXImageList1.Draw(DXDraw1.Back, "mlevel", 530 + 10 * MenuSlide, 115, std::clamp(MeatLevel, 1, 6) - 1);
+}
+
+void Leave(const char* sound) {
+  CloseNameBox();
+  ReplayNameFieldVisible = false;
+  MouseLeft = false;
+  menu::BackToMainMenu(sound);
+}
+}  // namespace
+
+void OptionsScreen() {
+  DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 7);
+  NameLine(1, 220, 200, 219);
+  NameLine(2, 240, 221, 239);
+  if (EditActive && (EditWhich == 1 || EditWhich == 2)) {
+    LocalNames[EditWhich] = TextEntryBox(222, 230, "Enter Player Name", "Player" + std::to_string(EditWhich));
+    if (!LocalNames[EditWhich].empty()) EditActive = false;
+  }
+  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Ok")) return Leave("kvdead");
+  if (menu::BottomButton(20 - 2 * MenuSlide, 20, 80, "Save")) {
+    CloseNameBox();
+    try {
+      WriteSettings();
+    } catch (const InOutError& e) {
+      // Nothing was saved: the screen stays so the player knows.
+      MouseLeft = false;
+      ReportError(e.what());
+      return;
+    }
+    return Leave("w2");
+  }
+  MeatLevelSwitch();
+  DrawText(Oneplayer.Mouse ? 65 - 4 * MenuSlide : 115 - 4 * MenuSlide, 92, 1, "One Player");
+  MouseSwitch(Oneplayer.Mouse, 75 - 10 * MenuSlide, 100, 100);
+  KeyRow(Oneplayer, 0, 100, MenuSlide, MenuSlide);
+  DrawText(Twoplayers1.Mouse ? 65 : 115, 142 - 8 * MenuSlide, 1, "Two Players");
+  // Two players share one mouse: switching one on switches the other off.
+  bool first = Twoplayers1.Mouse, second = Twoplayers2.Mouse;
+  MouseSwitch(Twoplayers1.Mouse, 75, 150 - 8 * MenuSlide, 150);
+  if (Twoplayers1.Mouse != first) Twoplayers2.Mouse = false;
+  second = Twoplayers2.Mouse;
+  MouseSwitch(Twoplayers2.Mouse, 75 - 8 * MenuSlide, 175, 175);
+  if (Twoplayers2.Mouse != second) Twoplayers1.Mouse = false;
+  KeyRow(Twoplayers1, 10, 150, MenuSlide, MenuSlide);
+  KeyRow(Twoplayers2, 20, 175, MenuSlide, MenuSlide);
+}

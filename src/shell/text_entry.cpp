@@ -1,0 +1,68 @@
+// The text entry box the player names and the replay name are typed into, and the key names
+// the help screen shows.
+#include <string>
+
+#include "core/components.h"
+#include "core/state.h"
+#include "shell/bitmap_text.h"
+#include "shell/input.h"
+#include "shell/menu.h"
+#include "shell/menu_state.h"
+
+std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const std::string& cancelValue) {
+  // Letters and digits only: whatever is typed stays a plain file name.
+  auto append = [](char c) {
+    if (EditBuffer.size() < MaxEditLength) EditBuffer += c;
+  };
+  const bool shift = KeyDown[16];
+  for (int k = 65; k <= 90; ++k)
+    if (KeyDown[k]) {
+      append(shift ? LetterByKeyUpper[k] : LetterByKeyLower[k]);
+      KeyDown[k] = false;
+    }
+  for (int k = 48; k <= 57; ++k)
+    if (KeyDown[k]) {
+      append(static_cast<char>(k));
+      KeyDown[k] = false;
+    }
+  if (KeyDown[8]) {
+    KeyDown[8] = false;
+    if (!EditBuffer.empty()) EditBuffer.pop_back();
+  }
+  Surface& s = DXDraw1.Back;
+  for (int row = 200; row <= 300; ++row) DXImageList1.Draw(s, "line2", 220, row, 0);
+  DrawText(x, y, 2, title);
+  DrawText(220, 250, 1, EditBuffer);
+  std::string result;
+  const bool overOk = MouseX > 240 && MouseX < 320 && MouseY > 260 && MouseY < 300;
+  DrawText(240, 280, overOk ? 1 : 0, "Ok");
+  if (overOk && MouseLeft) result = EditBuffer;
+  const bool overCancel = MouseX > 340 && MouseX < 400 && MouseY > 260 && MouseY < 300;
+  DrawText(340, 280, overCancel ? 1 : 0, "Cancel");
+  if (overCancel && MouseLeft) result = cancelValue;
+  DXImageList1.Draw(s, "cursor", MouseX, MouseY, 0);
+  return result;
+}
+
+std::string KeyName(int32_t key) {
+  if (key == 0) return "none";
+  if ((key >= 65 && key <= 90) || (key >= 48 && key <= 57)) return std::string(1, static_cast<char>(key));
+  if (key >= 96 && key <= 105) return "Num" + std::to_string(key - 96);
+  if (key >= 112 && key <= 123) return "F" + std::to_string(key - 111);
+  switch (key) {
+    case 8: return "Backspace";
+    case 9: return "Tab";
+    case 13: return "Enter";
+    case 16: return "Shift";
+    case 17: return "Ctrl";
+    case 18: return "Alt";
+    case 32: return "Space";
+    case 37: return "Left";
+    case 38: return "Up";
+    case 39: return "Right";
+    case 40: return "Down";
+    case 45: return "Insert";
+    case 46: return "Delete";
+    default: return "Key " + std::to_string(key);
+  }
+}

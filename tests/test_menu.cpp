@@ -1,0 +1,470 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "actors/slots.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "game_fixture.h"
+#include "shell/input.h"
+#include "shell/menu.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+#include "world/map_format.h"
+
+namespace {
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+void PutMaps(int count) {
+  std::filesystem::create_directories("maps");
+  MapFile m;
+  m.Texts[0] = "Some Map";
+  const std::vector<uint8_t> bytes = EncodeCurrentMap(m);
+  for (int i = 0; i < count; ++i) {
+    std::ofstream f("maps/m" + std::to_string(10 + i) + ".kvm", std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+}
+}  // namespace
+
+// The front end at rest on one screen, the mouse driven by hand.
+class MenuTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    MenuSlide = 0;
+    MenuSubSlide = 0;
+    ListSelection = ListScroll = 0;
+    RebindIndex = 0;
+    EditActive = false;
+    EditWhich = 0;
+    EditBuffer.clear();
+    ReplayNameFieldVisible = false;
+    FragLimit = TimeLimit = 0;
+    for (int i = 0; i <= MaxSlots; ++i) SlotChoice[i] = SlotColour[i] = 0;
+    MouseLeft = MouseRight = false;
+    MouseX = MouseY = 0;
+  }
+  // One tick with the button held, then released.
+  void Click(int x, int y, bool right = false) {
+    MouseX = x;
+    MouseY = y;
+    (right ? MouseRight : MouseLeft) = true;
+    Tick();
+    MouseLeft = MouseRight = false;
+  }
+  void OnSetupRow(int row) {
+    MenuScreen = 12;
+    MenuRow = row;
+  }
+  // The set-up screen on a game row, its list read from `count` maps as it comes to rest.
+  void ListedMaps(int count) {
+    PutMaps(count);
+    OnSetupRow(1);
+    MenuSlide = 4;
+    Tick(2);
+  }
+};
+
+TEST_F(MenuTest, MainMenuButtonsAnswerInsideTheirEdgesOnly) {
+  struct { int x, y, screen; } cases[] = {
+      {320, 150, 2}, {320, 200, 3}, {320, 250, 4}, {320, 300, 5}, {196, 126, 2}, {444, 174, 2},
+      {195, 150, 1}, {445, 150, 1}, {320, 125, 1}, {320, 175, 1} /* between two buttons */, {320, 400, 1}};
+  for (auto c : cases) {
+    MenuScreen = 1;
+    MenuSlide = 0;
+    Click(c.x, c.y);
+    EXPECT_EQ(MenuScreen, c.screen) << c.x << "," << c.y;
+  }
+  MenuScreen = 1;
+  Click(320, 350);
+  EXPECT_TRUE(KeyDown[255]) << "Quit asks the next frame to close";
+  KeyDown[255] = false;
+}
+
+TEST_F(MenuTest, LeavingTheMainMenuArrivesAtItsScreen) {
+  MenuScreen = 1;
+  MenuSlide = 0;
+  Click(320, 250);
+  EXPECT_EQ(MenuScreen, 4);
+  Tick(45);
+  EXPECT_EQ(MenuScreen, 14);
+  EXPECT_EQ(MenuSlide, 90);
+}
+
+TEST_F(MenuTest, SetupClicksChangeTheirChoices) {
+  OnSetupRow(2);
+  Click(300, 90);
+  EXPECT_EQ(MenuRow, 0);
+  Click(300, 266);
+  EXPECT_EQ(MenuRow, 6);
+  EXPECT_EQ(MenuSubSlide, 58) << "60, then the first slide step";
+  Click(300, 300);
+  EXPECT_EQ(MenuRow, 6) << "below the rows";
+
+  MenuSubSlide = 0;
+  // Slot 2 through every choice and back; slot 3 skips the second local player.
+  const int slot2[] = {2, 3, 4, 5, 6, 7, 0};
+  for (int want : slot2) {
+    Click(230, 360);
+    EXPECT_EQ(SlotChoice[2], want);
+  }
+  const int slot3[] = {3, 4, 5, 6, 7, 0};
+  for (int want : slot3) {
+    Click(260, 360);
+    EXPECT_EQ(SlotChoice[3], want);
+  }
+  Click(500, 360);
+  EXPECT_EQ(SlotChoice[10], 3) << "the right edge is slot 10";
+  EXPECT_EQ(SlotChoice[1], 1);
+}
+
+TEST_F(MenuTest, TeamColoursAlternateOnceThenFollowClicks) {
+  for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = 3;
+  OnSetupRow(1);
+  Tick();
+  EXPECT_EQ(SlotColour[7], 7) << "DeathMatch colours by slot";
+  MenuRow = 2;
+  Tick();
+  for (int i = 1; i <= MaxSlots; ++i) EXPECT_EQ(SlotColour[i], i % 2 == 1 ? 2 : 1) << i;
+  Click(192, 390);
+  Click(500, 390);
+  EXPECT_EQ(SlotColour[1], 1);
+  EXPECT_EQ(SlotColour[10], 2);
+  Tick();
+  EXPECT_EQ(SlotColour[10], 2) << "teams once chosen stay";
+}
+
+TEST_F(MenuTest, LimitsStepByFiveThenTen) {
+  OnSetupRow(1);
+  FragLimit = 25;
+  Click(500, 185);
+  EXPECT_EQ(FragLimit, 30);
+  Click(500, 185);
+  EXPECT_EQ(FragLimit, 40);
+  const int down[] = {30, 20, 15};
+  for (int want : down) {
+    Click(500, 185, true);
+    EXPECT_EQ(FragLimit, want);
+  }
+  Click(500, 205);
+  EXPECT_EQ(TimeLimit, 5);
+  Click(500, 205, true);
+  Click(500, 205, true);
+  EXPECT_EQ(TimeLimit, 0) << "never below none";
+}
+
+TEST_F(MenuTest, RocketArenaWeaponsToggleButTheFirstStays) {
+  OnSetupRow(5);
+  Click(487, 250);
+  EXPECT_FALSE(WeaponAvailable[2]);
+  Click(487, 250);
+  EXPECT_TRUE(WeaponAvailable[2]);
+  Click(574, 270);
+  EXPECT_TRUE(WeaponAvailable[10]);
+  WeaponAvailable[1] = false;
+  Tick();
+  EXPECT_TRUE(WeaponAvailable[1]);
+}
+
+TEST_F(MenuTest, ShortListOffersOnlyItsEntries) {
+  ListedMaps(3);
+  ASSERT_EQ(MapList.size(), 4u);
+  Click(50, 270);
+  EXPECT_EQ(ListSelection, 0) << "the fourth row is empty";
+  Click(50, 250);
+  EXPECT_EQ(ListSelection, 53);
+  MouseX = 160;
+  MouseY = 390;
+  MouseLeft = true;
+  Tick(3);
+  MouseLeft = false;
+  EXPECT_EQ(ListScroll, 0) << "down arrow disabled";
+}
+
+TEST_F(MenuTest, LongListScrollsToItsLastEntry) {
+  ListedMaps(15);
+  ASSERT_EQ(MapList.size(), 16u);
+  MouseX = 160;
+  MouseY = 390;
+  MouseLeft = true;
+  Tick(8);
+  MouseLeft = false;
+  EXPECT_EQ(ListScroll, 5);
+  Click(50, 390);
+  EXPECT_EQ(ListSelection, 50 + 15) << "the bottom row is the last map";
+  // The replay list is shorter; the shared scroll must not show past its end.
+  MenuRow = 0;
+  Tick();
+  EXPECT_EQ(ListScroll, 0);
+}
+
+TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
+  ListedMaps(2);
+  SlotChoice[2] = 2;
+  SlotChoice[3] = 4;
+  MenuRow = 3;  // Rail Arena
+  Click(50, 230);
+  Click(20, 470);
+  EXPECT_FALSE(FrontEndMode);
+  EXPECT_TRUE(ReplayRecording);
+  EXPECT_EQ(GameType, 1);
+  EXPECT_EQ(SelectedMap, 2);
+  EXPECT_EQ(HumanCount, 2);
+  EXPECT_EQ(ComputerCount, 1);
+  EXPECT_EQ(Slots[3].Skill, 2);
+  EXPECT_EQ(MenuScreen, 12) << "Escape from the match comes back here";
+}
+
+TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {
+  ListedMaps(2);
+  ListSelection = 50 + 40;  // chosen in a longer replay list
+  Click(20, 470);
+  EXPECT_TRUE(FrontEndMode);
+}
+
+TEST_F(MenuTest, CancelAndOkGoBackToTheMainMenu) {
+  struct { int screen, x; } cases[] = {{12, 600}, {14, 600}, {15, 600}};
+  for (auto c : cases) {
+    MenuScreen = c.screen;
+    MenuSlide = 0;
+    Click(c.x, 470);
+    EXPECT_EQ(MenuScreen, 1) << c.screen;
+    EXPECT_EQ(MenuSlide, 90) << "slides in again";
+  }
+}
+
+TEST_F(MenuTest, AFailedNetworkStartLeavesTheFrontEndRunning) {
+  MenuScreen = 13;
+  Tick();
+  EXPECT_EQ(MenuScreen, 1);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(NetworkGame);
+  MouseX = 320;
+  MouseY = 200;  // over "Network"
+  Tick(3);
+  EXPECT_EQ(MenuScreen, 1) << "the click that failed does not start again";
+}
+
+TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
+  struct { bool shift; std::vector<int> keys; const char* text; } cases[] = {
+      {false, {65}, "a"}, {true, {65}, "A"}, {true, {49, 57}, "19"}, {false, {66, 65}, "ab"} /* ascending codes */,
+      {false, {32, 189, 191}, ""}, {false, {8}, ""}};
+  for (const auto& c : cases) {
+    EditBuffer.clear();
+    KeyDown[16] = c.shift;
+    for (int k : c.keys) KeyDown[k] = true;
+    EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "");
+    EXPECT_EQ(EditBuffer, c.text);
+    for (int k = 65; k <= 90; ++k) EXPECT_FALSE(KeyDown[k]) << "a letter is taken once";
+    KeyDownClear();
+  }
+  EditBuffer = "ab";
+  KeyDown[8] = true;
+  TextEntryBox(222, 230, "T", "X");
+  EXPECT_EQ(EditBuffer, "a");
+  EditBuffer = std::string(MaxEditLength, 'x');
+  KeyDown[65] = true;
+  TextEntryBox(222, 230, "T", "X");
+  EXPECT_EQ(EditBuffer.size(), MaxEditLength);
+
+  EditBuffer = "Kill";
+  MouseX = 280;
+  MouseY = 280;
+  MouseLeft = true;
+  EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "Kill");
+  MouseX = 370;
+  EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "X");
+  MouseX = 320;  // between the two
+  EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "");
+}
+
+TEST_F(MenuTest, NameBoxKeepsItsTextAndCancelGivesTheDefault) {
+  MenuScreen = 14;
+  Click(350, 210);
+  ASSERT_TRUE(EditActive);
+  EXPECT_EQ(EditWhich, 1);
+  KeyDown[66] = true;
+  Tick();
+  EXPECT_EQ(LocalNames[1], "") << "empty while the box is open";
+  Click(280, 280);
+  EXPECT_EQ(LocalNames[1], "b");
+  EXPECT_FALSE(EditActive);
+
+  Click(350, 230);
+  EXPECT_EQ(EditWhich, 2);
+  Tick();
+  EXPECT_EQ(EditBuffer, "b") << "the box shows what was typed last time";
+  Click(370, 280);
+  EXPECT_EQ(LocalNames[2], "Player2");
+
+  // Leaving with the box open keeps the name it had.
+  Click(350, 210);
+  Click(600, 470);
+  EXPECT_EQ(LocalNames[1], "b");
+  EXPECT_FALSE(EditActive);
+}
+
+TEST_F(MenuTest, KeyIconsWaitForTheNextKey) {
+  struct { int x, y, index; KeyBindingSet* set; int key; } cases[] = {
+      {110, 110, 1, &Oneplayer, 1}, {160, 110, 3, &Oneplayer, 3}, {135, 160, 12, &Twoplayers1, 2},
+      {260, 185, 27, &Twoplayers2, 7}};
+  Oneplayer.Mouse = true;
+  Twoplayers1.Mouse = false;
+  Twoplayers2.Mouse = false;
+  for (auto c : cases) {
+    MenuScreen = 14;
+    Click(c.x, c.y);
+    ASSERT_EQ(RebindIndex, c.index) << c.x << "," << c.y;
+    Form1->FormKeyDown(74);
+    Form1->FormKeyUp(74);
+    EXPECT_EQ(c.set->Keys[c.key], 74);
+    EXPECT_EQ(RebindIndex, 0);
+  }
+  Click(210, 110);
+  EXPECT_EQ(RebindIndex, 0) << "aim and fire belong to the mouse";
+  Click(110, 110);
+  Form1->FormKeyDown(27);
+  Form1->FormKeyUp(27);
+  EXPECT_EQ(RebindIndex, 0);
+  EXPECT_EQ(Oneplayer.Keys[1], 74) << "Escape gives up the binding";
+}
+
+TEST_F(MenuTest, SwitchesAndMeatLevel) {
+  MenuScreen = 14;
+  Twoplayers1.Mouse = true;
+  Twoplayers2.Mouse = false;
+  Click(85, 185);
+  EXPECT_TRUE(Twoplayers2.Mouse);
+  EXPECT_FALSE(Twoplayers1.Mouse) << "two players share one mouse";
+  Click(85, 160);
+  EXPECT_TRUE(Twoplayers1.Mouse);
+  EXPECT_FALSE(Twoplayers2.Mouse);
+  Click(85, 110);
+  EXPECT_EQ(Oneplayer.Mouse, false);
+
+  MeatLevel = 5;
+  Click(540, 125);
+  Click(540, 125);
+  EXPECT_EQ(MeatLevel, 6);
+  for (int i = 0; i < 7; ++i) Click(540, 125, true);
+  EXPECT_EQ(MeatLevel, 1);
+}
+
+// A recorded match on a one-map folder, ended by hand.
+class EndScreenTest : public MenuTest {
+ protected:
+  void SetUp() override {
+    MenuTest::SetUp();
+    PutMaps(1);
+    MapList = {"", "m10.kvm"};
+    SelectedMap = 1;
+    ReplayName = "Repname";
+  }
+  void EndedMatch(int code = 100) {
+    MenuAction(code);
+    Tick(3);
+    MatchOver = true;
+    Tick();
+  }
+};
+
+TEST_F(EndScreenTest, SaveReplayKeepsTheFirstFileOfAName) {
+  GameType = 0;
+  EndedMatch(100);
+  ReplayName = "Keep";
+  Click(500, 470);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_EQ(MenuScreen, 1);
+  const std::vector<uint8_t> first = FileBytes("replays/Keep.kvr");
+  ASSERT_GE(first.size(), 43u);
+  EXPECT_EQ(first[2], 0);
+
+  EndedMatch(104);
+  Click(500, 470);
+  EXPECT_EQ(FileBytes("replays/Keep.kvr"), first) << "Rocket Arena did not replace the kept DeathMatch";
+}
+
+TEST_F(EndScreenTest, TypedNameNamesTheSavedReplay) {
+  EndedMatch();
+  Click(380, 470);
+  ASSERT_TRUE(EditActive);
+  EditBuffer.clear();
+  KeyDown[16] = true;
+  KeyDown[75] = true;
+  Tick();
+  KeyDown[16] = false;
+  KeyDown[49] = true;
+  Tick();
+  Click(280, 280);
+  EXPECT_EQ(ReplayName, "K1");
+  EXPECT_FALSE(EditActive);
+  Click(500, 470);
+  EXPECT_TRUE(std::filesystem::exists("replays/K1.kvr"));
+}
+
+TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
+  EndedMatch();
+  Click(380, 470);
+  ASSERT_TRUE(EditActive);
+  Tick();
+  ASSERT_EQ(ReplayName, "");
+  Click(500, 470);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(std::filesystem::exists("replays/.kvr"));
+  EXPECT_EQ(ReplayName, "Repname") << "the name from before the box";
+  EXPECT_FALSE(EditActive) << "the box must not open by itself on the next screen";
+}
+
+TEST_F(EndScreenTest, WatchingAReplayOffersOnlyOk) {
+  EndedMatch();
+  Click(620, 470);
+  ASSERT_TRUE(FrontEndMode);
+  MenuAction(99);
+  Tick(2);
+  MatchOver = true;
+  Click(500, 470);
+  EXPECT_FALSE(FrontEndMode) << "no Save Replay in playback";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), std::filesystem::directory_iterator()), 1)
+      << "only last.kvr";
+  Click(620, 470);
+  EXPECT_TRUE(FrontEndMode);
+}
+
+TEST_F(EndScreenTest, SpaceTogglesTheSlotTableAndShowsEverything) {
+  MenuAction(100);
+  auto greenText = [] {
+    for (int y = 20; y < 34; ++y)
+      for (int x = 0; x < 60; ++x)
+        if (DXDraw1.Back.GetPixel(x, y) == Rgb565(0, 205, 0)) return true;
+    return false;
+  };
+  ViewAll = false;
+  KeyDown[32] = true;
+  Tick();
+  EXPECT_TRUE(DebugOverlay);
+  EXPECT_TRUE(ViewAll);
+  EXPECT_TRUE(greenText());
+  ViewAll = false;
+  KeyDown[32] = true;
+  Tick();
+  EXPECT_FALSE(DebugOverlay);
+  EXPECT_TRUE(ViewAll);
+  EXPECT_FALSE(greenText());
+}
+
+TEST_F(MenuTest, AMapRemovedSinceTheListingBringsTheSetUpBack) {
+  ListedMaps(2);
+  Click(50, 210);
+  std::filesystem::remove("maps/m10.kvm");
+  Click(20, 470);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_FALSE(ReplayRecording);
+  EXPECT_EQ(MenuScreen, 12);
+  EXPECT_TRUE(Form1->Timer.Enabled);
+}
