@@ -4,7 +4,6 @@
 #include "shell/passes.h"
 
 // Empty until their subsystems land; the frame already calls each in its place.
-void RunBot(int) {}
 void NetworkExchange() {}
 void StartNetworkMatch() { throw InOutError("No network session could be opened"); }
 void EndOfMatchButtons() {}

@@ -1,0 +1,266 @@
+// The game set-up screen: a game type or the replays, the players and their teams, the
+// weapons of Rocket Arena, the map or replay to start, the limits, and the start itself.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/components.h"
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "shell/bitmap_text.h"
+#include "shell/form.h"
+#include "shell/menu.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+#include "shell/setup_choices.h"
+#include "world/map_list.h"
+
+namespace {
+bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+struct RowCaption {
+  int32_t X, Y;
+  const char* Text;
+};
+const RowCaption Rows[7] = {{270, 100, "Replays"},          {258, 180, "DeathMatch"}, {258, 200, "Team Game"},
+                            {258, 220, "Rail Arena"},       {222, 240, "Capture the flag"},
+                            {247, 260, "Rocket Arena"},     {278, 280, "Points"}};
+
+// Drawing only, so the start effect leaves the simulation's generators alone.
+uint32_t EffectState = 12345;
+int32_t EffectRandom(int32_t n) {
+  EffectState = EffectState * 1103515245u + 12345u;
+  return static_cast<int32_t>((EffectState >> 16) % static_cast<uint32_t>(n));
+}
+
+void Decorations() {
+  Surface& s = DXDraw1.Back;
+  const int32_t slide = MenuSlide;
+  DXImageList1.Draw(s, "line", 195 - 5 * slide, 51, 0);
+  DXImageList1.Draw(s, "line", 195 + 5 * slide, 55, 0);
+  for (int y = 83; y <= 99; y += 2) DXImageList1.Draw(s, "line2", (y - 1) % 4 == 0 ? 220 - 7 * slide : 220 + 7 * slide, y, 0);
+  DXImageList1.Draw(s, "line", 245 - 5 * slide, 135, 0);
+  DXImageList1.Draw(s, "line", 145 + 5 * slide, 135, 0);
+  for (int y = 161; y <= 285; y += 2) {
+    const int32_t d = Round(((y - 1) / 100.0 + 5) * slide);
+    DXImageList1.Draw(s, "line2", (y - 1) % 4 == 0 ? 220 - d : 220 + d, y, 0);
+  }
+  DXImageList1.Draw(s, "line", 195, 319 + 3 * slide, 0);
+}
+
+void PanelDecorations() {
+  Surface& s = DXDraw1.Back;
+  for (int y = 201; y <= 401; y += 2) DXImageList1.Draw(s, "line2", -30 - Round(((y - 1) / 100.0 + 2) * MenuSubSlide), y, 0);
+  DXImageList1.Draw(s, "vline", 180, 180 + 6 * MenuSubSlide, 0);
+  DXImageList1.Draw(s, "vline", 178, 220 + 6 * MenuSubSlide, 0);
+  DXImageList1.Draw(s, "vline", 176, 260 + 6 * MenuSubSlide, 0);
+}
+
+int32_t RowUnderMouse() {
+  if (In(MouseX, 220, 420) && In(MouseY, 165, 280)) return (MouseY - 165) / 20 + 1;
+  if (In(MouseX, 220, 420) && In(MouseY, 82, 98)) return 0;
+  return -1;
+}
+
+void GameRows() {
+  const int32_t hover = RowUnderMouse();
+  for (int32_t row = 0; row <= 6; ++row) {
+    const int32_t style = row == MenuRow ? 2 : row == hover ? 1 : 0;
+    DrawText(Rows[row].X, Rows[row].Y, style, Rows[row].Text);
+  }
+  if (hover >= 0 && MouseLeft) {
+    MouseLeft = false;
+    MenuRow = hover;
+    MenuSubSlide = 60;
+  }
+}
+
+// Lists are read when the screen has nearly slid in, once per visit; each list on its own, so a
+// missing folder of maps still lets the replays show.
+void ListFiles() {
+  try {
+    ListMaps();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  try {
+    ListReplays();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  // A file that went away since the last listing must not leave a choice past the list.
+  if (SelectedMap >= static_cast<int>(MapList.size())) SelectedMap = 0;
+  if (SelectedReplay >= static_cast<int>(ReplayList.size())) SelectedReplay = 0;
+}
+
+// The map or replay list with its two arrows. Scroll and selection are shared by both lists;
+// a shorter list pulls the scroll back so that it never shows past its end.
+void FileList(const std::vector<std::string>& list) {
+  Surface& s = DXDraw1.Back;
+  const int32_t n = static_cast<int32_t>(list.size());
+  const int32_t maxScroll = n - 11 > 0 ? n - 11 : 0;
+  if (ListScroll > maxScroll) ListScroll = maxScroll;
+  if (ListScroll < 0) ListScroll = 0;
+  int32_t hover = 0;
+  if (MouseX <= 150 && In(MouseY, 200, 399)) {
+    const int32_t row = 50 + ListScroll + (MouseY - 200) / 20 + 1;
+    if (row - 50 < n) hover = row;
+  }
+  if (hover > 0 && MouseLeft) ListSelection = hover;
+
+  const bool upOn = ListScroll > 0;
+  const bool overUp = In(MouseX, 150, 170) && In(MouseY, 200, 220);
+  DXImageList1.Draw(s, "strelki", 150, 200 - 8 * MenuSubSlide, !upOn ? 2 : overUp ? 1 : 0);
+  if (upOn && overUp && MouseLeft) ListScroll -= 1;
+  const bool downOn = n - 10 > ListScroll + 1;
+  const bool overDown = In(MouseX, 150, 170) && In(MouseY, 380, 400);
+  DXImageList1.Draw(s, "strelki", 150, 380 + 4 * MenuSubSlide, 3 + (!downOn ? 2 : overDown ? 1 : 0));
+  if (downOn && overDown && MouseLeft) ListScroll += 1;
+
+  const int32_t shown = n < 10 ? n : 10;
+  for (int32_t i = 1; i <= shown; ++i) {
+    const int32_t entry = ListScroll + i;
+    if (entry >= n) continue;
+    const int32_t row = 50 + entry;
+    const int32_t style = row == ListSelection ? 2 : row == hover ? 1 : 0;
+    DrawText(5, 200 + 20 * i, style, DisplayName(list[static_cast<size_t>(entry)]));
+  }
+}
+
+// Start needs an entry of the list on show: the selection is shared with the other list, which
+// may be longer.
+void StartButton(const std::vector<std::string>& list) {
+  const int32_t entry = ListSelection - 50;
+  const bool ready = ListSelection > 50 && entry < static_cast<int32_t>(list.size());
+  const bool over = ready && MouseX <= 70 && MouseY >= 466;
+  DrawText(5, 478, over ? 1 : 0, "Start");
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    PlayTransition(MenuRow, entry);
+  }
+}
+
+void Players() {
+  SlotChoice[1] = 1;
+  for (int i = 1; i <= MaxSlots; ++i)
+    DXImageList1.Draw(DXDraw1.Back, "btn", 160 + 31 * i, 350 + 5 * MenuSubSlide, SlotChoice[i]);
+  if (MouseLeft && In(MouseX, 222, 500) && In(MouseY, 350, 380)) {
+    MouseLeft = false;
+    NextSlotChoice(2 + (MouseX - 222) / 31);
+  }
+}
+
+void ViewAllSwitch() {
+  const bool over = In(MouseX, 500, 520) && In(MouseY, 100, 120);
+  DXImageList1.Draw(DXDraw1.Back, "eye", 500 + 3 * MenuSubSlide, 100, (ViewAll ? 0 : 2) + (over ? 1 : 0));
+  if (over) DrawText(290, 460, 2, "View All");
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    ViewAll = !ViewAll;
+  }
+}
+
+void Weapons() {
+  WeaponAvailable[1] = true;
+  Surface& s = DXDraw1.Back;
+  for (int i = 2; i <= 10; ++i) {
+    const int32_t x = i <= 6 ? 425 + 25 * i : 437 + 25 * (i - 5);
+    const int32_t y = i <= 6 ? 240 : 260;
+    const bool over = MouseX > x && MouseX < x + 24 && MouseY > y && MouseY <= y + 20;
+    if (over) DXImageList1.StretchDraw(s, "weaps", Rect{x + 6, y + 5, 12, 9}, i);
+    else DXImageList1.Draw(s, "weaps", x, y, i);
+    if (over && MouseLeft) {
+      MouseLeft = false;
+      WeaponAvailable[i] = !WeaponAvailable[i];
+    }
+    if (!WeaponAvailable[i]) DXImageList1.Draw(s, "no", x + 4, y + 2, 0);
+  }
+}
+
+void Colours() {
+  ColourSlotsForRow(MenuRow);
+  if (!RowHasTeams(MenuRow)) return;
+  if (MouseLeft && In(MouseX, 192, 500) && In(MouseY, 380, 410)) {
+    MouseLeft = false;
+    int32_t& c = SlotColour[1 + (MouseX - 192) / 31];
+    c = c == 1 ? 2 : 1;
+  }
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (SlotChoice[i] > 0)
+      DXImageList1.Draw(DXDraw1.Back, "flags", 167 + 31 * i, 385 + 6 * MenuSubSlide, 8 * (SlotColour[i] - 1) + 7);
+}
+
+void Limit(int32_t y, const char* caption, int32_t& value) {
+  const bool over = MouseX > 450 && MouseX <= 550 && In(MouseY, y - 15, y);
+  DrawText(450 + 5 * MenuSubSlide, y, over ? 1 : 0, std::string(caption) + std::to_string(value));
+  if (!over) return;
+  if (MouseLeft) {
+    MouseLeft = false;
+    value = NextLimit(value, true);
+  } else if (MouseRight) {
+    MouseRight = false;
+    value = NextLimit(value, false);
+  }
+}
+
+void MatchPanels() {
+  PanelDecorations();
+  Players();
+  ViewAllSwitch();
+  if (MenuRow == 5) Weapons();
+  Colours();
+  FileList(MapList);
+  StartButton(MapList);
+  Limit(190, "Frag Limit - ", FragLimit);
+  Limit(210, "Time Limit - ", TimeLimit);
+}
+
+void ReplayPanel() {
+  PanelDecorations();
+  FileList(ReplayList);
+  StartButton(ReplayList);
+}
+}  // namespace
+
+void SetupScreen() {
+  DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 2);
+  Decorations();
+  GameRows();
+  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Cancel")) {
+    menu::BackToMainMenu("kvdead");
+    return;
+  }
+  if (MenuSlide == 2) ListFiles();
+  if (MenuSubSlide > 0) MenuSubSlide -= 2;
+  if (MenuSlide != 0 || MenuRow >= 10) return;
+  if (MenuRow >= 1) MatchPanels();
+  else ReplayPanel();
+}
+
+void PlayTransition(int32_t row, int32_t index) {
+  Surface& s = DXDraw1.Back;
+  for (int x = 0; x < 640; ++x) {
+    const double speed = 1 + EffectRandom(200) / 100.0;
+    const int32_t y = Round(0 + speed);
+    s.SetPixel(x, y, Rgb565(255, 0, 0));
+    const int red = 150 + EffectRandom(100);
+    s.SetPixel(x, y - 1, Rgb565(red, 0, 0));
+    s.SetPixel(x, y - 2, Rgb565(red, 0, 0));
+  }
+  DXDraw1.Flip();
+  try {
+    if (row == 0) {
+      SelectedReplay = index;
+      MenuAction(99);
+    } else {
+      SelectedMap = index;
+      MenuAction(row + 99);
+    }
+  } catch (const InOutError& e) {
+    // A file removed since the listing: say so and stay on the set-up screen.
+    ReportError(e.what());
+    MenuAction(98);
+  }
+}
