@@ -93,8 +93,11 @@ void PaintPlatformTile(const Canvas& c, int edge, int variant) {
   int phase = variant % 2 ? 5 : 0;
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 10; ++x) {
-      // Air close to the background's near-black grain.
-      c.Set(x, y, Ink(Rgb{12, 10, 16} * (0.8f + 0.5f * Hash(x, y, variant + 60))));
+      // The far wall in the deck's shadow: darkest under the plank, fading to the wall's own
+      // dim tone at the cell's foot so the tile's edge does not show.
+      float lit = thin ? std::clamp((y - 4) / 6.0f, 0.0f, 1.0f) : 0.35f;
+      Rgb air = Mix(Rgb{14, 13, 18}, Rgb{40, 40, 48}, lit * lit);
+      c.Set(x, y, Ink(air * (0.9f + 0.2f * Hash(x, y, variant + 60))));
       if (thin) continue;
       // Diagonal bracing that meets at the tile's middle column.
       int u = (x + phase) % 10;
@@ -163,8 +166,9 @@ void PaintTileSheet(const CatalogueEntry& e, Surface& pic, int kind) {
 // Background textures, stamped large, turned and faint behind the map: each a different grain
 // and tint, so every match has its own mood.
 void PaintTextures(const CatalogueEntry& e, Surface& pic, int) {
-  static const Rgb Tints[8] = {{170, 110, 70}, {90, 120, 190}, {90, 160, 90}, {150, 90, 170},
-                               {140, 140, 140}, {70, 160, 160}, {180, 160, 100}, {180, 70, 60}};
+  // Greyed tints: the fighters' green and red stay the only strong colours in the arena.
+  static const Rgb Tints[8] = {{150, 124, 104}, {104, 118, 150}, {112, 132, 116}, {128, 112, 140},
+                               {124, 124, 128}, {100, 134, 138}, {146, 136, 108}, {146, 108, 104}};
   for (int n = 0; n < 8; ++n) {
     Canvas c = FrameOf(e, pic, n);
     for (int y = 0; y < 20; ++y)
@@ -172,16 +176,17 @@ void PaintTextures(const CatalogueEntry& e, Surface& pic, int) {
         float fx = x / 20.0f, fy = y / 20.0f, v;
         switch (n) {
           case 0: v = Fbm(fx * 4, fy * 4, 11, 3); break;                              // clouds
-          case 1: v = (y % 5 == 0 || (x + (y / 5) * 5) % 10 == 0) ? 0.2f : 0.7f; break;  // bricks
-          case 2: v = Fbm(fx * 6, fy * 6, 12, 2) > 0.5f ? 0.8f : 0.3f; break;          // moss
+          case 1: v = (y % 5 == 0 || (x + (y / 5) * 5) % 10 == 0) ? 0.1f : 0.8f; break;  // bricks
+          case 2: v = Fbm(fx * 6, fy * 6, 12, 2) > 0.5f ? 0.85f : 0.25f; break;        // moss
           case 3: v = 0.5f + 0.5f * std::sin((fx + fy) * 18); break;                   // ripples
-          case 4: v = 0.35f + 0.65f * Hash(x / 2, y / 2, 13); break;                   // gravel
-          case 5: v = (x % 6 == 0 || y % 6 == 0) ? 0.9f : 0.3f; break;                 // grid
+          case 4: v = 0.25f + 0.75f * Hash(x / 2, y / 2, 13); break;                   // gravel
+          case 5: v = (x % 6 == 0 || y % 6 == 0) ? 0.95f : 0.3f; break;                // grid
           case 6: v = std::fabs(std::sin(fx * 5 + Fbm(fx * 3, fy * 3, 14, 2) * 6)); break;  // grain
           default: v = Fbm(fx * 3, fy * 3, 15, 3) > 0.55f ? 1.0f : 0.25f; break;        // blotches
         }
-        // Kept dark so fighters stand out and the air under thin ledges matches it.
-        c.Set(x, y, Ink(Tints[n] * (0.2f + 0.36f * v)));
+        // The map lays about a dozen faint, turned stamps over each pixel, which keeps a little
+        // under half of this brightness: a dim far wall with its grain still showing.
+        c.Set(x, y, Ink(Tints[n] * (0.45f + 0.8f * v)));
       }
   }
 }
