@@ -1,8 +1,5 @@
-// The front end drawn over the replay behind it: the main menu, its slide-out towards a
-// sub-screen, and the screens' shared pieces. The screens live in menu_setup.cpp,
-// menu_options.cpp and menu_help.cpp.
-#include "shell/menu.h"
-
+// The front end drawn over the replay behind it. The main menu and its slide-out are here; the
+// sub-screens arrive with the set-up, options and help screens.
 #include <cmath>
 
 #include "core/components.h"
@@ -12,33 +9,15 @@
 #include "shell/menu_state.h"
 #include "shell/passes.h"
 
-namespace menu {
-int32_t Glide(int32_t amplitude, int32_t degrees) {
-  // Drawing only: the slide curve never reaches the simulation.
-  double s = std::sin(degrees * M_PI / 180.0);
-  return static_cast<int32_t>(std::nearbyint(amplitude * s * s));
-}
-
-int32_t PressStyle(bool over) { return over ? (MouseLeft ? 2 : 1) : 0; }
-
-bool BottomButton(int32_t x, int32_t left, int32_t right, const char* caption) {
-  const bool over = MouseX >= left && MouseX <= right && MouseY >= 466;
-  DrawText(x, 478, PressStyle(over), caption);
-  return over && MouseLeft;
-}
-
-void BackToMainMenu(const char* sound) {
-  MenuScreen = 1;
-  MenuSlide = 90;
-  RebindIndex = 0;
-  DXWaveList1.Play(sound, 0, 0);
-}
-}  // namespace menu
-
 namespace {
 const int SlideX[5] = {0, 1, -1, 1, 0};
 const int SlideY[5] = {-1, 0, 0, 0, 1};
 bool ClickLatch = false;
+
+double Sin2Deg(int degrees) {
+  double s = std::sin(degrees * M_PI / 180.0);
+  return s * s;
+}
 
 void MainMenu() {
   Surface& screen = DXDraw1.Back;
@@ -46,8 +25,8 @@ void MainMenu() {
     const MenuButton& m = MainMenuButtons[b];
     if (!m.Visible) continue;
     if (!MouseLeft) ClickLatch = false;
-    int x = m.CenterX - m.Width / 2 + SlideX[b] * menu::Glide(500, MenuSlide);
-    int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, MenuSlide);
+    int x = m.CenterX - m.Width / 2 + SlideX[b] * static_cast<int>(std::nearbyint(500 * Sin2Deg(MenuSlide)));
+    int y = m.CenterY - m.Height / 2 + SlideY[b] * static_cast<int>(std::nearbyint(250 * Sin2Deg(MenuSlide)));
     bool over = m.CenterX - m.Width / 2 < MouseX && MouseX < m.CenterX + m.Width / 2 &&
                 m.CenterY - m.Height / 2 < MouseY && MouseY < m.CenterY + m.Height / 2;
     int frame = 3 * b;
@@ -69,31 +48,47 @@ void LeavingMainMenu() {
   for (int b = 0; b < 5; ++b) {
     const MenuButton& m = MainMenuButtons[b];
     if (b == s) continue;
-    int x = m.CenterX - m.Width / 2 + SlideX[b] * menu::Glide(500, 90 - MenuSlide);
-    int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, 90 - MenuSlide);
+    int x = m.CenterX - m.Width / 2 + SlideX[b] * static_cast<int>(std::nearbyint(500 * Sin2Deg(90 - MenuSlide)));
+    int y = m.CenterY - m.Height / 2 + SlideY[b] * static_cast<int>(std::nearbyint(250 * Sin2Deg(90 - MenuSlide)));
     DXImageList1.Draw(screen, "buttons", x, y, 3 * b);
   }
   const MenuButton& m = MainMenuButtons[s];
-  DXImageList1.Draw(screen, "buttons", 195, m.CenterY - 25 - menu::Glide(m.CenterY - 30, 90 - MenuSlide), 3 * s + 2);
+  DXImageList1.Draw(screen, "buttons", 195,
+                    m.CenterY - 25 - static_cast<int>(std::nearbyint(Sin2Deg(90 - MenuSlide) * (m.CenterY - 30))),
+                    3 * s + 2);
   if (MenuSlide == 0) {
     MenuScreen += 10;
     MenuSlide = 90;
   }
 }
+
+// A sub-screen that is not built yet: its title and a way back.
+void PendingScreen() {
+  int s = MenuScreen - 12;
+  DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 3 * s + 2);
+  bool over = MouseX >= 560 && MouseY >= 466;
+  DrawText(560 + 2 * MenuSlide, 478, over ? (MouseLeft ? 2 : 1) : 0, "Ok");
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    MenuScreen = 1;
+    MenuSlide = 90;
+    DXWaveList1.Play("kvdead", 0, 0);
+  }
+}
 }  // namespace
 
 void RunMenu() {
-  switch (MenuScreen) {
-    case 1: MainMenu(); break;
-    case 2: case 3: case 4: case 5: LeavingMainMenu(); break;
-    case 12: SetupScreen(); break;
-    case 13:
-      DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 5);
-      MenuScreen = 1;
-      MenuAction(120);
-      break;
-    case 14: OptionsScreen(); break;
-    case 15: HelpScreen(); break;
-    default: MenuScreen = 1; break;
+  if (MenuScreen == 1) {
+    MainMenu();
+  } else if (MenuScreen >= 2 && MenuScreen <= 5) {
+    LeavingMainMenu();
+  } else if (MenuScreen == 13) {
+    DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 5);
+    MenuScreen = 1;
+    MenuAction(120);
+  } else if (MenuScreen >= 12 && MenuScreen <= 15) {
+    PendingScreen();
+  } else {
+    MenuScreen = 1;
   }
 }
