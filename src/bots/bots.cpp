@@ -108,21 +108,38 @@ void Detours(int slot) {
   }
 }
 
-// Towards the jump onto platform `to`, or the jump itself when the bot stands at its cell.
-// Returns false when no jump of `from` lands there.
+// The jump onto platform `to`, or the walk to its take-off cell. False when no jump of `from`
+// lands there.
 bool TowardsJump(int slot, int from, int to) {
   PlayerSlot& s = Slots[slot];
   int32_t action = 0, column = 0;
-  // In playback the recorded buttons replace whatever the bot decides, so the search is spared.
-  if (PlayingBack() || !NextJump(Round(s.X), from, to, action, column)) return false;
+  if (!NextJump(Round(s.X), from, to, action, column)) return false;
+  // A jump into nowhere is no way to the corner point of a bot with nothing to do.
   if (to == 0) return true;
   const int32_t jx = 10 * column + 5;
   const int32_t x = Round(s.X);
-  // A fighter on the ground stands on the 2.5 grid, so this is exactly the take-off point the
-  // jump was simulated from; the bot never moves itself, only its buttons do.
+  // A fighter on the ground stands on the 2.5 grid, so here it is exactly on the take-off
+  // point the jump was simulated from; the bot never moves itself, only its buttons do.
   if (x == jx) BotAction[slot] = action;
   else Walk(slot, jx > x ? 1 : -1);
   return true;
+}
+
+// The next platform of the route being followed, the route shortened when the bot has
+// reached its first entry; `goal` when there is no route.
+int NextOnRoute(BotWork& b, int here, int goal) {
+  if (!b.Following) return goal;
+  // A followed route always holds two platforms or more; anything else is no route.
+  if (b.PathLength < 2) {
+    b.Following = 0;
+    return goal;
+  }
+  if (here != b.Path[0]) return b.Path[0];
+  std::copy(b.Path + 1, b.Path + 20, b.Path);
+  b.Path[19] = 0;
+  b.PathLength -= 1;
+  if (b.PathLength == 1) b.Following = 0;
+  return b.Path[0];
 }
 }  // namespace
 
@@ -316,29 +333,10 @@ void RunBot(int slot) {
     const int32_t x = Round(s.X);
     if (x > b.GoalX) Walk(slot, -1);
     if (x < b.GoalX) Walk(slot, 1);
-  } else {
-    int next = goal;
-    if (b.Following) {
-      if (b.PathLength == 0) {
-        b.Following = 0;
-      } else if (here != b.Path[0]) {
-        next = b.Path[0];
-      } else if (b.PathLength == 1) {
-        // The route is used up; the goal itself has moved on.
-        b.Following = 0;
-      } else {
-        next = b.Path[1];
-        std::copy(b.Path + 1, b.Path + 20, b.Path);
-        b.Path[19] = 0;
-        b.PathLength -= 1;
-        if (b.PathLength == 1) b.Following = 0;
-      }
-    }
-    if (!TowardsJump(slot, here, next) && !PlayingBack()) {
-      // Off its route (a blast, a missed landing): plan again from where it stands.
-      b.Following = 0;
-      if (BuildRoute(slot, here, goal)) b.Following = 1;
-    }
+  } else if (!PlayingBack()) {
+    // In playback the recorded buttons replace whatever the bot decides, so the search is spared.
+    const int next = NextOnRoute(b, here, goal);
+    if (!TowardsJump(slot, here, next) && !b.Following && BuildRoute(slot, here, next)) b.Following = 1;
   }
   if (SkillOf(s) >= 3) Detours(slot);
 }
