@@ -214,6 +214,13 @@ class BotMatchTest : public GameTest {
     std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
     FragLimit = TimeLimit = 0;
   }
+  void TearDown() override {
+    // The shipped maps live in this test's folder only; later tests start from no map.
+    MapList.assign(1, "");
+    SelectedMap = 0;
+    for (int32_t& c : SlotChoice) c = 0;
+    GameTest::TearDown();
+  }
   void Start(const std::string& mode, const std::string& map, int humans, int bots, int skill) {
     PrepareLocalStart(mode, map);
     PlaceLocalPlayers(humans, bots, skill);
