@@ -7,6 +7,7 @@
 #include "replay/header.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
+#include "shell/input.h"
 #include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
@@ -224,15 +225,17 @@ TEST_F(GameTest, OneShotKeysAreCleared) {
 TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
   SetUpOneHumanTwoComputers();
   MenuAction(100);
-  for (int b = 1; b <= 5; ++b) Controls[2][b] = true;
-  BotAction[2] = 21;
   KeyDown[68] = MouseLeft = MouseRight = true;  // the human holds right, fire and next weapon
   Tick();
+  EXPECT_TRUE(Controls[1][1] && Controls[1][4]) << "a human's buttons are the sampler's";
+  EXPECT_FALSE(Controls[1][5]) << "next weapon acts once";
+  // The computer's own choice of this frame aside, the release at the frame's end:
+  for (int b = 1; b <= 5; ++b) Controls[2][b] = true;
+  BotAction[2] = 21;
+  EndOfFrameRelease();
   EXPECT_TRUE(Controls[2][4]) << "a computer keeps firing until it lets go";
   EXPECT_FALSE(Controls[2][1] || Controls[2][2] || Controls[2][3] || Controls[2][5]);
   EXPECT_EQ(BotAction[2], 0);
-  EXPECT_TRUE(Controls[1][1] && Controls[1][4]) << "a human's buttons are the sampler's";
-  EXPECT_FALSE(Controls[1][5]) << "next weapon acts once";
 }
 
 TEST_F(GameTest, MatchOverReleasesEverything) {

@@ -5,6 +5,7 @@
 #include "actors/slots.h"
 #include "actors/visibility.h"
 #include "actors/weapons.h"
+#include "bots/bots.h"
 #include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"

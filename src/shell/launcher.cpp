@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,8 @@ const char* const Usage =
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
     "  --players 1|2       local players of that match (two share the keyboard)\n"
+    "  --bots N            computer players of that match, 0..9 (all fighters at most 10)\n"
+    "  --skill 1..5        their level (default 3)\n"
     "  --view-all on|off   off shows only what the local player sees\n"
     "  --frag-limit N      the match ends when a fighter has exactly N frags (0: none)\n"
     "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
@@ -60,6 +63,7 @@ struct Options {
   std::string Host, Join, Name, SimLog;
   bool Hosting = false, Network = false;
   int Players = 1;
+  int Bots = -1, Skill = 3;
   bool ViewAll = true;
   int32_t FragLimit = 0, TimeLimit = 0;
 };
@@ -140,6 +144,14 @@ bool Parse(int argc, char** argv, Options& o) {
       std::string v = value("1 or 2");
       if (v != "1" && v != "2") throw std::runtime_error("--players needs 1 or 2, not \"" + v + "\"");
       o.Players = v == "2" ? 2 : 1;
+    } else if (a == "--bots" || a == "--skill") {
+      const bool bots = a == "--bots";
+      std::string v = value(bots ? "a number from 0 to 9" : "a level from 1 to 5");
+      char* end = nullptr;
+      long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end || n < (bots ? 0 : 1) || n > (bots ? 9 : 5))
+        throw std::runtime_error(a + (bots ? " needs a number from 0 to 9" : " needs a level from 1 to 5") + ", not \"" + v + "\"");
+      (bots ? o.Bots : o.Skill) = static_cast<int>(n);
     } else if (a == "--view-all") {
       std::string v = value("on or off");
       if (v != "on" && v != "off") throw std::runtime_error("--view-all needs on or off, not \"" + v + "\"");
@@ -181,6 +193,11 @@ int RunGame(int argc, char** argv) {
   Options opt;
   try {
     if (!Parse(argc, argv, opt)) return 0;
+    if (opt.Bots >= 0 && opt.Map.empty() && opt.Mode.empty())
+      throw std::runtime_error("--bots plays in a match started with --map or --mode");
+    if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
+      throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
+                               " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 2;
@@ -270,7 +287,9 @@ int RunGame(int argc, char** argv) {
   if (!opt.Map.empty() || !opt.Mode.empty()) {
     try {
       PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
-      SlotChoice[2] = opt.Players == 2 ? 2 : 0;
+      PlaceLocalPlayers(opt.Players, std::max(opt.Bots, 0), opt.Skill);
+      if (opt.Bots > 0 && opt.Mode == "heads")
+        std::fprintf(stderr, "fragfield: heads is played without computer players\n");
       // As if the set-up screen had come to rest: the end-of-match buttons slide with it.
       MenuSlide = 0;
     } catch (const InOutError& e) {

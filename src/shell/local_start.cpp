@@ -1,5 +1,7 @@
 #include "shell/local_start.h"
 
+#include <string>
+
 #include "core/replay_files.h"
 #include "platform/errors.h"
 #include "shell/form.h"
@@ -26,4 +28,16 @@ void PrepareLocalStart(const std::string& mode, const std::string& map) {
   // As the set-up screen colours them: DeathMatch and Rocket Arena by slot, the rest by team.
   for (int i = 1; i <= MaxSlots; ++i) SlotColour[i] = code == 100 || code == 104 ? i : (i % 2 == 1 ? 2 : 1);
   Form1->FirstAction = code;
+}
+
+void PlaceLocalPlayers(int humans, int computers, int skill) {
+  if (humans < 1 || humans > 2 || computers < 0 || humans + computers > MaxSlots)
+    throw InOutError("a match holds at most " + std::to_string(MaxSlots) + " fighters: " + std::to_string(humans) +
+                     " local and " + std::to_string(computers) + " computer players are too many");
+  if (skill < 1 || skill > 5) throw InOutError("computer players have skill 1 to 5, not " + std::to_string(skill));
+  for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = 0;
+  SlotChoice[1] = 1;
+  if (humans == 2) SlotChoice[2] = 2;
+  // The set-up screen's choices 3..7 are the computer players of levels 1..5.
+  for (int i = humans + 1; i <= humans + computers; ++i) SlotChoice[i] = skill + 2;
 }

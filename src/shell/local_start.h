@@ -7,3 +7,7 @@ int LocalStartCode(const std::string& mode);
 // Lists the maps, selects `map` (a display name; empty: no map), fills the slot choices and
 // colours and makes the first tick start the match. An unknown map throws InOutError.
 void PrepareLocalStart(const std::string& mode, const std::string& map);
+// The set-up screen's player row for that match: slot 1 the first local player, slot 2 the
+// second when there are two, then `computers` computer players of level `skill` (1..5).
+// Throws InOutError when more than ten fighters are asked for.
+void PlaceLocalPlayers(int humans, int computers, int skill);

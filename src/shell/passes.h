@@ -1,4 +1,3 @@
 #pragma once
-// Frame passes whose subsystems are still to come; each moves to its own folder when built.
-void RunBot(int slot);
+// The score panel pass of the frame: its motion lives with the rules, its text is drawn here.
 void UpdateScorePanel();

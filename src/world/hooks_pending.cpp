@@ -1,9 +1,7 @@
 // World operations whose owners come later; each moves to its own file when it is built.
 #include "world/map_objects.h"
-#include "world/navigation.h"
 #include "world/pickups.h"
 
-void BuildNavigation() {}
 void ClearMapObjects() {
   ClearPickupLists();
   ClearRulesMapObjects();

@@ -1,0 +1,30 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "core/replay_files.h"
+#include "core/state.h"
+#include "world/map.h"
+#include "world/map_list.h"
+#include "world/navigation.h"
+
+namespace {
+// The platform graph of a map load; the switchyard has the most standing cells of the shipped
+// maps, so the most jumps to fly.
+void Navigation(benchmark::State& st, const char* map) {
+  std::filesystem::current_path(FRAG_RUN_DIR);
+  ListMaps();
+  SelectedMap = FindListedMap(map);
+  if (SelectedMap == 0) {
+    st.SkipWithError("a shipped map is missing; build the maps first");
+    return;
+  }
+  ReplayActive = ReplayRecording = false;
+  LoadCurrentMap();
+  for (auto _ : st) {
+    BuildNavigation();
+    benchmark::DoNotOptimize(HopDistance[1][1]);
+  }
+}
+BENCHMARK_CAPTURE(Navigation, switchyard, "switchyard")->Unit(benchmark::kMillisecond);
+}  // namespace

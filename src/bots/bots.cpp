@@ -1,0 +1,342 @@
+#include "bots/bots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "actors/slots.h"
+#include "actors/weapon_tables.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "core/state.h"
+#include "rules/control_points.h"
+#include "rules/flags.h"
+#include "world/grid.h"
+#include "world/navigation.h"
+#include "world/pickups.h"
+#include "world/powerups.h"
+
+GoalCandidate Candidates[MaxCandidates] = {};
+int32_t CandidateCount = 0;
+
+namespace {
+constexpr double Pi = 3.141592653589793;
+
+// A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
+int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
+
+// Uniform in [0, 1).
+double Unit() { return InputRandom(65536) / 65536.0; }
+
+bool InPickupRange(int32_t index) { return index >= 1 && index <= WorkingPickups; }
+
+void Walk(int slot, int dir) {
+  Controls[slot][dir > 0 ? 1 : 3] = true;
+}
+
+// A detour onto a pickup right beside the bot: straight there, no jump.
+void StepOnto(int slot, int32_t target) {
+  const int32_t x = Round(Slots[slot].X);
+  if (x == target) return;
+  bool* b = Controls[slot];
+  b[1] = x < target;
+  b[3] = x > target;
+  b[2] = false;
+  BotAction[slot] = 0;
+}
+
+void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_t index, char kind) {
+  if (CandidateCount >= MaxCandidates) return;
+  // Things on the bot's own level count three times; things near it a little more.
+  if (std::abs(s.X - x) < 150 && std::abs(Round(s.Y) - Round(y)) < 5) score *= 3;
+  else if (std::abs(s.X - x) < 200 && std::abs(s.Y - y) < 200) score += 100;
+  Candidates[CandidateCount++] = GoalCandidate{x, y, score, index, kind};
+}
+
+bool PickupGoalGone(const BotWork& b) {
+  if (b.GoalKind != 'b' && b.GoalKind != 'w' && b.GoalKind != 'm') return false;
+  if (!InPickupRange(b.GoalIndex)) return true;
+  if (b.GoalKind == 'b') return !ArmourPickups[b.GoalIndex].Present;
+  if (b.GoalKind == 'w') return !WeaponPickups[b.GoalIndex].Present;
+  return !MedPickups[b.GoalIndex].Present;
+}
+
+bool NeedsNewGoal(PlayerSlot& s) {
+  BotWork& b = s.BotState;
+  bool replan = PickupGoalGone(b);
+  if (b.GoalKind == 'q' && Quad.Taken) replan = true;
+  if (b.GoalKind == 'a') {
+    if (!IsFighterSlot(b.GoalIndex)) {
+      replan = true;
+    } else {
+      const PlayerSlot& t = Slots[b.GoalIndex];
+      if (!t.InAir && InputRandom(2) == 0) {
+        b.GoalX = t.X;
+        b.GoalY = t.Y;
+      }
+      if (InputRandom(1000) == 0 || !t.Alive) replan = true;
+    }
+  }
+  if (!b.Following && std::abs(s.X - b.GoalX) < 2.5) replan = true;
+  if (b.GoalKind == 'j') replan = true;
+  if (InputRandom(2000) == 0) replan = true;
+  return replan;
+}
+
+void Detours(int slot) {
+  PlayerSlot& s = Slots[slot];
+  auto near = [&](int32_t px, int32_t py, double reach) {
+    return std::abs(px + 5 - s.X) < reach && std::abs(py + 10 - s.Y) < 5;
+  };
+  for (int i = 1; i <= WorkingPickups; ++i) {
+    const AmmoPickup& a = AmmoPickups[i];
+    if (a.Present && near(a.X, a.Y, 30)) StepOnto(slot, a.X + 5);
+  }
+  for (int i = 1; i <= WorkingPickups; ++i) {
+    const WeaponPickup& w = WeaponPickups[i];
+    if (w.Present && near(w.X, w.Y, 35)) {
+      StepOnto(slot, w.X + 5);
+      s.BotState.PauseTimer = 0;
+    }
+  }
+  for (int i = 1; i <= WorkingPickups; ++i) {
+    const ArmourPickup& a = ArmourPickups[i];
+    if (a.Present && near(a.X, a.Y, 30) && s.Armour < 50 * a.Kind + 50) {
+      StepOnto(slot, a.X + 5);
+      s.BotState.PauseTimer = 0;
+    }
+  }
+}
+
+// The jump onto platform `to`, or the walk to its take-off cell. False when no jump of `from`
+// lands there.
+bool TowardsJump(int slot, int from, int to) {
+  PlayerSlot& s = Slots[slot];
+  int32_t action = 0, column = 0;
+  if (!NextJump(Round(s.X), from, to, action, column)) return false;
+  // A jump into nowhere is no way to the corner point of a bot with nothing to do.
+  if (to == 0) return true;
+  const int32_t jx = 10 * column + 5;
+  const int32_t x = Round(s.X);
+  // A fighter on the ground stands on the 2.5 grid, so here it is exactly on the take-off
+  // point the jump was simulated from; the bot never moves itself, only its buttons do.
+  if (x == jx) BotAction[slot] = action;
+  else Walk(slot, jx > x ? 1 : -1);
+  return true;
+}
+
+// The next platform of the route being followed, the route shortened when the bot has
+// reached its first entry; `goal` when there is no route.
+int NextOnRoute(BotWork& b, int here, int goal) {
+  if (!b.Following) return goal;
+  // A followed route always holds two platforms or more; anything else is no route.
+  if (b.PathLength < 2) {
+    b.Following = 0;
+    return goal;
+  }
+  if (here != b.Path[0]) return b.Path[0];
+  std::copy(b.Path + 1, b.Path + 20, b.Path);
+  b.Path[19] = 0;
+  b.PathLength -= 1;
+  if (b.PathLength == 1) b.Following = 0;
+  return b.Path[0];
+}
+}  // namespace
+
+double AtanSteps(double dy, double dx) {
+  double t = dy / dx;
+  const bool negative = t < 0;
+  if (negative) t = -t;
+  const bool inverted = t > 1;
+  if (inverted) t = 1 / t;
+  // Two half-angle steps bring t below tan(pi/16), where the series converges fast.
+  t = t / (1 + std::sqrt(1 + t * t));
+  t = t / (1 + std::sqrt(1 + t * t));
+  const double t2 = t * t;
+  double term = t, sum = 0;
+  for (int k = 0; k < 12; ++k) {
+    sum += term / (2 * k + 1);
+    term *= -t2;
+  }
+  double a = 4 * sum;
+  if (inverted) a = Pi / 2 - a;
+  if (negative) a = -a;
+  return a * 128 / Pi;
+}
+
+bool ClearLine(double x1, double y1, double x2, double y2) {
+  for (int i = 1; i <= 100; ++i) {
+    const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
+    if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
+  }
+  return true;
+}
+
+int32_t BestWeapon(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  int32_t best = 0, preference = 0;
+  for (int i = 0; i <= 9; ++i)
+    if (s.HasWeapon[i] && s.Ammo[AmmoKind[i]] >= MinAmmo[i] && BotPreference[i] >= preference) {
+      best = i;
+      preference = BotPreference[i];
+    }
+  return best;
+}
+
+void BotCombat(int slot) {
+  PlayerSlot& s = Slots[slot];
+  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][5] = true;
+  bool seen = false;
+  if (s.Weapon >= 0 && s.Weapon <= 9 && AimedByBots[s.Weapon]) {
+    const int32_t skill = SkillOf(s);
+    for (int t = 1; t <= MaxSlots; ++t) {
+      const PlayerSlot& e = Slots[t];
+      if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
+      if (!ClearLine(s.X, s.Y - 17, e.X, e.Y - 17)) continue;
+      seen = true;
+      const double dx = e.X - s.X, dy = e.Y - s.Y;
+      // An enemy above or below: face it and hold still a moment to get the shot.
+      if (!s.InAir && std::abs(dx) < 150 && std::abs(dy) > 14) {
+        if (dx > 0) s.Facing = 1;
+        if (dx < 0) s.Facing = -1;
+        s.BotState.PauseTimer = 4;
+      }
+      if (!((dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1))) continue;
+      const double a = AtanSteps(dy, dx);
+      s.Aim = std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
+      // The spinning and the bullet guns fire at every chance; the others by skill.
+      const bool chance = InputRandom(60 - 12 * skill) == 0;
+      if (!chance && s.Weapon != 4 && s.Weapon != 5 && s.Weapon != 8) continue;
+      Controls[slot][4] = true;
+      if (s.Weapon >= 2 && s.Weapon != 6) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
+      s.Aim = std::clamp(s.Aim, 0, 127);
+    }
+  }
+  if (!seen && InputRandom(4) == 1) Controls[slot][4] = false;
+}
+
+void ChooseGoal(int slot) {
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  CandidateCount = 0;
+  for (int i = 1; i <= WorkingPickups; ++i) {
+    const ArmourPickup& a = ArmourPickups[i];
+    if (a.Present && s.Armour < 50 * a.Kind + 50) AddCandidate(s, a.X, a.Y + 7, 120 * a.Kind + 101, i, 'b');
+  }
+  for (int i = 1; i <= WorkingPickups; ++i) {
+    const MedPickup& m = MedPickups[i];
+    if (!m.Present) continue;
+    const double dx = m.X - s.X, dy = m.Y - s.Y;
+    if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12)
+      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount, i, 'm');
+  }
+  for (int i = 1; i <= WorkingPickups; ++i) {
+    const WeaponPickup& w = WeaponPickups[i];
+    if (!w.Present || w.Weapon < 0 || w.Weapon > 9) continue;
+    AddCandidate(s, w.X + 2, w.Y + 11, PickupValue[w.Weapon] + (s.Weapon == 1 ? 400 : 0), i, 'w');
+  }
+  for (int t = 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& e = Slots[t];
+    if (t == slot || !e.Alive || e.InAir) continue;
+    if (MapCell(Round(e.X) / 10, Round(e.Y) / 10, Empty) == Empty) continue;
+    AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
+  }
+  if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
+    AddCandidate(s, Quad.X, Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
+  if (GameType == 3 && (s.Team == 1 || s.Team == 2)) {
+    const int own = s.Team, enemy = 3 - own;
+    if (Flags[enemy].Carrier == 0)
+      AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
+    if (Flags[enemy].Carrier == slot)
+      AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, 'f');
+  }
+  if (GameType == 4)
+    for (int i = 1; i <= ControlPointCount && i <= MaxControlPoints; ++i) {
+      const ControlPoint& p = ControlPoints[i];
+      if (p.Owner != s.Team) AddCandidate(s, 10 * p.Column + 5, 10 * p.Row + 11, 280, i, 't');
+    }
+  const int32_t bonus = 5 * ComputerCount + 50;
+  int best = -1;
+  for (int i = 0; i < CandidateCount; ++i) {
+    Candidates[i].Score += InputRandom(bonus);
+    if (Candidates[i].Score > 0 && (best < 0 || Candidates[i].Score > Candidates[best].Score)) best = i;
+  }
+  // Nothing worth going to: stay put and look again next frame.
+  if (best < 0) {
+    b.GoalX = Round(s.X / 2.5) * 2.5;
+    b.GoalY = Round(s.Y);
+    b.GoalKind = 'j';
+    b.GoalIndex = 0;
+    return;
+  }
+  const GoalCandidate& c = Candidates[best];
+  b.GoalX = Round(c.X / 2.5) * 2.5;
+  b.GoalY = c.Y;
+  b.GoalKind = c.Kind;
+  b.GoalIndex = c.Index;
+}
+
+bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column) {
+  if (from < 1 || from > PlatformCount) return false;
+  const CellPoint start = PlatformStart[from];
+  bool found = false;
+  int32_t bestDistance = 0;
+  for (int c = start.X; c < MapColumns && PlatformOf[c][start.Y] == from; ++c) {
+    const uint8_t* landings = LandingTable[from][PositionOf[c][start.Y]];
+    for (int a = 0; a < BotJumps; ++a) {
+      if (landings[a] != to) continue;
+      const int32_t distance = std::abs(x - 10 * c);
+      if (!found || distance < bestDistance) {
+        found = true;
+        bestDistance = distance;
+        action = 21 + a;
+        column = c;
+      }
+    }
+  }
+  return found;
+}
+
+bool BuildRoute(int slot, int from, int to) {
+  BotWork& b = Slots[slot].BotState;
+  if (from < 1 || from > PlatformCount || to < 1 || to > PlatformCount) return false;
+  const int n = HopDistance[from][to];
+  if (n >= MaxRouteHops || n == 0) return false;
+  for (int i = n - 1; i >= 0; --i) {
+    int next = 0;
+    for (int k = 1; k <= PlatformCount && next == 0; ++k)
+      if (HopDistance[k][to] == i && ReachSet[from].Has(k)) next = k;
+    if (next == 0) return false;
+    b.Path[n - 1 - i] = static_cast<uint8_t>(next);
+    from = next;
+  }
+  b.PathLength = static_cast<uint8_t>(n);
+  return true;
+}
+
+void RunBot(int slot) {
+  if (!IsFighterSlot(slot)) return;
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  BotCombat(slot);
+  if (!s.Alive) {
+    if (InputRandom(60) == 1) Controls[slot][4] = true;
+    return;
+  }
+  if (b.PauseTimer > 0) b.PauseTimer -= 1;
+  if (s.InAir || b.PauseTimer != 0) return;
+  const int here = PlatformAt(s.X, s.Y);
+  if (NeedsNewGoal(s)) ChooseGoal(slot);
+  if (b.GoalIndex == 0) b.GoalX = b.GoalY = 0;
+  const int goal = PlatformAt(b.GoalX, b.GoalY);
+  if (here == goal) {
+    const int32_t x = Round(s.X);
+    if (x > b.GoalX) Walk(slot, -1);
+    if (x < b.GoalX) Walk(slot, 1);
+  } else if (!PlayingBack()) {
+    // In playback the recorded buttons replace whatever the bot decides, so the search is spared.
+    const int next = NextOnRoute(b, here, goal);
+    if (!TowardsJump(slot, here, next) && !b.Following && BuildRoute(slot, here, next)) b.Following = 1;
+  }
+  if (SkillOf(s) >= 3) Detours(slot);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The computer players: each frame a bot picks its weapon, aims and fires at enemies it can
+// see, chooses something worth going to, and walks and jumps there over the platform graph.
+// It acts only through its slot's buttons, aim, facing and BotAction, and every choice it
+// makes by chance draws from InputRandom: a replay records the buttons and plays them back.
+#include <cstdint>
+
+inline constexpr int32_t BotPreference[10] = {10, 1, 16, 1, 12, 15, 0, 20, 18, 25};
+inline constexpr int32_t PickupValue[10] = {0, 0, 15, 40, 20, 50, 0, 70, 60, 70};
+// The grenade launcher's arc is beyond a bot's aim.
+inline constexpr bool AimedByBots[10] = {true, true, true, true, true, true, false, true, true, true};
+
+inline constexpr int MaxCandidates = 500;
+// Routes longer than this are not worth planning.
+inline constexpr int MaxRouteHops = 20;
+
+struct GoalCandidate {
+  double X, Y;
+  int32_t Score;
+  int32_t Index;
+  char Kind;
+};
+
+// Phase 6a: one frame of the computer player in `slot`.
+void RunBot(int slot);
+
+int32_t BestWeapon(int slot);
+void BotCombat(int slot);
+void ChooseGoal(int slot);
+// The jump from platform `from` that lands on `to` whose take-off cell lies nearest to pixel
+// column x; false when no jump of `from` reaches `to`.
+bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column);
+// Fills the slot's route with one platform per jump, ending with `to`; false when `to` is out
+// of reach.
+bool BuildRoute(int slot, int from, int to);
+// Nothing but empty cells on the line between the two points (100 samples).
+bool ClearLine(double x1, double y1, double x2, double y2);
+// arctan(dy / dx) in 256-step angle units, from plain arithmetic so every machine agrees.
+double AtanSteps(double dy, double dx);
+
+// The candidate list of the last ChooseGoal, for tests and the state dump.
+extern GoalCandidate Candidates[MaxCandidates];
+extern int32_t CandidateCount;

@@ -1,0 +1,287 @@
+// Computer players: weapon choice, aiming and firing by level, goals, the walk and the jump
+// along routes, and whole matches of bots on every shipped map, also played back from the file.
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <vector>
+
+#include "arena_fixture.h"
+#include "actors/movement.h"
+#include "actors/weapon_tables.h"
+#include "bots/bots.h"
+#include "core/mathx.h"
+#include "core/random.h"
+#include "replay/sim_hash.h"
+#include "shell/input.h"
+#include "shell/local_start.h"
+#include "shell/menu_action.h"
+#include "shell/menu_state.h"
+#include "shell/replay_check.h"
+#include "world/map_list.h"
+#include "world/navigation.h"
+#include "world/pickups.h"
+
+namespace {
+void ClearBotButtons(int slot) {
+  for (bool& b : Controls[slot]) b = false;
+  BotAction[slot] = 0;
+}
+}  // namespace
+
+class BotTest : public ArenaTest {
+ protected:
+  void SetUp() override {
+    ArenaTest::SetUp();
+    ReplayActive = ReplayRecording = false;
+    ClearPickupLists();
+    GameType = 0;
+    ComputerCount = 1;
+    // A closed room with a floor on row 40.
+    for (int x = 0; x < MapColumns; ++x) MapGrid(x, 40) = Wall;
+    for (int y = 0; y < 40; ++y) MapGrid(0, y) = MapGrid(63, y) = Wall;
+  }
+  PlayerSlot& Bot(int slot, double x, double y, int skill, int facing = 1) {
+    PlayerSlot& s = Fighter(slot, x, y, facing);
+    s.Skill = skill;
+    SlotKind[slot] = 2;
+    ClearBotButtons(slot);
+    return s;
+  }
+};
+
+TEST_F(BotTest, BestWeaponTakesTheHighestPreferenceThatHasAmmunition) {
+  struct Case {
+    std::vector<int> weapons;
+    int ammoKind, ammo;
+    int best;
+  } cases[] = {
+      {{1}, 0, 0, 1},
+      {{1, 6}, 3, 5, 1},      // the grenade launcher is never preferred
+      {{6, 2}, 3, 5, 6},      // ... unless it is the only weapon with ammunition
+      {{1, 6, 2}, 1, 5, 2},   // a shotgun does
+      {{1, 3}, 1, 1, 1},      // the double shotgun needs two rounds
+      {{1, 9, 7}, 4, 5, 7},   // the rail gun has no slugs
+      {{1, 0}, 6, 49, 1},     // the orb needs fifty charges
+      {{1, 0, 8}, 6, 50, 8},  // the bullet gun shares them and is preferred
+  };
+  for (const Case& c : cases) {
+    PlayerSlot& s = Bot(2, 100, 391, 3);
+    s.HasWeapon[1] = false;
+    for (int w : c.weapons) s.HasWeapon[w] = true;
+    s.Ammo[c.ammoKind] = c.ammo;
+    EXPECT_EQ(BestWeapon(2), c.best) << c.weapons.size() << " weapons, best " << c.best;
+  }
+}
+
+TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
+  InputRandSeed(11);
+  struct Case {
+    int skill, weapon;
+    int enemyX;   // the enemy stands on the same floor
+    bool team;    // the enemy is a team mate
+    bool wall;    // a wall between them
+    int minShots, maxShots;  // of 480 frames
+  } cases[] = {
+      {5, 2, 300, false, false, 480, 480},  // every frame, no error
+      {1, 2, 300, false, false, 2, 30},     // about one in 48
+      {1, 4, 300, false, false, 480, 480},  // the bullet guns at every chance
+      {5, 2, 50, false, false, 0, 0},       // behind its back
+      {5, 2, 300, true, false, 0, 0},
+      {5, 2, 300, false, true, 0, 0},
+      {5, 6, 300, false, false, 0, 0},      // grenades are never aimed
+  };
+  for (const Case& c : cases) {
+    for (int y = 30; y < 40; ++y) MapGrid(200 / 10, y) = c.wall ? Wall : Empty;
+    int shots = 0;
+    for (int f = 0; f < 480; ++f) {
+      PlayerSlot& s = Bot(2, 100, 401, c.skill);
+      s.Weapon = c.weapon;
+      s.HasWeapon[c.weapon] = true;
+      s.Ammo[AmmoKind[c.weapon]] = 10;
+      PlayerSlot& e = Fighter(3, c.enemyX, 401);
+      if (c.team) e.Team = s.Team;
+      BotCombat(2);
+      if (Controls[2][4]) {
+        ++shots;
+        // Level ground: the aim is level, raised only by the error of the lower levels.
+        if (c.skill == 5) {
+          EXPECT_EQ(s.Aim, 64);
+        }
+        EXPECT_GE(s.Aim, 64);
+        EXPECT_LE(s.Aim, 64 + 2 * (5 - c.skill));
+      }
+    }
+    EXPECT_GE(shots, c.minShots) << "skill " << c.skill << " weapon " << c.weapon << " enemy at " << c.enemyX;
+    EXPECT_LE(shots, c.maxShots) << "skill " << c.skill << " weapon " << c.weapon << " enemy at " << c.enemyX;
+  }
+}
+
+TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
+  // Enemy up and to the left, within reach: the bot turns round and aims at it.
+  PlayerSlot& s = Bot(2, 300, 401, 5, 1);
+  s.Weapon = 9;
+  s.HasWeapon[9] = true;
+  s.Ammo[5] = 5;
+  Fighter(3, 200, 301);
+  BotCombat(2);
+  EXPECT_EQ(s.Facing, -1);
+  EXPECT_EQ(s.BotState.PauseTimer, 4);
+  // 45 degrees up: a quarter of the half turn above level.
+  EXPECT_EQ(s.Aim, 32);
+  EXPECT_TRUE(Controls[2][4]);
+  for (double t : {-50.0, -3.0, -1.0, -0.2, 0.0, 0.3, 1.0, 7.0, 400.0})
+    EXPECT_NEAR(AtanSteps(t, 1), std::atan(t) * 128 / 3.141592653589793, 1e-9) << t;
+}
+
+TEST_F(BotTest, GoesForAWeaponFirstAndNeverWalksWhileChoosing) {
+  InputRandSeed(5);
+  WeaponPickups[1] = WeaponPickup{7, 0, 350, 390, true, 35, 39};
+  MedPickups[1] = MedPickup{12, 10, 39, 0, 100, 390, true};
+  PlayerSlot& s = Bot(2, 300, 401, 3);
+  ChooseGoal(2);
+  EXPECT_EQ(s.BotState.GoalKind, 'w');
+  EXPECT_EQ(s.BotState.GoalIndex, 1);
+  EXPECT_EQ(s.BotState.GoalX, 352.5);
+  // With a better weapon in hand the big kit wins.
+  s.Weapon = 7;
+  ChooseGoal(2);
+  EXPECT_EQ(s.BotState.GoalKind, 'm');
+  // Nothing at all: stay and look again.
+  ClearPickupLists();
+  ChooseGoal(2);
+  EXPECT_EQ(s.BotState.GoalKind, 'j');
+  EXPECT_EQ(s.BotState.GoalX, 300);
+}
+
+TEST_F(BotTest, WalksToTheTakeOffCellAndJumpsOntoTheLedgeItAimedFor) {
+  // A ledge five rows up at columns 30..40; the bot wants the weapon on it.
+  for (int x = 30; x <= 40; ++x) MapGrid(x, 35) = Platform;
+  BuildNavigation();
+  WeaponPickups[1] = WeaponPickup{7, 0, 350, 340, true, 35, 34};
+  InputRandSeed(3);
+  PlayerSlot& s = Bot(2, 102.5, 401, 3);
+  const int ledge = PlatformOfCell(35, 35), floor = PlatformOfCell(10, 40);
+  ASSERT_NE(ledge, 0);
+  ASSERT_NE(floor, 0);
+  SlotKind[2] = 2;
+  int jumps = 0;
+  for (int f = 0; f < 400 && !(PlatformAt(s.X, s.Y) == ledge && !s.InAir); ++f) {
+    RunBot(2);
+    if (BotAction[2] != 0) {
+      ++jumps;
+      int32_t action = 0, column = 0;
+      ASSERT_TRUE(NextJump(Round(s.X), floor, ledge, action, column));
+      EXPECT_EQ(BotAction[2], action);
+      EXPECT_EQ(s.X, 10 * column + 5) << "it takes off from the cell the jump was simulated from";
+    }
+    ControlStep();
+    MoveFighter(2);
+    ClearBotButtons(2);
+  }
+  EXPECT_EQ(jumps, 1);
+  EXPECT_EQ(PlatformAt(s.X, s.Y), ledge);
+  EXPECT_FALSE(s.InAir);
+}
+
+// A staircase of ledges too high for one jump from the floor: the bot follows a route.
+TEST_F(BotTest, FollowsARouteOverSeveralJumps) {
+  for (int x = 20; x <= 26; ++x) MapGrid(x, 36) = Platform;
+  for (int x = 30; x <= 36; ++x) MapGrid(x, 32) = Platform;
+  for (int x = 40; x <= 46; ++x) MapGrid(x, 28) = Platform;
+  BuildNavigation();
+  const int top = PlatformOfCell(43, 28), floor = PlatformOfCell(5, 40);
+  ASSERT_GE(HopDistance[floor][top], 2);
+  ASSERT_LT(HopDistance[floor][top], 20);
+  MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
+  InputRandSeed(9);
+  PlayerSlot& s = Bot(2, 52.5, 401, 1);
+  std::set<int> visited;
+  for (int f = 0; f < 1500 && PlatformAt(s.X, s.Y) != top; ++f) {
+    RunBot(2);
+    ControlStep();
+    MoveFighter(2);
+    ClearBotButtons(2);
+    if (!s.InAir) visited.insert(PlatformAt(s.X, s.Y));
+  }
+  EXPECT_EQ(PlatformAt(s.X, s.Y), top);
+  EXPECT_GE(visited.size(), 3u);
+}
+
+class BotMatchTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+    FragLimit = TimeLimit = 0;
+  }
+  void TearDown() override {
+    // The shipped maps live in this test's folder only; later tests start from no map.
+    MapList.assign(1, "");
+    SelectedMap = 0;
+    for (int32_t& c : SlotChoice) c = 0;
+    GameTest::TearDown();
+  }
+  void Start(const std::string& mode, const std::string& map, int humans, int bots, int skill) {
+    PrepareLocalStart(mode, map);
+    PlaceLocalPlayers(humans, bots, skill);
+    MenuAction(LocalStartCode(mode));
+  }
+};
+
+// Nine computer players on every shipped map: nobody crashes, they score, and they get about.
+TEST_F(BotMatchTest, BotsFightAndTravelOnEveryShippedMap) {
+  ListMaps();
+  ASSERT_GE(MapList.size(), 9u);
+  const std::vector<std::string> maps(MapList.begin() + 1, MapList.end());
+  for (const std::string& file : maps) {
+    const std::string map = file.substr(0, file.size() - 4);
+    InputRandSeed(42);
+    Start("dm", map, 1, 9, 1 + static_cast<int>(map.size()) % 5);
+    // Moves from one platform to another within one life; a respawn elsewhere is no move.
+    int moves[MaxSlots + 1] = {}, last[MaxSlots + 1] = {};
+    for (int f = 0; f < 3000; ++f) {
+      Tick();
+      for (int i = 2; i <= MaxSlots; ++i) {
+        const PlayerSlot& s = Slots[i];
+        if (!s.Alive) last[i] = 0;
+        if (!s.Alive || s.InAir) continue;
+        const int here = PlatformAt(s.X, s.Y);
+        moves[i] += last[i] != 0 && here != last[i];
+        last[i] = here;
+      }
+    }
+    int frags = 0, travellers = 0;
+    for (int i = 2; i <= MaxSlots; ++i) {
+      frags += Slots[i].Frags > 0 ? Slots[i].Frags : 0;
+      travellers += moves[i] >= 5;
+    }
+    EXPECT_GT(frags, 0) << map;
+    EXPECT_GE(travellers, 6) << map << ": most bots must move between platforms";
+  }
+}
+
+TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
+  for (const char* mode : {"dm", "ctf", "points"}) {
+    InputRandSeed(7);
+    Start(mode, mode == std::string("dm") ? "foundry" : mode == std::string("ctf") ? "twinbase" : "crossroads", 1, 6, 4);
+    std::vector<uint64_t> recorded;
+    for (int f = 0; f < 1500; ++f) {
+      Tick();
+      recorded.push_back(SimHash());
+    }
+    int frags = 0;
+    for (int i = 2; i <= MaxSlots; ++i) frags += Slots[i].Frags > 0;
+    EXPECT_GT(frags, 0) << mode;
+    MenuAction(98);
+    // The viewer's own choices would differ; the file decides.
+    InputRandSeed(1234);
+    size_t f = 0, first = 0;
+    ReplayCheck c = CheckReplay(*Form1, "last.kvr", [&] {
+      if (first == 0 && (f >= recorded.size() || SimHash() != recorded[f])) first = f + 1;
+      ++f;
+    });
+    EXPECT_TRUE(c.Ok()) << mode << ": " << DescribeCheck(c);
+    EXPECT_EQ(c.Frames, 1500) << mode;
+    EXPECT_EQ(first, 0u) << mode << ": the state first differs after frame " << first;
+  }
+}

@@ -1,0 +1,207 @@
+// The platform graph of the computer players on small maps: which cells are platforms and how
+// they are numbered, where jumps land, walls in the way, drops, the jump counts between
+// platforms, and maps that overflow the tables.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "actors/slots.h"
+#include "bots/bots.h"
+#include "world/grid.h"
+#include "world/navigation.h"
+
+namespace {
+// Row r of the text is map row `top` + r ('#' wall, '-' ledge).
+void Map(std::initializer_list<const char*> rows, int top) {
+  ClearMapGrid();
+  int r = top;
+  for (const char* row : rows) {
+    for (int c = 0; row[c]; ++c) MapGrid(c, r) = row[c] == '#' ? Wall : row[c] == '-' ? Platform : Empty;
+    ++r;
+  }
+  BuildNavigation();
+}
+
+// Some jump from platform `from` lands on `to`.
+bool Lands(int from, int to) {
+  for (int p = 1; p <= MapColumns; ++p)
+    for (int a = 0; a < BotJumps; ++a)
+      if (LandingTable[from][p][a] == to) return true;
+  return false;
+}
+}  // namespace
+
+TEST(Navigation, StandingCellsMakePlatformsNumberedInRowOrder) {
+  Map({"..........",
+       "..#.......",  // a lone wall cell: a platform of its own
+       ".......#..",  // ceiling one cell above the ledge below
+       ".......--.",
+       "##.###....",  // two runs split by one gap
+       "##########"},
+      40);
+  EXPECT_EQ(PlatformOfCell(2, 41), 1);
+  EXPECT_EQ(PlatformOfCell(7, 42), 2);
+  EXPECT_EQ(PlatformOfCell(7, 43), 0) << "one free cell under a ceiling is no place to stand";
+  EXPECT_EQ(PlatformOfCell(8, 43), 3);
+  EXPECT_EQ(PlatformOfCell(0, 44), 4);
+  EXPECT_EQ(PlatformOfCell(3, 44), 5);
+  EXPECT_EQ(PositionOf[5][44], 3);
+  EXPECT_EQ(PlatformStart[5].X, 3);
+  EXPECT_EQ(PlatformOfCell(2, 45), 6) << "the floor under the gap";
+  EXPECT_EQ(PlatformOfCell(0, 45), 0);
+  // The floor's free cells at columns 6 and 9 are platforms 7 and 8.
+  EXPECT_EQ(PlatformOfCell(9, 45), 8);
+  EXPECT_EQ(PlatformCount, 9) << "the counter stands one past the last platform";
+  // Straight up from the lone cell and back onto it.
+  EXPECT_EQ(LandingTable[1][1][0], 1);
+  EXPECT_TRUE(ReachSet[1].Has(1));
+  EXPECT_EQ(HopDistance[1][1], 0);
+}
+
+TEST(Navigation, TheBottomRowAndTheRightEdgeOfTheLastRow) {
+  ClearMapGrid();
+  for (int x = 0; x < MapColumns; ++x) MapGrid(x, 47) = Wall;
+  for (int x = 10; x < MapColumns; ++x) MapGrid(x, 46) = Wall;
+  BuildNavigation();
+  EXPECT_EQ(PlatformOfCell(5, 47), 0) << "the bottom row belongs to no platform";
+  EXPECT_EQ(PlatformOfCell(63, 46), 1);
+  EXPECT_EQ(PositionOf[63][46], 54);
+  EXPECT_EQ(PlatformCount, 1) << "a run reaching the right edge of the last row leaves the counter on it";
+}
+
+TEST(Navigation, JumpsLandOnLedgesInReachAndNotThroughWalls) {
+  const char* withWall[] = {"................................",
+                            "................................",
+                            "..................------........",  // 5 rows above the low ledge
+                            "................................",
+                            "............#...................",  // a wall too high to jump over
+                            "............#...................",
+                            "............#...................",
+                            "............#.------............",  // 3 rows above the floor
+                            "............#...................",
+                            "............#...................",
+                            "################################"};
+  Map({withWall[0], withWall[1], withWall[2], withWall[3], withWall[4], withWall[5], withWall[6], withWall[7], withWall[8],
+       withWall[9], withWall[10]},
+      30);
+  const int high = PlatformOfCell(20, 32), low = PlatformOfCell(15, 37), left = PlatformOfCell(5, 40),
+            right = PlatformOfCell(25, 40);
+  ASSERT_NE(high, 0);
+  ASSERT_NE(low, 0);
+  ASSERT_NE(left, right);
+  EXPECT_TRUE(Lands(right, low));
+  EXPECT_TRUE(Lands(low, high));
+  EXPECT_FALSE(Lands(left, low)) << "the wall stops every jump from its left";
+  EXPECT_EQ(HopDistance[left][low], NoHops);
+  // Down is one jump, up two; the drop off the high ledge to the floor is a jump too.
+  EXPECT_EQ(HopDistance[right][low], 1);
+  EXPECT_EQ(HopDistance[right][high], 2);
+  EXPECT_EQ(HopDistance[high][right], 1);
+
+  // Without the wall the same cells reach the ledge.
+  Map({withWall[0], withWall[1], withWall[2], withWall[3], "................................", "................................",
+       "................................", ".............-------............", "................................",
+       "................................", withWall[10]},
+      30);
+  bool reached = false;
+  for (int x = 8; x <= 11; ++x)
+    for (int a = 0; a < BotJumps; ++a) reached |= LandingTable[PlatformOfCell(x, 40)][PositionOf[x][40]][a] == PlatformOfCell(15, 37);
+  EXPECT_TRUE(reached);
+}
+
+TEST(Navigation, LedgesOutOfReachHaveNoRouteAndNoJump) {
+  Map({"..........------..........",  // 6 rows up: out of reach
+       "..........................",
+       "..........................",
+       "..........................",
+       "..........................",
+       "..........................",
+       "##########################"},
+      34);
+  const int high = PlatformOfCell(12, 34), floor = PlatformOfCell(5, 40);
+  EXPECT_EQ(HopDistance[floor][high], NoHops);
+  EXPECT_EQ(HopDistance[high][floor], 1);
+  int32_t action = 0, column = 0;
+  EXPECT_FALSE(NextJump(50, floor, high, action, column));
+  EXPECT_FALSE(BuildRoute(1, floor, high));
+  // Off the map and no platform at all: no jump either.
+  EXPECT_FALSE(NextJump(50, 0, floor, action, column));
+}
+
+TEST(Navigation, NextJumpTakesTheNearestTakeOffAndRoutesListOnePlatformPerJump) {
+  Map({"...................--------.",
+       "............................",
+       "............................",
+       "............................",
+       "............-----...........",
+       "............................",
+       "............................",
+       "............................",
+       "############################"},
+      32);
+  const int top = PlatformOfCell(20, 32), mid = PlatformOfCell(14, 36), floor = PlatformOfCell(2, 40);
+  int32_t action = 0, column = 0;
+  ASSERT_TRUE(NextJump(0, floor, mid, action, column));
+  const int32_t fromLeft = column;
+  ASSERT_TRUE(NextJump(270, floor, mid, action, column));
+  EXPECT_LT(fromLeft, column) << "the take-off nearest the bot";
+  EXPECT_EQ(LandingTable[floor][PositionOf[column][40]][action - 21], mid);
+  ASSERT_EQ(HopDistance[floor][top], 2);
+  ASSERT_TRUE(BuildRoute(1, floor, top));
+  EXPECT_EQ(Slots[1].BotState.PathLength, 2);
+  EXPECT_EQ(Slots[1].BotState.Path[0], mid);
+  EXPECT_EQ(Slots[1].BotState.Path[1], top);
+}
+
+TEST(Navigation, NoJumpStartsFromACellAWallKeepsTheFighterOutOf) {
+  Map({"........#.....................",
+       "........#.....................",
+       "##############################"},
+      38);
+  const int floor = PlatformOfCell(2, 40);
+  ASSERT_EQ(PlatformOfCell(7, 40), floor);
+  int landings = 0;
+  for (int a = 0; a < BotJumps; ++a) {
+    EXPECT_EQ(LandingTable[floor][PositionOf[7][40]][a], 0) << "a fighter pushed off the centre never takes off there";
+    landings += LandingTable[floor][PositionOf[6][40]][a] != 0;
+  }
+  EXPECT_GT(landings, 10) << "the cell beside it is a take-off like any other";
+}
+
+TEST(Navigation, CrowdedAndOpenMapsNeverWritePastTheTables) {
+  // Ledge cells on every third row, every other column: far more runs than the tables hold.
+  ClearMapGrid();
+  for (int y = 2; y < 47; y += 3)
+    for (int x = 0; x < MapColumns; x += 2) MapGrid(x, y) = Platform;
+  BuildNavigation();
+  EXPECT_EQ(PlatformCount, MaxPlatforms);
+  int numbered = 0;
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y) {
+      EXPECT_LE(PlatformOf[x][y], MaxPlatforms);
+      numbered += PlatformOf[x][y] != 0;
+    }
+  EXPECT_EQ(numbered, MaxPlatforms);
+  EXPECT_EQ(HopDistance[MaxPlatforms][MaxPlatforms], 0);
+
+  // Exactly the tables' worth, the last not at the right edge: the counter stays in the tables.
+  ClearMapGrid();
+  int runs = 0;
+  for (int y = 2; y < 47 && runs < MaxPlatforms; y += 3)
+    for (int x = 0; x < MapColumns - 2 && runs < MaxPlatforms; x += 2, ++runs) MapGrid(x, y) = Platform;
+  BuildNavigation();
+  EXPECT_EQ(PlatformCount, MaxPlatforms);
+
+  // No floor at all: every jump falls out of the map and lands nowhere.
+  ClearMapGrid();
+  for (int x = 0; x < MapColumns; ++x) MapGrid(x, 20) = Platform;
+  BuildNavigation();
+  EXPECT_EQ(PositionOf[63][20], 64);
+  for (int a = 0; a < BotJumps; ++a) EXPECT_EQ(LandingTable[1][64][a], 1) << "the clamp at the edge brings every jump back";
+  ClearMapGrid();
+  MapGrid(30, 20) = Wall;
+  BuildNavigation();
+  EXPECT_EQ(LandingTable[1][1][0], 1);
+  EXPECT_EQ(LandingTable[1][1][20], 0) << "the fastest jump off a single cell falls out of the map";
+  EXPECT_FALSE(ReachSet[1].Has(2));
+}
