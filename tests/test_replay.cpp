@@ -422,3 +422,23 @@ TEST_F(ReplayTest, QuitLeavesAFileThatPlaysToItsLastFrame) {
   ReplayCheck c = CheckReplay(*Form1, "last.kvr");
   EXPECT_EQ(DescribeCheck(c), "verified: 50 frames, 3 slots");
 }
+
+TEST_F(ReplayTest, AFreshInstallShowsTheDemoAndKeepsAMatchOfItsOwn) {
+  StartLocal(1, 2);
+  Tick(40);
+  MenuAction(98);
+  std::filesystem::rename("replays/last.kvr", "replays/demo.kvr");
+  const std::vector<uint8_t> demo = Bytes("replays/demo.kvr");
+  SelectedReplay = 0;
+  MenuAction(98);
+  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(ReplayActive) << "the demo plays behind the menu";
+  EXPECT_EQ(Bytes("replays/last.kvr"), demo);
+
+  // Once the player has a match of their own, it is what the menu shows.
+  StartLocal(1, 0);
+  Tick(10);
+  MenuAction(98);
+  EXPECT_NE(Bytes("replays/last.kvr"), demo);
+  EXPECT_EQ(Bytes("replays/demo.kvr"), demo);
+}

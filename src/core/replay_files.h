@@ -18,3 +18,5 @@ extern int SelectedMap;
 
 inline constexpr const char* ReplayFolder = "replays";
 inline constexpr const char* LastReplayName = "last.kvr";
+// Shipped with the game: computer players fighting, shown until the player records a match.
+inline constexpr const char* DemoReplayName = "demo.kvr";

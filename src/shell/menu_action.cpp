@@ -64,6 +64,9 @@ void PlayReplay(bool frontEnd) {
   }
   const std::string& name = ReplayList.at(static_cast<size_t>(SelectedReplay));
   try {
+    // A fresh install has no match of its own yet: the computer players' demo stands in.
+    if (name == LastReplayName && !FileExists(ReplayPath(name)) && FileExists(ReplayPath(DemoReplayName)))
+      CopyFileNoOverwrite(ReplayPath(DemoReplayName), ReplayPath(name));
     if (!FileExists(ReplayPath(name)))
       return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
     StartMatch();
