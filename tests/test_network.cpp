@@ -190,3 +190,10 @@ TEST_F(NetworkMatch, TheJoiningMachineOpensTheExchangeWithNoButtonsAndAimTen) {
   Pump();
   EXPECT_NE(NetMessage.find("Sova"), std::string::npos) << "the host's name is announced";
 }
+
+TEST_F(NetworkMatch, AHostWithoutAChosenMapPlaysTheFirstOneNotAnEmptyArena) {
+  SelectedMap = 0;
+  HostAMatch();
+  EXPECT_EQ(SelectedMap, 1);
+  EXPECT_GT(SpawnPointCount, 0);
+}

@@ -89,7 +89,19 @@ void AdoptNetworkSetup(const std::string& setup) {
   TimeLimit = time;
 }
 
+namespace {
+// A host that never picked a map on the set-up screen plays the first one rather than an empty arena.
+void EnsureHostMap() {
+  if (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size() && !MapList[static_cast<size_t>(SelectedMap)].empty())
+    return;
+  ListMaps();
+  if (MapList.size() < 2 || MapList[1].empty()) throw InOutError("There is no map in the folder \"maps\" to play a network match on");
+  SelectedMap = 1;
+}
+}  // namespace
+
 void StartNetworkMatch() {
+  EnsureHostMap();
   DXPlay1.PlayerName = Cp1251ToUtf8(LocalNames[1]);
   DXPlay1.LocalSetup = DescribeNetworkSetup();
   DXPlay1.Open();
