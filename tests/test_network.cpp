@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -79,6 +84,28 @@ TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
   EXPECT_EQ(host, "10.0.0.7");
   EXPECT_EQ(port, 28500);
   for (const char* bad : {"", ":80", "h:", "h:0", "h:70000", "h:12a"}) EXPECT_FALSE(SplitAddress(bad, host, port)) << bad;
+}
+
+TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
+  Session host;
+  host.Host(0, "Arena", "Sova", "map=pit.kvm");
+  std::vector<FoundSession> found = SearchSessions(host.Port(), 300);
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0].SessionName, "Arena");
+  EXPECT_EQ(found[0].HostName, "Sova");
+  EXPECT_EQ(found[0].Port, host.Port());
+  EXPECT_FALSE(found[0].Full);
+
+  // A bare question, as a forged sender would send to make us shout at someone else.
+  int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(host.Port());
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  ::sendto(fd, "FRAGFIELD1?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(::poll(&p, 1, 300), 0) << "no answer to an unpadded search";
+  ::close(fd);
 }
 
 class NetworkMatch : public GameTest {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/errors.h"
@@ -22,6 +23,9 @@ constexpr size_t MagicLength = sizeof(Magic) - 1;
 constexpr uint8_t Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', KeepAlive = 'K', Bye = 'B';
 constexpr int KeepAliveMs = 1000;
 constexpr int GreetingMs = 3000;
+// A search is padded to at least the size of any answer, so a forged sender address never gets
+// more bytes back than it sent.
+constexpr size_t SearchSize = 256;
 
 long long NowMs() {
   using namespace std::chrono;
@@ -302,14 +306,15 @@ bool Session::ReadPeer() {
 }
 
 void Session::AnswerSearch() {
-  uint8_t buf[256];
+  uint8_t buf[SearchSize + 16];
   sockaddr_in from{};
   socklen_t fl = sizeof from;
   ssize_t n = ::recvfrom(SearchFd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fl);
-  if (n < static_cast<ssize_t>(MagicLength + 1) || std::memcmp(buf, Magic, MagicLength) != 0 || buf[MagicLength] != '?')
+  if (n < static_cast<ssize_t>(SearchSize) || std::memcmp(buf, Magic, MagicLength) != 0 || buf[MagicLength] != '?')
     return;
   std::string answer = std::string(Magic) + "!" + SessionName + "\n" + Name + "\n" + (PeerFd >= 0 ? "full" : "open") +
                        "\n" + std::to_string(BoundPort) + "\n" + Setup;
+  answer.resize(std::min(answer.size(), SearchSize));
   ::sendto(SearchFd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fl);
 }
 
@@ -344,6 +349,7 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
   int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   std::string ask = std::string(Magic) + "?";
+  ask.resize(SearchSize, '\0');
   for (const char* to : {"255.255.255.255", "127.0.0.1"}) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
