@@ -85,6 +85,10 @@ TEST(SpriteLibrary, FramesAreNumberedAlongRowsAndPastTheLastDrawNothing) {
   EXPECT_EQ(screen.GetPixel(7, 7), 2);
   lib.Draw(screen, "sheet", -1, -1, 3);
   EXPECT_EQ(screen.GetPixel(0, 0), 4);
+  // Wholly outside on any side (an opaque copy of a negative width would write anywhere).
+  Surface before = screen;
+  for (auto [x, y] : {std::pair{-40, 0}, {0, -40}, {8, 0}, {0, 8}, {-3, -3}, {-1000000, 3}}) lib.Draw(screen, "sheet", x, y, 1);
+  EXPECT_EQ(screen.Data(), before.Data());
 }
 
 TEST(SpriteLibrary, ColourKeyBlendAndAdd) {

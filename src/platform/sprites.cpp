@@ -56,6 +56,8 @@ void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) 
   Rect r = e.FrameRect(frame);
   int x0 = std::max(0, -x), y0 = std::max(0, -y);
   int x1 = std::min(r.W, dst.Width() - x), y1 = std::min(r.H, dst.Height() - y);
+  // Wholly off the surface: nothing to copy (a menu sliding in starts far outside).
+  if (x0 >= x1 || y0 >= y1) return;
   for (int yy = y0; yy < y1; ++yy) {
     const uint16_t* s = e.Picture.Row(r.Y + yy) + r.X;
     uint16_t* d = dst.Row(y + yy) + x;
