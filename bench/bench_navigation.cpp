@@ -5,6 +5,7 @@
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "world/map.h"
+#include "shipped_map.h"
 #include "world/map_list.h"
 #include "world/navigation.h"
 
@@ -12,13 +13,7 @@ namespace {
 // The platform graph of a map load; the switchyard has the most standing cells of the shipped
 // maps, so the most jumps to fly.
 void Navigation(benchmark::State& st, const char* map) {
-  std::filesystem::current_path(FRAG_RUN_DIR);
-  ListMaps();
-  SelectedMap = FindListedMap(map);
-  if (SelectedMap == 0) {
-    st.SkipWithError("a shipped map is missing; build the maps first");
-    return;
-  }
+  if (!SelectShippedMap(st, map)) return;
   ReplayActive = ReplayRecording = false;
   LoadCurrentMap();
   for (auto _ : st) {

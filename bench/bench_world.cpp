@@ -8,21 +8,16 @@
 #include "core/state.h"
 #include "world/background.h"
 #include "world/map.h"
+#include "shipped_map.h"
 #include "world/map_list.h"
 
 namespace {
 // The world's part of a match start: the pit has the most tiles of the shipped maps, the
 // switchyard the most doors and buttons.
 void MatchStart(benchmark::State& st, const char* map) {
-  std::filesystem::current_path(FRAG_RUN_DIR);
+  if (!SelectShippedMap(st, map)) return;
   BuildSpriteLibrary(DXImageList1);
   BackgroundSurface.Create(650, 490, 0);
-  ListMaps();
-  SelectedMap = FindListedMap(map);
-  if (SelectedMap == 0) {
-    st.SkipWithError("a shipped map is missing; build the maps first");
-    return;
-  }
   ReplayActive = ReplayRecording = false;
   FrontEndMode = false;
   for (auto _ : st) {
