@@ -267,50 +267,69 @@ void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
 
 // ---- what the weapons shoot -----------------------------------------------------------------
 
-// Rocket, nose to the right, exhaust glowing at the tail.
+// Rocket, nose to the right: a pale body that shows against any wall, a red warhead, dark fins,
+// and a white-hot exhaust whose flame spreads behind it, so it reads at 1x as it flies.
 void PaintRocket(const CatalogueEntry&, Surface& pic, int) {
-  Canvas c = Whole(pic);
-  Bar(c, 2, 2, 6, 2, pal::Steel);
-  Box(c, 8, 2, 1, 2, pal::Red[3]);
-  c.Set(9, 2, pal::Red[2]);
-  c.Set(9, 3, pal::Red[1]);
-  Box(c, 2, 1, 2, 1, pal::DarkSteel[2]);
-  Box(c, 2, 4, 2, 1, pal::DarkSteel[1]);
-  c.Set(1, 1, pal::DarkSteel[2]);
-  c.Set(1, 4, pal::DarkSteel[1]);
-  c.Set(1, 2, Ink(255, 220, 120));
-  c.Set(1, 3, Ink(240, 140, 40));
-  c.Set(0, 2, Ink(230, 110, 30));
-  c.Set(0, 3, Ink(180, 60, 20));
+  Stamp(Whole(pic), 0, 0,
+        {
+            "...ff.....",
+            ".o.FFk....",
+            "oyWsLLLLRr",
+            "oyWsBBBBRd",
+            ".o.FFk....",
+            "...ff.....",
+        },
+        {{'o', Glow({220, 90, 20})},
+         {'y', Ink(255, 200, 60)},
+         {'W', Ink(255, 250, 210)},
+         {'s', pal::DarkSteel[2]},
+         {'L', pal::Steel[4]},
+         {'B', pal::Steel[2]},
+         {'R', pal::Red[3]},
+         {'r', pal::Red[2]},
+         {'d', pal::Red[0]},
+         {'F', pal::Red[1]},
+         {'f', pal::DarkSteel[1]},
+         {'k', pal::Steel[1]}});
 }
 
-// Grenade: an opaque little capsule, ribbed, with its fuse cap.
+// Grenade: a round olive body cut into a pineapple grid, a steel fuse head with its lever along
+// the top and a brass pin ring. The picture is opaque, so its corners take the outline colour.
 void PaintGrenade(const CatalogueEntry&, Surface& pic, int) {
   Canvas c = Whole(pic);
   Fill(c, Ink(pal::Outline));
-  Bar(c, 1, 0, 7, 4, pal::Olive);
-  for (int x = 2; x <= 6; x += 2) c.Set(x, 1, pal::Olive[1]), c.Set(x, 2, pal::Olive[0]);
-  Box(c, 8, 1, 2, 2, pal::Steel[3]);
-  c.Set(9, 1, pal::Red[3]);
-  c.Set(0, 0, Ink(pal::Outline));
-  c.Set(0, 3, Ink(pal::Outline));
+  Stamp(c, 0, 0,
+        {
+            "..hLgGhlS.",
+            ".hLGgGgOsb",
+            ".gGdGdGOsb",
+            "..gdgdgO..",
+        },
+        {{'L', pal::Olive[4]},
+         {'G', pal::Olive[3]},
+         {'g', pal::Olive[2]},
+         {'d', pal::Olive[0]},
+         {'h', pal::Olive[1]},
+         {'O', pal::DarkSteel[2]},
+         {'S', pal::Steel[4]},
+         {'l', pal::Steel[3]},
+         {'s', pal::Steel[2]},
+         {'b', pal::Brass[3]}});
 }
 
-// Tracer of the heavy gun: white-hot head at the left, cooling to orange.
+// Tracer of the heavy gun: the picture flies tail first (x grows against the flight), so the
+// white-hot head is at the left, cooling to orange and red along the streak.
 void PaintTracer(const CatalogueEntry&, Surface& pic, int) {
   Canvas c = Whole(pic);
-  const Rgb row0[5] = {{255, 255, 240}, {255, 250, 170}, {255, 220, 100}, {250, 170, 60}, {200, 110, 40}};
-  for (int x = 0; x < 5; ++x) c.Set(x, 0, Ink(row0[x])), c.Set(x, 1, Ink(row0[x] * 0.8f));
+  const Rgb row0[5] = {{255, 255, 240}, {255, 248, 180}, {255, 214, 90}, {240, 150, 40}, {170, 70, 20}};
+  const Rgb row1[5] = {{255, 240, 200}, {255, 210, 110}, {230, 160, 50}, {190, 100, 30}, {120, 44, 14}};
+  for (int x = 0; x < 5; ++x) c.Set(x, 0, Ink(row0[x])), c.Set(x, 1, Ink(row1[x]));
 }
 
-// A spark of the rail beam.
+// A spark of the rail beam: a white core in a blue cross, the corners a faint blue.
 void PaintRailSpark(const CatalogueEntry&, Surface& pic, int) {
-  Canvas c = Whole(pic);
-  c.Set(1, 0, Ink(Coil.C[2]));
-  c.Set(0, 1, Ink(Coil.C[2]));
-  c.Set(2, 1, Ink(Coil.C[2]));
-  c.Set(1, 2, Ink(Coil.C[2]));
-  c.Set(1, 1, Ink(255, 255, 255));
+  Stamp(Whole(pic), 0, 0, {"dcd", "cWc", "dcd"},
+        {{'W', Ink(255, 255, 255)}, {'c', Ink(Coil.C[3])}, {'d', Glow(Coil.C[0] * 0.7f)}});
 }
 
 // The orb of the orb gun: a green ball of charge with a white core and a halo.
