@@ -120,15 +120,15 @@ void PaintWeaponShape(const Canvas& c, int weapon, bool firing) {
       Box(c, 9, 4, 3, 1, D[3]);
       Box(c, 10, 5, 4, 1, pal::Brass[3]);
       c.Set(10, 5, pal::Brass[4]);
-      for (int y = 3; y <= 4; ++y) Box(c, 15, y, 9, 1, y == (firing ? 4 : 3) ? S[3] : S[1]);
+      for (int y = 3; y <= 4; ++y) Box(c, 15, y, 8, 1, y == (firing ? 4 : 3) ? S[3] : S[1]);
       Box(c, 19, 3, 1, 3, D[2]);
       for (int y = 1; y <= 5; ++y) {
         bool lit = ((y + (firing ? 1 : 0)) % 2) == 1;
-        Box(c, 24, y, 3, 1, lit ? S[3] : S[1]);
+        Box(c, 23, y, 3, 1, lit ? S[3] : S[1]);
       }
-      Box(c, 24, 1, 1, 5, D[2]);
-      Box(c, 27, 1, 1, 5, S[4]);
-      if (firing) Flash(c, 28, 3.0f, 2);
+      Box(c, 23, 1, 1, 5, D[2]);
+      Box(c, 26, 1, 1, 5, S[4]);
+      if (firing) Flash(c, 27, 3.0f, 3);
       break;
     }
     case 6: {  // grenade launcher: a wooden stock, a slim olive body, a fat ribbed barrel
