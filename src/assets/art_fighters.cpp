@@ -505,7 +505,7 @@ void PaintGib(const CatalogueEntry& e, Surface& pic, int kind) {
       {'L', pal::Blood[4]}, {'R', pal::Blood[3]}, {'r', pal::Blood[2]}, {'d', pal::Blood[1]},
       {'k', pal::Blood[0]}, {'f', pal::Flesh[4]}, {'F', pal::Flesh[2]}, {'W', pal::Bone[4]},
       {'w', pal::Bone[3]},  {'B', pal::Bone[2]},  {'b', pal::Bone[1]},  {'i', pal::Blue[3]},
-      {'I', pal::Blue[1]},  {'P', Ink(pal::Outline)}, {'E', Ink(250, 248, 240)}};
+      {'I', pal::Blue[1]},  {'P', Ink(pal::Outline)}, {'E', pal::Bone[4]}};
   switch (kind) {
     case 1:
       Stamp(c, 0, 0,
@@ -527,10 +527,10 @@ void PaintGib(const CatalogueEntry& e, Surface& pic, int kind) {
       break;
     default:
       Stamp(c, 0, 0,
-            {"..........", "...EEE....", "..EEEEw...", ".EEiiiwB..", ".EEiPiwBr.",
-             ".EwiiIwBR.", "..wwwwBrR.", "...BBbrRd.", "......rRd.", ".......dk."},
+            {"..........", "...EEw....", "..EiiiB...", "..EiPiBr..", "..wiIiBR..",
+             "...wBBrRd.", "......rRd.", ".......dk.", "..........", ".........."},
             keys);
-      c.Set(3, 3, Ink(255, 255, 255));
+      c.Set(3, 2, Ink(255, 255, 255));
       break;
   }
   Outline(c, Ink(pal::Outline));
