@@ -309,17 +309,17 @@ void PaintRocket(const CatalogueEntry&, Surface& pic, int) {
          {'k', pal::Steel[1]}});
 }
 
-// Grenade: a round olive body cut into a pineapple grid, a steel fuse head with its lever along
-// the top and a brass pin ring. The picture is opaque, so its corners take the outline colour.
+// Grenade: a round olive body, lit on top and grooved underneath, a steel fuse head with its
+// lever along the top and a brass pin ring. The picture is opaque, so its corners take the outline colour.
 void PaintGrenade(const CatalogueEntry&, Surface& pic, int) {
   Canvas c = Whole(pic);
   Fill(c, Ink(pal::Outline));
   Stamp(c, 0, 0,
         {
-            "..hLgGhlS.",
-            ".hLGgGgOsb",
-            ".gGdGdGOsb",
-            "..gdgdgO..",
+            "..hLLGhlS.",
+            ".hLGGgGOsb",
+            ".gGgGgdOsb",
+            "..hdhdhO..",
         },
         {{'L', pal::Olive[4]},
          {'G', pal::Olive[3]},
