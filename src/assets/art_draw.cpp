@@ -281,4 +281,18 @@ int PixelTextWidth(const char* text, int scale) {
   return n ? (n * (PixelFontWidth + 1) - 1) * scale : 0;
 }
 
+void Stamp(const Canvas& c, int x, int y, std::initializer_list<const char*> rows,
+           std::initializer_list<PixelKey> keys) {
+  int row = 0;
+  for (const char* r : rows) {
+    for (int col = 0; r[col]; ++col)
+      for (const PixelKey& k : keys)
+        if (k.Ch == r[col]) {
+          c.Set(x + col, y + row, k.Colour);
+          break;
+        }
+    ++row;
+  }
+}
+
 }  // namespace art

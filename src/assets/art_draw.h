@@ -2,6 +2,7 @@
 // Drawing kit shared by the artwork files: one palette, one light from the top left, frames of a
 // sheet addressed in their own coordinates, and the fonts the pictures are lettered with.
 #include <cstdint>
+#include <initializer_list>
 
 #include "assets/catalogue.h"
 
@@ -137,5 +138,16 @@ struct PainterList {
 };
 extern const PainterList FighterArt, WeaponArt, TileArt, EffectArt, ItemArt, InterfaceArt,
     FontArt;
+
+// ---- hand-placed pixels ---------------------------------------------------------------------
+
+// Sprites of a few pixels are drawn pixel by pixel: each row is a string, each character picks a
+// colour from the keys, and a character without a key (a '.') leaves the pixel alone.
+struct PixelKey {
+  char Ch;
+  uint16_t Colour;
+};
+void Stamp(const Canvas& c, int x, int y, std::initializer_list<const char*> rows,
+           std::initializer_list<PixelKey> keys);
 
 }  // namespace art

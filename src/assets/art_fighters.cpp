@@ -495,32 +495,42 @@ void PaintHeads(const CatalogueEntry& e, Surface& pic, int) {
   }
 }
 
-// Gibs: a chunk of meat, a bone, a rib piece, a torn bit of armour.
+// Gibs, each a shape that reads at 1x when it spins and when it lies painted on a ledge: a torn
+// chunk of meat with a streak of fat, a bone with its knobbed end and a shred of meat, a piece of
+// the rib cage, an eye trailing its nerve.
 void PaintGib(const CatalogueEntry& e, Surface& pic, int kind) {
   Canvas c = Whole(pic);
   (void)e;
+  const std::initializer_list<PixelKey> keys = {
+      {'L', pal::Blood[4]}, {'R', pal::Blood[3]}, {'r', pal::Blood[2]}, {'d', pal::Blood[1]},
+      {'k', pal::Blood[0]}, {'f', pal::Flesh[4]}, {'F', pal::Flesh[2]}, {'W', pal::Bone[4]},
+      {'w', pal::Bone[3]},  {'B', pal::Bone[2]},  {'b', pal::Bone[1]},  {'i', pal::Blue[3]},
+      {'I', pal::Blue[1]},  {'P', Ink(pal::Outline)}, {'E', pal::Bone[4]}};
   switch (kind) {
     case 1:
-      Ball(c, 5, 5, 3.6f, pal::Blood);
-      Disc(c, 3.5f, 6.5f, 1.3f, pal::Flesh[2]);
-      c.Set(3, 3, pal::Flesh[4]);
+      Stamp(c, 0, 0,
+            {"..........", "...rRR....", "..rLLRrd..", ".rRLfRRrd.", ".RRFfFRrd.",
+             ".rRRFRrdd.", "..rRrrddk.", "...dddkk..", "....dk....", ".........."},
+            keys);
       break;
     case 2:
-      ThickLine(c, 2, 7, 7, 2, 2, pal::Bone[2]);
-      Disc(c, 2.5f, 7.5f, 1.6f, pal::Bone[3]);
-      Disc(c, 7.5f, 2.5f, 1.6f, pal::Bone[3]);
-      c.Set(7, 2, pal::Bone[4]);
-      Disc(c, 5, 5, 1.5f, pal::Blood[2]);
+      Stamp(c, 0, 0,
+            {"..........", ".Ww.......", "WwwB......", ".wBwB.....", "..bBwB....",
+             "...bBwB...", "....bBwBr.", ".....bBRLr", "......RrRd", ".......dk."},
+            keys);
       break;
     case 3:
-      Ball(c, 5, 5.5f, 3.4f, pal::Flesh);
-      for (int i = 0; i < 3; ++i) Line(c, 2, 3 + 2 * i, 7, 4 + 2 * i, pal::Bone[3]);
-      c.Set(6, 7, pal::Blood[1]);
+      Stamp(c, 0, 0,
+            {"..........", ".rWWWw....", ".RrdrBWw..", ".rWWWwdBW.", ".RrdrBWdb.",
+             ".rWWWwdBW.", ".RdrdBWdb.", "..dk.dbb..", "...k......", ".........."},
+            keys);
       break;
     default:
-      Ball(c, 5, 5, 3.2f, pal::Steel);
-      Disc(c, 6, 6, 1.8f, pal::Blood[2]);
-      c.Set(6, 5, pal::Blood[4]);
+      Stamp(c, 0, 0,
+            {"..........", "...EEw....", "..EiiiB...", "..EiPiBr..", "..wiIiBR..",
+             "...wBBrRd.", "......rRd.", ".......dk.", "..........", ".........."},
+            keys);
+      c.Set(3, 2, Ink(255, 255, 255));
       break;
   }
   Outline(c, Ink(pal::Outline));

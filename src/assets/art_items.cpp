@@ -460,12 +460,16 @@ void PaintTargetRing(const CatalogueEntry&, Surface& pic, int arg) {
   Outline(c, Ink(pal::Outline));
 }
 
-// Marker over a human fighter's head: a small chevron pointing down.
+// The arrow over a human player's head: lit along its top edge, a darker rim down its sides so
+// it keeps a crisp point over any wall.
 void PaintHumanMarker(const CatalogueEntry&, Surface& pic, int which) {
-  Canvas c = Whole(pic);
   const Ramp& r = which == 1 ? pal::Gold : pal::Cyan;
-  for (int y = 0; y < 4; ++y)
-    for (int x = y; x < 8 - y; ++x) c.Set(x, y, r[y == 0 ? 4 : 3 - y / 2]);
+  Stamp(Whole(pic), 0, 0, {"dWWWWWWd", ".dLLLMd.", "..dMSd..", "...dd..."},
+        {{'W', Ink(Mix(r.C[4], {255, 255, 255}, 0.5f))},
+         {'L', r[4]},
+         {'M', r[3]},
+         {'S', r[2]},
+         {'d', r[0]}});
 }
 
 const Painter Items[] = {

@@ -33,138 +33,150 @@ void Rings(const Canvas& c, int x0, int x1, int step, int y, int h, uint16_t col
 
 }  // namespace
 
-// Each gun sits in the front half of its picture: the picture turns about its centre, which the
-// fighter holds at the shoulder, so the grip lies just ahead of the centre and the muzzle at the
-// far end. Weapons 2 and 3 are painted 36 wide and shown squeezed to 30, so their details are
-// at least two columns wide; weapons that flash leave the last columns free for the flame.
+// Each picture turns about its centre, which the fighter holds at the shoulder just under the
+// helmet. Whatever lies within nine columns of the centre sweeps across the head at some aim, so
+// there every gun stays slim and keeps to the centre row and below (the side away from the head
+// at every aim); bulk goes to the muzzle end or the butt, past the head's reach. Weapons 2 and 3
+// are painted 36 wide and shown squeezed to 30, so their details are at least two columns wide;
+// weapons that flash leave the last columns free for the flame.
 void PaintWeaponShape(const Canvas& c, int weapon, bool firing) {
   const Ramp& S = pal::Steel;
   const Ramp& D = pal::DarkSteel;
   const Ramp& W = pal::Wood;
   switch (weapon) {
-    case 0: {  // orb cannon: a power cell, a glowing chamber, a forked emitter
-      Bar(c, 8, 2, 4, 4, D);
-      Bar(c, 12, 1, 4, 6, S);
-      Bar(c, 16, 1, 7, 6, Energy);
-      Rings(c, 18, 21, 3, 1, 6, Energy[1]);
-      Bar(c, 23, 1, 5, 2, S);
-      Bar(c, 23, 5, 5, 2, S);
-      Box(c, 23, 3, 4, 2, Energy[4]);
-      Box(c, 27, 3, 1, 2, Ink(255, 255, 230));
+    case 0: {  // orb cannon: a power cell at the butt, a slim conduit, the glowing chamber and a
+      // forked emitter out front
+      Bar(c, 4, 4, 5, 4, D);
+      Box(c, 5, 5, 3, 1, Energy[3]);
+      Bar(c, 9, 5, 14, 3, S);
+      Box(c, 11, 6, 10, 1, Energy[1]);
+      Box(c, 13, 6, 4, 1, Energy[3]);
+      Bar(c, 23, 2, 5, 6, Energy);
+      Rings(c, 24, 26, 2, 2, 6, Energy[1]);
+      Bar(c, 28, 2, 2, 2, S);
+      Bar(c, 28, 6, 2, 2, S);
+      Box(c, 28, 4, 1, 2, Energy[4]);
+      Box(c, 29, 4, 1, 2, Ink(255, 255, 230));
       break;
     }
-    case 1: {  // bolt pistol: a short body with a glowing cell and a slim barrel
-      Bar(c, 12, 1, 11, 3, S);
-      Box(c, 15, 2, 5, 1, pal::Gold[4]);
-      Bar(c, 23, 2, 5, 2, D);
-      Box(c, 28, 2, 1, 2, pal::Gold[3]);
-      Box(c, 15, 4, 3, 1, pal::Leather[2]);
-      Box(c, 14, 5, 3, 1, pal::Leather[1]);
-      c.Set(18, 4, D[1]);
+    case 1: {  // bolt pistol: a short slide with a glowing cell and a slim barrel
+      Bar(c, 13, 4, 10, 2, S);
+      Box(c, 15, 4, 5, 1, pal::Gold[4]);
+      Bar(c, 23, 4, 5, 2, D);
+      Box(c, 23, 3, 3, 1, D[2]);
+      Box(c, 28, 4, 1, 2, pal::Gold[3]);
+      Box(c, 15, 6, 3, 1, pal::Leather[2]);
+      c.Set(18, 6, D[1]);
       break;
     }
     case 2: {  // shotgun: wooden stock, one barrel over a wooden pump
-      Box(c, 10, 2, 6, 1, W[3]);
-      Box(c, 10, 3, 6, 1, W[2]);
-      Box(c, 10, 4, 4, 1, W[1]);
-      Box(c, 10, 5, 2, 1, W[1]);
-      Bar(c, 15, 1, 7, 3, S);
-      Box(c, 16, 4, 3, 1, D[1]);
-      Bar(c, 22, 1, 10, 2, D);
-      Box(c, 22, 3, 8, 1, S[2]);
-      Bar(c, 24, 3, 5, 2, W);
-      Box(c, 30, 1, 2, 2, S[4]);
-      if (firing) Flash(c, 32, 1.5f, 4);
+      Box(c, 8, 3, 2, 1, W[2]);
+      Box(c, 8, 4, 8, 1, W[3]);
+      Box(c, 8, 5, 8, 1, W[2]);
+      Box(c, 8, 6, 5, 1, W[1]);
+      Bar(c, 16, 4, 6, 2, S);
+      Box(c, 17, 6, 3, 1, D[1]);
+      Box(c, 22, 4, 10, 1, D[2]);
+      Box(c, 22, 5, 4, 1, S[2]);
+      Bar(c, 26, 5, 5, 2, W);
+      Box(c, 31, 5, 1, 1, S[2]);
+      Box(c, 32, 3, 1, 2, S[4]);
+      if (firing) Flash(c, 33, 4.0f, 3);
       break;
     }
     case 3: {  // double shotgun: a heavy stock, two barrels stacked, no pump
-      Box(c, 9, 2, 7, 1, W[3]);
-      Box(c, 9, 3, 7, 1, W[2]);
-      Box(c, 9, 4, 5, 1, W[1]);
-      Box(c, 9, 5, 3, 1, W[1]);
-      Bar(c, 15, 1, 5, 4, S);
-      Box(c, 17, 3, 2, 1, pal::Gold[3]);
-      Bar(c, 20, 1, 12, 2, D);
-      Bar(c, 20, 3, 12, 2, D);
-      Box(c, 30, 1, 2, 4, S[3]);
-      Bar(c, 21, 5, 6, 1, W);
-      Box(c, 16, 5, 2, 1, W[1]);
-      if (firing) Flash(c, 32, 1.5f, 4), Flash(c, 32, 3.5f, 4);
+      Box(c, 7, 3, 2, 4, W[1]);
+      Box(c, 9, 4, 7, 1, W[3]);
+      Box(c, 9, 5, 7, 1, W[2]);
+      Box(c, 9, 6, 5, 1, W[1]);
+      Bar(c, 16, 4, 5, 3, S);
+      Box(c, 17, 5, 2, 1, pal::Gold[3]);
+      Box(c, 21, 4, 10, 1, D[3]);
+      Box(c, 21, 5, 10, 1, D[1]);
+      Bar(c, 22, 6, 6, 1, W);
+      Box(c, 30, 3, 2, 4, S[3]);
+      c.Set(31, 4, D[0]);
+      c.Set(31, 5, D[0]);
+      if (firing) Flash(c, 32, 4.0f, 4), Flash(c, 32, 5.0f, 4);
       break;
     }
     case 4: {  // machine gun: skeleton stock, slim body, brass magazine, thin barrel
-      Box(c, 8, 1, 4, 1, D[2]);
-      Box(c, 8, 2, 1, 1, D[1]);
-      Box(c, 8, 3, 4, 1, D[1]);
-      Bar(c, 12, 1, 9, 2, S);
-      Box(c, 16, 3, 3, 1, pal::Brass[3]);
-      Box(c, 13, 3, 2, 1, pal::Leather[2]);
-      Bar(c, 21, 1, 2, 2, D);
-      Box(c, 23, 2, 2, 1, S[3]);
-      c.Set(24, 1, D[2]);
-      c.Set(25, 2, S[4]);
-      if (firing) Flash(c, 26, 2.0f, 4);
+      Box(c, 6, 2, 5, 1, D[2]);
+      Box(c, 6, 3, 1, 1, D[1]);
+      Box(c, 6, 4, 5, 1, D[1]);
+      Bar(c, 11, 2, 10, 2, S);
+      Box(c, 16, 4, 3, 1, pal::Brass[3]);
+      Box(c, 12, 4, 2, 1, pal::Leather[2]);
+      Bar(c, 21, 2, 2, 2, D);
+      Box(c, 23, 3, 3, 1, S[3]);
+      c.Set(24, 2, D[2]);
+      c.Set(26, 3, S[4]);
+      if (firing) Flash(c, 27, 3.0f, 3);
       break;
     }
-    case 5: {  // spinning gun: a motor housing and a clamped cluster of barrels
-      Bar(c, 9, 1, 7, 4, D);
-      Box(c, 11, 2, 3, 1, D[3]);
-      for (int y = 1; y <= 4; ++y) {
-        bool lit = ((y + (firing ? 1 : 0)) % 2) == 1;
-        Box(c, 16, y, 10, 1, lit ? S[3] : S[1]);
-      }
-      Rings(c, 18, 23, 5, 1, 4, D[2]);
-      Box(c, 25, 1, 1, 4, S[4]);
-      // A carrying handle over the barrels and the ammunition drum under the motor.
-      Box(c, 17, 0, 5, 1, D[3]);
-      Box(c, 10, 5, 5, 1, pal::Brass[3]);
+    case 5: {  // spinning gun: a motor housing at the shoulder, a waist of two barrels, then the
+      // clamped cluster of barrel ends out at the muzzle
+      Bar(c, 7, 3, 8, 3, D);
+      Box(c, 9, 4, 3, 1, D[3]);
+      Box(c, 10, 5, 4, 1, pal::Brass[3]);
       c.Set(10, 5, pal::Brass[4]);
-      if (firing) Flash(c, 26, 2.5f, 4);
+      for (int y = 3; y <= 4; ++y) Box(c, 15, y, 8, 1, y == (firing ? 4 : 3) ? S[3] : S[1]);
+      Box(c, 19, 3, 1, 3, D[2]);
+      for (int y = 1; y <= 5; ++y) {
+        bool lit = ((y + (firing ? 1 : 0)) % 2) == 1;
+        Box(c, 23, y, 3, 1, lit ? S[3] : S[1]);
+      }
+      Box(c, 23, 1, 1, 5, D[2]);
+      Box(c, 26, 1, 1, 5, S[4]);
+      if (firing) Flash(c, 27, 3.0f, 3);
       break;
     }
-    case 6: {  // grenade launcher: a fat ribbed drum behind a wide olive tube
-      Box(c, 9, 1, 4, 1, W[3]);
-      Box(c, 9, 2, 4, 1, W[2]);
-      Box(c, 9, 3, 2, 1, W[1]);
-      Bar(c, 13, 0, 6, c.H, pal::Olive);
-      Rings(c, 14, 18, 2, 0, c.H, pal::Olive[0]);
-      Bar(c, 19, 1, 8, c.H - 2, pal::Olive);
-      Bar(c, 27, 1, 2, c.H - 2, S);
-      c.Set(28, c.H / 2, Ink(pal::Outline));
+    case 6: {  // grenade launcher: a wooden stock, a slim olive body, a fat ribbed barrel
+      Box(c, 7, 2, 5, 1, W[3]);
+      Box(c, 7, 3, 5, 1, W[2]);
+      Box(c, 7, 4, 3, 1, W[1]);
+      Bar(c, 12, 2, 5, 3, pal::Olive);
+      Box(c, 13, 4, 2, 1, pal::Leather[2]);
+      Bar(c, 17, 2, 7, 2, pal::Olive);
+      Bar(c, 24, 0, 4, c.H, pal::Olive);
+      Rings(c, 25, 27, 2, 0, c.H, pal::Olive[0]);
+      Bar(c, 28, 0, 1, c.H, S);
+      c.Set(28, 2, Ink(pal::Outline));
       break;
     }
     case 7: {  // rocket launcher: a long shoulder tube, flared at both ends, warhead showing
-      Bar(c, 7, 2, 20, 4, pal::Olive);
-      Bar(c, 5, 1, 2, 6, D);
-      Bar(c, 27, 1, 2, 6, D);
-      Box(c, 28, 3, 1, 2, pal::Red[3]);
-      Box(c, 19, 2, 2, 4, pal::Gold[2]);
-      Box(c, 19, 2, 2, 1, pal::Gold[4]);
-      Box(c, 13, 1, 4, 1, D[2]);
-      Box(c, 11, 6, 2, 1, pal::Leather[2]);
+      Bar(c, 7, 4, 20, 3, pal::Olive);
+      Bar(c, 4, 3, 3, 5, D);
+      Bar(c, 27, 2, 2, 6, D);
+      Box(c, 29, 4, 1, 2, pal::Red[3]);
+      Box(c, 19, 4, 2, 3, pal::Gold[2]);
+      Box(c, 19, 4, 2, 1, pal::Gold[4]);
+      Box(c, 24, 3, 2, 1, D[2]);
+      Box(c, 11, 7, 3, 1, pal::Leather[2]);
       break;
     }
     case 8: {  // heavy gun: a big receiver fed from a brass box, a holed cooling jacket
-      Bar(c, 8, 2, 3, 3, D);
-      Bar(c, 11, 1, 9, 4, S);
-      Box(c, 13, 5, 4, 2, pal::Brass[2]);
-      Box(c, 13, 5, 4, 1, pal::Brass[3]);
-      Bar(c, 20, 1, 8, 3, D);
-      for (int x = 21; x <= 26; x += 2) Box(c, x, 2, 1, 1, D[0]);
-      Bar(c, 28, 1, 2, 3, S);
+      Bar(c, 5, 4, 3, 3, D);
+      Bar(c, 8, 4, 12, 3, S);
+      Box(c, 11, 7, 6, 1, pal::Brass[2]);
+      Box(c, 11, 7, 2, 1, pal::Brass[4]);
+      Bar(c, 20, 4, 8, 3, D);
+      for (int x = 21; x <= 26; x += 2) Box(c, x, 5, 1, 1, D[0]);
+      Bar(c, 28, 3, 2, 5, S);
       break;
     }
-    default: {  // rail gun: a slim body and two long rails wound with glowing coils
-      Bar(c, 7, 2, 4, 2, D);
-      Bar(c, 11, 1, 7, 4, S);
-      Box(c, 13, 2, 3, 1, Coil[4]);
-      Box(c, 12, 5, 2, 1, pal::Leather[2]);
-      Box(c, 18, 1, 11, 1, S[3]);
-      Box(c, 18, 4, 11, 1, S[1]);
-      Box(c, 18, 2, 10, 2, D[1]);
-      for (int x = 19; x <= 27; x += 3)
-        for (int y = 1; y <= 4; ++y) c.Set(x, y, Coil[y <= 2 ? 4 : y == 3 ? 3 : 2]);
-      Box(c, 29, 2, 1, 2, Coil[4]);
+    default: {  // rail gun: a slim body and two long rails with the charge glowing between them,
+      // wound with tall coils out where they clear the head
+      Bar(c, 5, 4, 4, 3, D);
+      Bar(c, 9, 4, 8, 3, S);
+      Box(c, 11, 5, 3, 1, Coil[4]);
+      Box(c, 17, 4, 12, 1, S[3]);
+      Box(c, 17, 6, 12, 1, S[1]);
+      Box(c, 17, 5, 11, 1, Coil[2]);
+      c.Set(20, 5, Coil[4]);
+      for (int x = 24; x <= 28; x += 2)
+        for (int y = 2; y <= 6; ++y) c.Set(x, y, Coil[y <= 3 ? 4 : y == 4 ? 3 : 1]);
+      Box(c, 29, 5, 1, 1, Coil[4]);
       break;
     }
   }
@@ -254,9 +266,13 @@ void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
     Surface full(Widths[n], Heights[n]);
     PaintWeaponShape(Whole(full), n, false);
     // Drop evenly spread columns (no blur) to fit 20 pixels, under the number.
-    int first, end;
+    int first, end, rowFirst = full.Height(), rowEnd = 0;
     InkedColumns(full, first, end);
-    int w = 20, top = 9 + (8 - Heights[n]) / 2 - (Heights[n] == 8 ? 1 : 0);
+    for (int y = 0; y < full.Height(); ++y)
+      for (int x = 0; x < full.Width(); ++x)
+        if (full.GetPixel(x, y)) rowFirst = std::min(rowFirst, y), rowEnd = y + 1;
+    // The gun's ink, not its picture, is centred in the slot below the number.
+    int w = 20, top = 9 + (8 - (rowEnd - rowFirst)) / 2 - rowFirst;
     for (int x = 0; x < w; ++x) {
       int sx = first + x * (end - first) / w;
       for (int y = 0; y < Heights[n]; ++y)
@@ -267,50 +283,69 @@ void PaintWeaponIcons(const CatalogueEntry& e, Surface& pic, int) {
 
 // ---- what the weapons shoot -----------------------------------------------------------------
 
-// Rocket, nose to the right, exhaust glowing at the tail.
+// Rocket, nose to the right: a pale body that shows against any wall, a red warhead, dark fins,
+// and a white-hot exhaust whose flame spreads behind it, so it reads at 1x as it flies.
 void PaintRocket(const CatalogueEntry&, Surface& pic, int) {
-  Canvas c = Whole(pic);
-  Bar(c, 2, 2, 6, 2, pal::Steel);
-  Box(c, 8, 2, 1, 2, pal::Red[3]);
-  c.Set(9, 2, pal::Red[2]);
-  c.Set(9, 3, pal::Red[1]);
-  Box(c, 2, 1, 2, 1, pal::DarkSteel[2]);
-  Box(c, 2, 4, 2, 1, pal::DarkSteel[1]);
-  c.Set(1, 1, pal::DarkSteel[2]);
-  c.Set(1, 4, pal::DarkSteel[1]);
-  c.Set(1, 2, Ink(255, 220, 120));
-  c.Set(1, 3, Ink(240, 140, 40));
-  c.Set(0, 2, Ink(230, 110, 30));
-  c.Set(0, 3, Ink(180, 60, 20));
+  Stamp(Whole(pic), 0, 0,
+        {
+            "...ff.....",
+            ".o.FFk....",
+            "oyWsLLLLRr",
+            "oyWsBBBBRd",
+            ".o.FFk....",
+            "...ff.....",
+        },
+        {{'o', Glow({220, 90, 20})},
+         {'y', Ink(255, 200, 60)},
+         {'W', Ink(255, 250, 210)},
+         {'s', pal::DarkSteel[2]},
+         {'L', pal::Steel[4]},
+         {'B', pal::Steel[2]},
+         {'R', pal::Red[3]},
+         {'r', pal::Red[2]},
+         {'d', pal::Red[0]},
+         {'F', pal::Red[1]},
+         {'f', pal::DarkSteel[1]},
+         {'k', pal::Steel[1]}});
 }
 
-// Grenade: an opaque little capsule, ribbed, with its fuse cap.
+// Grenade: a round olive body, lit on top and grooved underneath, a steel fuse head with its
+// lever along the top and a brass pin ring. The picture is opaque, so its corners take the outline colour.
 void PaintGrenade(const CatalogueEntry&, Surface& pic, int) {
   Canvas c = Whole(pic);
   Fill(c, Ink(pal::Outline));
-  Bar(c, 1, 0, 7, 4, pal::Olive);
-  for (int x = 2; x <= 6; x += 2) c.Set(x, 1, pal::Olive[1]), c.Set(x, 2, pal::Olive[0]);
-  Box(c, 8, 1, 2, 2, pal::Steel[3]);
-  c.Set(9, 1, pal::Red[3]);
-  c.Set(0, 0, Ink(pal::Outline));
-  c.Set(0, 3, Ink(pal::Outline));
+  Stamp(c, 0, 0,
+        {
+            "..hLLGhlS.",
+            ".hLGGgGOsb",
+            ".gGgGgdOsb",
+            "..hdhdhO..",
+        },
+        {{'L', pal::Olive[4]},
+         {'G', pal::Olive[3]},
+         {'g', pal::Olive[2]},
+         {'d', pal::Olive[0]},
+         {'h', pal::Olive[1]},
+         {'O', pal::DarkSteel[2]},
+         {'S', pal::Steel[4]},
+         {'l', pal::Steel[3]},
+         {'s', pal::Steel[2]},
+         {'b', pal::Brass[3]}});
 }
 
-// Tracer of the heavy gun: white-hot head at the left, cooling to orange.
+// Tracer of the heavy gun: the picture flies tail first (x grows against the flight), so the
+// white-hot head is at the left, cooling to orange and red along the streak.
 void PaintTracer(const CatalogueEntry&, Surface& pic, int) {
   Canvas c = Whole(pic);
-  const Rgb row0[5] = {{255, 255, 240}, {255, 250, 170}, {255, 220, 100}, {250, 170, 60}, {200, 110, 40}};
-  for (int x = 0; x < 5; ++x) c.Set(x, 0, Ink(row0[x])), c.Set(x, 1, Ink(row0[x] * 0.8f));
+  const Rgb row0[5] = {{255, 255, 240}, {255, 248, 180}, {255, 214, 90}, {240, 150, 40}, {170, 70, 20}};
+  const Rgb row1[5] = {{255, 240, 200}, {255, 210, 110}, {230, 160, 50}, {190, 100, 30}, {120, 44, 14}};
+  for (int x = 0; x < 5; ++x) c.Set(x, 0, Ink(row0[x])), c.Set(x, 1, Ink(row1[x]));
 }
 
-// A spark of the rail beam.
+// A spark of the rail beam: a white core in a blue cross, the corners a faint blue.
 void PaintRailSpark(const CatalogueEntry&, Surface& pic, int) {
-  Canvas c = Whole(pic);
-  c.Set(1, 0, Ink(Coil.C[2]));
-  c.Set(0, 1, Ink(Coil.C[2]));
-  c.Set(2, 1, Ink(Coil.C[2]));
-  c.Set(1, 2, Ink(Coil.C[2]));
-  c.Set(1, 1, Ink(255, 255, 255));
+  Stamp(Whole(pic), 0, 0, {"dcd", "cWc", "dcd"},
+        {{'W', Ink(255, 255, 255)}, {'c', Ink(Coil.C[3])}, {'d', Glow(Coil.C[0] * 0.7f)}});
 }
 
 // The orb of the orb gun: a green ball of charge with a white core and a halo.
