@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "game_fixture.h"
+#include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/menu_action.h"
@@ -284,6 +286,22 @@ TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
   EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "");
 }
 
+TEST_F(MenuTest, TypedTextStopsAtTheEdgeOfItsBox) {
+  // Capitals advance 14 pixels, small letters and digits 11: the 200-pixel box holds 14 or 18.
+  struct { bool shift; int key; size_t fits; } cases[] = {{true, 87, 14}, {false, 87, 18}, {false, 48, 18}};
+  for (auto c : cases) {
+    EditBuffer.clear();
+    for (int i = 0; i < 30; ++i) {
+      KeyDown[16] = c.shift;
+      KeyDown[c.key] = true;
+      TextEntryBox(222, 230, "T", "X");
+    }
+    KeyDownClear();
+    EXPECT_EQ(EditBuffer.size(), c.fits) << c.key;
+    EXPECT_LE(TextWidth(EditBuffer), 200);
+  }
+}
+
 TEST_F(MenuTest, NameBoxKeepsItsTextAndCancelGivesTheDefault) {
   MenuScreen = 14;
   Click(350, 210);
@@ -406,6 +424,23 @@ TEST_F(EndScreenTest, TypedNameNamesTheSavedReplay) {
   EXPECT_FALSE(EditActive);
   Click(500, 470);
   EXPECT_TRUE(std::filesystem::exists("replays/K1.kvr"));
+}
+
+TEST_F(EndScreenTest, ALongReplayNameStaysClearOfSaveReplay) {
+  EndedMatch();
+  ReplayName = std::string(18, 'w');
+  std::vector<DrawRecord> draws;
+  DXImageList1.Trace = &draws;
+  Tick();
+  DXImageList1.Trace = nullptr;
+  int shown = 0;
+  for (const DrawRecord& d : draws)
+    if (d.Name == "font2" && d.Y == 478 - 15 && d.Frame % 40 == 1) {  // the name's w glyphs
+      ++shown;
+      EXPECT_LE(d.X + 11, 430) << "runs into Save Replay";
+    }
+  EXPECT_GT(shown, 0) << "the start of the name is still shown";
+  EXPECT_EQ(ReplayName, std::string(18, 'w')) << "only the drawing is cut";
 }
 
 TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {

@@ -48,3 +48,26 @@ void DrawTextRight(int32_t x, int32_t y, std::string_view text) {
     }
   }
 }
+
+namespace {
+int32_t Advance(char c) {
+  if (IndexIn(Font1Order, c) >= 0) return 14;
+  if (IndexIn(Font2Order, c) >= 0) return 11;
+  return 0;
+}
+}  // namespace
+
+int32_t TextWidth(std::string_view text) {
+  int32_t pen = 0;
+  for (char c : text) pen += Advance(c);
+  return pen;
+}
+
+std::string_view FitText(std::string_view text, int32_t width) {
+  int32_t pen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    pen += Advance(text[i]);
+    if (pen > width) return text.substr(0, i);
+  }
+  return text;
+}

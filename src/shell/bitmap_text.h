@@ -7,3 +7,7 @@
 void DrawText(int32_t x, int32_t y, int32_t style, std::string_view text);
 // Right-aligned, plain style: the last glyph starts at x.
 void DrawTextRight(int32_t x, int32_t y, std::string_view text);
+// How far DrawText moves the pen over `text`.
+int32_t TextWidth(std::string_view text);
+// The longest start of `text` whose glyphs fit in `width` pixels.
+std::string_view FitText(std::string_view text, int32_t width);

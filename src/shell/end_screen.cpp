@@ -111,7 +111,8 @@ void EndOfMatchButtons() {
 void ReplayNameFieldAndCursor() {
   if (ReplayNameFieldVisible) {
     const bool over = MouseX > 330 && MouseX < 450 && MouseY > 460 && MouseY < 480;
-    DrawText(330, 478, over ? 1 : 0, ReplayName);
+    // A long name shows only its start: the rest would run into "Save Replay" at x = 430.
+    DrawText(330, 478, over ? 1 : 0, FitText(ReplayName, 96));
     if (over && MouseLeft && !EditActive) {
       EditActive = true;
       NameBeforeEdit = ReplayName;

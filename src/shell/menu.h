@@ -19,8 +19,10 @@ void PlayTransition(int32_t row, int32_t index);
 // One frame of the text entry box: "" while it stays open, the typed text on Ok, `cancelValue`
 // on Cancel. The typed text is kept in EditBuffer between uses.
 std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const std::string& cancelValue);
-// The longest name the box takes: it still fits the box and, with ".kvr", a file name.
+// The longest name the box takes: with ".kvr" it stays a short file name.
 inline constexpr size_t MaxEditLength = 24;
+// The box is this wide from its left edge at x = 220, and so is the longest text typed into it.
+inline constexpr int32_t EditBoxWidth = 200;
 
 // A key code as the help screen writes it ("A", "Space", "Key 222"); 0 is unbound.
 std::string KeyName(int32_t key);

@@ -1,6 +1,7 @@
 // The text entry box the player names and the replay name are typed into, and the key names
 // the help screen shows.
 #include <string>
+#include <string_view>
 
 #include "core/components.h"
 #include "core/state.h"
@@ -10,9 +11,11 @@
 #include "shell/menu_state.h"
 
 std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const std::string& cancelValue) {
-  // Letters and digits only: whatever is typed stays a plain file name.
+  // Letters and digits only: whatever is typed stays a plain file name. The text stops where it
+  // would run out of the box.
   auto append = [](char c) {
-    if (EditBuffer.size() < MaxEditLength) EditBuffer += c;
+    if (EditBuffer.size() < MaxEditLength && TextWidth(EditBuffer) + TextWidth(std::string_view(&c, 1)) <= EditBoxWidth)
+      EditBuffer += c;
   };
   const bool shift = KeyDown[16];
   for (int k = 65; k <= 90; ++k)
