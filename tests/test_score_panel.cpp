@@ -88,3 +88,17 @@ TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
   EXPECT_EQ(third[0].X, 395);
   EXPECT_EQ(third[0].Frame, 26 + 3);
 }
+
+TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
+  MatchOver = true;
+  Tick(3);
+  KeyDown[192] = true;
+  DXImageList1.Trace = &Draws;
+  Tick(3);
+  DXImageList1.Trace = nullptr;
+  std::vector<int> frags;  // the F of "Frags:" in each frame
+  for (const DrawRecord& d : Draws)
+    if (d.Name == "font1" && d.X == 279) frags.push_back(d.Y + 15);
+  ASSERT_EQ(frags.size(), 3u);
+  for (int y : frags) EXPECT_EQ(y, 17) << "fully open";
+}

@@ -12,6 +12,8 @@ void ToggleScorePanel() {
 void HoldScorePanelOpen() {
   PanelPos = 20;
   PanelHold = 150;
+  // A fold started by the key would pull it one step in every frame.
+  PanelDir = 0;
 }
 
 void MoveScorePanel() {
