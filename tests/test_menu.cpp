@@ -353,6 +353,20 @@ TEST_F(MenuTest, KeyIconsWaitForTheNextKey) {
   EXPECT_EQ(Oneplayer.Keys[1], 74) << "Escape gives up the binding";
 }
 
+TEST_F(MenuTest, OpeningTheNameBoxGivesUpAWaitingBinding) {
+  MenuScreen = 14;
+  Oneplayer.Keys[1] = 65;
+  Click(110, 110);
+  ASSERT_EQ(RebindIndex, 1);
+  Click(350, 210);
+  ASSERT_TRUE(EditActive);
+  Form1->FormKeyDown(74);
+  Tick();
+  Form1->FormKeyUp(74);
+  EXPECT_EQ(Oneplayer.Keys[1], 65) << "the letter is a name's, not a binding";
+  EXPECT_EQ(EditBuffer, "j");
+}
+
 TEST_F(MenuTest, SwitchesAndMeatLevel) {
   MenuScreen = 14;
   Twoplayers1.Mouse = true;

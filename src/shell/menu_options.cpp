@@ -28,6 +28,8 @@ void NameLine(int which, int32_t y, int32_t top, int32_t bottom) {
     EditActive = true;
     EditWhich = which;
     NameBeforeEdit = LocalNames[which];
+    // A binding still waiting would take the first letter typed into the box as well.
+    RebindIndex = 0;
   }
 }
 
