@@ -229,6 +229,25 @@ TEST_F(BotTest, LeavesAloneGoalsNoRouteReaches) {
   EXPECT_NE(s.BotState.GoalKind, 'w');
 }
 
+// Two bots on one spot: neither takes the other as its goal, so they do not stay stuck there.
+TEST_F(BotTest, DoesNotTargetAFighterItStandsOn) {
+  WeaponPickups[1] = WeaponPickup{7, 0, 550, 390, true, 55, 39};
+  InputRandSeed(6);
+  for (int f = 0; f < 20; ++f) {
+    PlayerSlot& s = Bot(2, 302.5, 401, 1);
+    s.Weapon = 7;
+    Fighter(3, 302.5, 401);
+    Slots[4] = PlayerSlot{};
+    ChooseGoal(2);
+    EXPECT_EQ(s.BotState.GoalKind, 'w');
+    // One step aside is somewhere to go.
+    Fighter(4, 305, 401);
+    ChooseGoal(2);
+    EXPECT_EQ(s.BotState.GoalKind, 'a');
+    EXPECT_EQ(s.BotState.GoalIndex, 4);
+  }
+}
+
 // Thrown off its route onto a platform from which the route's next ledge is out of one jump's
 // reach, the bot plans again instead of standing there.
 TEST_F(BotTest, PlansAgainWhenOffItsRoute) {

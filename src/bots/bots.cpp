@@ -246,6 +246,9 @@ void ChooseGoal(int slot) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.InAir) continue;
     if (MapCell(Round(e.X) / 10, Round(e.Y) / 10, Empty) == Empty) continue;
+    // A fighter the bot already stands on counts as reached at once, and two bots choosing
+    // each other that way would stand inside each other for good, neither in front to shoot.
+    if (std::abs(s.X - Round(Round(e.X) / 2.5) * 2.5) < 2.5) continue;
     AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
   }
   if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
