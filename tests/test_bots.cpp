@@ -207,6 +207,77 @@ TEST_F(BotTest, FollowsARouteOverSeveralJumps) {
   EXPECT_GE(visited.size(), 3u);
 }
 
+// A ledge no jump route reaches: the bot neither picks what lies on it nor keeps waiting for it.
+TEST_F(BotTest, LeavesAloneGoalsNoRouteReaches) {
+  for (int x = 30; x <= 40; ++x) MapGrid(x, 10) = Platform;
+  BuildNavigation();
+  const int ledge = PlatformOfCell(35, 10), floor = PlatformOfCell(10, 40);
+  ASSERT_GE(HopDistance[floor][ledge], MaxRouteHops);
+  WeaponPickups[1] = WeaponPickup{7, 0, 350, 90, true, 35, 9};
+  InputRandSeed(4);
+  PlayerSlot& s = Bot(2, 302.5, 401, 1);
+  for (int i = 0; i < 20; ++i) {
+    ChooseGoal(2);
+    EXPECT_EQ(s.BotState.GoalKind, 'j');
+  }
+  // Chosen while it was still within reach: given up at once.
+  s.BotState.GoalKind = 'w';
+  s.BotState.GoalIndex = 1;
+  s.BotState.GoalX = 352.5;
+  s.BotState.GoalY = 101;
+  RunBot(2);
+  EXPECT_NE(s.BotState.GoalKind, 'w');
+}
+
+// Two bots on one spot: neither takes the other as its goal, so they do not stay stuck there.
+TEST_F(BotTest, DoesNotTargetAFighterItStandsOn) {
+  WeaponPickups[1] = WeaponPickup{7, 0, 550, 390, true, 55, 39};
+  InputRandSeed(6);
+  for (int f = 0; f < 20; ++f) {
+    PlayerSlot& s = Bot(2, 302.5, 401, 1);
+    s.Weapon = 7;
+    Fighter(3, 302.5, 401);
+    Slots[4] = PlayerSlot{};
+    ChooseGoal(2);
+    EXPECT_EQ(s.BotState.GoalKind, 'w');
+    // One step aside is somewhere to go.
+    Fighter(4, 305, 401);
+    ChooseGoal(2);
+    EXPECT_EQ(s.BotState.GoalKind, 'a');
+    EXPECT_EQ(s.BotState.GoalIndex, 4);
+  }
+}
+
+// Thrown off its route onto a platform from which the route's next ledge is out of one jump's
+// reach, the bot plans again instead of standing there.
+TEST_F(BotTest, PlansAgainWhenOffItsRoute) {
+  for (int x = 20; x <= 26; ++x) MapGrid(x, 36) = Platform;
+  for (int x = 30; x <= 36; ++x) MapGrid(x, 32) = Platform;
+  for (int x = 40; x <= 46; ++x) MapGrid(x, 28) = Platform;
+  BuildNavigation();
+  const int middle = PlatformOfCell(33, 32), top = PlatformOfCell(43, 28), floor = PlatformOfCell(5, 40);
+  ASSERT_GE(HopDistance[floor][middle], 2);
+  MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
+  InputRandSeed(9);
+  PlayerSlot& s = Bot(2, 52.5, 401, 1);
+  BotWork& b = s.BotState;
+  b.GoalKind = 'm';
+  b.GoalIndex = 1;
+  b.GoalX = 430;
+  b.GoalY = 283;
+  b.Following = 1;
+  b.PathLength = 2;
+  b.Path[0] = static_cast<uint8_t>(middle);
+  b.Path[1] = static_cast<uint8_t>(top);
+  for (int f = 0; f < 1500 && PlatformAt(s.X, s.Y) != top; ++f) {
+    RunBot(2);
+    ControlStep();
+    MoveFighter(2);
+    ClearBotButtons(2);
+  }
+  EXPECT_EQ(PlatformAt(s.X, s.Y), top);
+}
+
 class BotMatchTest : public GameTest {
  protected:
   void SetUp() override {

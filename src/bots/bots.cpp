@@ -45,8 +45,15 @@ void StepOnto(int slot, int32_t target) {
   BotAction[slot] = 0;
 }
 
+// A goal on another platform that no route reaches would hold the bot still until the rare
+// chance re-plan. From a spot on no platform nothing is known, so everything counts.
+bool OutOfReach(const PlayerSlot& s, double x, double y) {
+  const int here = PlatformAt(s.X, s.Y), there = PlatformAt(x, y);
+  return here != 0 && there != here && HopDistance[here][there] >= MaxRouteHops;
+}
+
 void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_t index, char kind) {
-  if (CandidateCount >= MaxCandidates) return;
+  if (CandidateCount >= MaxCandidates || OutOfReach(s, x, y)) return;
   // Things on the bot's own level count three times; things near it a little more.
   if (std::abs(s.X - x) < 150 && std::abs(Round(s.Y) - Round(y)) < 5) score *= 3;
   else if (std::abs(s.X - x) < 200 && std::abs(s.Y - y) < 200) score += 100;
@@ -239,6 +246,9 @@ void ChooseGoal(int slot) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.InAir) continue;
     if (MapCell(Round(e.X) / 10, Round(e.Y) / 10, Empty) == Empty) continue;
+    // A fighter the bot already stands on counts as reached at once, and two bots choosing
+    // each other that way would stand inside each other for good, neither in front to shoot.
+    if (std::abs(s.X - Round(Round(e.X) / 2.5) * 2.5) < 2.5) continue;
     AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
   }
   if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
@@ -336,7 +346,17 @@ void RunBot(int slot) {
   } else if (!PlayingBack()) {
     // In playback the recorded buttons replace whatever the bot decides, so the search is spared.
     const int next = NextOnRoute(b, here, goal);
-    if (!TowardsJump(slot, here, next) && !b.Following && BuildRoute(slot, here, next)) b.Following = 1;
+    if (TowardsJump(slot, here, next)) {
+    } else if (b.Following) {
+      // Knocked off the route or landed short of it: plan again from here next frame.
+      b.Following = 0;
+      b.PathLength = 0;
+    } else if (BuildRoute(slot, here, next)) {
+      b.Following = 1;
+    } else if (b.GoalKind != 'j') {
+      // The goal moved out of reach (a fighter jumping away): look for another.
+      ChooseGoal(slot);
+    }
   }
   if (SkillOf(s) >= 3) Detours(slot);
 }
