@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "actors/slots.h"
+#include "core/controls.h"
 #include "core/state.h"
 #include "game_fixture.h"
 #include "platform/dxplay.h"
@@ -195,6 +196,72 @@ TEST_F(NetworkMatch, TheHostPicksTheSpawnPointOfADeadClientForBothMachines) {
   ASSERT_TRUE(Slots[2].Alive);
   const int point = 255 - choice;
   EXPECT_EQ(Slots[2].X, SpawnPoints[point].X);
+}
+
+// A client message that comes in while the host still runs the last set must not make the host
+// send a set it never applies: the client would apply the one it has, the host another.
+TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
+  HostAMatch();
+  std::vector<std::pair<int, int>> sent, applied;
+  auto collect = [&] {
+    SessionEvent e;
+    while (Peer.Poll(e))
+      if (e.What == SessionEvent::Message) sent.push_back({e.Data[5], e.Data[7]});
+  };
+  int lastFrame = 0;
+  auto tick = [&] {
+    Tick();
+    if (FrameCounter != lastFrame && FrameCounter % 4 == 1) applied.push_back({PackControls(Controls[2]), Slots[2].Aim});
+    lastFrame = FrameCounter;
+  };
+  ClientSends(0, 10);
+  tick();
+  ClientSends(1, 20);  // mid-hold
+  tick();
+  ClientSends(4, 30);  // mid-hold again
+  for (int i = 0; i < 8; ++i) tick();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  collect();
+  EXPECT_EQ(FrameCounter, 8) << "then the host waits for an answer to the set of frame 5";
+  EXPECT_EQ(sent, applied);
+  EXPECT_EQ(applied.back(), std::make_pair(4, 30)) << "the newest client input is the one used";
+}
+
+// The joining side takes the host's sets one after another, never skipping one that came in
+// while the one before still waited.
+TEST_F(NetworkMatch, TheJoiningMachineAppliesEveryHostSetInTurn) {
+  Session host;
+  host.Host(0, "Arena", "Sova", "");
+  ConnectionChoice c;
+  c.Host = false;
+  c.Address = "127.0.0.1";
+  c.Port = host.Port();
+  c.PlayerName = "Guest";
+  DXPlay1.Preset = c;
+  MenuAction(120);
+  ASSERT_TRUE(NetworkGame);
+  Tick();  // the opening message
+  auto hostSends = [&](uint8_t hostAim) {
+    uint8_t m[8] = {0, 0, 0, 0, 0, 0, hostAim, 12};
+    host.Send(m);
+    ASSERT_TRUE(Eventually([&] {
+      Pump();
+      return NetReceived;
+    }));
+  };
+  hostSends(11);
+  Tick();
+  ASSERT_EQ(FrameCounter, 1);
+  EXPECT_EQ(Slots[1].Aim, 11);
+  hostSends(21);
+  Tick();
+  hostSends(31);  // arrives while the set of aim 21 still waits
+  Tick(3);
+  EXPECT_EQ(FrameCounter, 5);
+  EXPECT_EQ(Slots[1].Aim, 21);
+  Tick(4);
+  EXPECT_EQ(FrameCounter, 9);
+  EXPECT_EQ(Slots[1].Aim, 31);
 }
 
 TEST_F(NetworkMatch, TheJoiningMachineOpensTheExchangeWithNoButtonsAndAimTen) {
