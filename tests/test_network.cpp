@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
 #include "actors/slots.h"
+#include "core/controls.h"
 #include "core/state.h"
 #include "game_fixture.h"
 #include "platform/dxplay.h"
@@ -108,6 +110,95 @@ TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   ::close(fd);
 }
 
+namespace {
+// A machine that speaks our protocol by hand, to misbehave in ways the game never does.
+int RawConnect(uint16_t port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  return fd;
+}
+void RawSend(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+std::string RawFrame(char kind, const std::string& payload) {
+  return std::string(1, kind) + static_cast<char>(payload.size()) + payload;
+}
+bool PeerLeaves(Session& s) {
+  SessionEvent e;
+  return Eventually([&] {
+    while (s.Poll(e))
+      if (e.What == SessionEvent::PlayerDeleted) return true;
+    return false;
+  });
+}
+}  // namespace
+
+TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
+  {
+    // One byte now and then of a hello that never ends keeps nobody else out for long.
+    Session host;
+    host.GreetWithinMs = 300;
+    host.Host(0, "Arena", "Sova", "");
+    int loris = RawConnect(host.Port());
+    RawSend(loris, std::string(1, 'H') + static_cast<char>(200));
+    for (int i = 0; i < 8; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      RawSend(loris, "F");
+    }
+    Session guest;
+    EXPECT_NO_THROW(guest.Join("127.0.0.1", host.Port(), "Guest"));
+    ::close(loris);
+  }
+  {
+    // A flood of game messages is not queued without end.
+    Session host;
+    host.Host(0, "Arena", "Sova", "");
+    int flood = RawConnect(host.Port());
+    RawSend(flood, RawFrame('H', "FRAGFIELD1Flood"));
+    std::string burst;
+    for (size_t i = 0; i < 2 * Session::MaxQueuedEvents; ++i) burst += RawFrame('M', std::string(8, '\1'));
+    RawSend(flood, burst);
+    // Nothing is taken off the queue until the host has hung up.
+    pollfd p{flood, POLLIN, 0};
+    char buf[256];
+    bool hungUp = false;
+    while (!hungUp && ::poll(&p, 1, 20000) == 1) hungUp = ::recv(flood, buf, sizeof buf, 0) <= 0;
+    EXPECT_TRUE(hungUp);
+    EXPECT_TRUE(PeerLeaves(host));
+    ::close(flood);
+  }
+  {
+    // A peer that takes nothing in cannot stall the machine sending to it.
+    Session host;
+    host.SendTimeoutMs = 200;
+    host.Host(0, "Arena", "Sova", "");
+    int deaf = RawConnect(host.Port());
+    int small = 4096;
+    ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    RawSend(deaf, RawFrame('H', "FRAGFIELD1Deaf"));
+    std::atomic<bool> stop{false};
+    std::thread sender([&] {
+      uint8_t m[8] = {};
+      while (!stop) host.Send(m);
+    });
+    bool left = Eventually([&] {
+      // Keep it heard, so only the sending can end it.
+      RawSend(deaf, RawFrame('K', ""));
+      SessionEvent e;
+      while (host.Poll(e))
+        if (e.What == SessionEvent::PlayerDeleted) return true;
+      return false;
+    });
+    ::shutdown(deaf, SHUT_RDWR);  // frees a sender stuck for good
+    stop = true;
+    sender.join();
+    ::close(deaf);
+    EXPECT_TRUE(left);
+  }
+}
+
 class NetworkMatch : public GameTest {
  protected:
   Session Peer;
@@ -195,6 +286,72 @@ TEST_F(NetworkMatch, TheHostPicksTheSpawnPointOfADeadClientForBothMachines) {
   ASSERT_TRUE(Slots[2].Alive);
   const int point = 255 - choice;
   EXPECT_EQ(Slots[2].X, SpawnPoints[point].X);
+}
+
+// A client message that comes in while the host still runs the last set must not make the host
+// send a set it never applies: the client would apply the one it has, the host another.
+TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
+  HostAMatch();
+  std::vector<std::pair<int, int>> sent, applied;
+  auto collect = [&] {
+    SessionEvent e;
+    while (Peer.Poll(e))
+      if (e.What == SessionEvent::Message) sent.push_back({e.Data[5], e.Data[7]});
+  };
+  int lastFrame = 0;
+  auto tick = [&] {
+    Tick();
+    if (FrameCounter != lastFrame && FrameCounter % 4 == 1) applied.push_back({PackControls(Controls[2]), Slots[2].Aim});
+    lastFrame = FrameCounter;
+  };
+  ClientSends(0, 10);
+  tick();
+  ClientSends(1, 20);  // mid-hold
+  tick();
+  ClientSends(4, 30);  // mid-hold again
+  for (int i = 0; i < 8; ++i) tick();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  collect();
+  EXPECT_EQ(FrameCounter, 8) << "then the host waits for an answer to the set of frame 5";
+  EXPECT_EQ(sent, applied);
+  EXPECT_EQ(applied.back(), std::make_pair(4, 30)) << "the newest client input is the one used";
+}
+
+// The joining side takes the host's sets one after another, never skipping one that came in
+// while the one before still waited.
+TEST_F(NetworkMatch, TheJoiningMachineAppliesEveryHostSetInTurn) {
+  Session host;
+  host.Host(0, "Arena", "Sova", "");
+  ConnectionChoice c;
+  c.Host = false;
+  c.Address = "127.0.0.1";
+  c.Port = host.Port();
+  c.PlayerName = "Guest";
+  DXPlay1.Preset = c;
+  MenuAction(120);
+  ASSERT_TRUE(NetworkGame);
+  Tick();  // the opening message
+  auto hostSends = [&](uint8_t hostAim) {
+    uint8_t m[8] = {0, 0, 0, 0, 0, 0, hostAim, 12};
+    host.Send(m);
+    ASSERT_TRUE(Eventually([&] {
+      Pump();
+      return NetReceived;
+    }));
+  };
+  hostSends(11);
+  Tick();
+  ASSERT_EQ(FrameCounter, 1);
+  EXPECT_EQ(Slots[1].Aim, 11);
+  hostSends(21);
+  Tick();
+  hostSends(31);  // arrives while the set of aim 21 still waits
+  Tick(3);
+  EXPECT_EQ(FrameCounter, 5);
+  EXPECT_EQ(Slots[1].Aim, 21);
+  Tick(4);
+  EXPECT_EQ(FrameCounter, 9);
+  EXPECT_EQ(Slots[1].Aim, 31);
 }
 
 TEST_F(NetworkMatch, TheJoiningMachineOpensTheExchangeWithNoButtonsAndAimTen) {

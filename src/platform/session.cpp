@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,6 @@ const char Magic[] = "FRAGFIELD1";  // first bytes of every hello, welcome and s
 constexpr size_t MagicLength = sizeof(Magic) - 1;
 constexpr uint8_t Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', KeepAlive = 'K', Bye = 'B';
 constexpr int KeepAliveMs = 1000;
-constexpr int GreetingMs = 3000;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -65,6 +65,15 @@ bool Greeting(const std::string& payload, std::string& name, std::string& rest) 
   name = CleanPlayerName(body.substr(0, nl));
   rest = nl == std::string::npos ? "" : body.substr(nl + 1);
   return true;
+}
+
+// Blocking, so a frame is written whole, but only for so long.
+void SetUpPeerSocket(int fd, int sendTimeoutMs) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  timeval tv{sendTimeoutMs / 1000, (sendTimeoutMs % 1000) * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
 }
 
 bool Resolve(const std::string& address, uint16_t port, sockaddr_in& out) {
@@ -147,8 +156,7 @@ void Session::Join(const std::string& address, uint16_t port, const std::string&
   socklen_t el = sizeof err;
   ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el);
   if (err != 0) fail(std::strerror(err));
-  int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  SetUpPeerSocket(fd, SendTimeoutMs);
   Name = CleanPlayerName(playerName);
   std::string hello = Frame(Hello, std::string(Magic) + Name);
   if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(hello.data()), hello.size())) fail(Reason());
@@ -211,7 +219,10 @@ bool Session::SendFrame(uint8_t kind, const std::string& payload) {
   if (fd < 0) return false;
   std::string f = Frame(kind, payload);
   LastSent = NowMs();
-  return WriteAll(fd, reinterpret_cast<const uint8_t*>(f.data()), f.size());
+  if (WriteAll(fd, reinterpret_cast<const uint8_t*>(f.data()), f.size())) return true;
+  // A frame cut short leaves the stream unreadable: end it, and the worker drops the peer.
+  ::shutdown(fd, SHUT_RDWR);
+  return false;
 }
 
 void Session::Send(const uint8_t (&data)[8]) {
@@ -258,12 +269,11 @@ void Session::Accept() {
     ::close(fd);
     return;
   }
-  int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  SetUpPeerSocket(fd, SendTimeoutMs);
   PeerFd = fd;
   PeerGreeted = false;
   Inbox.clear();
-  LastHeard = NowMs();
+  LastHeard = AcceptedAt = NowMs();
 }
 
 // False when the peer has to go: closed, silent, or speaking something that is not our game.
@@ -293,6 +303,10 @@ bool Session::ReadPeer() {
     }
     if (kind == GameMessage) {
       if (payload.size() != 8) return false;
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        if (Events.size() >= MaxQueuedEvents) return false;
+      }
       SessionEvent e{SessionEvent::Message, "", {}};
       std::memcpy(e.Data, payload.data(), 8);
       Push(std::move(e));
@@ -335,8 +349,7 @@ void Session::Run() {
     }
     long long now = NowMs();
     if (PeerFd >= 0) {
-      int silentLimit = PeerGreeted ? LostAfterMs : GreetingMs;
-      if (now - LastHeard > silentLimit) DropPeer();
+      if (PeerGreeted ? now - LastHeard > LostAfterMs : now - AcceptedAt > GreetWithinMs) DropPeer();
       else if (PeerGreeted && now - LastSent > KeepAliveMs && !SendFrame(KeepAlive, "")) DropPeer();
     }
   }

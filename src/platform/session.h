@@ -57,6 +57,12 @@ class Session {
 
   // A peer silent this long is taken as gone.
   int LostAfterMs = 6000;
+  // A newcomer has this long from its connection to say hello, however it dribbles its bytes.
+  int GreetWithinMs = 3000;
+  // A peer that takes nothing in for this long is dropped rather than stalling the frame.
+  int SendTimeoutMs = 2000;
+  // More unread events than this are a flood, not a game: the peer is dropped.
+  static constexpr size_t MaxQueuedEvents = 4096;
 
  private:
   void Run();
@@ -77,6 +83,7 @@ class Session {
   bool HadPeer = false;  // a match was played: a newcomer would find it half over
   std::vector<uint8_t> Inbox;
   std::atomic<long long> LastHeard{0}, LastSent{0};
+  long long AcceptedAt = 0;
 
   mutable std::mutex Lock;     // Peer, Events
   std::mutex SendLock;         // whole frames on the socket

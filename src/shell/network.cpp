@@ -150,7 +150,11 @@ void DXPlay1Message(const uint8_t* data, int size) {
 
 void NetworkExchange() {
   if (NetHold > 0) --NetHold;
-  if (NetReceived) {
+  // Both machines must apply the same sets at the same frames. The host therefore builds a set
+  // only when it applies it, and the client takes a new set only once the last one is applied:
+  // with "the latest set wins" a late message would let each side apply a different one.
+  const bool take = DXPlay1.IsHost() ? NetHold == 0 : !NetPending;
+  if (NetReceived && take) {
     NetReceived = false;
     SampleNetworkControls();
     const uint8_t buttons = PackControls(NetButtons), aim = NetAim;
