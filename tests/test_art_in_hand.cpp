@@ -3,17 +3,11 @@
 #include <string>
 
 #include "assets/catalogue.h"
+#include "built_library.h"
 
 namespace {
 
-SpriteLibrary& Library() {
-  static SpriteLibrary lib = [] {
-    SpriteLibrary l;
-    BuildSpriteLibrary(l);
-    return l;
-  }();
-  return lib;
-}
+SpriteLibrary& Library() { return BuiltLibrary(); }
 
 // The fighter pass draws each gun this high, turned about its centre at the shoulder.
 constexpr int GunHeight[10] = {8, 7, 7, 7, 5, 6, 6, 8, 7, 7};

@@ -235,6 +235,17 @@ class NetworkMatch : public GameTest {
     ASSERT_EQ(LocalSlot, 1);
     Peer.Join("127.0.0.1", DXPlay1.Port(), "Guest");
   }
+  // The test process joins; the test plays the host by hand.
+  void JoinAMatch(Session& host) {
+    ConnectionChoice c;
+    c.Host = false;
+    c.Address = "127.0.0.1";
+    c.Port = host.Port();
+    c.PlayerName = "Guest";
+    DXPlay1.Preset = c;
+    MenuAction(120);
+    ASSERT_TRUE(NetworkGame);
+  }
   void ClientSends(uint8_t buttons, uint8_t aim) {
     uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};
     Peer.Send(m);
@@ -322,14 +333,7 @@ TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
 TEST_F(NetworkMatch, TheJoiningMachineAppliesEveryHostSetInTurn) {
   Session host;
   host.Host(0, "Arena", "Sova", "");
-  ConnectionChoice c;
-  c.Host = false;
-  c.Address = "127.0.0.1";
-  c.Port = host.Port();
-  c.PlayerName = "Guest";
-  DXPlay1.Preset = c;
-  MenuAction(120);
-  ASSERT_TRUE(NetworkGame);
+  ASSERT_NO_FATAL_FAILURE(JoinAMatch(host));
   Tick();  // the opening message
   auto hostSends = [&](uint8_t hostAim) {
     uint8_t m[8] = {0, 0, 0, 0, 0, 0, hostAim, 12};
@@ -357,14 +361,7 @@ TEST_F(NetworkMatch, TheJoiningMachineAppliesEveryHostSetInTurn) {
 TEST_F(NetworkMatch, TheJoiningMachineOpensTheExchangeWithNoButtonsAndAimTen) {
   Session host;
   host.Host(0, "Arena", "Sova", "");
-  ConnectionChoice c;
-  c.Host = false;
-  c.Address = "127.0.0.1";
-  c.Port = host.Port();
-  c.PlayerName = "Guest";
-  DXPlay1.Preset = c;
-  MenuAction(120);
-  ASSERT_TRUE(NetworkGame);
+  ASSERT_NO_FATAL_FAILURE(JoinAMatch(host));
   EXPECT_EQ(LocalSlot, 2);
   Tick();
   SessionEvent e;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assets/catalogue.h"
+#include "built_library.h"
 #include "core/components.h"
 #include "platform/errors.h"
 #include "platform/keys.h"
@@ -10,14 +11,7 @@
 #include "shell/bitmap_text.h"
 
 namespace {
-SpriteLibrary& Lib() {
-  static SpriteLibrary lib = [] {
-    SpriteLibrary l;
-    BuildSpriteLibrary(l);
-    return l;
-  }();
-  return lib;
-}
+SpriteLibrary& Lib() { return BuiltLibrary(); }
 
 SpriteEntry Square(const char* name, int size, uint16_t colour, bool transparent) {
   SpriteEntry e;

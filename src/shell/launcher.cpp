@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -60,8 +61,9 @@ struct Options {
   long Frames = -1;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
-  std::string Host, Join, Name, SimLog;
-  bool Hosting = false, Network = false;
+  std::string Name, SimLog;
+  bool Network = false;                 // the connection dialog at once
+  std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
   int Bots = -1, Skill = 3;
   bool ViewAll = true;
@@ -166,10 +168,16 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--network") {
       o.Network = true;
     } else if (a == "--host") {
-      o.Hosting = true;
-      if (i + 1 < argc && argv[i + 1][0] != '-') o.Host = argv[++i];
+      o.Net = ConnectionChoice{};
+      std::string unused;
+      if (i + 1 < argc && argv[i + 1][0] != '-' && !SplitAddress(std::string("x:") + argv[++i], unused, o.Net->Port))
+        throw std::runtime_error("--host takes a port number 1..65535, not \"" + std::string(argv[i]) + "\"");
     } else if (a == "--join") {
-      o.Join = value("an address");
+      std::string v = value("an address");
+      o.Net = ConnectionChoice{};
+      o.Net->Host = false;
+      if (!SplitAddress(v, o.Net->Address, o.Net->Port))
+        throw std::runtime_error("--join needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
     } else if (a == "--name") {
       o.Name = value("a player name");
     } else if (a == "--sim-log") {
@@ -299,36 +307,11 @@ int RunGame(int argc, char** argv) {
       return 2;
     }
   }
-  if (opt.Network && !opt.Hosting && opt.Join.empty()) {
-    try {
-      if (!opt.Map.empty() || !opt.Mode.empty()) PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
-    } catch (const InOutError& e) {
-      std::fprintf(stderr, "fragfield: %s\n", e.what());
-      return 2;
-    }
-    form.FirstAction = 120;
-  }
-  if (opt.Hosting || !opt.Join.empty()) {
-    ConnectionChoice c;
-    c.Host = opt.Hosting;
-    c.PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
-    if (opt.Hosting && !opt.Host.empty()) {
-      std::string unused;
-      if (!SplitAddress("x:" + opt.Host, unused, c.Port)) {
-        std::fprintf(stderr, "fragfield: --host takes a port number 1..65535, not \"%s\"\n", opt.Host.c_str());
-        return 2;
-      }
-    }
-    if (!opt.Join.empty() && !SplitAddress(opt.Join, c.Address, c.Port)) {
-      std::fprintf(stderr, "fragfield: --join needs ADDRESS or ADDRESS:PORT, not \"%s\"\n", opt.Join.c_str());
-      return 2;
-    }
-    DXPlay1.Preset = c;
-    try {
-      PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
-    } catch (const InOutError& e) {
-      std::fprintf(stderr, "fragfield: %s\n", e.what());
-      return 2;
+  // A network match starts on the first tick; --map and --mode above have picked its map.
+  if (opt.Network || opt.Net) {
+    if (opt.Net) {
+      DXPlay1.Preset = *opt.Net;
+      DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
     }
     GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = 120;

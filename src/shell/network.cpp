@@ -70,18 +70,19 @@ void AdoptNetworkSetup(const std::string& setup) {
   }
   // Only a plain file name of our own list is taken: the host does not get to name a path.
   if (!map.empty()) {
-    int found = -1;
-    for (size_t i = 0; i < MapList.size(); ++i)
-      if (MapList[i] == map) found = static_cast<int>(i);
-    if (found < 0) {
+    auto listed = [&] {
+      int i = FindListedMap(DisplayName(map));
+      return i > 0 && MapList[static_cast<size_t>(i)] == map ? i : 0;
+    };
+    int found = listed();
+    if (found == 0) {
       try {
         ListMaps();
       } catch (const InOutError&) {
       }
-      for (size_t i = 0; i < MapList.size(); ++i)
-        if (MapList[i] == map) found = static_cast<int>(i);
+      found = listed();
     }
-    if (found < 0) throw InOutError("The host plays on the map \"" + map + "\", which is not in this machine's maps folder");
+    if (found == 0) throw InOutError("The host plays on the map \"" + map + "\", which is not in this machine's maps folder");
     SelectedMap = found;
   }
   GameType = type;
