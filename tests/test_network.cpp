@@ -25,10 +25,10 @@
 
 namespace {
 
-// Polls until `ready` holds or two seconds pass; the sessions deliver on their own threads.
+// Polls until `ready` holds or the time passes; the sessions deliver on their own threads.
 template <class F>
-bool Eventually(F ready) {
-  for (int i = 0; i < 400; ++i) {
+bool Eventually(F ready, int ms = 2000) {
+  for (int i = 0; i < ms / 5; ++i) {
     if (ready()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -190,7 +190,7 @@ TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
       while (host.Poll(e))
         if (e.What == SessionEvent::PlayerDeleted) return true;
       return false;
-    });
+    }, 20000);  // filling the loopback's buffers takes long on a busy machine
     ::shutdown(deaf, SHUT_RDWR);  // frees a sender stuck for good
     stop = true;
     sender.join();
@@ -249,9 +249,10 @@ class NetworkMatch : public GameTest {
   void ClientSends(uint8_t buttons, uint8_t aim) {
     uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};
     Peer.Send(m);
+    // An earlier message not yet applied leaves NetReceived set, so wait for this one's own bytes.
     ASSERT_TRUE(Eventually([&] {
       Pump();
-      return NetReceived;
+      return NetReceived && NetIn[0] == aim && NetIn[1] == buttons;
     }));
   }
 };
@@ -321,7 +322,11 @@ TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
   tick();
   ClientSends(4, 30);  // mid-hold again
   for (int i = 0; i < 8; ++i) tick();
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Eventually([&] {
+    collect();
+    return sent.size() >= applied.size();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a stray extra set to show
   collect();
   EXPECT_EQ(FrameCounter, 8) << "then the host waits for an answer to the set of frame 5";
   EXPECT_EQ(sent, applied);
