@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <cstdlib>
 
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "shell/input.h"
+#include "shell/menu.h"
 #include "shell/settings.h"
 
 namespace fs = std::filesystem;
@@ -107,4 +110,37 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsReportedByName) {
   } catch (const InOutError& e) {
     EXPECT_NE(std::string(e.what()).find("kvsetup.ini"), std::string::npos);
   }
+}
+
+// The file a fresh install starts with: both keyboard players can play at once, neither holds a
+// key the other needs or one the game keeps for itself.
+TEST_F(SettingsFile, TheStartingFileLetsTwoPlayersShareTheKeyboard) {
+  ReadSettings(std::string(FRAG_SOURCE_DIR) + "/data/kvsetup.ini");
+  EXPECT_TRUE(Twoplayers1.Mouse);
+  EXPECT_FALSE(Twoplayers2.Mouse) << "one mouse, one player on it";
+  std::set<int> first, second;
+  for (int k = 1; k <= 7; ++k) {
+    for (const KeyBindingSet* set : {&Oneplayer, &Twoplayers1, &Twoplayers2}) {
+      EXPECT_NE(set->Keys[k], 0) << "key " << k;
+      for (int reserved : {27, 32, 192}) EXPECT_NE(set->Keys[k], reserved) << "Escape, Space and the score key";
+      EXPECT_NE(KeyName(set->Keys[k]).rfind("Key ", 0), 0u) << "a key without a name: " << set->Keys[k];
+    }
+    // With the mouse on, the first player's keys 4..7 lie idle.
+    if (k <= 3) first.insert(Twoplayers1.Keys[k]);
+    second.insert(Twoplayers2.Keys[k]);
+  }
+  EXPECT_EQ(second.size(), 7u) << "the second player's keys are all different";
+  for (int key : second) EXPECT_FALSE(first.count(key)) << KeyName(key) << " is bound for both players";
+  EXPECT_EQ(MeatLevel, 4);
+}
+
+TEST_F(SettingsFile, ABuildPutsTheStartingFileInPlaceButNeverOverAPlayersOwn) {
+  const std::string script = std::string(FRAG_SOURCE_DIR) + "/tools/install_settings.cmake";
+  const std::string src = std::string(FRAG_SOURCE_DIR) + "/data/kvsetup.ini";
+  const std::string run = "cmake -DSRC=" + src + " -DDEST=" + Path + " -P " + script;
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_NE(Text().find("[Twoplayers2]"), std::string::npos);
+  Write("[Players]\nName1=Mine\n");
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  EXPECT_EQ(Text(), "[Players]\nName1=Mine\n");
 }

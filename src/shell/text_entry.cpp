@@ -47,6 +47,7 @@ std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const s
   return result;
 }
 
+// Names are spelled out: the menu font has letters and digits only.
 std::string KeyName(int32_t key) {
   if (key == 0) return "none";
   if ((key >= 65 && key <= 90) || (key >= 48 && key <= 57)) return std::string(1, static_cast<char>(key));
@@ -63,9 +64,32 @@ std::string KeyName(int32_t key) {
     case 37: return "Left";
     case 38: return "Up";
     case 39: return "Right";
+    case 19: return "Pause";
+    case 20: return "CapsLock";
+    case 27: return "Escape";
+    case 33: return "PgUp";
+    case 34: return "PgDn";
+    case 35: return "End";
+    case 36: return "Home";
     case 40: return "Down";
     case 45: return "Insert";
     case 46: return "Delete";
+    case 106: return "NumStar";
+    case 107: return "NumPlus";
+    case 109: return "NumMinus";
+    case 110: return "NumDot";
+    case 111: return "NumSlash";
+    case 186: return "Semicolon";
+    case 187: return "Equals";
+    case 188: return "Comma";
+    case 189: return "Minus";
+    case 190: return "Period";
+    case 191: return "Slash";
+    case 192: return "Tilde";
+    case 219: return "LBracket";
+    case 220: return "Backslash";
+    case 221: return "RBracket";
+    case 222: return "Quote";
     default: return "Key " + std::to_string(key);
   }
 }
