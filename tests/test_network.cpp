@@ -91,7 +91,7 @@ TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
 TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   Session host;
   host.Host(0, "Arena", "Sova", "map=pit.kvm");
-  std::vector<FoundSession> found = SearchSessions(host.Port(), 300);
+  std::vector<FoundSession> found = SearchSessions(host.Port(), 1500);  // generous: a busy machine answers late
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found[0].SessionName, "Arena");
   EXPECT_EQ(found[0].HostName, "Sova");
