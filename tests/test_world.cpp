@@ -300,10 +300,24 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
   std::set<int32_t> codes;
   int old = 0;
   for (size_t i = 1; i < MapList.size(); ++i) {
-    old += FileSize("maps/" + MapList[i]) == OldMapFileSize;
+    const bool oldFormat = FileSize("maps/" + MapList[i]) == OldMapFileSize;
+    old += oldFormat;
     SelectedMap = static_cast<int>(i);
     ReplayActive = false;
     LoadCurrentMap();
+    int greenBases = 0, redBases = 0, points = 0;
+    for (int x = 0; x < MapColumns; ++x)
+      for (int y = 0; y < MapRows; ++y) {
+        greenBases += MapGrid(x, y) == 43;
+        redBases += MapGrid(x, y) == 44;
+        points += MapGrid(x, y) == 45;
+      }
+    // The set-up screen offers flags and points on every map; the old format has no byte for them.
+    if (!oldFormat) {
+      EXPECT_EQ(greenBases, 1) << MapList[i];
+      EXPECT_EQ(redBases, 1) << MapList[i];
+      EXPECT_GE(points, 3) << MapList[i];
+    }
     for (int x = 0; x < MapColumns; ++x) {
       EXPECT_EQ(MapGrid(x, 0), Wall) << MapList[i] << " roof at column " << x;
       EXPECT_EQ(MapGrid(x, 45), Wall) << MapList[i] << " floor at column " << x;
