@@ -305,9 +305,18 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
     SelectedMap = static_cast<int>(i);
     ReplayActive = false;
     LoadCurrentMap();
+    for (int x = 0; x < MapColumns; ++x) {
+      EXPECT_EQ(MapGrid(x, 0), Wall) << MapList[i] << " roof at column " << x;
+      EXPECT_EQ(MapGrid(x, 45), Wall) << MapList[i] << " floor at column " << x;
+    }
+    for (int y = 0; y < MapRows; ++y) {
+      EXPECT_EQ(MapGrid(0, y), Wall) << MapList[i] << " west wall at row " << y;
+      EXPECT_EQ(MapGrid(63, y), Wall) << MapList[i] << " east wall at row " << y;
+    }
     int greenBases = 0, redBases = 0, points = 0;
     for (int x = 0; x < MapColumns; ++x)
       for (int y = 0; y < MapRows; ++y) {
+        codes.insert(MapGrid(x, y));
         greenBases += MapGrid(x, y) == 43;
         redBases += MapGrid(x, y) == 44;
         points += MapGrid(x, y) == 45;
@@ -318,16 +327,6 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
       EXPECT_EQ(redBases, 1) << MapList[i];
       EXPECT_GE(points, 3) << MapList[i];
     }
-    for (int x = 0; x < MapColumns; ++x) {
-      EXPECT_EQ(MapGrid(x, 0), Wall) << MapList[i] << " roof at column " << x;
-      EXPECT_EQ(MapGrid(x, 45), Wall) << MapList[i] << " floor at column " << x;
-    }
-    for (int y = 0; y < MapRows; ++y) {
-      EXPECT_EQ(MapGrid(0, y), Wall) << MapList[i] << " west wall at row " << y;
-      EXPECT_EQ(MapGrid(63, y), Wall) << MapList[i] << " east wall at row " << y;
-    }
-    for (int x = 0; x < MapColumns; ++x)
-      for (int y = 0; y < MapRows; ++y) codes.insert(MapGrid(x, y));
     GameType = 0;
     BuildBackground();
     EXPECT_GE(SpawnPointCount, 8) << MapList[i];
