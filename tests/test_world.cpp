@@ -300,7 +300,8 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
   std::set<int32_t> codes;
   int old = 0;
   for (size_t i = 1; i < MapList.size(); ++i) {
-    old += FileSize("maps/" + MapList[i]) == OldMapFileSize;
+    const bool oldFormat = FileSize("maps/" + MapList[i]) == OldMapFileSize;
+    old += oldFormat;
     SelectedMap = static_cast<int>(i);
     ReplayActive = false;
     LoadCurrentMap();
@@ -312,8 +313,20 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
       EXPECT_EQ(MapGrid(0, y), Wall) << MapList[i] << " west wall at row " << y;
       EXPECT_EQ(MapGrid(63, y), Wall) << MapList[i] << " east wall at row " << y;
     }
+    int greenBases = 0, redBases = 0, points = 0;
     for (int x = 0; x < MapColumns; ++x)
-      for (int y = 0; y < MapRows; ++y) codes.insert(MapGrid(x, y));
+      for (int y = 0; y < MapRows; ++y) {
+        codes.insert(MapGrid(x, y));
+        greenBases += MapGrid(x, y) == 43;
+        redBases += MapGrid(x, y) == 44;
+        points += MapGrid(x, y) == 45;
+      }
+    // The set-up screen offers flags and points on every map; the old format has no byte for them.
+    if (!oldFormat) {
+      EXPECT_EQ(greenBases, 1) << MapList[i];
+      EXPECT_EQ(redBases, 1) << MapList[i];
+      EXPECT_GE(points, 3) << MapList[i];
+    }
     GameType = 0;
     BuildBackground();
     EXPECT_GE(SpawnPointCount, 8) << MapList[i];
