@@ -6,23 +6,16 @@
 #include <vector>
 
 #include "assets/catalogue.h"
+#include "built_library.h"
 #include "platform/pixelfont.h"
 
 namespace {
 
-const SpriteLibrary& Library() {
-  static SpriteLibrary lib = [] {
-    SpriteLibrary l;
-    BuildSpriteLibrary(l);
-    return l;
-  }();
-  return lib;
-}
 
-const SpriteEntry& Entry(int catalogueIndex) { return Library().Item(catalogueIndex); }
+const SpriteEntry& Entry(int catalogueIndex) { return BuiltLibrary().Item(catalogueIndex); }
 
 const SpriteEntry& Named(const char* name) {
-  const SpriteLibrary& lib = Library();
+  const SpriteLibrary& lib = BuiltLibrary();
   return lib.Item(lib.IndexOf(name));
 }
 

@@ -35,13 +35,18 @@ bool Eventually(F ready, int ms = 2000) {
   return ready();
 }
 
-bool NextMessage(Session& s, SessionEvent& out) {
-  return Eventually([&] {
-    while (s.Poll(out))
-      if (out.What == SessionEvent::Message) return true;
-    return false;
-  });
+// Takes events off the queue until one of the kind comes; false when the queue runs dry first.
+bool Polled(Session& s, SessionEvent::Kind what, SessionEvent& out) {
+  while (s.Poll(out))
+    if (out.What == what) return true;
+  return false;
 }
+
+bool NextEvent(Session& s, SessionEvent::Kind what, SessionEvent& out) {
+  return Eventually([&] { return Polled(s, what, out); });
+}
+
+bool NextMessage(Session& s, SessionEvent& out) { return NextEvent(s, SessionEvent::Message, out); }
 
 }  // namespace
 
@@ -72,7 +77,7 @@ TEST(SessionLink, TwoMachinesGreetTradeMessagesInOrderAndATurnedAwayThird) {
     EXPECT_NE(std::string(err.what()).find("two players"), std::string::npos) << err.what();
   }
   client.Close();
-  ASSERT_TRUE(Eventually([&] { return host.Poll(e) && e.What == SessionEvent::PlayerDeleted; }));
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerDeleted, e));
   EXPECT_EQ(e.Name, "Ёжик");
   EXPECT_THROW(third.Join("127.0.0.1", host.Port(), "After"), InOutError) << "a match once played takes nobody new";
 }
@@ -125,14 +130,6 @@ void RawSend(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.
 std::string RawFrame(char kind, const std::string& payload) {
   return std::string(1, kind) + static_cast<char>(payload.size()) + payload;
 }
-bool PeerLeaves(Session& s) {
-  SessionEvent e;
-  return Eventually([&] {
-    while (s.Poll(e))
-      if (e.What == SessionEvent::PlayerDeleted) return true;
-    return false;
-  });
-}
 }  // namespace
 
 TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
@@ -166,7 +163,8 @@ TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
     bool hungUp = false;
     while (!hungUp && ::poll(&p, 1, 20000) == 1) hungUp = ::recv(flood, buf, sizeof buf, 0) <= 0;
     EXPECT_TRUE(hungUp);
-    EXPECT_TRUE(PeerLeaves(host));
+    SessionEvent e;
+    EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerDeleted, e));
     ::close(flood);
   }
   {
@@ -187,9 +185,7 @@ TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
       // Keep it heard, so only the sending can end it.
       RawSend(deaf, RawFrame('K', ""));
       SessionEvent e;
-      while (host.Poll(e))
-        if (e.What == SessionEvent::PlayerDeleted) return true;
-      return false;
+      return Polled(host, SessionEvent::PlayerDeleted, e);
     }, 20000);  // filling the loopback's buffers takes long on a busy machine
     ::shutdown(deaf, SHUT_RDWR);  // frees a sender stuck for good
     stop = true;

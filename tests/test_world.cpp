@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "core/random.h"
@@ -313,19 +314,15 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
       EXPECT_EQ(MapGrid(0, y), Wall) << MapList[i] << " west wall at row " << y;
       EXPECT_EQ(MapGrid(63, y), Wall) << MapList[i] << " east wall at row " << y;
     }
-    int greenBases = 0, redBases = 0, points = 0;
+    std::map<int32_t, int> count;
     for (int x = 0; x < MapColumns; ++x)
-      for (int y = 0; y < MapRows; ++y) {
-        codes.insert(MapGrid(x, y));
-        greenBases += MapGrid(x, y) == 43;
-        redBases += MapGrid(x, y) == 44;
-        points += MapGrid(x, y) == 45;
-      }
+      for (int y = 0; y < MapRows; ++y) ++count[MapGrid(x, y)];
+    for (const auto& [code, n] : count) codes.insert(code);
     // The set-up screen offers flags and points on every map; the old format has no byte for them.
     if (!oldFormat) {
-      EXPECT_EQ(greenBases, 1) << MapList[i];
-      EXPECT_EQ(redBases, 1) << MapList[i];
-      EXPECT_GE(points, 3) << MapList[i];
+      EXPECT_EQ(count[43], 1) << MapList[i] << " Green bases";
+      EXPECT_EQ(count[44], 1) << MapList[i] << " Red bases";
+      EXPECT_GE(count[45], 3) << MapList[i] << " control points";
     }
     GameType = 0;
     BuildBackground();
