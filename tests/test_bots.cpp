@@ -32,7 +32,6 @@ class BotTest : public ArenaTest {
  protected:
   void SetUp() override {
     ArenaTest::SetUp();
-    ReplayActive = ReplayRecording = false;
     ClearPickupLists();
     GameType = 0;
     ComputerCount = 1;

@@ -38,7 +38,7 @@ void FreshMatch() {
   }
   ClearMapGrid();
   GameType = 0;
-  NetworkGame = ReplayActive = ReplayRecording = FrontEndMode = false;
+  Mode = MatchMode::Local;
   FrameCounter = 0;
   HumanCount = 1;
   ComputerCount = 0;
@@ -183,8 +183,7 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndOnlyInALocalMatch) {
   } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
   for (const Case& c : cases) {
     FreshMatch();
-    NetworkGame = c.network;
-    ReplayActive = c.playback;
+    Mode = c.network ? MatchMode::NetworkHost : c.playback ? MatchMode::Replay : MatchMode::Local;
     PlayerSlot& s = Slots[2];
     s.X = 50;
     s.Facing = 1;
@@ -403,7 +402,7 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
   EXPECT_DOUBLE_EQ(s.BotState.GoalY, 134);
   // The network carries the choice as an aim above 200.
   FreshMatch();
-  NetworkGame = true;
+  Mode = MatchMode::NetworkHost;
   Slots[2].Aim = 254;
   Slots[3].Aim = 255;  // point 0
   RespawnPass();
@@ -484,10 +483,10 @@ TEST(Sound, TheFrontEndIsSilent) {
   ASSERT_TRUE(AudioOpen(true));
   DXWaveList1.Assign({Wave{"kvdead", 22050, std::vector<int16_t>(2000, 1000)}});
   FreshMatch();
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   PlaySoundAtPoint("kvdead", 0, 0);
   EXPECT_EQ(AudioVoicesPlaying(), 0);
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   PlaySoundAtPoint("kvdead", 0, 0);
   EXPECT_EQ(AudioVoicesPlaying(), 1);
   DXWaveList1.Assign({});
@@ -716,7 +715,7 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   for (auto c : cases) {
     Draws.clear();
     HumanCount = c.humans;
-    NetworkGame = c.network;
+    Mode = c.network ? MatchMode::NetworkHost : MatchMode::Local;
     DrawAimingMarks();
     std::vector<int> xs;
     for (const DrawRecord& d : Named("muska")) {
@@ -728,7 +727,7 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   }
   Slots[2].Alive = false;
   HumanCount = 2;
-  NetworkGame = false;
+  Mode = MatchMode::Local;
   Draws.clear();
   DrawAimingMarks();
   EXPECT_EQ(Named("muska").size(), 1u) << "a dead second player shows no mark";

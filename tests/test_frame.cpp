@@ -30,8 +30,7 @@ void SetUpOneHumanTwoComputers() {
 TEST_F(GameTest, FirstTickWithoutReplayRunsAnEmptyFrontEnd) {
   Form1->Timer.Tag = 0;
   Tick(3);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(ReplayActive);
+  EXPECT_EQ(Mode, MatchMode::FrontEnd);
   EXPECT_EQ(FrameCounter, 3);
   EXPECT_EQ(Form1->Timer.Tag, 1);
 }
@@ -42,10 +41,7 @@ TEST_F(GameTest, LocalMatchCodesSetTheirGameTypesAndRecord) {
   for (auto c : cases) {
     MenuAction(c.code);
     EXPECT_EQ(GameType, c.type) << c.code;
-    EXPECT_FALSE(FrontEndMode);
-    EXPECT_TRUE(ReplayActive);
-    EXPECT_TRUE(ReplayRecording);
-    EXPECT_FALSE(NetworkGame);
+    EXPECT_EQ(Mode, MatchMode::Local);
     EXPECT_TRUE(Form1->Timer.Enabled);
     EXPECT_EQ(FrameCounter, 0);
     EXPECT_EQ(ComputerCount, c.code == 106 ? 0 : 2) << "type 5 has no computer players";
@@ -82,9 +78,7 @@ TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
   WeaponAvailable[3] = true;
   GameType = 0;
   MenuAction(99);
-  EXPECT_FALSE(FrontEndMode);
-  EXPECT_TRUE(ReplayActive);
-  EXPECT_FALSE(ReplayRecording);
+  EXPECT_EQ(Mode, MatchMode::Replay);
   EXPECT_EQ(GameType, 7);
   EXPECT_EQ(ArenaWeapons[2], 0) << "the recorded weapon set, not the set-up's";
   EXPECT_EQ(HumanCount, 1);
@@ -109,8 +103,7 @@ TEST_F(GameTest, DamagedReplaysAreRejected) {
   }
   // Behind the menu the same file leaves an empty arena instead of an error every tick.
   MenuAction(98);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(ReplayActive);
+  EXPECT_EQ(Mode, MatchMode::FrontEnd);
 }
 
 TEST(ReplayHeader, EncodesAndDecodesEveryField) {
@@ -154,8 +147,7 @@ TEST_F(GameTest, MenuCodesWithoutAMatch) {
   KeyDown[255] = false;
   // No network yet: the start falls back to the front end.
   MenuAction(120);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(NetworkGame);
+  EXPECT_TRUE(InFrontEnd());
 }
 
 TEST_F(GameTest, FrameCounterWrapsBeforeTwoBillion) {
@@ -194,15 +186,15 @@ TEST_F(GameTest, EscapeDependsOnTheMode) {
   KeyDown[27] = true;
   Tick();
   EXPECT_TRUE(MatchOver) << "a match only ends";
-  EXPECT_FALSE(FrontEndMode);
+  EXPECT_FALSE(InFrontEnd());
   // Replay viewing goes straight back to the front end.
   MenuAction(99);
-  EXPECT_FALSE(FrontEndMode);
+  EXPECT_FALSE(InFrontEnd());
   Tick();
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   // Held in the front end, the replay restarts every frame.
   Tick(3);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   EXPECT_LE(FrameCounter, 1);
   KeyDown[27] = false;
 }
@@ -263,7 +255,7 @@ TEST_F(GameTest, QuitClosesACompleteRecording) {
   MenuAction(4);
   Tick();
   EXPECT_FALSE(RecordFile.IsOpen());
-  EXPECT_FALSE(ReplayActive);
+  EXPECT_EQ(Mode, MatchMode::LocalQuit);
   EXPECT_FALSE(Form1->Timer.Enabled);
   EXPECT_GE(FileBytes("replays/last.kvr").size(), 43u);
 }

@@ -37,9 +37,9 @@ class ItemsTest : public ArenaTest {
   static int Plays(const char* name, const std::function<void()>& run) {
     EXPECT_TRUE(AudioOpen(true));
     DXWaveList1.Assign({Wave{name, 22050, std::vector<int16_t>(200000, 1000)}});
-    FrontEndMode = false;
+    Mode = MatchMode::Local;
     run();
-    FrontEndMode = true;
+    Mode = MatchMode::FrontEnd;
     int n = AudioVoicesPlaying();
     DXWaveList1.Assign({});
     AudioClose();
@@ -385,7 +385,7 @@ TEST_F(ItemsTest, AMatchStartHidesThePowerUpsAndTheDumpListsTheItems) {
                       "\"effecttimer\": 1000, \"holder\": 1"),
             std::string::npos);
   EXPECT_NE(dump.find("\"god\": {\"x\": 0"), std::string::npos);
-  ReplayActive = ReplayRecording = false;
+  Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
   EXPECT_FALSE(Quad.Present || Quad.Taken || God.Present);
   EXPECT_EQ(Quad.Countdown | Quad.EffectTimer | Quad.Holder | Quad.AnimFrame, 0);

@@ -213,8 +213,8 @@ TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
   MenuRow = 3;  // Rail Arena
   Click(50, 230);
   Click(20, 470);
-  EXPECT_FALSE(FrontEndMode);
-  EXPECT_TRUE(ReplayRecording);
+  EXPECT_FALSE(InFrontEnd());
+  EXPECT_TRUE(Recording());
   EXPECT_EQ(GameType, 1);
   EXPECT_EQ(SelectedMap, 2);
   EXPECT_EQ(HumanCount, 2);
@@ -227,7 +227,7 @@ TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {
   ListedMaps(2);
   ListSelection = 50 + 40;  // chosen in a longer replay list
   Click(20, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
 }
 
 TEST_F(MenuTest, CancelAndOkGoBackToTheMainMenu) {
@@ -245,8 +245,8 @@ TEST_F(MenuTest, AFailedNetworkStartLeavesTheFrontEndRunning) {
   MenuScreen = 13;
   Tick();
   EXPECT_EQ(MenuScreen, 1);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(NetworkGame);
+  EXPECT_TRUE(InFrontEnd());
+  EXPECT_FALSE(OverNetwork());
   MouseX = 320;
   MouseY = 200;  // over "Network"
   Tick(3);
@@ -411,7 +411,7 @@ TEST_F(EndScreenTest, SaveReplayKeepsTheFirstFileOfAName) {
   EndedMatch(100);
   ReplayName = "Keep";
   Click(500, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   EXPECT_EQ(MenuScreen, 1);
   const std::vector<uint8_t> first = FileBytes("replays/Keep.kvr");
   ASSERT_GE(first.size(), 43u);
@@ -464,7 +464,7 @@ TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
   Tick();
   ASSERT_EQ(ReplayName, "");
   Click(500, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   EXPECT_FALSE(std::filesystem::exists("replays/.kvr"));
   EXPECT_EQ(ReplayName, "Repname") << "the name from before the box";
   EXPECT_FALSE(EditActive) << "the box must not open by itself on the next screen";
@@ -473,16 +473,16 @@ TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
 TEST_F(EndScreenTest, WatchingAReplayOffersOnlyOk) {
   EndedMatch();
   Click(620, 470);
-  ASSERT_TRUE(FrontEndMode);
+  ASSERT_TRUE(InFrontEnd());
   MenuAction(99);
   Tick(2);
   MatchOver = true;
   Click(500, 470);
-  EXPECT_FALSE(FrontEndMode) << "no Save Replay in playback";
+  EXPECT_FALSE(InFrontEnd()) << "no Save Replay in playback";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), std::filesystem::directory_iterator()), 1)
       << "only last.kvr";
   Click(620, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
 }
 
 TEST_F(EndScreenTest, SpaceTogglesTheSlotTableAndShowsEverything) {
@@ -512,8 +512,8 @@ TEST_F(MenuTest, AMapRemovedSinceTheListingBringsTheSetUpBack) {
   Click(50, 210);
   std::filesystem::remove("maps/m10.kvm");
   Click(20, 470);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(ReplayRecording);
+  EXPECT_TRUE(InFrontEnd());
+  EXPECT_FALSE(RecordedMatch());
   EXPECT_EQ(MenuScreen, 12);
   EXPECT_TRUE(Form1->Timer.Enabled);
 }

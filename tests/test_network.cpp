@@ -215,7 +215,7 @@ class NetworkMatch : public GameTest {
     Peer.Close();
     DXPlay1.Close();
     DXPlay1.Preset.reset();
-    NetworkGame = false;
+    Mode = MatchMode::FrontEnd;
     GameTest::TearDown();
   }
   void Pump() { DXPlay1.Pump(); }
@@ -227,7 +227,7 @@ class NetworkMatch : public GameTest {
     c.PlayerName = "Host";
     DXPlay1.Preset = c;
     MenuAction(120);
-    ASSERT_TRUE(NetworkGame);
+    ASSERT_TRUE(OverNetwork());
     ASSERT_EQ(LocalSlot, 1);
     Peer.Join("127.0.0.1", DXPlay1.Port(), "Guest");
   }
@@ -240,7 +240,7 @@ class NetworkMatch : public GameTest {
     c.PlayerName = "Guest";
     DXPlay1.Preset = c;
     MenuAction(120);
-    ASSERT_TRUE(NetworkGame);
+    ASSERT_TRUE(OverNetwork());
   }
   void ClientSends(uint8_t buttons, uint8_t aim) {
     uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};

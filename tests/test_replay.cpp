@@ -431,8 +431,7 @@ TEST_F(ReplayTest, AFreshInstallShowsTheDemoAndKeepsAMatchOfItsOwn) {
   const std::vector<uint8_t> demo = Bytes("replays/demo.kvr");
   SelectedReplay = 0;
   MenuAction(98);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_TRUE(ReplayActive) << "the demo plays behind the menu";
+  EXPECT_EQ(Mode, MatchMode::FrontEndReplay) << "the demo plays behind the menu";
   EXPECT_EQ(Bytes("replays/last.kvr"), demo);
 
   // Once the player has a match of their own, it is what the menu shows.

@@ -51,8 +51,7 @@ class WorldTest : public GameTest {
   }
   void Load(const std::string& name, const std::vector<uint8_t>& bytes) {
     Select(name, bytes);
-    ReplayActive = ReplayRecording = false;
-    LoadCurrentMap();
+    LoadSelectedMap();
   }
   std::vector<DrawRecord> TraceOf(void (*build)()) {
     std::vector<DrawRecord> trace;
@@ -97,7 +96,7 @@ TEST_F(WorldTest, ShortFileIsAnErrorNamingItAndKeepsThePreviousMap) {
     std::vector<uint8_t> part(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(cut));
     Select("cut.kvm", part);
     try {
-      LoadCurrentMap();
+      LoadSelectedMap();
       ADD_FAILURE() << cut;
     } catch (const InOutError& e) {
       EXPECT_NE(std::string(e.what()).find("cut.kvm"), std::string::npos) << e.what();
@@ -162,7 +161,7 @@ TEST_F(WorldTest, MissingMapKeepsTheGridAndClearsTheMarks) {
   Load("glass.kvm", EncodeCurrentMap(MapFromRows({"%#"})));
   EXPECT_EQ(TranslucentMark[0][0], 1);
   MapList = {"", "gone.kvm"};
-  LoadCurrentMap();
+  LoadSelectedMap();
   EXPECT_EQ(MapGrid(0, 0), Wall);
   EXPECT_EQ(TranslucentMark[0][0], 0);
 }
@@ -187,7 +186,7 @@ TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
 TEST_F(WorldTest, TilePassDrawsEdgesByKind) {
   Load("tiles.kvm", EncodeCurrentMap(MapFromRows({"#...", "..#%", "....", ".=="})));
   MapGrid(10, 47) = Wall;
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   std::vector<DrawRecord> trace = TraceOf(BuildBackground);
   auto edgeAt = [&](const char* name, int x, int y) {
     for (const DrawRecord& r : trace)
@@ -212,7 +211,7 @@ TEST_F(WorldTest, TilePassDrawsEdgesByKind) {
 
 TEST_F(WorldTest, TextureStampsThenTilesDrawTheGeneratorInOrder) {
   Load("order.kvm", EncodeCurrentMap(MapFromRows({"#=", "S.", "#"})));
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   RandSeed(1234);
   std::vector<DrawRecord> trace = TraceOf(DrawMapBackground);
   RandSeed(1234);
@@ -304,8 +303,7 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
     const bool oldFormat = FileSize("maps/" + MapList[i]) == OldMapFileSize;
     old += oldFormat;
     SelectedMap = static_cast<int>(i);
-    ReplayActive = false;
-    LoadCurrentMap();
+    LoadSelectedMap();
     for (int x = 0; x < MapColumns; ++x) {
       EXPECT_EQ(MapGrid(x, 0), Wall) << MapList[i] << " roof at column " << x;
       EXPECT_EQ(MapGrid(x, 45), Wall) << MapList[i] << " floor at column " << x;

@@ -154,6 +154,6 @@ void PlayFrame() {
 }  // namespace
 
 void ReplayFrameStep() {
-  if (ReplayRecording) RecordFrame();
+  if (Recording()) RecordFrame();
   else PlayFrame();
 }

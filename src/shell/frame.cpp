@@ -60,7 +60,7 @@ void TForm1::timer_run() {
   // 4. Escape: not cleared, so it repeats while held.
   if (KeyDown[27]) {
     // A network match whose exchange has stopped cannot show its end screen: leave at once.
-    if (FrontEndMode || PlayingBack() || (NetworkGame && NetHold == 0 && !NetPending)) {
+    if (InFrontEnd() || PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending)) {
       MenuAction(98);
     } else {
       MatchOver = true;
@@ -72,12 +72,12 @@ void TForm1::timer_run() {
     ToggleScorePanel();
   }
   // 6a / 6b. Input.
-  if (!NetworkGame) {
+  if (!OverNetwork()) {
     NetHold = 1;
     if (!MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
-      if (!PlayingBack() && !FrontEndMode) {
+      if (!PlayingBack() && !InFrontEnd()) {
         if (SlotKind[2] == 1) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
       }
@@ -91,7 +91,7 @@ void TForm1::timer_run() {
   if (NetHold > 0) {
     NetWaitingTicks = 0;
     RunFrame();
-  } else if (NetworkGame && ++NetWaitingTicks > 33) {
+  } else if (OverNetwork() && ++NetWaitingTicks > 33) {
     DrawNetworkWaiting();
   }
   // 33.
@@ -118,7 +118,7 @@ void TForm1::RunFrame() {
   // 9. Match-over hold.
   if (MatchOver) {
     HoldScorePanelOpen();
-    if (ReplayRecording) {
+    if (RecordedMatch()) {
       ReplayNameFieldVisible = true;
       ReplayNameFieldX = 350;
       ReplayNameFieldY = 460;
@@ -126,7 +126,7 @@ void TForm1::RunFrame() {
     ReleaseAllButtons();
   }
   // 10..11.
-  if (ReplayActive) ReplayFrameStep();
+  if (ReplayRunning()) ReplayFrameStep();
   RespawnPass();
   // 12. Drawing starts from the background picture.
   CopyBackgroundToScreen();
@@ -142,7 +142,7 @@ void TForm1::RunFrame() {
   if (GameType == 3) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
-  if (!FrontEndMode && !ReplayNameFieldVisible) DrawStatusPanels();
+  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
   if (GameType == 5) UpdateHeads();
   // 22..28.
   ItemsPass();
@@ -175,7 +175,7 @@ void TForm1::RunFrame() {
   UpdateBolts();
   TextOverlay();
   // 32. In the front end the tick flips after the menu.
-  if (!FrontEndMode) DXDraw1.Flip();
+  if (!InFrontEnd()) DXDraw1.Flip();
 }
 
 void TForm1::FirstTick() {
@@ -200,7 +200,7 @@ void TForm1::TimerTimer() {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
   }
-  if (!FrontEndMode || !DXDraw1.CanDraw()) return;
+  if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
   Surface& screen = DXDraw1.Back;
   screen.SetPenColor(40, 40, 40);

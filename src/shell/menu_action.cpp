@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "platform/files.h"
 #include "platform/errors.h"
+#include "replay/map_section.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
 #include "shell/match_reset.h"
@@ -25,9 +26,8 @@ int32_t GameTypeOfAction(int32_t code) {
 void StartMatch() {
   LocalSlot = 1;
   ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
-  NetworkGame = false;
   MatchClockRunning = true;
-  LoadCurrentMap();
+  LoadMatchMap();
 }
 
 namespace {
@@ -42,21 +42,16 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
     else ReportError(problem);
   }
   FrontEndProblem = problem;
-  ReplayActive = false;
-  ReplayRecording = false;
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   StartMatch();
   BuildBackground();
 }
 
 void PlayReplay(bool frontEnd) {
-  NetworkGame = false;
+  Mode = frontEnd ? MatchMode::FrontEndReplay : MatchMode::Replay;
   LocalSlot = 1;
   ComputerCount = 0;
   HumanCount = 0;
-  ReplayRecording = false;
-  ReplayActive = true;
-  FrontEndMode = frontEnd;
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
@@ -80,7 +75,6 @@ void PlayReplay(bool frontEnd) {
 void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
-  NetworkGame = false;
   LocalSlot = 1;
   HumanCount = SlotChoice[2] == 2 ? 2 : 1;
   ComputerCount = 0;
@@ -94,9 +88,7 @@ void StartLocalMatch(int32_t code) {
     Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
     if (code != 100 && code != 104) Slots[i].Colour = SlotColour[i] - 1;
   }
-  ReplayRecording = true;
-  ReplayActive = true;
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   GameType = GameTypeOfAction(code);
   if (GameType == 5) ComputerCount = 0;
   try {
@@ -124,19 +116,16 @@ void MenuAction(int32_t code) {
   } else if (code >= 100 && code <= 106) {
     StartLocalMatch(code);
   } else if (code == 120) {
-    NetworkGame = true;
     NetHold = 0;
-    FrontEndMode = false;
     try {
       StartNetworkMatch();
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());
-      NetworkGame = false;
       MenuAction(98);
       return;
     }
     // A cancelled dialog has already gone back to the menu.
-    if (NetworkGame) BuildBackground();
+    if (OverNetwork()) BuildBackground();
   }
 }
