@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actors/slots.h"
+#include "bots/navigation.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/files.h"
@@ -28,6 +29,7 @@ void StartMatch() {
   NetworkGame = false;
   MatchClockRunning = true;
   LoadCurrentMap();
+  BuildNavigation();
 }
 
 namespace {
