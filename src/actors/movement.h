@@ -3,8 +3,8 @@
 // gravity, landing and bumping into walls, with the poses the drawing shows.
 #include <cstdint>
 
-// Action codes: 1 jump, 2/3 jump right/left, 4/5 step right/left, 6/7 steer left/right in the
-// air, 8 fire, 9 next weapon, 21 bot jump, 22..41 bot jumps with a speed of JumpSpeed.
+// One FighterActionCode (core/vocabulary.h); a computer player's jump ActionBotJump + 2k - 1
+// goes right, + 2k left, at JumpSpeed[k].
 void FighterAction(int slot, int32_t code);
 inline constexpr double JumpSpeed[11] = {0, 0.0, 0.4, 0.8, 1.1, 1.4, 1.7, 2.0, 2.4, 2.9, 3.5};
 
