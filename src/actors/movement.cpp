@@ -6,6 +6,7 @@
 #include "actors/tuning.h"
 #include "actors/weapon_actions.h"
 #include "core/mathx.h"
+#include "core/vocabulary.h"
 #include "world/grid.h"
 
 AimOffset AimTable[66][21];
@@ -45,26 +46,26 @@ void Step(PlayerSlot& s, int dir) {
 
 void MovementAction(PlayerSlot& s, int32_t code) {
   switch (code) {
-    case 1:
-    case 2:
-    case 3:
+    case ActionJump:
+    case ActionJumpRight:
+    case ActionJumpLeft:
       if (!CanLeaveGround(s)) return;
-      if (code == 2) s.VX = SideJumpSpeed;
-      if (code == 3) s.VX = -SideJumpSpeed;
+      if (code == ActionJumpRight) s.VX = SideJumpSpeed;
+      if (code == ActionJumpLeft) s.VX = -SideJumpSpeed;
       TakeOff(s);
       s.InAir = true;
       return;
-    case 4:
-    case 5:
-      if (CanLeaveGround(s)) Step(s, code == 4 ? 1 : -1);
+    case ActionStepRight:
+    case ActionStepLeft:
+      if (CanLeaveGround(s)) Step(s, code == ActionStepRight ? 1 : -1);
       return;
-    case 6:
+    case ActionSteerLeft:
       if (s.InAir && s.VX > -AirSteerLimit) {
         s.Facing = -1;
         s.VX -= AirSteer;
       }
       return;
-    case 7:
+    case ActionSteerRight:
       if (s.InAir && s.VX < AirSteerLimit) {
         s.Facing = 1;
         s.VX += AirSteer;
@@ -73,14 +74,14 @@ void MovementAction(PlayerSlot& s, int32_t code) {
     default:
       break;
   }
-  if (code < 21 || code > 41 || !CanLeaveGround(s)) return;
+  if (code < ActionBotJump || code > ActionBotJumpLast || !CanLeaveGround(s)) return;
   // The bots' jumps leave InAir to the movement step.
-  if (code >= 22) {
-    if (code % 2 == 0) {
-      s.VX = JumpSpeed[(code - 20) / 2];
+  if (code > ActionBotJump) {
+    if ((code - ActionBotJump) % 2 == 1) {
+      s.VX = JumpSpeed[(code - ActionBotJump + 1) / 2];
       s.Facing = 1;
     } else {
-      s.VX = -JumpSpeed[(code - 21) / 2];
+      s.VX = -JumpSpeed[(code - ActionBotJump) / 2];
       s.Facing = -1;
     }
   }
@@ -89,12 +90,12 @@ void MovementAction(PlayerSlot& s, int32_t code) {
 
 void FighterAction(int slot, int32_t code) {
   PlayerSlot& s = Slots[slot];
-  if (!s.Alive && code != 8) return;
+  if (!s.Alive && code != ActionFire) return;
   switch (code) {
-    case 8:
+    case ActionFire:
       FireAction(slot);
       return;
-    case 9:
+    case ActionNextWeapon:
       if (s.Charge == 0) NextWeaponAction(slot);
       return;
     default:

@@ -16,8 +16,8 @@ enum PoseId : int32_t {
   PoseWalking = 4,
 };
 
-// Action codes: 1 jump, 2/3 jump right/left, 4/5 step right/left, 6/7 steer left/right in the
-// air, 8 fire, 9 next weapon, 21 bot jump, 22..41 bot jumps with a speed of JumpSpeed.
+// One FighterActionCode (core/vocabulary.h); a computer player's jump ActionBotJump + 2k - 1
+// goes right, + 2k left, at JumpSpeed[k].
 void FighterAction(int slot, int32_t code);
 // The movement part of an action (jumps, steps, steering) on any fighter record, in play or a
 // scratch one; other codes change nothing.

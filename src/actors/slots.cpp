@@ -8,6 +8,7 @@
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "world/spawn_points.h"
 
 PlayerSlot Slots[MaxSlots + 1] = {};
@@ -85,7 +86,7 @@ bool Respawn(int slot, int32_t point) {
   s.BotState.PathLength = 0;
   s.BotState.Following = 0;
   PlaySoundAtPoint("iliveagain", s.X, s.Y);
-  if (GameType == 7) {
+  if (GameType == GameRocketArena) {
     for (int w = 0; w < WeaponCount; ++w) {
       if (w == BoltPistol) continue;
       bool owned = ArenaWeapons[w == OrbCannon ? 9 : w - 1] != 0;
@@ -102,33 +103,21 @@ void RequestSpawn(int slot) {
   Slots[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
 }
 
-void RespawnPass() {
-  if (GameType != 7)
-    for (int i = 1; i <= MaxSlots; ++i)
-      if (Slots[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, Slots[i].SpawnRequest);
+void GrantSpawnRequests() {
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (Slots[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, Slots[i].SpawnRequest);
+}
+
+void GrantNetworkSpawns() {
   // The network carries a dead fighter's spawn choice as an aim above 200.
   if (NetworkGame)
     for (int i = 1; i <= MaxSlots; ++i)
       if (!Slots[i].Alive && Slots[i].Aim > 200) Respawn(i, 255 - Slots[i].Aim);
-  if (GameType != 7) return;
-  auto aliveCount = [] {
-    int n = 0;
-    for (int i = 1; i <= MaxSlots; ++i) n += Slots[i].Alive ? 1 : 0;
-    return n;
-  };
-  if (aliveCount() < 2 && FrameCounter % 100 == 0)
-    for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = false;
-  if (aliveCount() != 0) return;
-  // One fighter that has not asked yet holds the whole round back.
-  for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] > 0 && Slots[i].SpawnRequest == 0) return;
-  for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] > 0) Respawn(i, Slots[i].SpawnRequest);
 }
 
 void FighterDeath(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (GameType == 5) SpawnHead(slot);
+  if (GameType == GameHeads) SpawnHead(slot);
   PlaySoundAtPoint("kvdead", s.X, s.Y);
   s.Alive = false;
   s.HitBy = s.Killer;
@@ -143,8 +132,7 @@ void FighterDeath(int slot) {
   } else {
     Slots[killer].Frags += 1;
     int team = Slots[killer].Team;
-    bool teamGame = GameType == 1 || GameType == 2 || GameType == 5 || GameType == 6;
-    if (teamGame) RaiseTeamScore(team, 1);
+    if (IsTeamGame(GameType)) RaiseTeamScore(team, 1);
   }
   SpawnDeathGibs(slot);
 }

@@ -3,6 +3,7 @@
 #include "actors/slots.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
+#include "core/vocabulary.h"
 
 void FireAction(int slot) {
   if (!Slots[slot].Alive) {
@@ -23,5 +24,5 @@ void NextWeaponAction(int slot) {
       break;
     }
   }
-  if (slot >= 1 && slot <= MaxSlots) Controls[slot][5] = false;
+  if (slot >= 1 && slot <= MaxSlots) Controls[slot][ControlNextWeapon] = false;
 }

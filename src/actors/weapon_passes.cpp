@@ -9,6 +9,7 @@
 #include "actors/weapons.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "platform/app.h"
 #include "world/grid.h"
 
@@ -16,7 +17,7 @@ namespace {
 const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 const int SpinDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-bool FireHeld(int s) { return Controls[s][4]; }
+bool FireHeld(int s) { return Controls[s][ControlFire]; }
 
 // The glint at a bullet trace's end. The offsets are drawn whether or not it is seen, so that
 // what one machine sees never changes the next random number.

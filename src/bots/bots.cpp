@@ -10,6 +10,7 @@
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/grid.h"
@@ -32,7 +33,7 @@ double Unit() { return InputRandom(65536) / 65536.0; }
 bool InPickupRange(int32_t index) { return index >= 1 && index <= WorkingPickups; }
 
 void Walk(int slot, int dir) {
-  Controls[slot][dir > 0 ? 1 : 3] = true;
+  Controls[slot][dir > 0 ? ControlRight : ControlLeft] = true;
 }
 
 // A detour onto a pickup right beside the bot: straight there, no jump.
@@ -40,10 +41,10 @@ void StepOnto(int slot, int32_t target) {
   const int32_t x = Round(Slots[slot].X);
   if (x == target) return;
   bool* b = Controls[slot];
-  b[1] = x < target;
-  b[3] = x > target;
-  b[2] = false;
-  BotAction[slot] = 0;
+  b[ControlRight] = x < target;
+  b[ControlLeft] = x > target;
+  b[ControlJump] = false;
+  BotAction[slot] = ActionNone;
 }
 
 // A goal on another platform that no route reaches would hold the bot still until the rare
@@ -193,7 +194,7 @@ int32_t BestWeapon(int slot) {
 
 void BotCombat(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][5] = true;
+  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][ControlNextWeapon] = true;
   bool seen = false;
   if (IsWeapon(s.Weapon) && Weapons[s.Weapon].AimedByBots) {
     const int32_t skill = SkillOf(s);
@@ -215,12 +216,12 @@ void BotCombat(int slot) {
       // The spinning and the bullet guns fire at every chance; the others by skill.
       const bool chance = InputRandom(60 - 12 * skill) == 0;
       if (!chance && s.Weapon != MachineGun && s.Weapon != SpinningGun && s.Weapon != HeavyGun) continue;
-      Controls[slot][4] = true;
+      Controls[slot][ControlFire] = true;
       if (s.Weapon >= Shotgun && s.Weapon != GrenadeLauncher) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
       s.Aim = std::clamp(s.Aim, 0, 127);
     }
   }
-  if (!seen && InputRandom(4) == 1) Controls[slot][4] = false;
+  if (!seen && InputRandom(4) == 1) Controls[slot][ControlFire] = false;
 }
 
 void ChooseGoal(int slot) {
@@ -254,14 +255,14 @@ void ChooseGoal(int slot) {
   }
   if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
     AddCandidate(s, Quad.X, Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
-  if (GameType == 3 && (s.Team == 1 || s.Team == 2)) {
+  if (GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
     const int own = s.Team, enemy = 3 - own;
     if (Flags[enemy].Carrier == 0)
       AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
     if (Flags[enemy].Carrier == slot)
       AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, 'f');
   }
-  if (GameType == 4)
+  if (GameType == GamePoints)
     for (int i = 1; i <= ControlPointCount && i <= MaxControlPoints; ++i) {
       const ControlPoint& p = ControlPoints[i];
       if (p.Owner != s.Team) AddCandidate(s, 10 * p.Column + 5, 10 * p.Row + 11, 280, i, 't');
@@ -300,7 +301,7 @@ bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column) {
       if (!found || distance < bestDistance) {
         found = true;
         bestDistance = distance;
-        action = 21 + a;
+        action = ActionBotJump + a;
         column = c;
       }
     }
@@ -331,7 +332,7 @@ void RunBot(int slot) {
   BotWork& b = s.BotState;
   BotCombat(slot);
   if (!s.Alive) {
-    if (InputRandom(60) == 1) Controls[slot][4] = true;
+    if (InputRandom(60) == 1) Controls[slot][ControlFire] = true;
     return;
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;

@@ -7,6 +7,7 @@
 #include "actors/slots.h"
 #include "actors/tuning.h"
 #include "core/mathx.h"
+#include "core/vocabulary.h"
 
 uint8_t StandCells[MapColumns][MapRows] = {};
 uint8_t PlatformOf[MapColumns][MapRows] = {};
@@ -112,7 +113,7 @@ void SimulateJumps() {
       const bool reachable = !CentreWalledOff(x, y);
       for (int a = 0; a < BotJumps; ++a) {
         int lx = 0, ly = 0;
-        const int to = reachable && SimulateJump(x, y, 21 + a, lx, ly) ? PlatformOfCell(lx, ly) : 0;
+        const int to = reachable && SimulateJump(x, y, ActionBotJump + a, lx, ly) ? PlatformOfCell(lx, ly) : 0;
         LandingTable[from][position][a] = static_cast<uint8_t>(to);
         ReachSet[from].Add(to);
       }

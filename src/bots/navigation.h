@@ -4,10 +4,11 @@
 // number of jumps between any two runs.
 #include <cstdint>
 
+#include "core/vocabulary.h"
 #include "world/grid.h"
 
 inline constexpr int MaxPlatforms = 200;
-inline constexpr int BotJumps = 21;       // actions 21..41
+inline constexpr int BotJumps = ActionBotJumpLast - ActionBotJump + 1;
 inline constexpr int MaxHops = 21;        // longer routes are not searched
 inline constexpr uint8_t NoHops = 255;    // more than MaxHops jumps, or never
 

@@ -7,7 +7,9 @@
 #include "bots/navigation.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/errors.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
@@ -19,8 +21,9 @@
 #include "world/map.h"
 
 int32_t GameTypeOfAction(int32_t code) {
-  static const int32_t Types[7] = {0, 6, 1, 3, 7, 4, 5};
-  return code >= 100 && code <= 106 ? Types[code - 100] : 0;
+  static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
+                                   GameRocketArena, GamePoints, GameHeads};
+  return code >= MenuStartFirst && code <= MenuStartLast ? Types[code - MenuStartFirst] : GameDeathMatch;
 }
 
 void StartMatch() {
@@ -94,13 +97,13 @@ void StartLocalMatch(int32_t code) {
   }
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
-    if (code != 100 && code != 104) Slots[i].Colour = SlotColour[i] - 1;
+    if (!IsFreeForAll(GameTypeOfAction(code))) Slots[i].Colour = SlotColour[i] - 1;
   }
   ReplayRecording = true;
   ReplayActive = true;
   FrontEndMode = false;
   GameType = GameTypeOfAction(code);
-  if (GameType == 5) ComputerCount = 0;
+  if (GameType == GameHeads) ComputerCount = 0;
   try {
     StartMatch();
     BuildBackground();
@@ -116,16 +119,16 @@ void MenuAction(int32_t code) {
   PanelPos = 0;
   MatchOver = false;
   ReplayNameFieldVisible = false;
-  if (code >= 0 && code <= 3) {
+  if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = code + 2;
-  } else if (code == 4) {
-    KeyDown[255] = true;
-  } else if (code == 99 || code == 98) {
-    PlayReplay(code == 98);
-  } else if (code >= 100 && code <= 106) {
+  } else if (code == MenuQuit) {
+    KeyDown[VkQuitRequest] = true;
+  } else if (code == MenuPlayReplay || code == MenuFrontEnd) {
+    PlayReplay(code == MenuFrontEnd);
+  } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
-  } else if (code == 120) {
+  } else if (code == MenuNetworkMatch) {
     NetworkGame = true;
     NetHold = 0;
     FrontEndMode = false;
@@ -135,7 +138,7 @@ void MenuAction(int32_t code) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());
       NetworkGame = false;
-      MenuAction(98);
+      MenuAction(MenuFrontEnd);
       return;
     }
     // A cancelled dialog has already gone back to the menu.

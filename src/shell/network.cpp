@@ -112,7 +112,7 @@ void StartNetworkMatch() {
   if (!DXPlay1.Opened()) {
     // Cancelled: back to the menu rather than a match that waits for nobody.
     NetworkGame = false;
-    MenuAction(98);
+    MenuAction(MenuFrontEnd);
     return;
   }
   if (!DXPlay1.IsHost()) AdoptNetworkSetup(DXPlay1.HostSetup());
