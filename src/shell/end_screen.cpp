@@ -9,6 +9,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/surface.h"
 #include "replay/save.h"
 #include "rules/flags.h"
@@ -32,7 +33,7 @@ void BackToFrontEnd() {
   MenuScreen = 1;
   MenuSlide = 90;
   DXWaveList1.Play("kvdead", 0, 0);
-  MenuAction(98);
+  MenuAction(MenuFrontEnd);
 }
 
 void Text(int32_t x, int32_t y, const std::string& text) {
@@ -69,7 +70,7 @@ void SlotTable() {
   Surface& s = DXDraw1.Back;
   int32_t gx = 0, gy = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] != 2) continue;
+    if (SlotKind[i] != SlotComputer) continue;
     const PlayerSlot& p = Slots[i];
     GoalPoint(p.BotState, gx, gy);
     const int32_t fx = Round(p.X), fy = Round(p.Y);

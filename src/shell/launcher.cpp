@@ -188,7 +188,7 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Replay = value("the name of a file in replays");
     } else if (a == "--mode") {
       o.Mode = value("a game: dm, team, rail, ctf, rocket, points or heads");
-      if (LocalStartCode(o.Mode) == 0) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
+      if (LocalStartCode(o.Mode) == NoLocalStart) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
     } else {
       throw std::runtime_error("unknown option \"" + a + "\" (try --help)");
     }
@@ -314,7 +314,7 @@ int RunGame(int argc, char** argv) {
       DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
     }
     GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
-    form.FirstAction = 120;
+    form.FirstAction = MenuNetworkMatch;
   }
   if (opt.Frames != 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};

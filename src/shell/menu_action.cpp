@@ -4,9 +4,12 @@
 #include <string>
 
 #include "actors/slots.h"
+#include "bots/navigation.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/errors.h"
 #include "replay/map_section.h"
 #include "rules/score_panel.h"
@@ -19,8 +22,9 @@
 #include "world/map.h"
 
 int32_t GameTypeOfAction(int32_t code) {
-  static const int32_t Types[7] = {0, 6, 1, 3, 7, 4, 5};
-  return code >= 100 && code <= 106 ? Types[code - 100] : 0;
+  static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
+                                   GameRocketArena, GamePoints, GameHeads};
+  return code >= MenuStartFirst && code <= MenuStartLast ? Types[code - MenuStartFirst] : GameDeathMatch;
 }
 
 void StartMatch() {
@@ -28,6 +32,7 @@ void StartMatch() {
   ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
   MatchClockRunning = true;
   LoadMatchMap();
+  BuildNavigation();
 }
 
 namespace {
@@ -86,11 +91,11 @@ void StartLocalMatch(int32_t code) {
   }
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
-    if (code != 100 && code != 104) Slots[i].Colour = SlotColour[i] - 1;
+    if (!IsFreeForAll(GameTypeOfAction(code))) Slots[i].Colour = SlotColour[i] - 1;
   }
   Mode = MatchMode::Local;
   GameType = GameTypeOfAction(code);
-  if (GameType == 5) ComputerCount = 0;
+  if (GameType == GameHeads) ComputerCount = 0;
   try {
     StartMatch();
     BuildBackground();
@@ -106,23 +111,23 @@ void MenuAction(int32_t code) {
   PanelPos = 0;
   MatchOver = false;
   ReplayNameFieldVisible = false;
-  if (code >= 0 && code <= 3) {
+  if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = code + 2;
-  } else if (code == 4) {
-    KeyDown[255] = true;
-  } else if (code == 99 || code == 98) {
-    PlayReplay(code == 98);
-  } else if (code >= 100 && code <= 106) {
+  } else if (code == MenuQuit) {
+    KeyDown[VkQuitRequest] = true;
+  } else if (code == MenuPlayReplay || code == MenuFrontEnd) {
+    PlayReplay(code == MenuFrontEnd);
+  } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
-  } else if (code == 120) {
+  } else if (code == MenuNetworkMatch) {
     NetHold = 0;
     try {
       StartNetworkMatch();
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());
-      MenuAction(98);
+      MenuAction(MenuFrontEnd);
       return;
     }
     // A cancelled dialog has already gone back to the menu.

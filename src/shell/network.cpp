@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "actors/slots.h"
+#include "bots/navigation.h"
 #include "core/controls.h"
 #include "core/random.h"
 #include "core/replay_files.h"
@@ -111,7 +112,7 @@ void StartNetworkMatch() {
   MouseLeft = MouseRight = false;
   if (!DXPlay1.Opened()) {
     // Cancelled: back to the menu rather than a match that waits for nobody.
-    MenuAction(98);
+    MenuAction(MenuFrontEnd);
     return;
   }
   if (!DXPlay1.IsHost()) AdoptNetworkSetup(DXPlay1.HostSetup());
@@ -124,6 +125,7 @@ void StartNetworkMatch() {
   NetPending = NetReceived = false;
   NetWaitingTicks = 0;
   LoadMatchMap();
+  BuildNavigation();
 }
 
 void NetworkClientStart() {

@@ -3,6 +3,7 @@
 #include "core/components.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "world/grid.h"
 #include "world/map_objects.h"
 #include "world/match_seed.h"
@@ -51,12 +52,12 @@ int TileEdgeCode(int x, int y, bool (*same)(int x, int y)) {
 }
 
 void SubstituteForGameType(int32_t gameType) {
-  if (gameType == 1 || gameType == 2) {
+  if (IsRailGame(gameType)) {
     Replace(11, 18, 19);
     Replace(20, 25, 24);
   }
-  if (gameType == 7) Replace(11, 25, 0);
-  if (gameType == 2) {
+  if (gameType == GameRocketArena) Replace(11, 25, 0);
+  if (gameType == GameRailNoItems) {
     Replace(30, 35, 0);
     Replace(41, 41, 0);
   }

@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "world/doors.h"
 #include "world/grid.h"
-#include "world/navigation.h"
 
 std::string MapTexts[3];
 
@@ -93,7 +92,6 @@ void MarkTranslucentWalls() {
 void LoadMap(const MapFile& m) {
   CommitMap(m);
   MarkTranslucentWalls();
-  BuildNavigation();
 }
 
 void LoadSelectedMap(const MapBytesSink& toRecording) {
@@ -125,5 +123,4 @@ void LoadSelectedMap(const MapBytesSink& toRecording) {
     CommitMap(m);
   }
   MarkTranslucentWalls();
-  BuildNavigation();
 }
