@@ -7,7 +7,7 @@
 #include "world/map.h"
 #include "shipped_map.h"
 #include "world/map_list.h"
-#include "world/navigation.h"
+#include "bots/navigation.h"
 
 namespace {
 // The platform graph of a map load; the switchyard has the most standing cells of the shipped

@@ -19,7 +19,7 @@
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
 #include "world/map_list.h"
-#include "world/navigation.h"
+#include "bots/navigation.h"
 #include "world/pickups.h"
 
 namespace {
@@ -98,7 +98,7 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
       PlayerSlot& s = Bot(2, 100, 401, c.skill);
       s.Weapon = c.weapon;
       s.HasWeapon[c.weapon] = true;
-      s.Ammo[AmmoKind[c.weapon]] = 10;
+      s.Ammo[Weapons[c.weapon].Ammo] = 10;
       PlayerSlot& e = Fighter(3, c.enemyX, 401);
       if (c.team) e.Team = s.Team;
       BotCombat(2);

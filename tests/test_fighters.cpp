@@ -4,16 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "actors/damage.h"
 #include "actors/fighter_draw.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "actors/sound_at.h"
 #include "actors/visibility.h"
+#include "actors/weapons.h"
 #include "core/components.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
+#include "replay/sim_hash.h"
 #include "rules/rounds.h"
 #include "shell/input.h"
 #include "shell/menu_state.h"
@@ -539,6 +542,11 @@ class Drawing : public GameTest {
         out.push_back(d.Name + "@" + std::to_string(d.X));
     return out;
   }
+  // As the frame runs them: the marks drawn with the timers as they stand, then counted down.
+  static void HitMarksStep() {
+    DrawHitMarks();
+    CountDownHitMarks();
+  }
   std::vector<DrawRecord> Draws;
 };
 
@@ -692,7 +700,7 @@ TEST_F(Drawing, CornerMarksFrameTheAttackerWhileTheTimerRuns) {
   Slots[2].HitTimer = 1;  // the victim may be dead
   Slots[3].HitBy = 0;
   Slots[3].HitTimer = 5;
-  DrawFighters();
+  HitMarksStep();
   auto lu = Named("lu"), rd = Named("rd");
   ASSERT_EQ(lu.size(), 1u) << "an unknown attacker is not marked";
   EXPECT_EQ(lu[0].X, 84);
@@ -704,11 +712,11 @@ TEST_F(Drawing, CornerMarksFrameTheAttackerWhileTheTimerRuns) {
   a.Pose = 3;
   Slots[2].HitTimer = 1;
   Draws.clear();
-  DrawFighters();
+  HitMarksStep();
   EXPECT_EQ(Named("lu").at(0).X, 86);
   EXPECT_EQ(Named("ld").at(0).Y, 190);
   Draws.clear();
-  DrawFighters();
+  HitMarksStep();
   EXPECT_TRUE(Named("lu").empty());
 }
 
@@ -746,8 +754,31 @@ TEST_F(Drawing, AmmunitionIsCutToTheCapsEvenOutOfSight) {
     for (bool& v : col) v = false;
   PlayerSlot& s = Fighter(2, 300, 201);
   for (int& a : s.Ammo) a = 999;
-  DrawFighters();
+  CapAmmunition();
   EXPECT_EQ(s.Ammo[0], 999);
   const int caps[7] = {999, 50, 250, 30, 30, 50, 250};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(s.Ammo[k], caps[k]) << k;
+}
+
+// Every fighter drawing of a frame only reads: with hit marks running, ammunition past the caps
+// and a fighter in every pose, the simulated state is the same afterwards.
+TEST_F(Drawing, FighterDrawingChangesNothingSimulated) {
+  HumanCount = 2;
+  for (int pose : {PoseStanding, PoseTakingOff, PoseLanding, PoseRolling, PoseWalking}) {
+    PlayerSlot& s = Fighter(pose + 1, 100 + 60 * pose, 201);
+    s.Pose = pose;
+    s.Weapon = pose * 2;
+    s.HitTimer = 3;
+    s.HitBy = 1;
+    s.Armour = 120;
+    for (int32_t& a : s.Ammo) a = 999;
+  }
+  const uint64_t before = SimHash();
+  DrawHitMarks();
+  DrawFighters();
+  DrawFrontHands();
+  DrawStatusPanels();
+  DrawAimingMarks();
+  EXPECT_FALSE(Named("lu").empty());
+  EXPECT_EQ(SimHash(), before);
 }

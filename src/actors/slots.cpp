@@ -4,6 +4,7 @@
 
 #include "actors/sound_at.h"
 #include "actors/death_effects.h"
+#include "actors/movement.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -24,7 +25,7 @@ void ClearBotWork(BotWork& b) {
 
 void OnlyTheBasicWeapon(PlayerSlot& s) {
   std::fill(std::begin(s.HasWeapon), std::end(s.HasWeapon), false);
-  s.HasWeapon[1] = true;
+  s.HasWeapon[BoltPistol] = true;
 }
 }  // namespace
 
@@ -45,8 +46,8 @@ void ResetSlotsForMatch() {
     s.Armour = s.Frags = s.Killer = s.Charge = s.Health = 0;
     s.TraceEndX = s.TraceEndY = s.TraceStartX = s.TraceStartY = 0;
     s.FireDelay = 0;
-    s.Pose = 0;
-    s.Weapon = 1;
+    s.Pose = PoseStanding;
+    s.Weapon = BoltPistol;
     s.Facing = 1;
     s.Frame = 1;
     s.Aim = 45;
@@ -74,8 +75,8 @@ bool Respawn(int slot, int32_t point) {
   s.Aim = 65;
   s.HitTimer = s.HitBy = 0;
   s.FireDelay = 1;
-  s.Pose = 0;
-  s.Weapon = 1;
+  s.Pose = PoseStanding;
+  s.Weapon = BoltPistol;
   s.VX = s.VY = 0;
   s.X = SpawnPoints[point].X;
   s.Y = SpawnPoints[point].Y - 16;
@@ -86,11 +87,11 @@ bool Respawn(int slot, int32_t point) {
   s.BotState.Following = 0;
   PlaySoundAtPoint("iliveagain", s.X, s.Y);
   if (GameType == GameRocketArena) {
-    for (int w = 0; w <= 9; ++w) {
-      if (w == 1) continue;
-      bool owned = ArenaWeapons[w == 0 ? 9 : w - 1] != 0;
+    for (int w = 0; w < WeaponCount; ++w) {
+      if (w == BoltPistol) continue;
+      bool owned = ArenaWeapons[w == OrbCannon ? 9 : w - 1] != 0;
       s.HasWeapon[w] = owned;
-      if (owned) s.Ammo[AmmoKind[w]] = MaxAmmo[AmmoKind[w]];
+      if (owned) s.Ammo[Weapons[w].Ammo] = AmmoKinds[Weapons[w].Ammo].Cap;
     }
   }
   return true;
@@ -122,7 +123,7 @@ void FighterDeath(int slot) {
   s.HitBy = s.Killer;
   s.HitTimer = 50;
   s.FireDelay = 0;
-  s.Weapon = 1;
+  s.Weapon = BoltPistol;
   s.Charge = 0;
   // A death with no known source costs the victim, like a suicide.
   int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;

@@ -1,5 +1,5 @@
 #pragma once
-// The fighters: eleven slot records, 0 the scratch fighter of the route analysis, 1..10 in play,
+// The fighters: eleven slot records, 1..10 in play (0 is unused, kept for the records' layout),
 // and their life cycle: match reset, spawning, death and frag ranking.
 #include <cstdint>
 

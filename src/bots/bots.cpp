@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "actors/slots.h"
+#include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -13,7 +14,7 @@
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/grid.h"
-#include "world/navigation.h"
+#include "bots/navigation.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
 
@@ -183,10 +184,10 @@ bool ClearLine(double x1, double y1, double x2, double y2) {
 int32_t BestWeapon(int slot) {
   const PlayerSlot& s = Slots[slot];
   int32_t best = 0, preference = 0;
-  for (int i = 0; i <= 9; ++i)
-    if (s.HasWeapon[i] && s.Ammo[AmmoKind[i]] >= MinAmmo[i] && BotPreference[i] >= preference) {
+  for (int i = 0; i < WeaponCount; ++i)
+    if (s.HasWeapon[i] && HasAmmoForShot(s, i) && Weapons[i].BotPreference >= preference) {
       best = i;
-      preference = BotPreference[i];
+      preference = Weapons[i].BotPreference;
     }
   return best;
 }
@@ -195,7 +196,7 @@ void BotCombat(int slot) {
   PlayerSlot& s = Slots[slot];
   if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][ControlNextWeapon] = true;
   bool seen = false;
-  if (s.Weapon >= 0 && s.Weapon <= 9 && AimedByBots[s.Weapon]) {
+  if (IsWeapon(s.Weapon) && Weapons[s.Weapon].AimedByBots) {
     const int32_t skill = SkillOf(s);
     for (int t = 1; t <= MaxSlots; ++t) {
       const PlayerSlot& e = Slots[t];
@@ -214,9 +215,9 @@ void BotCombat(int slot) {
       s.Aim = std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
       // The spinning and the bullet guns fire at every chance; the others by skill.
       const bool chance = InputRandom(60 - 12 * skill) == 0;
-      if (!chance && s.Weapon != 4 && s.Weapon != 5 && s.Weapon != 8) continue;
+      if (!chance && s.Weapon != MachineGun && s.Weapon != SpinningGun && s.Weapon != HeavyGun) continue;
       Controls[slot][ControlFire] = true;
-      if (s.Weapon >= 2 && s.Weapon != 6) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
+      if (s.Weapon >= Shotgun && s.Weapon != GrenadeLauncher) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
       s.Aim = std::clamp(s.Aim, 0, 127);
     }
   }
@@ -240,8 +241,8 @@ void ChooseGoal(int slot) {
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const WeaponPickup& w = WeaponPickups[i];
-    if (!w.Present || w.Weapon < 0 || w.Weapon > 9) continue;
-    AddCandidate(s, w.X + 2, w.Y + 11, PickupValue[w.Weapon] + (s.Weapon == 1 ? 400 : 0), i, 'w');
+    if (!w.Present || !IsWeapon(w.Weapon)) continue;
+    AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, 'w');
   }
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
@@ -249,7 +250,7 @@ void ChooseGoal(int slot) {
     if (MapCell(Round(e.X) / 10, Round(e.Y) / 10, Empty) == Empty) continue;
     // A fighter the bot already stands on counts as reached at once, and two bots choosing
     // each other that way would stand inside each other for good, neither in front to shoot.
-    if (std::abs(s.X - Round(Round(e.X) / 2.5) * 2.5) < 2.5) continue;
+    if (std::abs(s.X - Round(Round(e.X) / WalkStep) * WalkStep) < 2.5) continue;
     AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
   }
   if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
@@ -274,14 +275,14 @@ void ChooseGoal(int slot) {
   }
   // Nothing worth going to: stay put and look again next frame.
   if (best < 0) {
-    b.GoalX = Round(s.X / 2.5) * 2.5;
+    b.GoalX = Round(s.X / WalkStep) * WalkStep;
     b.GoalY = Round(s.Y);
     b.GoalKind = 'j';
     b.GoalIndex = 0;
     return;
   }
   const GoalCandidate& c = Candidates[best];
-  b.GoalX = Round(c.X / 2.5) * 2.5;
+  b.GoalX = Round(c.X / WalkStep) * WalkStep;
   b.GoalY = c.Y;
   b.GoalKind = c.Kind;
   b.GoalIndex = c.Index;

@@ -1,4 +1,5 @@
 // One frame of the game: the 33 phases of timer_run, and the tick that drives them.
+#include "actors/damage.h"
 #include "actors/fighter_draw.h"
 #include "actors/heads.h"
 #include "actors/movement.h"
@@ -141,6 +142,9 @@ void TForm1::RunFrame() {
   FighterLoop();
   // 18..21.
   GameTypeObjects();
+  DrawHitMarks();
+  CountDownHitMarks();
+  CapAmmunition();
   DrawFighters();
   if (GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();

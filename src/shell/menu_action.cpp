@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actors/slots.h"
+#include "bots/navigation.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -31,6 +32,7 @@ void StartMatch() {
   NetworkGame = false;
   MatchClockRunning = true;
   LoadCurrentMap();
+  BuildNavigation();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "actors/slots.h"
+#include "bots/navigation.h"
 #include "core/controls.h"
 #include "core/random.h"
 #include "core/replay_files.h"
@@ -126,6 +127,7 @@ void StartNetworkMatch() {
   NetPending = NetReceived = false;
   NetWaitingTicks = 0;
   LoadCurrentMap();
+  BuildNavigation();
 }
 
 void NetworkClientStart() {

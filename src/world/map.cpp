@@ -7,7 +7,6 @@
 #include "platform/files.h"
 #include "world/doors.h"
 #include "world/grid.h"
-#include "world/navigation.h"
 
 std::string MapTexts[3];
 
@@ -127,5 +126,4 @@ void LoadCurrentMap() {
     CommitMap(m);
   }
   MarkTranslucentWalls();
-  BuildNavigation();
 }

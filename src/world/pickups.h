@@ -48,9 +48,6 @@ extern AmmoPickup AmmoPickups[PickupListSize + 1];
 // Entries filled by the map, each at most WorkingPickups.
 extern int32_t MedPickupCount, WeaponPickupCount, ArmourPickupCount, AmmoPickupCount;
 
-inline constexpr int32_t WeaponPickupAmmo[10] = {50, 10, 10, 10, 50, 50, 5, 5, 50, 10};
-inline constexpr int32_t AmmoPickupAmount[7] = {0, 10, 50, 5, 5, 10, 50};
-
 // All four lists empty.
 void ClearPickupLists();
 // The cells the visibility test reads, from the pixel positions.

@@ -49,7 +49,7 @@ void ComputeHopDistances();
 int PlatformAt(double x, double y);
 // Platform of a cell; 0 off the map.
 int PlatformOfCell(int x, int y);
-// Flies jump `action` (21..41) from standing cell (x, y) with the scratch fighter, slot 0, by
+// Flies jump `action` (21..41) from standing cell (x, y) with a scratch fighter of its own, by
 // the fighters' own movement; false when it falls out of the map. (landX, landY) is the cell
 // its feet come to rest in.
 bool SimulateJump(int x, int y, int action, int& landX, int& landY);
