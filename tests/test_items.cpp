@@ -2,6 +2,7 @@
 
 #include "arena_fixture.h"
 #include "core/mathx.h"
+#include "core/vocabulary.h"
 #include "platform/sound.h"
 #include "shell/dump.h"
 #include "shell/match_reset.h"
@@ -56,10 +57,10 @@ class ItemsTest : public ArenaTest {
 TEST_F(ItemsTest, ObjectCodesBecomePickupsAfterTheGameTypeSubstitutes) {
   const int32_t codes[] = {11, 15, 20, 22, 30, 31, 32, 33, 35, 41, 42};
   struct { int32_t gameType; std::vector<int32_t> weapons, ammo; int meds, armour; bool quad; } cases[] = {
-      {0, {0, 5}, {1, 3}, 3, 2, true},
-      {1, {9, 9}, {5, 5}, 3, 2, true},
-      {2, {9, 9}, {5, 5}, 0, 0, false},
-      {7, {}, {}, 3, 2, true},
+      {GameDeathMatch, {0, 5}, {1, 3}, 3, 2, true},
+      {GameRailArena, {9, 9}, {5, 5}, 3, 2, true},
+      {GameRailNoItems, {9, 9}, {5, 5}, 0, 0, false},
+      {GameRocketArena, {}, {}, 3, 2, true},
   };
   for (auto c : cases) {
     for (int i = 0; i < 11; ++i) MapGrid(i, 10) = codes[i];

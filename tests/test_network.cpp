@@ -12,6 +12,7 @@
 #include "actors/slots.h"
 #include "core/controls.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
@@ -208,7 +209,7 @@ class NetworkMatch : public GameTest {
     WriteAllBytes("maps/flat.kvm", EncodeCurrentMap(m));
     MapList = {"", "flat.kvm"};
     SelectedMap = 1;
-    GameType = 0;
+    GameType = GameDeathMatch;
     FragLimit = TimeLimit = 0;
   }
   void TearDown() override {
@@ -226,7 +227,7 @@ class NetworkMatch : public GameTest {
     c.Port = 0;
     c.PlayerName = "Host";
     DXPlay1.Preset = c;
-    MenuAction(120);
+    MenuAction(MenuNetworkMatch);
     ASSERT_TRUE(OverNetwork());
     ASSERT_EQ(LocalSlot, 1);
     Peer.Join("127.0.0.1", DXPlay1.Port(), "Guest");
@@ -239,7 +240,7 @@ class NetworkMatch : public GameTest {
     c.Port = host.Port();
     c.PlayerName = "Guest";
     DXPlay1.Preset = c;
-    MenuAction(120);
+    MenuAction(MenuNetworkMatch);
     ASSERT_TRUE(OverNetwork());
   }
   void ClientSends(uint8_t buttons, uint8_t aim) {

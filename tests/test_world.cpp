@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
@@ -173,12 +174,12 @@ TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
   std::vector<uint8_t> old = OldFile({{0, 31}, {1, 24}, {48, 9}});
   for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*>{&old, nullptr}) {
     Select("m.kvm", bytes ? *bytes : EncodeCurrentMap(current));
-    MenuAction(100);
+    MenuAction(MenuStartDeathMatch);
     std::string recorded = DumpMapJson();
     RecordFile.Flush();
     ReplayList = {"last.kvr"};
     SelectedReplay = 0;
-    MenuAction(99);
+    MenuAction(MenuPlayReplay);
     EXPECT_EQ(DumpMapJson(), recorded) << (bytes ? "old" : "current");
   }
 }
@@ -242,7 +243,7 @@ TEST_F(WorldTest, TextureStampsThenTilesDrawTheGeneratorInOrder) {
 
 TEST_F(WorldTest, SpawnPointsAndObjectCodesLeaveTheGrid) {
   Load("spawns.kvm", EncodeCurrentMap(MapFromRows({"S..S", "7e.Q", ".S.h"})));
-  GameType = 7;  // Rocket Arena: no weapon or ammunition pickups
+  GameType = GameRocketArena;  // Rocket Arena: no weapon or ammunition pickups
   BuildBackground();
   ASSERT_EQ(SpawnPointCount, 3);
   const SpawnPoint want[] = {{5, 5}, {15, 25}, {35, 5}};
@@ -322,7 +323,7 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
       EXPECT_EQ(count[44], 1) << MapList[i] << " Red bases";
       EXPECT_GE(count[45], 3) << MapList[i] << " control points";
     }
-    GameType = 0;
+    GameType = GameDeathMatch;
     BuildBackground();
     EXPECT_GE(SpawnPointCount, 8) << MapList[i];
   }
