@@ -424,7 +424,7 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
 TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   FreshMatch();
   GameType = GameRocketArena;
-  for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? 1 : 2;
+  for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
   for (uint8_t& w : ArenaWeapons) w = 0;
   ArenaWeapons[6] = 1;  // weapon 7
   ArenaWeapons[9] = 1;  // weapon 0

@@ -4,10 +4,21 @@
 
 inline constexpr int MaxDoors = 50, MaxButtons = 50;
 
+// DoorRecord::Motion.
+enum DoorMotion : int32_t { DoorClosing = -1, DoorStill = 0, DoorOpening = 1 };
+// The flag bits of the map file's door and button records, each a thing the part does not do.
+enum DoorFlag : uint8_t { DoorStays = 1, DoorNoApproach = 2 };
+enum ButtonFlag : uint8_t { ButtonNoClose = 1, ButtonNoOpen = 2 };
+// ButtonRecord::Kind, the picture row. A cyan button never hangs on a wall: it stands on the
+// floor or free.
+enum ButtonKind : int32_t { ButtonRed = 1, ButtonGreen = 2, ButtonCyan = 3 };
+// ButtonRecord::Mount: where the button sits, which picks its picture and its press zone.
+enum ButtonMountCode : int32_t { MountLeftWall = 1, MountCeiling = 2, MountRightWall = 3, MountFloor = 4, MountFree = 5 };
+
 struct DoorRecord {
   bool FullyOpen;
   int32_t Opening;  // pixels, 0 closed .. Length * 10 open
-  int32_t Motion;   // +1 opening, -1 closing, 0 still
+  int32_t Motion;   // DoorMotion
   uint8_t X, Y, Length;
   int32_t Hold;
   uint8_t Wait;     // tens of frames
@@ -17,9 +28,9 @@ struct DoorRecord {
 
 struct ButtonRecord {
   uint8_t X, Y;
-  uint8_t Kind;        // 1..3
+  uint8_t Kind;        // ButtonKind
   uint8_t PressTimer;
-  uint8_t Mount;       // 1 left wall, 2 ceiling, 3 right wall, 4 floor, 5 free
+  uint8_t Mount;       // ButtonMountCode
   uint8_t Door;        // 1..DoorCount; 0 means the button works no door
   bool CanOpen;
   bool CanClose;
