@@ -11,7 +11,7 @@
 #include "bots/bots.h"
 #include "core/mathx.h"
 #include "core/random.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "shell/input.h"
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
