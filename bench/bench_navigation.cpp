@@ -7,15 +7,14 @@
 #include "world/map.h"
 #include "shipped_map.h"
 #include "world/map_list.h"
-#include "world/navigation.h"
+#include "bots/navigation.h"
 
 namespace {
 // The platform graph of a map load; the switchyard has the most standing cells of the shipped
 // maps, so the most jumps to fly.
 void Navigation(benchmark::State& st, const char* map) {
   if (!SelectShippedMap(st, map)) return;
-  ReplayActive = ReplayRecording = false;
-  LoadCurrentMap();
+  LoadSelectedMap();
   for (auto _ : st) {
     BuildNavigation();
     benchmark::DoNotOptimize(HopDistance[1][1]);

@@ -22,7 +22,7 @@ class ArenaTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    FrontEndMode = true;  // silent
+    Mode = MatchMode::FrontEnd;  // silent
     ClearSimulatedState();
     for (auto& column : VisibleCells)
       for (bool& cell : column) cell = true;

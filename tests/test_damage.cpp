@@ -37,18 +37,18 @@ TEST_F(ArenaTest, QuadTriplesAndGodCancelsButBothStillBleedAndMark) {
     Quad.Holder = 1;
     God.Taken = c.god;
     God.Holder = 2;
-    HitByWeapon(1, 2, 9);
+    HitByWeapon(1, 2, RailGun);
     EXPECT_EQ(v.Health, c.healthAfter);
     EXPECT_EQ(v.HitTimer, 10);
     EXPECT_EQ(v.HitBy, 1);
     EXPECT_EQ(v.Killer, 1);
-    EXPECT_EQ(ActiveBloodCount(), WeaponBloodDrops[9]);
+    EXPECT_EQ(ActiveBloodCount(), Weapons[RailGun].Hit.BloodDrops);
   }
   // A power-up held by someone else changes nothing.
   Quad.Holder = 3;
   God.Taken = false;
   PlayerSlot& v = Fighter(2, 100, 100);
-  HitByWeapon(1, 2, 4);
+  HitByWeapon(1, 2, MachineGun);
   EXPECT_EQ(v.Health, 93);
 }
 

@@ -3,12 +3,19 @@
 // platforms, and maps that overflow the tables.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <map>
+#include <string>
 
 #include "actors/slots.h"
 #include "bots/bots.h"
+#include "core/hash.h"
+#include "game_fixture.h"
 #include "world/grid.h"
-#include "world/navigation.h"
+#include "world/map.h"
+#include "world/map_list.h"
+#include "bots/navigation.h"
 
 namespace {
 // Row r of the text is map row `top` + r ('#' wall, '-' ledge).
@@ -204,4 +211,54 @@ TEST(Navigation, CrowdedAndOpenMapsNeverWritePastTheTables) {
   EXPECT_EQ(LandingTable[1][1][0], 1);
   EXPECT_EQ(LandingTable[1][1][20], 0) << "the fastest jump off a single cell falls out of the map";
   EXPECT_FALSE(ReachSet[1].Has(2));
+}
+
+namespace {
+// Everything the graph holds, as one number.
+uint64_t GraphPrint() {
+  StateHash h;
+  for (int x = 0; x < MapColumns; ++x) {
+    h.Add(StandCells[x]);
+    h.Add(PlatformOf[x]);
+    h.Add(PositionOf[x]);
+  }
+  for (const CellPoint& p : PlatformStart) {
+    h.Add(p.X);
+    h.Add(p.Y);
+  }
+  h.Add(PlatformCount);
+  for (auto& platform : LandingTable)
+    for (auto& position : platform) h.Add(position);
+  for (const PlatformSet& s : ReachSet) h.Add(s.Bits);
+  for (auto& row : HopDistance) h.Add(row);
+  return h.Value;
+}
+
+class ShippedGraphTest : public GameTest {};
+}  // namespace
+
+// The graph of every shipped map, fingerprinted from the build whose bots the reference matches
+// were recorded with. A fault in the scratch flights (a field left over from the last jump, a
+// step missed) moves some landing and shows here; a change of a shipped map needs new prints.
+TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
+  const std::map<std::string, uint64_t> prints = {
+      {"altars.kvm", 0x965f10b149d799faULL},     {"crossroads.kvm", 0xabc4502004127be7ULL},
+      {"foundry.kvm", 0x7b0fe705a3dcffa3ULL},    {"glasshouse.kvm", 0x94db2065bd106a42ULL},
+      {"oldtown.kvm", 0x46f9dc396f742182ULL},    {"pit.kvm", 0xd3a500fd011cb40dULL},
+      {"switchyard.kvm", 0x9e440d68adc8d2ccULL}, {"towers.kvm", 0xac70a384986ad0a5ULL},
+      {"twinbase.kvm", 0xcaee542ffb8b26ddULL},
+  };
+  std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+  ListMaps();
+  ASSERT_EQ(MapList.size(), prints.size() + 1);
+  for (size_t i = 1; i < MapList.size(); ++i) {
+    SelectedMap = static_cast<int>(i);
+    LoadSelectedMap();
+    BuildNavigation();
+    ASSERT_TRUE(prints.count(MapList[i])) << MapList[i];
+    EXPECT_EQ(GraphPrint(), prints.at(MapList[i])) << MapList[i];
+  }
+  // Later tests start from no map.
+  MapList.assign(1, "");
+  SelectedMap = 0;
 }

@@ -59,12 +59,12 @@ TEST_F(ArenaTest, BulletsAndBoltsHitOneBodyButNeverTheirFirer) {
   PlayerSlot& v = Fighter(2, 160, 200);
   SpawnBullet(1);
   for (int f = 0; f < 10; ++f) UpdateBullets();
-  EXPECT_EQ(v.Health, 100 - WeaponDamage[8]);
+  EXPECT_EQ(v.Health, 100 - Weapons[HeavyGun].Hit.Damage);
   EXPECT_EQ(Slots[1].Health, 100);
   v.Health = 100;
   SpawnBolt(1);
   for (int f = 0; f < 20; ++f) UpdateBolts();
-  EXPECT_EQ(v.Health, 100 - WeaponDamage[1]);
+  EXPECT_EQ(v.Health, 100 - Weapons[BoltPistol].Hit.Damage);
   EXPECT_FALSE(Bolts[1].Active);
 }
 
@@ -156,7 +156,7 @@ TEST_F(ArenaTest, ADirectRocketHitMakesNoSplash) {
   PlayerSlot& beside = Fighter(3, 152, 190);
   SpawnRocket(1);
   for (int f = 0; f < 20 && Rockets[1].Flying; ++f) UpdateRockets();
-  EXPECT_EQ(hit.Health, 100 - WeaponDamage[7]);
+  EXPECT_EQ(hit.Health, 100 - Weapons[RocketLauncher].Hit.Damage);
   EXPECT_EQ(beside.Health, 100);
   EXPECT_EQ(Rockets[1].BlastKind, 0);
 }
@@ -195,7 +195,7 @@ TEST_F(ArenaTest, OnlyFastGrenadesHitFighters) {
     g.VX = speed;
     g.VY = -0.25;  // gravity brings it to 0 before the test
     UpdateGrenades();
-    EXPECT_EQ(v.Health, speed > 2.5 ? 100 - WeaponDamage[7] : 100) << speed;
+    EXPECT_EQ(v.Health, speed > 2.5 ? 100 - Weapons[RocketLauncher].Hit.Damage : 100) << speed;
     EXPECT_EQ(g.Flying, speed > 2.5 ? 0 : 1) << speed;
   }
 }

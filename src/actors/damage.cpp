@@ -4,6 +4,7 @@
 
 #include "actors/death_effects.h"
 #include "actors/slots.h"
+#include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
@@ -11,19 +12,20 @@
 #include "world/powerups.h"
 
 void HitByWeapon(int attacker, int victim, int w) {
-  if (w < 0 || w > 10) return;
+  if (!IsWeapon(w) && w != OrbArc) return;
+  const HitInfo& hit = HitOf(w);
   PlayerSlot& v = Slots[victim];
   v.HitTimer = 10;
   v.HitBy = attacker;
   int32_t m = 1;
   if (HoldsPowerUp(Quad, attacker)) m = 3;
   if (HoldsPowerUp(God, victim)) m = 0;
-  for (int i = 0; i < WeaponBloodDrops[w]; ++i) {
+  for (int i = 0; i < hit.BloodDrops; ++i) {
     double x = v.X + Random(10) - 5;
     double y = v.Y - Random(9) - 10;
     SpawnBlood(v.Facing, x, y);
   }
-  RawDamage(victim, attacker, m * WeaponDamage[w]);
+  RawDamage(victim, attacker, m * hit.Damage);
 }
 
 void RawDamage(int victim, int attacker, int32_t d) {
@@ -38,6 +40,11 @@ void RawDamage(int victim, int attacker, int32_t d) {
   }
   v.Health -= d;
   v.Killer = attacker;
+}
+
+void CountDownHitMarks() {
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (Slots[i].HitTimer > 0) Slots[i].HitTimer -= 1;
 }
 
 void SpawnDeathGibs(int slot) { SpawnGibs(MeatLevel, Slots[slot].X, Slots[slot].Y); }

@@ -14,9 +14,6 @@
 bool DrawnFlag[11];
 
 namespace {
-constexpr int WeaponHeight[10] = {8, 7, 7, 7, 5, 6, 6, 8, 7, 7};
-constexpr int BackHand[10] = {0, 8, 7, 7, 4, 5, 5, 7, 6, 7};
-constexpr int FrontHand[10] = {0, 2, -1, -1, 0, -1, -1, -3, -2, -2};
 constexpr int StandFrames[7] = {1, 1, 2, 3, 3, 2, 1};
 constexpr int WalkFrames[7] = {1, 1, 1, 2, 2, 3, 3};
 
@@ -24,24 +21,25 @@ Surface& Screen() { return DXDraw1.Back; }
 
 // Animation tables are read only within 1..6.
 int Anim(const int (&table)[7], int frame) { return table[std::clamp(frame, 1, 6)]; }
-// Weapon tables likewise within 0..9.
-int WeaponIndex(int w) { return std::clamp(w, 0, 9); }
-bool OnFeet(const PlayerSlot& s) { return s.Pose == 0 || s.Pose == 4; }
+// Weapon rows likewise within the table.
+int WeaponIndex(int w) { return std::clamp(w, 0, WeaponCount - 1); }
+bool OnFeet(const PlayerSlot& s) { return s.Pose == PoseStanding || s.Pose == PoseWalking; }
 
 // Armour 1..100 green, 101..150 yellow, 151 and up red.
 char ArmourLetter(int armour) {
   int n = std::clamp((armour - 1) / 50, 1, 3);
   return "gyr"[n - 1];
 }
+}  // namespace
 
-void DrawCornerMarks() {
+void DrawHitMarks() {
   for (int i = 1; i <= MaxSlots; ++i) {
-    PlayerSlot& v = Slots[i];
+    const PlayerSlot& v = Slots[i];
     if (v.HitTimer <= 0) continue;
     // A mark needs an attacker: a death with no known source frames nobody.
     if (IsFighterSlot(v.HitBy)) {
       const PlayerSlot& a = Slots[v.HitBy];
-      bool rolls = a.Pose == 3;
+      bool rolls = a.Pose == PoseRolling;
       int in = rolls ? 5 : 3;
       int top = Round(a.Y - 30), bottom = rolls ? Round(a.Y - 11) : Round(a.Y - 4);
       int left = Round(a.X - 19) + in, right = Round(a.X + 11) - in;
@@ -50,10 +48,10 @@ void DrawCornerMarks() {
       DXImageList1.Draw(Screen(), "ld", left, bottom, 0);
       DXImageList1.Draw(Screen(), "rd", right, bottom, 0);
     }
-    v.HitTimer -= 1;
   }
 }
 
+namespace {
 bool InSight(int slot, const PlayerSlot& s) {
   if (slot == 1) return true;
   int c = Round(s.X) / 10;
@@ -67,37 +65,37 @@ void DrawHand(const PlayerSlot& s, int distance, double lift) {
 
 bool WeaponFiring(const PlayerSlot& s) {
   switch (s.Weapon) {
-    case 5: return s.Charge > 20 && s.Charge % 2 == 0;
-    case 2: return s.FireDelay > 17;
-    case 3: return s.FireDelay > 29;
-    case 4: return s.FireDelay > 1;
+    case SpinningGun: return s.Charge > 20 && s.Charge % 2 == 0;
+    case Shotgun: return s.FireDelay > 17;
+    case DoubleShotgun: return s.FireDelay > 29;
+    case MachineGun: return s.FireDelay > 1;
     default: return false;
   }
 }
 
 void DrawFighter(int slot) {
-  PlayerSlot& s = Slots[slot];
+  const PlayerSlot& s = Slots[slot];
   DrawnFlag[slot] = true;
   const int d = s.Facing == -1 ? 0 : 1;
   const int x0 = Round(s.X - 10), y0 = Round(s.Y - 25);
   const int c = s.Colour;
   switch (s.Pose) {
-    case 1:
-    case 2: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
-    case 3: DXImageList1.Draw(Screen(), "kv_krut", x0, y0 - 9, 8 * c + s.Frame - 1); break;
-    case 0: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1); break;
-    case 4: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1); break;
+    case PoseTakingOff:
+    case PoseLanding: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
+    case PoseRolling: DXImageList1.Draw(Screen(), "kv_krut", x0, y0 - 9, 8 * c + s.Frame - 1); break;
+    case PoseStanding: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1); break;
+    case PoseWalking: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1); break;
     default: break;
   }
   if (!OnFeet(s)) return;
-  const int w = WeaponIndex(s.Weapon);
-  DrawHand(s, BackHand[w], 18);
+  const WeaponInfo& w = Weapons[WeaponIndex(s.Weapon)];
+  DrawHand(s, w.BackHand, 18);
   if (s.Armour > 0) {
     std::string badge = {'b', ArmourLetter(s.Armour), d ? 'r' : 'l'};
     DXImageList1.Draw(Screen(), badge, x0, y0 - 1, 0);
   }
-  std::string name = (d ? "w" : "ww") + std::to_string(w) + (WeaponFiring(s) ? "a" : "");
-  DXImageList1.DrawRotate(Screen(), name, Round(s.X), Round(s.Y - 17), 30, WeaponHeight[w], 0, 0.5, 0.5,
+  std::string name = (d ? "w" : "ww") + std::to_string(WeaponIndex(s.Weapon)) + (WeaponFiring(s) ? "a" : "");
+  DXImageList1.DrawRotate(Screen(), name, Round(s.X), Round(s.Y - 17), 30, w.Height, 0, 0.5, 0.5,
                           d ? s.Aim - 64 : 64 - s.Aim);
 }
 
@@ -141,9 +139,11 @@ void DrawPanel(const PlayerSlot& s, const PanelLayout& l) {
     DXImageList1.Draw(Screen(), std::string{'b', ArmourLetter(s.Armour)}, l.Armour, Row, 0);
     DrawNumber(s.Armour, l.ArmourDigits, Row);
   }
-  if (w != 1) {
-    DrawNumber(s.Ammo[AmmoKind[w]], l.AmmoDigits, Row);
-    DXImageList1.Draw(Screen(), "patrons", l.Patrons, 460, AmmoKind[w] - 1);
+  if (w != BoltPistol) {
+    const int32_t kind = Weapons[w].Ammo;
+    DrawNumber(s.Ammo[kind], l.AmmoDigits, Row);
+    // The icons start with the first kind that runs out.
+    DXImageList1.Draw(Screen(), "patrons", l.Patrons, 460, kind - AmmoShells);
   }
   int lead = DrawNumber(static_cast<int>(std::min<long long>(std::llabs(s.Frags), 999)), l.FragDigits, 10);
   if (s.Frags < 0) DXImageList1.Draw(Screen(), "minus", l.FragDigits[lead] - 10, 20, 0);
@@ -151,21 +151,17 @@ void DrawPanel(const PlayerSlot& s, const PanelLayout& l) {
 }  // namespace
 
 void DrawFighters() {
-  DrawCornerMarks();
   std::fill(std::begin(DrawnFlag), std::end(DrawnFlag), false);
   for (int i = 1; i <= MaxSlots; ++i) {
-    PlayerSlot& s = Slots[i];
-    if (!s.Alive) continue;
-    // Cut for every living fighter, seen or not: what one machine sees must not change the match.
-    for (int k = 1; k <= 6; ++k) s.Ammo[k] = std::min(s.Ammo[k], MaxAmmo[k]);
-    if (InSight(i, s)) DrawFighter(i);
+    const PlayerSlot& s = Slots[i];
+    if (s.Alive && InSight(i, s)) DrawFighter(i);
   }
 }
 
 void DrawFrontHands() {
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& s = Slots[i];
-    if (s.Alive && DrawnFlag[i] && OnFeet(s)) DrawHand(s, FrontHand[WeaponIndex(s.Weapon)], 19);
+    if (s.Alive && DrawnFlag[i] && OnFeet(s)) DrawHand(s, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
   }
 }
 
@@ -174,16 +170,16 @@ void DrawAimingMarks() {
   for (int i = 1; i <= MaxSlots; ++i) anyAlive = anyAlive || Slots[i].Alive;
   if (!anyAlive) return;
   // Two players on one screen each see their own mark, a dead one's left out.
-  if (HumanCount == 2 && !NetworkGame) {
+  if (HumanCount == 2 && !OverNetwork()) {
     for (int i = 1; i <= 2; ++i)
       if (Slots[i].Alive) DrawAimingMark(Slots[i]);
-  } else if ((HumanCount == 1 || NetworkGame) && IsFighterSlot(LocalSlot)) {
+  } else if ((HumanCount == 1 || OverNetwork()) && IsFighterSlot(LocalSlot)) {
     DrawAimingMark(Slots[LocalSlot]);
   }
 }
 
 void DrawStatusPanels() {
-  if (NetworkGame || HumanCount == 1) {
+  if (OverNetwork() || HumanCount == 1) {
     if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
   } else if (HumanCount == 2) {
     DrawPanel(Slots[1], TwoPlayers[0]);

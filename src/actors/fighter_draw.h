@@ -1,11 +1,13 @@
 #pragma once
 // The fighters on screen: corner marks around the last attacker, bodies by pose, hands, armour
 // badge and the weapon turned to the aim; the aiming marks; the status panels of the local
-// players at the bottom of the screen.
+// players at the bottom of the screen. Drawing only reads the fighters.
 
 extern bool DrawnFlag[11];  // which fighters the fighter pass drew this frame
 
-// Corner marks, then the fighter pass.
+// Corner marks around the last attacker of every fighter whose hit mark still runs.
+void DrawHitMarks();
+// The fighter pass: every living fighter in sight.
 void DrawFighters();
 // Front hands over the weapons and the carried flags.
 void DrawFrontHands();

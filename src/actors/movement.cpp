@@ -3,14 +3,16 @@
 #include <algorithm>
 
 #include "actors/slots.h"
+#include "actors/tuning.h"
 #include "actors/weapon_actions.h"
 #include "core/mathx.h"
+#include "core/vocabulary.h"
 #include "world/grid.h"
 
 AimOffset AimTable[66][21];
 
-int Col(double x) { return Round(x) / 10; }
-int Row(double y) { return Round((y - 5) / 10); }
+int Col(double x) { return Round(x) / CellSize; }
+int Row(double y) { return Round((y - CellCentre) / CellSize); }
 
 namespace {
 // A fighter far outside a map that is open at its edge finds empty air, never memory past the grid.
@@ -20,16 +22,16 @@ bool Carries(int c, int r) {
   return v == Platform || v == Wall;
 }
 
-bool CanLeaveGround(const PlayerSlot& s) { return !s.InAir && s.Pose != 1 && s.Pose != 2; }
+bool CanLeaveGround(const PlayerSlot& s) { return !s.InAir && s.Pose != PoseTakingOff && s.Pose != PoseLanding; }
 
 void TakeOff(PlayerSlot& s) {
-  s.Pose = 1;
-  s.VY = -5.0;
+  s.Pose = PoseTakingOff;
+  s.VY = -JumpUpSpeed;
   s.Frame = 1;
 }
 
 void Step(PlayerSlot& s, int dir) {
-  s.Pose = 4;
+  s.Pose = PoseWalking;
   if (s.Facing == -dir) {
     // A turn costs the step.
     s.Facing = dir;
@@ -37,132 +39,141 @@ void Step(PlayerSlot& s, int dir) {
     return;
   }
   s.Frame += 1;
-  s.X += 2.5 * dir;
-  if (s.Frame > 6) s.Frame = 1;
+  s.X += WalkStep * dir;
+  if (s.Frame > PoseFrames) s.Frame = 1;
 }
 }  // namespace
 
-void FighterAction(int slot, int32_t code) {
-  PlayerSlot& s = Slots[slot];
-  if (!s.Alive && slot != 0 && code != 8) return;
+void MovementAction(PlayerSlot& s, int32_t code) {
   switch (code) {
-    case 1:
-    case 2:
-    case 3:
+    case ActionJump:
+    case ActionJumpRight:
+    case ActionJumpLeft:
       if (!CanLeaveGround(s)) return;
-      if (code == 2) s.VX = 1.6;
-      if (code == 3) s.VX = -1.6;
+      if (code == ActionJumpRight) s.VX = SideJumpSpeed;
+      if (code == ActionJumpLeft) s.VX = -SideJumpSpeed;
       TakeOff(s);
       s.InAir = true;
       return;
-    case 4:
-    case 5:
-      if (CanLeaveGround(s)) Step(s, code == 4 ? 1 : -1);
+    case ActionStepRight:
+    case ActionStepLeft:
+      if (CanLeaveGround(s)) Step(s, code == ActionStepRight ? 1 : -1);
       return;
-    case 6:
-      if (s.InAir && s.VX > -5) {
+    case ActionSteerLeft:
+      if (s.InAir && s.VX > -AirSteerLimit) {
         s.Facing = -1;
-        s.VX -= 0.25;
+        s.VX -= AirSteer;
       }
       return;
-    case 7:
-      if (s.InAir && s.VX < 5) {
+    case ActionSteerRight:
+      if (s.InAir && s.VX < AirSteerLimit) {
         s.Facing = 1;
-        s.VX += 0.25;
+        s.VX += AirSteer;
       }
-      return;
-    case 8:
-      FireAction(slot);
-      return;
-    case 9:
-      if (s.Charge == 0) NextWeaponAction(slot);
       return;
     default:
       break;
   }
-  if (code < 21 || code > 41 || !CanLeaveGround(s)) return;
+  if (code < ActionBotJump || code > ActionBotJumpLast || !CanLeaveGround(s)) return;
   // The bots' jumps leave InAir to the movement step.
-  if (code >= 22) {
-    if (code % 2 == 0) {
-      s.VX = JumpSpeed[(code - 20) / 2];
+  if (code > ActionBotJump) {
+    if ((code - ActionBotJump) % 2 == 1) {
+      s.VX = JumpSpeed[(code - ActionBotJump + 1) / 2];
       s.Facing = 1;
     } else {
-      s.VX = -JumpSpeed[(code - 21) / 2];
+      s.VX = -JumpSpeed[(code - ActionBotJump) / 2];
       s.Facing = -1;
     }
   }
   TakeOff(s);
 }
 
-void MoveFighter(int slot) {
+void FighterAction(int slot, int32_t code) {
   PlayerSlot& s = Slots[slot];
+  if (!s.Alive && code != ActionFire) return;
+  switch (code) {
+    case ActionFire:
+      FireAction(slot);
+      return;
+    case ActionNextWeapon:
+      if (s.Charge == 0) NextWeaponAction(slot);
+      return;
+    default:
+      MovementAction(s, code);
+  }
+}
+
+void MoveFighter(PlayerSlot& s, int32_t frameCounter) {
   // 1..3.
   s.X += s.VX;
   s.Y += s.VY;
-  if (s.X < 5) s.X = 5;
-  if (s.X > 637) s.X = 637;
+  if (s.X < LeftmostX) s.X = LeftmostX;
+  if (s.X > RightmostX) s.X = RightmostX;
   s.InAir = true;
   // 4..6: every test takes its cells afresh from the current position, so one push moves the
   // cell a later test looks at.
   const int f = s.Facing;
-  auto front = [&] { return (Round(s.X) + 2 * f) / 10; };
-  auto back = [&] { return (Round(s.X) - 4 * f) / 10; };
+  auto front = [&] { return (Round(s.X) + FrontFoot * f) / CellSize; };
+  auto back = [&] { return (Round(s.X) - BackFoot * f) / CellSize; };
   if (s.VY >= 0 && (Carries(front(), Row(s.Y)) || Carries(back(), Row(s.Y)))) s.InAir = false;
   for (int foot = 0; foot < 2; ++foot) {
     int c = foot == 0 ? front() : back();
-    if (Cell(c, Round((s.Y - 25) / 10)) == Wall && s.VY < 0) {
-      s.Y += 1;
+    if (Cell(c, Round((s.Y - HeadHeight) / CellSize)) == Wall && s.VY < 0) {
+      s.Y += CeilingPushDown;
       s.VY = 0;
     }
   }
-  auto upper = [&] { return Round((s.Y - 17) / 10); };
-  auto lower = [&] { return Round((s.Y - 10) / 10); };
-  // A walking step (no speed) is undone whole, so the walker stays on the 2.5 grid.
+  auto upper = [&] { return Round((s.Y - UpperWallTest) / CellSize); };
+  auto lower = [&] { return Round((s.Y - LowerWallTest) / CellSize); };
+  // A walking step (no speed) is undone whole, so the walker stays on the walking grid.
   auto push = [&](double dir) {
-    s.X += dir * (s.VX == 0 ? 2.5 : 1);
+    s.X += dir * (s.VX == 0 ? WalkStep : WallPushBack);
     s.VX = 0;
   };
-  if (Cell(Round(s.X - 5) / 10, upper()) == Wall && s.VX <= 0) push(1);
-  if (Cell(Round(s.X - 5) / 10, lower()) == Wall && s.VX <= 0) push(1);
-  if (Cell(Round(s.X + 5) / 10, upper()) == Wall && s.VX >= 0) push(-1);
-  if (Cell(Round(s.X + 5) / 10, lower()) == Wall && s.VX >= 0) push(-1);
+  if (Cell(Round(s.X - HalfWidth) / CellSize, upper()) == Wall && s.VX <= 0) push(1);
+  if (Cell(Round(s.X - HalfWidth) / CellSize, lower()) == Wall && s.VX <= 0) push(1);
+  if (Cell(Round(s.X + HalfWidth) / CellSize, upper()) == Wall && s.VX >= 0) push(-1);
+  if (Cell(Round(s.X + HalfWidth) / CellSize, lower()) == Wall && s.VX >= 0) push(-1);
   // 7.
   if (s.InAir) {
-    s.VY += 0.3;
+    s.VY += Gravity;
   } else {
-    s.X = Round(s.X / 2.5) * 2.5;
-    if (s.Pose == 3) {
-      s.Frame = 6;
-      s.Pose = 2;
+    s.X = Round(s.X / WalkStep) * WalkStep;
+    if (s.Pose == PoseRolling) {
+      s.Frame = PoseFrames;
+      s.Pose = PoseLanding;
     }
     s.VY = 0;
     s.VX = 0;
-    s.Y = (Round(s.Y) / 10) * 10 + 1;
+    s.Y = (Round(s.Y) / CellSize) * CellSize + FootLine;
   }
   // 8, 9.
-  if (s.VY > 2 && s.Pose != 1 && s.Pose != 3) {
-    s.Pose = 1;
+  if (s.VY > TumbleSpeed && s.Pose != PoseTakingOff && s.Pose != PoseRolling) {
+    s.Pose = PoseTakingOff;
     s.Frame = 1;
   }
-  if (s.VY > 5) s.VY = 5;
-  // 10. Animation.
-  if (FrameCounter % 2 == 0 && s.Pose < 2) s.Frame += 1;
-  if (s.Pose == 2) s.Frame -= 1;
-  if (s.Pose == 3) {
+  if (s.VY > MaxFallSpeed) s.VY = MaxFallSpeed;
+  // 10. Animation: standing and take-off every other frame, landing counts down, a roll turns
+  // with the facing.
+  if (frameCounter % SlowAnimation == 0 && s.Pose < PoseLanding) s.Frame += 1;
+  if (s.Pose == PoseLanding) s.Frame -= 1;
+  if (s.Pose == PoseRolling) {
     s.Frame += s.Facing == -1 ? -1 : 1;
-    if (s.Frame < 1) s.Frame += 8;
+    if (s.Frame < 1) s.Frame += RollFrames;
   }
-  if (s.Pose == 0 && s.Frame >= 7) s.Frame = 1;
-  if (s.Pose == 1 && s.Frame >= 7) {
+  if (s.Pose == PoseStanding && s.Frame > PoseFrames) s.Frame = 1;
+  if (s.Pose == PoseTakingOff && s.Frame > PoseFrames) {
     s.Frame = 1;
-    s.Pose = 3;
+    s.Pose = PoseRolling;
   }
-  if (s.Pose == 2 && s.Frame <= 0) {
+  if (s.Pose == PoseLanding && s.Frame <= 0) {
     s.Frame = 1;
-    s.Pose = 0;
+    s.Pose = PoseStanding;
   }
-  if (s.Pose == 3 && s.Frame >= 9) s.Frame = 1;
+  if (s.Pose == PoseRolling && s.Frame > RollFrames) s.Frame = 1;
 }
+
+void MoveFighter(int slot) { MoveFighter(Slots[slot], FrameCounter); }
 
 void FighterLoop() {
   for (int i = 1; i <= MaxSlots; ++i) {

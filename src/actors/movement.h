@@ -3,12 +3,30 @@
 // gravity, landing and bumping into walls, with the poses the drawing shows.
 #include <cstdint>
 
-// Action codes: 1 jump, 2/3 jump right/left, 4/5 step right/left, 6/7 steer left/right in the
-// air, 8 fire, 9 next weapon, 21 bot jump, 22..41 bot jumps with a speed of JumpSpeed.
-void FighterAction(int slot, int32_t code);
-inline constexpr double JumpSpeed[11] = {0, 0.0, 0.4, 0.8, 1.1, 1.4, 1.7, 2.0, 2.4, 2.9, 3.5};
+#include "actors/tuning.h"
 
-// One frame of motion for a living fighter (slot 0 too, for the route analysis).
+struct PlayerSlot;
+
+// Poses as `PlayerSlot::Pose` holds them; the drawing shows each, the movement moves between them.
+enum PoseId : int32_t {
+  PoseStanding = 0,
+  PoseTakingOff = 1,
+  PoseLanding = 2,
+  PoseRolling = 3,
+  PoseWalking = 4,
+};
+
+// One FighterActionCode (core/vocabulary.h); a computer player's jump ActionBotJump + 2k - 1
+// goes right, + 2k left, at JumpSpeed[k].
+void FighterAction(int slot, int32_t code);
+// The movement part of an action (jumps, steps, steering) on any fighter record, in play or a
+// scratch one; other codes change nothing.
+void MovementAction(PlayerSlot& s, int32_t code);
+
+// One frame of motion of a fighter record against the map grid; `frameCounter` paces the
+// animation. The same steps move a fighter in play and a scratch one of the route analysis.
+void MoveFighter(PlayerSlot& s, int32_t frameCounter);
+// One frame of motion of the living fighter in slot 1..10.
 void MoveFighter(int slot);
 // Phases 16 and 17: deaths, then movement, slot by slot.
 void FighterLoop();

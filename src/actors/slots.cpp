@@ -4,9 +4,11 @@
 
 #include "actors/sound_at.h"
 #include "actors/death_effects.h"
+#include "actors/movement.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "world/spawn_points.h"
 
 PlayerSlot Slots[MaxSlots + 1] = {};
@@ -23,7 +25,7 @@ void ClearBotWork(BotWork& b) {
 
 void OnlyTheBasicWeapon(PlayerSlot& s) {
   std::fill(std::begin(s.HasWeapon), std::end(s.HasWeapon), false);
-  s.HasWeapon[1] = true;
+  s.HasWeapon[BoltPistol] = true;
 }
 }  // namespace
 
@@ -44,8 +46,8 @@ void ResetSlotsForMatch() {
     s.Armour = s.Frags = s.Killer = s.Charge = s.Health = 0;
     s.TraceEndX = s.TraceEndY = s.TraceStartX = s.TraceStartY = 0;
     s.FireDelay = 0;
-    s.Pose = 0;
-    s.Weapon = 1;
+    s.Pose = PoseStanding;
+    s.Weapon = BoltPistol;
     s.Facing = 1;
     s.Frame = 1;
     s.Aim = 45;
@@ -73,8 +75,8 @@ bool Respawn(int slot, int32_t point) {
   s.Aim = 65;
   s.HitTimer = s.HitBy = 0;
   s.FireDelay = 1;
-  s.Pose = 0;
-  s.Weapon = 1;
+  s.Pose = PoseStanding;
+  s.Weapon = BoltPistol;
   s.VX = s.VY = 0;
   s.X = SpawnPoints[point].X;
   s.Y = SpawnPoints[point].Y - 16;
@@ -84,56 +86,44 @@ bool Respawn(int slot, int32_t point) {
   s.BotState.PathLength = 0;
   s.BotState.Following = 0;
   PlaySoundAtPoint("iliveagain", s.X, s.Y);
-  if (GameType == 7) {
-    for (int w = 0; w <= 9; ++w) {
-      if (w == 1) continue;
-      bool owned = ArenaWeapons[w == 0 ? 9 : w - 1] != 0;
+  if (GameType == GameRocketArena) {
+    for (int w = 0; w < WeaponCount; ++w) {
+      if (w == BoltPistol) continue;
+      bool owned = ArenaWeapons[w == OrbCannon ? 9 : w - 1] != 0;
       s.HasWeapon[w] = owned;
-      if (owned) s.Ammo[AmmoKind[w]] = MaxAmmo[AmmoKind[w]];
+      if (owned) s.Ammo[Weapons[w].Ammo] = AmmoKinds[Weapons[w].Ammo].Cap;
     }
   }
   return true;
 }
 
 void RequestSpawn(int slot) {
-  if (NetworkGame || PlayingBack()) return;
+  if (OverNetwork() || PlayingBack()) return;
   // An input, recorded and replayed: drawn apart from the simulation's numbers.
   Slots[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
 }
 
-void RespawnPass() {
-  if (GameType != 7)
-    for (int i = 1; i <= MaxSlots; ++i)
-      if (Slots[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, Slots[i].SpawnRequest);
+void GrantSpawnRequests() {
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (Slots[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, Slots[i].SpawnRequest);
+}
+
+void GrantNetworkSpawns() {
   // The network carries a dead fighter's spawn choice as an aim above 200.
-  if (NetworkGame)
+  if (OverNetwork())
     for (int i = 1; i <= MaxSlots; ++i)
       if (!Slots[i].Alive && Slots[i].Aim > 200) Respawn(i, 255 - Slots[i].Aim);
-  if (GameType != 7) return;
-  auto aliveCount = [] {
-    int n = 0;
-    for (int i = 1; i <= MaxSlots; ++i) n += Slots[i].Alive ? 1 : 0;
-    return n;
-  };
-  if (aliveCount() < 2 && FrameCounter % 100 == 0)
-    for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = false;
-  if (aliveCount() != 0) return;
-  // One fighter that has not asked yet holds the whole round back.
-  for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] > 0 && Slots[i].SpawnRequest == 0) return;
-  for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] > 0) Respawn(i, Slots[i].SpawnRequest);
 }
 
 void FighterDeath(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (GameType == 5) SpawnHead(slot);
+  if (GameType == GameHeads) SpawnHead(slot);
   PlaySoundAtPoint("kvdead", s.X, s.Y);
   s.Alive = false;
   s.HitBy = s.Killer;
   s.HitTimer = 50;
   s.FireDelay = 0;
-  s.Weapon = 1;
+  s.Weapon = BoltPistol;
   s.Charge = 0;
   // A death with no known source costs the victim, like a suicide.
   int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;
@@ -142,8 +132,7 @@ void FighterDeath(int slot) {
   } else {
     Slots[killer].Frags += 1;
     int team = Slots[killer].Team;
-    bool teamGame = GameType == 1 || GameType == 2 || GameType == 5 || GameType == 6;
-    if (teamGame) RaiseTeamScore(team, 1);
+    if (IsTeamGame(GameType)) RaiseTeamScore(team, 1);
   }
   SpawnDeathGibs(slot);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The fighters: eleven slot records, 0 the scratch fighter of the route analysis, 1..10 in play,
+// The fighters: eleven slot records, 1..10 in play (0 is unused, kept for the records' layout),
 // and their life cycle: match reset, spawning, death and frag ranking.
 #include <cstdint>
 
@@ -85,8 +85,10 @@ void ResetSlotsForMatch();
 bool Respawn(int slot, int32_t point);
 // The dead fighter's request for a random spawn point (local matches only).
 void RequestSpawn(int slot);
-// Phase 11: requests are granted, the network's spawn choice, the rounds of Rocket Arena.
-void RespawnPass();
+// The dead fighters' own spawn requests, and the spawn choices the network carries; the rules'
+// RespawnPass decides when each applies.
+void GrantSpawnRequests();
+void GrantNetworkSpawns();
 // The death step with its frag accounting.
 void FighterDeath(int slot);
 // Slots 1..HumanCount + ComputerCount by frags, highest first, ties in slot order; entries past

@@ -3,6 +3,7 @@
 #include "actors/slots.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
+#include "core/vocabulary.h"
 
 void FireAction(int slot) {
   if (!Slots[slot].Alive) {
@@ -15,13 +16,13 @@ void FireAction(int slot) {
 void NextWeaponAction(int slot) {
   PlayerSlot& s = Slots[slot];
   if (s.Charge != 0) return;
-  int start = s.Weapon >= 0 && s.Weapon <= 9 ? s.Weapon : 1;
-  for (int n = 1; n <= 10; ++n) {
-    int w = (start + n) % 10;
-    if (s.HasWeapon[w] && s.Ammo[AmmoKind[w]] >= MinAmmo[w]) {
+  int start = IsWeapon(s.Weapon) ? s.Weapon : BoltPistol;
+  for (int n = 1; n <= WeaponCount; ++n) {
+    int w = (start + n) % WeaponCount;
+    if (s.HasWeapon[w] && HasAmmoForShot(s, w)) {
       s.Weapon = w;
       break;
     }
   }
-  if (slot >= 1 && slot <= MaxSlots) Controls[slot][5] = false;
+  if (slot >= 1 && slot <= MaxSlots) Controls[slot][ControlNextWeapon] = false;
 }

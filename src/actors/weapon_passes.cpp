@@ -1,20 +1,23 @@
 // The weapon passes late in the frame: firing sounds and delays, the hold-to-fire weapons,
 // shell casings and the marks the traces leave.
+#include <algorithm>
+
 #include "actors/slots.h"
 #include "actors/sound_at.h"
 #include "actors/visibility.h"
+#include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "platform/app.h"
 #include "world/grid.h"
 
 namespace {
-const char* const ShotSounds[10] = {"w0", "w1", "w2", "w3", "w4", "w5", "w6", "w7", "w8", "w9"};
 const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 const int SpinDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-bool FireHeld(int s) { return Controls[s][4]; }
+bool FireHeld(int s) { return Controls[s][ControlFire]; }
 
 // The glint at a bullet trace's end. The offsets are drawn whether or not it is seen, so that
 // what one machine sees never changes the next random number.
@@ -32,7 +35,7 @@ void DrawRailBeams() {
   Surface& screen = DXDraw1.Back;
   for (int s = 1; s <= MaxSlots; ++s) {
     const PlayerSlot& p = Slots[s];
-    if (!p.Alive || p.Weapon != 9 || p.FireDelay <= 14 || !p.TraceVisible) continue;
+    if (!p.Alive || p.Weapon != RailGun || p.FireDelay <= 14 || !p.TraceVisible) continue;
     screen.SetPenColor(40, 0, 8 * (p.FireDelay - 14));
     screen.MoveTo(p.TraceStartX, p.TraceStartY);
     screen.LineTo(p.TraceEndX, p.TraceEndY);
@@ -44,7 +47,7 @@ void DrawPelletMarks() {
   for (int s = 1; s <= MaxSlots; ++s) {
     PelletRecord& r = Pellets[s];
     int w = Slots[s].Weapon;
-    if (r.Timer <= 0 || (w != 2 && w != 3)) continue;
+    if (r.Timer <= 0 || (w != Shotgun && w != DoubleShotgun)) continue;
     r.Timer -= 1;
     int t = r.Timer;
     uint16_t grey = Rgb565(8 * t, 8 * t, 8 * t);
@@ -60,7 +63,7 @@ void DrawPelletMarks() {
 void BulletGunPass() {
   for (int s = 1; s <= MaxSlots; ++s) {
     const PlayerSlot& p = Slots[s];
-    if (p.Alive && p.Weapon == 4 && p.FireDelay == 0 && FireHeld(s) && p.Ammo[2] > 0) {
+    if (p.Alive && p.Weapon == MachineGun && p.FireDelay == 0 && FireHeld(s) && p.Ammo[AmmoRounds] > 0) {
       Slots[s].ShotSound = true;
       BulletGlint(s);
     }
@@ -70,12 +73,12 @@ void BulletGunPass() {
 void SpinningGunPass() {
   for (int s = 1; s <= MaxSlots; ++s) {
     PlayerSlot& p = Slots[s];
-    if (!p.Alive || p.Weapon != 5) continue;
+    if (!p.Alive || p.Weapon != SpinningGun) continue;
     if (p.Charge == 1) PlaySoundAtPoint("w51", p.X, p.Y);
     if (p.Charge == -20) PlaySoundAtPoint("w52", p.X, p.Y);
     if (p.Charge != 0) p.Charge += 1;
     // Only a turning barrel spins down: an idle empty gun stays quiet and can be put away.
-    if (p.Charge > 0 && (!FireHeld(s) || p.Ammo[2] <= 0)) p.Charge = -20;
+    if (p.Charge > 0 && (!FireHeld(s) || p.Ammo[AmmoRounds] <= 0)) p.Charge = -20;
     if (p.FireDelay == 0 && FireHeld(s) && p.Charge > 20) {
       Fire(s);
       p.ShotSound = true;
@@ -89,7 +92,7 @@ void WeaponSoundsAndDelays() {
   for (int s = 1; s <= MaxSlots; ++s) {
     PlayerSlot& p = Slots[s];
     if (p.Alive && p.ShotSound) {
-      if (p.Weapon >= 0 && p.Weapon <= 9) PlaySoundAtPoint(ShotSounds[p.Weapon], p.X, p.Y);
+      if (IsWeapon(p.Weapon)) PlaySoundAtPoint(Weapons[p.Weapon].ShotSound, p.X, p.Y);
       p.ShotSound = false;
     }
   }
@@ -100,8 +103,8 @@ void WeaponSoundsAndDelays() {
 void HeldBulletGunPass() {
   for (int s = 1; s <= MaxSlots; ++s) {
     PlayerSlot& p = Slots[s];
-    if (p.Weapon != 8) continue;
-    if (p.Charge > 0 && p.Ammo[6] <= 0) p.Charge = -15;
+    if (p.Weapon != HeavyGun) continue;
+    if (p.Charge > 0 && p.Ammo[AmmoCells] <= 0) p.Charge = -15;
     if (p.Charge == -15) PlaySoundAtPoint("w81e", p.X, p.Y);
     if (p.Charge != 0) p.Charge += 1;
     if (p.Charge > 0 && !FireHeld(s)) p.Charge = -15;
@@ -136,6 +139,14 @@ void DrawTraces() {
   DrawPelletMarks();
   BulletGunPass();
   SpinningGunPass();
+}
+
+void CapAmmunition() {
+  for (int s = 1; s <= MaxSlots; ++s) {
+    PlayerSlot& p = Slots[s];
+    if (!p.Alive) continue;
+    for (int k = AmmoShells; k < AmmoKindCount; ++k) p.Ammo[k] = std::min(p.Ammo[k], AmmoKinds[k].Cap);
+  }
 }
 
 void MarkShotVisibility() {

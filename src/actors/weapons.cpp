@@ -16,6 +16,9 @@
 ShotState Shots = {};
 
 namespace {
+// The spinning gun's delay once its barrel turns fast (Charge above 40).
+constexpr int32_t FastSpinDelay = 1;
+
 bool StopsTrace(double x, double y) {
   int32_t c = MapCell(Round(x) / 10, Round(y) / 10, Platform);
   return c == Platform || c == Wall || x < 0 || x > 640 || y < 0 || y > 480;
@@ -25,9 +28,9 @@ void QuadSound(int s) {
   const PlayerSlot& p = Slots[s];
   bool due;
   switch (p.Weapon) {
-    case 4: due = Random(25) == 1; break;
-    case 5: due = p.Charge > 20 && Random(28) == 1; break;
-    case 8: due = p.Charge > 10 && Random(28) == 1; break;
+    case MachineGun: due = Random(25) == 1; break;
+    case SpinningGun: due = p.Charge > 20 && Random(28) == 1; break;
+    case HeavyGun: due = p.Charge > 10 && Random(28) == 1; break;
     default: due = true;
   }
   if (due) PlaySoundAtPoint("quad", p.X, p.Y);
@@ -35,14 +38,16 @@ void QuadSound(int s) {
 
 void UseAmmo(PlayerSlot& p) {
   int w = p.Weapon;
-  int32_t& a = p.Ammo[AmmoKind[w]];
-  if (w == 0 && a >= 50) a -= 50;
-  if (w > 1 && w != 5 && w != 8 && a > 0) {
+  int32_t& a = p.Ammo[Weapons[w].Ammo];
+  // The orb cannon's shot takes all it needs at once.
+  const int32_t orbShot = Weapons[OrbCannon].MinAmmo;
+  if (w == OrbCannon && a >= orbShot) a -= orbShot;
+  if (w > BoltPistol && w != SpinningGun && w != HeavyGun && a > 0) {
     a -= 1;
-    if (w == 3 && a > 0) a -= 1;
+    if (w == DoubleShotgun && a > 0) a -= 1;
   }
-  if (w == 8 && a > 0 && p.Charge > 0) a -= 1;
-  if (w == 5 && a > 0 && p.Charge > 20) a -= 1;
+  if (w == HeavyGun && a > 0 && p.Charge > 0) a -= 1;
+  if (w == SpinningGun && a > 0 && p.Charge > 20) a -= 1;
 }
 
 // Ten pellets fanned by the shells left; returns the last fighter hit.
@@ -51,7 +56,7 @@ int FirePellets(int s, int spread, int offset) {
   PelletRecord& r = Pellets[s];
   int lastHit = 0;
   for (int k = 1; k <= 10; ++k) {
-    int e = std::abs(k + p.Ammo[1]) % spread - offset;
+    int e = std::abs(k + p.Ammo[AmmoShells]) % spread - offset;
     int32_t x, y;
     int victim = Trace(s, e, true, x, y);
     p.TraceEndX = x;
@@ -124,73 +129,74 @@ void SpawnCasing(int s) {
 void FireWeapon(int s) {
   PlayerSlot& p = Slots[s];
   int w = p.Weapon;
-  if (w < 0 || w > 9) return;
-  if (p.Ammo[AmmoKind[w]] < MinAmmo[w]) {
+  if (!IsWeapon(w)) return;
+  if (!HasAmmoForShot(p, w)) {
     PlaySoundAtPoint("noammo", p.X, p.Y);
     return;
   }
   if (p.FireDelay != 0) return;
   Fire(s);
-  if (w != 5 && w != 8) p.ShotSound = true;
+  if (w != SpinningGun && w != HeavyGun) p.ShotSound = true;
 }
 
 void Fire(int s) {
   PlayerSlot& p = Slots[s];
-  if (p.Weapon < 0 || p.Weapon > 9) return;
+  if (!IsWeapon(p.Weapon)) return;
   if (HoldsPowerUp(Quad, s)) QuadSound(s);
   if (!p.Alive) return;
   UseAmmo(p);
   bool hitSound = false;
   int lastHit = 0;
+  const int32_t delay = Weapons[p.Weapon].FireDelay;
   switch (p.Weapon) {
-    case 9:
+    case RailGun:
       p.TraceStartX = Round(p.X);
       p.TraceStartY = Round(p.Y - 17);
       lastHit = Trace(s, 0, true, p.TraceEndX, p.TraceEndY);
-      p.FireDelay = 44;
-      if (lastHit) HitByWeapon(s, lastHit, 9);
+      p.FireDelay = delay;
+      if (lastHit) HitByWeapon(s, lastHit, RailGun);
       break;
-    case 4:
+    case MachineGun:
       SpawnCasing(s);
       // Chosen over the written rule: weapon 4 arms its mark too, so the view decides it.
       BulletMarks[s].Timer = 3;
-      lastHit = FireBulletTrace(s, std::abs(p.Ammo[2]) % 7 - 3, hitSound);
-      p.FireDelay = 4;
+      lastHit = FireBulletTrace(s, std::abs(p.Ammo[AmmoRounds]) % 7 - 3, hitSound);
+      p.FireDelay = delay;
       break;
-    case 5:
+    case SpinningGun:
       if (p.Charge == 0) p.Charge = 1;
       if (p.Charge > 20) {
         SpawnCasing(s);
         BulletMarks[s].Timer = 3;
-        lastHit = FireBulletTrace(s, std::abs(p.Ammo[2]) % 9 - 5, hitSound);
-        p.FireDelay = p.Charge > 40 ? 1 : 2;
+        lastHit = FireBulletTrace(s, std::abs(p.Ammo[AmmoRounds]) % 9 - 5, hitSound);
+        p.FireDelay = p.Charge > 40 ? FastSpinDelay : delay;
       }
       break;
-    case 8:
+    case HeavyGun:
       if (p.Charge > 0) {
         SpawnBullet(s);
-        p.FireDelay = 4;
+        p.FireDelay = delay;
       }
       if (p.Charge == 0) p.Charge = 1;
       break;
-    case 1:
+    case BoltPistol:
       SpawnBolt(s);
-      p.FireDelay = 23;
+      p.FireDelay = delay;
       break;
-    case 0:
+    case OrbCannon:
       SpawnOrb(s);
-      p.FireDelay = 90;
+      p.FireDelay = delay;
       break;
-    case 7:
+    case RocketLauncher:
       SpawnRocket(s);
-      p.FireDelay = 25;
+      p.FireDelay = delay;
       break;
-    case 6:
+    case GrenadeLauncher:
       SpawnGrenade(s);
-      p.FireDelay = 27;
+      p.FireDelay = delay;
       break;
-    case 3:
-      p.FireDelay = 40;
+    case DoubleShotgun:
+      p.FireDelay = delay;
       SpawnCasing(s);
       SpawnCasing(s);
       // Chosen: all ten marks of the double shotgun show.
@@ -198,9 +204,9 @@ void Fire(int s) {
       lastHit = FirePellets(s, 11, 6);
       hitSound = lastHit != 0;
       break;
-    case 2:
+    case Shotgun:
       Pellets[s].Count = 5;
-      p.FireDelay = 25;
+      p.FireDelay = delay;
       SpawnCasing(s);
       lastHit = FirePellets(s, 7, 3);
       hitSound = lastHit != 0;

@@ -83,6 +83,10 @@ void HeldBulletGunPass();
 void UpdateCasings();
 void DrawTraces();
 
+// Before the fighters are drawn: no living fighter carries more of a kind than its cap, seen or
+// not, since what one machine sees must not change the match.
+void CapAmmunition();
+
 // Part of the line-of-sight pass: the shot records and traces take the view of their ends.
 void MarkShotVisibility();
 // Match start: casings gone, trace marks stopped.

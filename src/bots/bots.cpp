@@ -5,14 +5,16 @@
 #include <cstdlib>
 
 #include "actors/slots.h"
+#include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/grid.h"
-#include "world/navigation.h"
+#include "bots/navigation.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
 
@@ -31,7 +33,7 @@ double Unit() { return InputRandom(65536) / 65536.0; }
 bool InPickupRange(int32_t index) { return index >= 1 && index <= WorkingPickups; }
 
 void Walk(int slot, int dir) {
-  Controls[slot][dir > 0 ? 1 : 3] = true;
+  Controls[slot][dir > 0 ? ControlRight : ControlLeft] = true;
 }
 
 // A detour onto a pickup right beside the bot: straight there, no jump.
@@ -39,10 +41,10 @@ void StepOnto(int slot, int32_t target) {
   const int32_t x = Round(Slots[slot].X);
   if (x == target) return;
   bool* b = Controls[slot];
-  b[1] = x < target;
-  b[3] = x > target;
-  b[2] = false;
-  BotAction[slot] = 0;
+  b[ControlRight] = x < target;
+  b[ControlLeft] = x > target;
+  b[ControlJump] = false;
+  BotAction[slot] = ActionNone;
 }
 
 // A goal on another platform that no route reaches would hold the bot still until the rare
@@ -182,19 +184,19 @@ bool ClearLine(double x1, double y1, double x2, double y2) {
 int32_t BestWeapon(int slot) {
   const PlayerSlot& s = Slots[slot];
   int32_t best = 0, preference = 0;
-  for (int i = 0; i <= 9; ++i)
-    if (s.HasWeapon[i] && s.Ammo[AmmoKind[i]] >= MinAmmo[i] && BotPreference[i] >= preference) {
+  for (int i = 0; i < WeaponCount; ++i)
+    if (s.HasWeapon[i] && HasAmmoForShot(s, i) && Weapons[i].BotPreference >= preference) {
       best = i;
-      preference = BotPreference[i];
+      preference = Weapons[i].BotPreference;
     }
   return best;
 }
 
 void BotCombat(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][5] = true;
+  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][ControlNextWeapon] = true;
   bool seen = false;
-  if (s.Weapon >= 0 && s.Weapon <= 9 && AimedByBots[s.Weapon]) {
+  if (IsWeapon(s.Weapon) && Weapons[s.Weapon].AimedByBots) {
     const int32_t skill = SkillOf(s);
     for (int t = 1; t <= MaxSlots; ++t) {
       const PlayerSlot& e = Slots[t];
@@ -213,13 +215,13 @@ void BotCombat(int slot) {
       s.Aim = std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
       // The spinning and the bullet guns fire at every chance; the others by skill.
       const bool chance = InputRandom(60 - 12 * skill) == 0;
-      if (!chance && s.Weapon != 4 && s.Weapon != 5 && s.Weapon != 8) continue;
-      Controls[slot][4] = true;
-      if (s.Weapon >= 2 && s.Weapon != 6) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
+      if (!chance && s.Weapon != MachineGun && s.Weapon != SpinningGun && s.Weapon != HeavyGun) continue;
+      Controls[slot][ControlFire] = true;
+      if (s.Weapon >= Shotgun && s.Weapon != GrenadeLauncher) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
       s.Aim = std::clamp(s.Aim, 0, 127);
     }
   }
-  if (!seen && InputRandom(4) == 1) Controls[slot][4] = false;
+  if (!seen && InputRandom(4) == 1) Controls[slot][ControlFire] = false;
 }
 
 void ChooseGoal(int slot) {
@@ -239,8 +241,8 @@ void ChooseGoal(int slot) {
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const WeaponPickup& w = WeaponPickups[i];
-    if (!w.Present || w.Weapon < 0 || w.Weapon > 9) continue;
-    AddCandidate(s, w.X + 2, w.Y + 11, PickupValue[w.Weapon] + (s.Weapon == 1 ? 400 : 0), i, 'w');
+    if (!w.Present || !IsWeapon(w.Weapon)) continue;
+    AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, 'w');
   }
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
@@ -248,19 +250,19 @@ void ChooseGoal(int slot) {
     if (MapCell(Round(e.X) / 10, Round(e.Y) / 10, Empty) == Empty) continue;
     // A fighter the bot already stands on counts as reached at once, and two bots choosing
     // each other that way would stand inside each other for good, neither in front to shoot.
-    if (std::abs(s.X - Round(Round(e.X) / 2.5) * 2.5) < 2.5) continue;
+    if (std::abs(s.X - Round(Round(e.X) / WalkStep) * WalkStep) < 2.5) continue;
     AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
   }
   if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
     AddCandidate(s, Quad.X, Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
-  if (GameType == 3 && (s.Team == 1 || s.Team == 2)) {
+  if (GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
     const int own = s.Team, enemy = 3 - own;
     if (Flags[enemy].Carrier == 0)
       AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
     if (Flags[enemy].Carrier == slot)
       AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, 'f');
   }
-  if (GameType == 4)
+  if (GameType == GamePoints)
     for (int i = 1; i <= ControlPointCount && i <= MaxControlPoints; ++i) {
       const ControlPoint& p = ControlPoints[i];
       if (p.Owner != s.Team) AddCandidate(s, 10 * p.Column + 5, 10 * p.Row + 11, 280, i, 't');
@@ -273,14 +275,14 @@ void ChooseGoal(int slot) {
   }
   // Nothing worth going to: stay put and look again next frame.
   if (best < 0) {
-    b.GoalX = Round(s.X / 2.5) * 2.5;
+    b.GoalX = Round(s.X / WalkStep) * WalkStep;
     b.GoalY = Round(s.Y);
     b.GoalKind = 'j';
     b.GoalIndex = 0;
     return;
   }
   const GoalCandidate& c = Candidates[best];
-  b.GoalX = Round(c.X / 2.5) * 2.5;
+  b.GoalX = Round(c.X / WalkStep) * WalkStep;
   b.GoalY = c.Y;
   b.GoalKind = c.Kind;
   b.GoalIndex = c.Index;
@@ -299,7 +301,7 @@ bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column) {
       if (!found || distance < bestDistance) {
         found = true;
         bestDistance = distance;
-        action = 21 + a;
+        action = ActionBotJump + a;
         column = c;
       }
     }
@@ -330,7 +332,7 @@ void RunBot(int slot) {
   BotWork& b = s.BotState;
   BotCombat(slot);
   if (!s.Alive) {
-    if (InputRandom(60) == 1) Controls[slot][4] = true;
+    if (InputRandom(60) == 1) Controls[slot][ControlFire] = true;
     return;
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;

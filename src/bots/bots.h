@@ -5,11 +5,6 @@
 // makes by chance draws from InputRandom: a replay records the buttons and plays them back.
 #include <cstdint>
 
-inline constexpr int32_t BotPreference[10] = {10, 1, 16, 1, 12, 15, 0, 20, 18, 25};
-inline constexpr int32_t PickupValue[10] = {0, 0, 15, 40, 20, 50, 0, 70, 60, 70};
-// The grenade launcher's arc is beyond a bot's aim.
-inline constexpr bool AimedByBots[10] = {true, true, true, true, true, true, false, true, true, true};
-
 inline constexpr int MaxCandidates = 500;
 // Routes longer than this are not worth planning.
 inline constexpr int MaxRouteHops = 20;

@@ -1,10 +1,7 @@
 #include "core/state.h"
 
 MatchState Match = {.HumanCount = 1};
-bool FrontEndMode = true;
-bool NetworkGame = false;
-bool ReplayActive = false;
-bool ReplayRecording = false;
+MatchMode Mode = MatchMode::FrontEnd;
 int32_t LocalSlot = 1;
 int32_t NetHold = 0;
 std::string PlayerNames[MaxSlots + 1] = {"",          "BrownOwlet", "Computer1", "Computer2",

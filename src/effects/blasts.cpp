@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/damage.h"
+#include "actors/movement.h"
 #include "actors/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
@@ -137,7 +138,7 @@ void UpdateRockets() {
       for (int k = 1; k <= MaxSlots; ++k) {
         if (!InRocketBox(k, r.Owner, r.X, r.Y)) continue;
         PlaySoundAtPoint("bum", r.X, r.Y);
-        HitByWeapon(r.Owner, k, 7);
+        HitByWeapon(r.Owner, k, RocketLauncher);
         r.Flying = 0;
         r.BlastKind = 0;
         r.BlastFrame = 1;
@@ -180,7 +181,8 @@ void UpdateGrenades() {
     g.DrawAngle += Round(g.VX * 5);
     for (int k = 1; k <= MaxSlots; ++k) {
       if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= 2.5 && std::fabs(g.VY) <= 2.5)) continue;
-      HitByWeapon(g.Owner, k, 7);
+      // A grenade's blast hurts as a rocket's does.
+      HitByWeapon(g.Owner, k, RocketLauncher);
       g.Flying = 0;
       g.BlastKind = 0;
       g.BlastFrame = 1;
@@ -244,8 +246,8 @@ void Splash(double bx, double by, int owner, bool rocketRule) {
     bool firer = k == owner;
     RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
     PlaySoundAtPoint("kvdead2", p.X, p.Y);
-    if (m > 200 && p.Pose != 0 && p.Pose != 4) {
-      p.Pose = 3;
+    if (m > 200 && p.Pose != PoseStanding && p.Pose != PoseWalking) {
+      p.Pose = PoseRolling;
       p.Frame = 1;
       p.VY -= rocketRule && firer ? 2.5 + m / 500.0 : m / 100.0;
     }

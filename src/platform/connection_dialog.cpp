@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "platform/errors.h"
+#include "platform/key_codes.h"
 
 namespace {
 
@@ -162,11 +163,11 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
     if (in.Closed) break;
     int action = -1;  // 0 back, 1 next, 2 cancel
     for (int key : in.Keys) {
-      if (key == 27) action = 2;
-      else if (key == 13) action = 1;
-      else if (key == 9 && !fields.empty()) focus = (focus + 1) % static_cast<int>(fields.size());
-      else if (key == 8 && !fields.empty()) EraseLastCharacter(*fields[static_cast<size_t>(focus)].Value);
-      else if ((key == 38 || key == 40) && page == Kind) choice.Host = !choice.Host;
+      if (key == VkEscape) action = 2;
+      else if (key == VkEnter) action = 1;
+      else if (key == VkTab && !fields.empty()) focus = (focus + 1) % static_cast<int>(fields.size());
+      else if (key == VkBackspace && !fields.empty()) EraseLastCharacter(*fields[static_cast<size_t>(focus)].Value);
+      else if ((key == VkUp || key == VkDown) && page == Kind) choice.Host = !choice.Host;
     }
     if (!in.Text.empty() && !fields.empty()) {
       Field& f = fields[static_cast<size_t>(focus)];

@@ -1,4 +1,5 @@
 #include "core/controls.h"
+#include "core/vocabulary.h"
 #include "replay/frames.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@
 
 ReplayProgress Replay = {};
 
-int SlotRecordSize(int32_t kind) { return kind == 0 ? 0 : kind == 2 ? 6 : 5; }
+int SlotRecordSize(int32_t kind) { return kind == SlotEmpty ? 0 : kind == SlotComputer ? 6 : 5; }
 
 int FrameRecordSize(const int32_t (&kinds)[MaxSlots + 1]) {
   int n = 0;
@@ -21,7 +22,7 @@ int FrameRecordSize(const int32_t (&kinds)[MaxSlots + 1]) {
 }
 
 void KindsFromCounts(int humans, int computers, int32_t (&kinds)[MaxSlots + 1]) {
-  for (int i = 0; i <= MaxSlots; ++i) kinds[i] = i == 0 ? 0 : i <= humans ? 1 : i <= humans + computers ? 2 : 0;
+  for (int i = 0; i <= MaxSlots; ++i) kinds[i] = i == 0 ? SlotEmpty : i <= humans ? SlotHuman : i <= humans + computers ? SlotComputer : SlotEmpty;
 }
 
 uint8_t PositionByte(double v) {
@@ -35,7 +36,7 @@ size_t EncodeSlotFrame(const SlotFrame& f, int32_t kind, uint8_t* out) {
   size_t n = 0;
   out[n++] = f.Control;
   out[n++] = f.Aim;
-  if (kind == 2) out[n++] = f.BotAction;
+  if (kind == SlotComputer) out[n++] = f.BotAction;
   out[n++] = f.SpawnRequest;
   out[n++] = f.PosX;
   out[n++] = f.PosY;
@@ -46,7 +47,7 @@ size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f) {
   size_t n = 0;
   f.Control = ControlFromFile(in[n++]);
   f.Aim = in[n++];
-  f.BotAction = kind == 2 ? in[n++] : 0;
+  f.BotAction = kind == SlotComputer ? in[n++] : uint8_t{ActionNone};
   f.SpawnRequest = in[n++];
   f.PosX = in[n++];
   f.PosY = in[n++];
@@ -73,7 +74,7 @@ void RecordFrame() {
   uint8_t buf[MaxFrameRecord];
   size_t n = 0;
   for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] != 0) n += EncodeSlotFrame(FrameOfSlot(i), SlotKind[i], buf + n);
+    if (SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), SlotKind[i], buf + n);
   try {
     RecordFile.Write(buf, n);
     // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
@@ -94,8 +95,8 @@ void RecordFrame() {
 // The match goes on with nobody pressing anything and the score panel held open.
 void EndOfPlayback() {
   for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
-    BotAction[i] = 0;
+    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
+    BotAction[i] = ActionNone;
   }
   HoldScorePanelOpen();
 }
@@ -104,7 +105,7 @@ void ApplyFrame(int i, const SlotFrame& f) {
   UnpackControls(f.Control, Controls[i]);
   PlayerSlot& s = Slots[i];
   s.Aim = f.Aim;
-  if (SlotKind[i] == 2) BotAction[i] = f.BotAction;
+  if (SlotKind[i] == SlotComputer) BotAction[i] = f.BotAction;
   s.SpawnRequest = f.SpawnRequest;
   if (Replay.MismatchFrame == 0) {
     const uint8_t ownX = PositionByte(s.X), ownY = PositionByte(s.Y);
@@ -145,7 +146,7 @@ void PlayFrame() {
   ++Replay.Frames;
   size_t at = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] == 0) continue;
+    if (SlotKind[i] == SlotEmpty) continue;
     SlotFrame f;
     at += DecodeSlotFrame(buf + at, SlotKind[i], f);
     ApplyFrame(i, f);
@@ -154,6 +155,6 @@ void PlayFrame() {
 }  // namespace
 
 void ReplayFrameStep() {
-  if (ReplayRecording) RecordFrame();
+  if (Recording()) RecordFrame();
   else PlayFrame();
 }

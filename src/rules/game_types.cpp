@@ -5,6 +5,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 
@@ -23,9 +24,9 @@ void DrawAltars() {
 }  // namespace
 
 void GameTypeObjects() {
-  if (GameType == 3) UpdateFlags();
-  if (GameType == 4) DrawControlPoints();
-  if (GameType == 5) {
+  if (GameType == GameCaptureTheFlag) UpdateFlags();
+  if (GameType == GamePoints) DrawControlPoints();
+  if (GameType == GameHeads) {
     DrawAltars();
     BankHeads(Flags[1].BaseColumn, Flags[1].BaseRow, Flags[2].BaseColumn, Flags[2].BaseRow);
   }
@@ -33,7 +34,7 @@ void GameTypeObjects() {
 
 void FlagParticlesAndControlPoints() {
   UpdateFlagSparkles();
-  if (GameType == 4) UpdateControlPoints();
+  if (GameType == GamePoints) UpdateControlPoints();
 }
 
 void DrawHumanMarkers() {
@@ -46,6 +47,6 @@ void DrawHumanMarkers() {
     }
     trail[4][0] = Round(s.X) - 4;
     trail[4][1] = Round(s.Y) - 38;
-    if (s.Alive && SlotKind[i] == 1) DXImageList1.Draw(DXDraw1.Back, "team1", trail[0][0], trail[0][1], 0);
+    if (s.Alive && SlotKind[i] == SlotHuman) DXImageList1.Draw(DXDraw1.Back, "team1", trail[0][0], trail[0][1], 0);
   }
 }

@@ -9,6 +9,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/surface.h"
 #include "replay/save.h"
 #include "rules/flags.h"
@@ -32,7 +33,7 @@ void BackToFrontEnd() {
   MenuScreen = 1;
   MenuSlide = 90;
   DXWaveList1.Play("kvdead", 0, 0);
-  MenuAction(98);
+  MenuAction(MenuFrontEnd);
 }
 
 void Text(int32_t x, int32_t y, const std::string& text) {
@@ -69,7 +70,7 @@ void SlotTable() {
   Surface& s = DXDraw1.Back;
   int32_t gx = 0, gy = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] != 2) continue;
+    if (SlotKind[i] != SlotComputer) continue;
     const PlayerSlot& p = Slots[i];
     GoalPoint(p.BotState, gx, gy);
     const int32_t fx = Round(p.X), fy = Round(p.Y);
@@ -97,10 +98,10 @@ void SlotTable() {
 
 void EndOfMatchButtons() {
   // Behind the menu the front end's own buttons take the bottom line.
-  if (FrontEndMode) return;
+  if (InFrontEnd()) return;
   const int32_t s = MenuSlide;
   if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
-  if (!ReplayRecording) return;
+  if (!RecordedMatch()) return;
   if (menu::BottomButton(430 + 2 * s, 430, 560, "Save Replay")) {
     // With the name box still open there is no name yet: nothing is saved.
     SaveReplay();

@@ -9,7 +9,9 @@
 #include "core/random.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/errors.h"
+#include "platform/key_codes.h"
 #include "shell/menu_action.h"
 #include "shell/input.h"
 #include "shell/menu_state.h"
@@ -51,16 +53,16 @@ void TForm1::be() {
   MeatLevel = 4;
   ReadSettings();
   // 5. Whatever the file says, one player walks on A, W, D and aims with the mouse.
-  Oneplayer.Keys[1] = 65;
-  Oneplayer.Keys[2] = 87;
-  Oneplayer.Keys[3] = 68;
+  Oneplayer.Keys[BindLeft] = KeyOf('A');
+  Oneplayer.Keys[BindJump] = KeyOf('W');
+  Oneplayer.Keys[BindRight] = KeyOf('D');
   Oneplayer.Mouse = Twoplayers1.Mouse = true;
   // 6..9.
   for (int i = 1; i <= 8; ++i) WeaponAvailable[i] = true;
   ReplayList.assign(1, LastReplayName);
   SelectedReplay = 0;
   SetMenuDefaults();
-  GameType = 0;
+  GameType = GameDeathMatch;
   // 10. Without sounds the game still runs, silent.
   try {
     DXWaveList1.LoadFromFile("sound/kvols.snd");
@@ -73,12 +75,9 @@ void TForm1::be() {
   BuildAimTable();
   Randomize();
   // 14.
-  FrontEndMode = true;
-  NetworkGame = false;
+  Mode = MatchMode::FrontEnd;
   HumanCount = 1;
   ComputerCount = 0;
-  ReplayActive = false;
-  ReplayRecording = false;
   // 15.
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Colour = 1;
@@ -94,8 +93,8 @@ void TForm1::DXTimer1Timer() { timer_run(); }
 
 void TForm1::FormKeyDown(int key) {
   // Escape gives up a waiting binding: bound to a move it would end every match at once.
-  if (key == 27) RebindIndex = 0;
-  if (RebindIndex >= 1 && RebindIndex <= 27 && RebindIndex % 10 >= 1 && RebindIndex % 10 <= 7)
+  if (key == VkEscape) RebindIndex = 0;
+  if (RebindIndex >= 1 && RebindIndex <= 27 && RebindIndex % 10 >= BindLeft && RebindIndex % 10 <= BindNextWeapon)
     RebindKey(RebindIndex, key);
   if (key >= 0 && key <= 255) KeyDown[key] = true;
 }
@@ -137,6 +136,6 @@ void TForm1::QuitPath() {
   }
   DXTimer1.Enabled = false;
   Timer.Enabled = false;
-  ReplayActive = false;
+  Mode = ModeAfterQuit(Mode);
   AppTerminate();
 }

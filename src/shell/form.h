@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "shell/menu_action.h"
 
 class TForm1 {
  public:
@@ -30,8 +31,8 @@ class TForm1 {
   // Phase 2: the replay file is finished, the timers stop and the form closes.
   void QuitPath();
 
-  // What the first tick starts in place of the front end (98); the command line may change it.
-  int FirstAction = 98;
+  // What the first tick starts in place of the front end; the command line may change it.
+  int FirstAction = MenuFrontEnd;
 
  private:
   void RunFrame();

@@ -1,4 +1,5 @@
 // One frame of the game: the 33 phases of timer_run, and the tick that drives them.
+#include "actors/damage.h"
 #include "actors/fighter_draw.h"
 #include "actors/heads.h"
 #include "actors/movement.h"
@@ -9,14 +10,17 @@
 #include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "replay/frames.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
 #include "rules/limits.h"
+#include "rules/rounds.h"
 #include "rules/score_panel.h"
 #include "shell/end_screen.h"
 #include "shell/form.h"
@@ -36,8 +40,8 @@
 namespace {
 void ReleaseAllButtons() {
   for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
-    BotAction[i] = 0;
+    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
+    BotAction[i] = ActionNone;
   }
 }
 }  // namespace
@@ -47,42 +51,42 @@ void TForm1::timer_run() {
   // 1. Network client start.
   NetworkClientStart();
   // 2. Quit request; the rest of the frame still runs.
-  if (KeyDown[255]) {
-    KeyDown[255] = false;
+  if (KeyDown[VkQuitRequest]) {
+    KeyDown[VkQuitRequest] = false;
     QuitPath();
   }
   // 3. Space toggles the diagnostic overlay.
-  if (KeyDown[32]) {
+  if (KeyDown[VkSpace]) {
     DebugOverlay = !DebugOverlay;
     ViewAll = true;
-    KeyDown[32] = false;
+    KeyDown[VkSpace] = false;
   }
   // 4. Escape: not cleared, so it repeats while held.
-  if (KeyDown[27]) {
+  if (KeyDown[VkEscape]) {
     // A network match whose exchange has stopped cannot show its end screen: leave at once.
-    if (FrontEndMode || PlayingBack() || (NetworkGame && NetHold == 0 && !NetPending)) {
-      MenuAction(98);
+    if (InFrontEnd() || PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending)) {
+      MenuAction(MenuFrontEnd);
     } else {
       MatchOver = true;
     }
   }
   // 5. The key left of 1 folds or unfolds the score panel.
-  if (KeyDown[192]) {
-    KeyDown[192] = false;
+  if (KeyDown[VkTilde]) {
+    KeyDown[VkTilde] = false;
     ToggleScorePanel();
   }
   // 6a / 6b. Input.
-  if (!NetworkGame) {
+  if (!OverNetwork()) {
     NetHold = 1;
     if (!MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
-      if (!PlayingBack() && !FrontEndMode) {
-        if (SlotKind[2] == 1) ReadTwoKeyboardPlayers();
+      if (!PlayingBack() && !InFrontEnd()) {
+        if (SlotKind[2] == SlotHuman) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
       }
       for (int i = 1; i <= MaxSlots; ++i)
-        if (SlotKind[i] == 2) RunBot(i);
+        if (SlotKind[i] == SlotComputer) RunBot(i);
     }
   } else {
     NetworkExchange();
@@ -91,7 +95,7 @@ void TForm1::timer_run() {
   if (NetHold > 0) {
     NetWaitingTicks = 0;
     RunFrame();
-  } else if (NetworkGame && ++NetWaitingTicks > 33) {
+  } else if (OverNetwork() && ++NetWaitingTicks > 33) {
     DrawNetworkWaiting();
   }
   // 33.
@@ -118,7 +122,7 @@ void TForm1::RunFrame() {
   // 9. Match-over hold.
   if (MatchOver) {
     HoldScorePanelOpen();
-    if (ReplayRecording) {
+    if (RecordedMatch()) {
       ReplayNameFieldVisible = true;
       ReplayNameFieldX = 350;
       ReplayNameFieldY = 460;
@@ -126,7 +130,7 @@ void TForm1::RunFrame() {
     ReleaseAllButtons();
   }
   // 10..11.
-  if (ReplayActive) ReplayFrameStep();
+  if (ReplayRunning()) ReplayFrameStep();
   RespawnPass();
   // 12. Drawing starts from the background picture.
   CopyBackgroundToScreen();
@@ -138,12 +142,15 @@ void TForm1::RunFrame() {
   FighterLoop();
   // 18..21.
   GameTypeObjects();
+  DrawHitMarks();
+  CountDownHitMarks();
+  CapAmmunition();
   DrawFighters();
-  if (GameType == 3) DrawCarriedFlags();
+  if (GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
-  if (!FrontEndMode && !ReplayNameFieldVisible) DrawStatusPanels();
-  if (GameType == 5) UpdateHeads();
+  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
+  if (GameType == GameHeads) UpdateHeads();
   // 22..28.
   ItemsPass();
   DoorsPass();
@@ -175,7 +182,7 @@ void TForm1::RunFrame() {
   UpdateBolts();
   TextOverlay();
   // 32. In the front end the tick flips after the menu.
-  if (!FrontEndMode) DXDraw1.Flip();
+  if (!InFrontEnd()) DXDraw1.Flip();
 }
 
 void TForm1::FirstTick() {
@@ -185,7 +192,7 @@ void TForm1::FirstTick() {
   } catch (const InOutError& e) {
     // A start from the command line that fails falls back to the front end.
     ReportError(e.what());
-    FirstAction = 98;
+    FirstAction = MenuFrontEnd;
     Timer.Enabled = true;
   }
 }
@@ -200,7 +207,7 @@ void TForm1::TimerTimer() {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
   }
-  if (!FrontEndMode || !DXDraw1.CanDraw()) return;
+  if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
   Surface& screen = DXDraw1.Back;
   screen.SetPenColor(40, 40, 40);

@@ -6,6 +6,8 @@
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
+#include "platform/key_codes.h"
 #include "shell/menu_state.h"
 
 KeyBindingSet Oneplayer{}, Twoplayers1{}, Twoplayers2{};
@@ -16,21 +18,21 @@ uint8_t NetAim;
 void RebindKey(int32_t index, int32_t key) {
   KeyBindingSet* set = index <= 7 ? &Oneplayer : index <= 17 ? &Twoplayers1 : &Twoplayers2;
   int k = index % 10;
-  if (k < 1 || k > 7 || index > 27) return;
+  if (k < BindLeft || k > BindNextWeapon || index > 27) return;
   set->Keys[k] = key;
   RebindIndex = 0;
 }
 
 void BuildLetterByKey() {
-  for (int k = 65; k <= 90; ++k) {
-    LetterByKeyLower[k] = static_cast<char>('a' + k - 65);
-    LetterByKeyUpper[k] = static_cast<char>('A' + k - 65);
+  for (int k = VkA; k <= VkZ; ++k) {
+    LetterByKeyLower[k] = static_cast<char>('a' + k - VkA);
+    LetterByKeyUpper[k] = static_cast<char>('A' + k - VkA);
   }
 }
 
 namespace {
-// Code 0 is an unbound key and never down; codes past the table cannot be down either.
-bool Held(int32_t key) { return key > 0 && key <= 255 && KeyDown[key]; }
+// An unbound key is never down; codes past the table cannot be down either.
+bool Held(int32_t key) { return key > VkNone && key <= 255 && KeyDown[key]; }
 
 // 4/15 of the pointer's height; the bottom rows would give 128.
 int32_t MouseAim() { return static_cast<int32_t>(std::nearbyintl(MouseY * (4.0L / 15.0L))); }
@@ -39,22 +41,22 @@ int32_t MouseAim() { return static_cast<int32_t>(std::nearbyintl(MouseY * (4.0L 
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
   bool* b = Controls[slot];
   PlayerSlot& s = Slots[slot];
-  b[1] = Held(set.Keys[3]);
-  b[2] = Held(set.Keys[2]);
-  b[3] = Held(set.Keys[1]);
+  b[ControlRight] = Held(set.Keys[BindRight]);
+  b[ControlJump] = Held(set.Keys[BindJump]);
+  b[ControlLeft] = Held(set.Keys[BindLeft]);
   if (set.Mouse) {
     if (s.Alive) s.Aim = MouseAim();
     if (s.Aim == 128) s.Aim = 127;
-    b[4] = MouseLeft;
-    b[5] = MouseRight;
+    b[ControlFire] = MouseLeft;
+    b[ControlNextWeapon] = MouseRight;
     MouseRight = false;
   } else {
-    if (Held(set.Keys[4])) s.Aim -= 4;
-    if (Held(set.Keys[5])) s.Aim += 4;
+    if (Held(set.Keys[BindAimUp])) s.Aim -= 4;
+    if (Held(set.Keys[BindAimDown])) s.Aim += 4;
     s.Aim = std::clamp(s.Aim, 0, 127);
-    b[4] = Held(set.Keys[6]);
-    b[5] = Held(set.Keys[7]);
-    if (Held(set.Keys[7])) KeyDown[set.Keys[7]] = false;
+    b[ControlFire] = Held(set.Keys[BindFire]);
+    b[ControlNextWeapon] = Held(set.Keys[BindNextWeapon]);
+    if (Held(set.Keys[BindNextWeapon])) KeyDown[set.Keys[BindNextWeapon]] = false;
   }
 }
 
@@ -66,12 +68,12 @@ void ReadTwoKeyboardPlayers() {
 }
 
 void SampleNetworkControls() {
-  NetButtons[1] = KeyDown[68];
-  NetButtons[2] = KeyDown[87];
-  NetButtons[3] = KeyDown[65];
+  NetButtons[ControlRight] = KeyDown[KeyOf('D')];
+  NetButtons[ControlJump] = KeyDown[KeyOf('W')];
+  NetButtons[ControlLeft] = KeyDown[KeyOf('A')];
   NetAim = static_cast<uint8_t>(MouseAim());
-  NetButtons[4] = MouseLeft;
-  NetButtons[5] = MouseRight;
+  NetButtons[ControlFire] = MouseLeft;
+  NetButtons[ControlNextWeapon] = MouseRight;
 }
 
 void ControlStep() {
@@ -79,27 +81,27 @@ void ControlStep() {
     if (!Slots[i].Alive) continue;
     const bool* b = Controls[i];
     const int32_t d = BotAction[i];
-    if (b[1] && !b[2] && d == 0) FighterAction(i, 4);
-    if (b[3] && !b[2] && d == 0) FighterAction(i, 5);
-    if (b[1] && b[2]) FighterAction(i, 2);
-    if (b[3] && b[2]) FighterAction(i, 3);
-    if (b[2]) FighterAction(i, 1);
-    if (b[3]) FighterAction(i, 6);
-    if (b[1]) FighterAction(i, 7);
-    if (b[5]) FighterAction(i, 9);
-    if (d != 0) FighterAction(i, d);
+    if (b[ControlRight] && !b[ControlJump] && d == ActionNone) FighterAction(i, ActionStepRight);
+    if (b[ControlLeft] && !b[ControlJump] && d == ActionNone) FighterAction(i, ActionStepLeft);
+    if (b[ControlRight] && b[ControlJump]) FighterAction(i, ActionJumpRight);
+    if (b[ControlLeft] && b[ControlJump]) FighterAction(i, ActionJumpLeft);
+    if (b[ControlJump]) FighterAction(i, ActionJump);
+    if (b[ControlLeft]) FighterAction(i, ActionSteerLeft);
+    if (b[ControlRight]) FighterAction(i, ActionSteerRight);
+    if (b[ControlNextWeapon]) FighterAction(i, ActionNextWeapon);
+    if (d != ActionNone) FighterAction(i, d);
   }
   for (int i = 1; i <= MaxSlots; ++i)
-    if (Controls[i][4]) FighterAction(i, 8);
+    if (Controls[i][ControlFire]) FighterAction(i, ActionFire);
 }
 
 void EndOfFrameRelease() {
   if (PlayingBack() && !MatchOver) return;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] == 2) {
-      BotAction[i] = 0;
-      Controls[i][1] = Controls[i][2] = Controls[i][3] = Controls[i][5] = false;
+    if (SlotKind[i] == SlotComputer) {
+      BotAction[i] = ActionNone;
+      Controls[i][ControlRight] = Controls[i][ControlJump] = Controls[i][ControlLeft] = Controls[i][ControlNextWeapon] = false;
     }
   }
-  for (int i = 1; i <= MaxSlots; ++i) Controls[i][5] = false;
+  for (int i = 1; i <= MaxSlots; ++i) Controls[i][ControlNextWeapon] = false;
 }

@@ -5,10 +5,20 @@
 
 #include "core/controls.h"
 
-// A set of seven keys (1 left, 2 jump, 3 right, 4/5 aim up/down, 6 fire, 7 next weapon) and the
-// mouse switch that hands aim, fire and next weapon to the mouse.
+// The seven keys of a set, Keys[1..7]; the settings file numbers them so.
+enum KeyBinding : int32_t {
+  BindLeft = 1,
+  BindJump = 2,
+  BindRight = 3,
+  BindAimUp = 4,
+  BindAimDown = 5,
+  BindFire = 6,
+  BindNextWeapon = 7,
+};
+
+// A set of seven keys and the mouse switch that hands aim, fire and next weapon to the mouse.
 struct KeyBindingSet {
-  int32_t Keys[8];  // index 1..7; 0 unbound
+  int32_t Keys[8];  // by KeyBinding; VkNone unbound
   bool Mouse;
 };
 extern KeyBindingSet Oneplayer, Twoplayers1, Twoplayers2;
@@ -16,7 +26,7 @@ extern KeyBindingSet Oneplayer, Twoplayers1, Twoplayers2;
 // The key press that answers a waiting rebinding (1..7, 11..17, 21..27) replaces that key.
 void RebindKey(int32_t rebindIndex, int32_t key);
 
-// Letters of the key codes 65..90 for the text entry box.
+// Letters of the key codes VkA..VkZ for the text entry box.
 extern char LetterByKeyLower[91], LetterByKeyUpper[91];
 void BuildLetterByKey();
 

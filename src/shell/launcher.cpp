@@ -188,7 +188,7 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Replay = value("the name of a file in replays");
     } else if (a == "--mode") {
       o.Mode = value("a game: dm, team, rail, ctf, rocket, points or heads");
-      if (LocalStartCode(o.Mode) == 0) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
+      if (LocalStartCode(o.Mode) == NoLocalStart) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
     } else {
       throw std::runtime_error("unknown option \"" + a + "\" (try --help)");
     }
@@ -254,7 +254,7 @@ int RunGame(int argc, char** argv) {
     }
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
-    if (opt.Headless && NetworkGame && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (opt.Headless && OverNetwork() && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
   };
   try {
@@ -314,7 +314,7 @@ int RunGame(int argc, char** argv) {
       DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
     }
     GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
-    form.FirstAction = 120;
+    form.FirstAction = MenuNetworkMatch;
   }
   if (opt.Frames != 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};

@@ -5,6 +5,7 @@
 #include "actors/weapons.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "platform/errors.h"
@@ -33,9 +34,9 @@ void ClearPools() {
   for (PlayerSlot& s : Slots)
     for (auto& m : s.MarkerTrail) m[0] = -100, m[1] = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= 5; ++b) Controls[i][b] = false;
+    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
     Slots[i].Aim = 45;
-    BotAction[i] = 0;
+    BotAction[i] = ActionNone;
   }
 }
 
@@ -94,7 +95,7 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   PlaybackFile.Close();
   ResetReplayProgress();
   // 7. Playback takes the set-up from the file.
-  if (ReplayActive && !ReplayRecording) ReadPlaybackHeader();
+  if (PlayingBack()) ReadPlaybackHeader();
   // 8.
   for (int i = 1; i <= MaxSlots; ++i) {
     PlayerSlot& s = Slots[i];
@@ -102,18 +103,18 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     s.Health = 0;
     s.Aim = 45;
     s.Frags = 0;
-    SlotKind[i] = 0;
+    SlotKind[i] = SlotEmpty;
     for (bool& w : s.HasWeapon) w = false;
     s.HasWeapon[1] = true;
   }
   // 9.
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (i <= HumanCount) SlotKind[i] = 1;
-    else if (i <= HumanCount + ComputerCount) SlotKind[i] = 2;
+    if (i <= HumanCount) SlotKind[i] = SlotHuman;
+    else if (i <= HumanCount + ComputerCount) SlotKind[i] = SlotComputer;
   }
   // 10.
-  if (!(ReplayActive && !ReplayRecording))
+  if (!PlayingBack())
     for (int i = 0; i < 10; ++i) ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
   // 11.
-  if (ReplayActive && ReplayRecording) WriteRecordingHeader(humans, computers);
+  if (Recording()) WriteRecordingHeader(humans, computers);
 }

@@ -91,7 +91,7 @@ void RunMenu() {
     case 13:
       DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 5);
       MenuScreen = 1;
-      MenuAction(120);
+      MenuAction(MenuNetworkMatch);
       break;
     case 14: OptionsScreen(); break;
     case 15: HelpScreen(); break;

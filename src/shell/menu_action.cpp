@@ -4,10 +4,14 @@
 #include <string>
 
 #include "actors/slots.h"
+#include "bots/navigation.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "platform/errors.h"
+#include "replay/map_section.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
 #include "shell/match_reset.h"
@@ -18,16 +22,17 @@
 #include "world/map.h"
 
 int32_t GameTypeOfAction(int32_t code) {
-  static const int32_t Types[7] = {0, 6, 1, 3, 7, 4, 5};
-  return code >= 100 && code <= 106 ? Types[code - 100] : 0;
+  static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
+                                   GameRocketArena, GamePoints, GameHeads};
+  return code >= MenuStartFirst && code <= MenuStartLast ? Types[code - MenuStartFirst] : GameDeathMatch;
 }
 
 void StartMatch() {
   LocalSlot = 1;
   ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
-  NetworkGame = false;
   MatchClockRunning = true;
-  LoadCurrentMap();
+  LoadMatchMap();
+  BuildNavigation();
 }
 
 namespace {
@@ -42,21 +47,16 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
     else ReportError(problem);
   }
   FrontEndProblem = problem;
-  ReplayActive = false;
-  ReplayRecording = false;
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   StartMatch();
   BuildBackground();
 }
 
 void PlayReplay(bool frontEnd) {
-  NetworkGame = false;
+  Mode = frontEnd ? MatchMode::FrontEndReplay : MatchMode::Replay;
   LocalSlot = 1;
   ComputerCount = 0;
   HumanCount = 0;
-  ReplayRecording = false;
-  ReplayActive = true;
-  FrontEndMode = frontEnd;
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
@@ -80,7 +80,6 @@ void PlayReplay(bool frontEnd) {
 void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
-  NetworkGame = false;
   LocalSlot = 1;
   HumanCount = SlotChoice[2] == 2 ? 2 : 1;
   ComputerCount = 0;
@@ -92,13 +91,11 @@ void StartLocalMatch(int32_t code) {
   }
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
-    if (code != 100 && code != 104) Slots[i].Colour = SlotColour[i] - 1;
+    if (!IsFreeForAll(GameTypeOfAction(code))) Slots[i].Colour = SlotColour[i] - 1;
   }
-  ReplayRecording = true;
-  ReplayActive = true;
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   GameType = GameTypeOfAction(code);
-  if (GameType == 5) ComputerCount = 0;
+  if (GameType == GameHeads) ComputerCount = 0;
   try {
     StartMatch();
     BuildBackground();
@@ -114,29 +111,26 @@ void MenuAction(int32_t code) {
   PanelPos = 0;
   MatchOver = false;
   ReplayNameFieldVisible = false;
-  if (code >= 0 && code <= 3) {
+  if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = code + 2;
-  } else if (code == 4) {
-    KeyDown[255] = true;
-  } else if (code == 99 || code == 98) {
-    PlayReplay(code == 98);
-  } else if (code >= 100 && code <= 106) {
+  } else if (code == MenuQuit) {
+    KeyDown[VkQuitRequest] = true;
+  } else if (code == MenuPlayReplay || code == MenuFrontEnd) {
+    PlayReplay(code == MenuFrontEnd);
+  } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
-  } else if (code == 120) {
-    NetworkGame = true;
+  } else if (code == MenuNetworkMatch) {
     NetHold = 0;
-    FrontEndMode = false;
     try {
       StartNetworkMatch();
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());
-      NetworkGame = false;
-      MenuAction(98);
+      MenuAction(MenuFrontEnd);
       return;
     }
     // A cancelled dialog has already gone back to the menu.
-    if (NetworkGame) BuildBackground();
+    if (OverNetwork()) BuildBackground();
   }
 }

@@ -3,6 +3,7 @@
 
 #include "core/components.h"
 #include "core/state.h"
+#include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
@@ -10,16 +11,18 @@
 
 namespace {
 std::string Keys(const KeyBindingSet& set) {
-  if (set.Keys[1] == 0 && set.Keys[2] == 0 && set.Keys[3] == 0) return "no keys yet  Options binds them";
-  std::string line = KeyName(set.Keys[1]) + " left  " + KeyName(set.Keys[2]) + " jump  " + KeyName(set.Keys[3]) + " right";
+  const int32_t* k = set.Keys;
+  if (k[BindLeft] == VkNone && k[BindJump] == VkNone && k[BindRight] == VkNone) return "no keys yet  Options binds them";
+  std::string line = KeyName(k[BindLeft]) + " left  " + KeyName(k[BindJump]) + " jump  " + KeyName(k[BindRight]) + " right";
   return line;
 }
 
 std::string AimKeys(const KeyBindingSet& set) {
-  if (set.Keys[4] == 0 && set.Keys[5] == 0 && set.Keys[6] == 0 && !set.Mouse) return "";
+  const int32_t* k = set.Keys;
+  if (k[BindAimUp] == VkNone && k[BindAimDown] == VkNone && k[BindFire] == VkNone && !set.Mouse) return "";
   if (set.Mouse) return "mouse aims and fires  right button next weapon";
-  return KeyName(set.Keys[4]) + " and " + KeyName(set.Keys[5]) + " aim  " + KeyName(set.Keys[6]) + " fires  " +
-         KeyName(set.Keys[7]) + " next weapon";
+  return KeyName(k[BindAimUp]) + " and " + KeyName(k[BindAimDown]) + " aim  " + KeyName(k[BindFire]) + " fires  " +
+         KeyName(k[BindNextWeapon]) + " next weapon";
 }
 }  // namespace
 

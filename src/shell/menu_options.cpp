@@ -47,14 +47,14 @@ void MouseSwitch(bool& on, int32_t x, int32_t y, int32_t hitY) {
   }
 }
 
-// One row of key icons. Keys 4..7 (aim, fire, next weapon) belong to the mouse when it is on.
+// One row of key icons. Aim, fire and next weapon belong to the mouse when it is on.
 void KeyRow(const KeyBindingSet& set, int32_t base, int32_t rowY, int32_t slideLeft, int32_t slideUp) {
   Surface& s = DXDraw1.Back;
-  for (int k = 1; k <= 7; ++k) {
-    if (k >= 4 && set.Mouse) continue;
+  for (int k = BindLeft; k <= BindNextWeapon; ++k) {
+    if (k >= BindAimUp && set.Mouse) continue;
     const int32_t restX = 100 + 25 * (k - 1);
-    const int32_t x = k <= 3 ? restX - (8 - k) * slideLeft : restX;
-    const int32_t y = k <= 3 ? rowY : rowY - 8 * slideUp;
+    const int32_t x = k < BindAimUp ? restX - (8 - k) * slideLeft : restX;
+    const int32_t y = k < BindAimUp ? rowY : rowY - 8 * slideUp;
     const bool over = MouseX > restX && MouseX < restX + 20 && MouseY > rowY && MouseY < rowY + 20;
     const int32_t index = base + k;
     if (RebindIndex == index) {

@@ -298,15 +298,15 @@ void PlayTransition(int32_t row, int32_t index) {
   try {
     if (row == 0) {
       SelectedReplay = index;
-      MenuAction(99);
+      MenuAction(MenuPlayReplay);
     } else {
       SelectedMap = index;
-      MenuAction(row + 99);
+      MenuAction(MenuStartFirst + row - 1);
     }
   } catch (const InOutError& e) {
     // A file removed since the listing: say so and come back to this screen.
     ReportError(e.what());
     if (row == 0) SelectedReplay = 0;
-    MenuAction(98);
+    MenuAction(MenuFrontEnd);
   }
 }

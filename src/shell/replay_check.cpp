@@ -17,7 +17,7 @@ ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::functi
   try {
     size = FileSize(ReplayPath(name));
     form.Timer.Tag = 1;
-    MenuAction(99);
+    MenuAction(MenuPlayReplay);
   } catch (const InOutError& e) {
     c.Error = e.what();
     return c;

@@ -19,5 +19,5 @@ void PrepareReplayStart(const std::string& name) {
   if (!FileExists(ReplayPath(file)))
     throw InOutError("there is no replay \"" + name + "\" in the folder \"" + ReplayFolder + "\"");
   SelectReplayEntry(file);
-  Form1->FirstAction = 99;
+  Form1->FirstAction = MenuPlayReplay;
 }

@@ -5,6 +5,7 @@
 #include "actors/slots.h"
 #include "core/mathx.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "rules/score_panel.h"
 #include "shell/bitmap_text.h"
 #include "shell/passes.h"
@@ -20,7 +21,7 @@ void UpdateScorePanel() {
     DrawText(279, Round(17 * f), 1, "Frags:");
     for (int k = 1; k <= n; ++k) {
       int s = ranked[k - 1];
-      if (s < 1 || s > MaxSlots || SlotKind[s] == 0) continue;
+      if (s < 1 || s > MaxSlots || SlotKind[s] == SlotEmpty) continue;
       DrawTextRight(340, Round((15 * k + 20) * f), PlayerNames[s]);
       DrawTextRight(395, Round((15 * k + 21) * f), std::to_string(Slots[s].Frags));
     }

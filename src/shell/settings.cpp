@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/key_codes.h"
 #include "shell/input.h"
 
 namespace {
@@ -26,10 +27,10 @@ void ReadSettings(const std::string& path) {
   TIniFile ini(path);
   for (const BindingSection& s : Sections) {
     s.Set->Mouse = ini.ReadBool(s.Name, "usemouse", false);
-    for (int k = 1; k <= 7; ++k) {
-      int code = ini.ReadInteger(s.Name, KeyName(k), 0);
+    for (int k = BindLeft; k <= BindNextWeapon; ++k) {
+      int code = ini.ReadInteger(s.Name, KeyName(k), VkNone);
       // Key state is a table of 256; a code past it cannot be pressed, so it stays unbound.
-      s.Set->Keys[k] = code >= 0 && code <= 255 ? code : 0;
+      s.Set->Keys[k] = code >= 0 && code <= 255 ? code : VkNone;
     }
   }
   LocalNames[1] = ini.ReadString("Players", NameKey(1), "Player1");
@@ -44,7 +45,7 @@ void WriteSettings(const std::string& path) {
   TIniFile ini(path);
   for (const BindingSection& s : Sections) {
     ini.WriteBool(s.Name, "usemouse", s.Set->Mouse);
-    for (int k = 1; k <= 7; ++k) ini.WriteInteger(s.Name, KeyName(k), s.Set->Keys[k]);
+    for (int k = BindLeft; k <= BindNextWeapon; ++k) ini.WriteInteger(s.Name, KeyName(k), s.Set->Keys[k]);
   }
   ini.WriteString("Players", NameKey(1), LocalNames[1]);
   ini.WriteString("Players", NameKey(2), LocalNames[2]);

@@ -5,6 +5,7 @@
 
 #include "core/components.h"
 #include "core/state.h"
+#include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
@@ -17,19 +18,19 @@ std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const s
     if (EditBuffer.size() < MaxEditLength && TextWidth(EditBuffer) + TextWidth(std::string_view(&c, 1)) <= EditBoxWidth)
       EditBuffer += c;
   };
-  const bool shift = KeyDown[16];
-  for (int k = 65; k <= 90; ++k)
+  const bool shift = KeyDown[VkShift];
+  for (int k = VkA; k <= VkZ; ++k)
     if (KeyDown[k]) {
       append(shift ? LetterByKeyUpper[k] : LetterByKeyLower[k]);
       KeyDown[k] = false;
     }
-  for (int k = 48; k <= 57; ++k)
+  for (int k = Vk0; k <= Vk9; ++k)
     if (KeyDown[k]) {
       append(static_cast<char>(k));
       KeyDown[k] = false;
     }
-  if (KeyDown[8]) {
-    KeyDown[8] = false;
+  if (KeyDown[VkBackspace]) {
+    KeyDown[VkBackspace] = false;
     if (!EditBuffer.empty()) EditBuffer.pop_back();
   }
   Surface& s = DXDraw1.Back;

@@ -3,6 +3,7 @@
 #include "core/components.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "world/grid.h"
 #include "world/map_objects.h"
 #include "world/match_seed.h"
@@ -51,12 +52,12 @@ int TileEdgeCode(int x, int y, bool (*same)(int x, int y)) {
 }
 
 void SubstituteForGameType(int32_t gameType) {
-  if (gameType == 1 || gameType == 2) {
+  if (IsRailGame(gameType)) {
     Replace(11, 18, 19);
     Replace(20, 25, 24);
   }
-  if (gameType == 7) Replace(11, 25, 0);
-  if (gameType == 2) {
+  if (gameType == GameRocketArena) Replace(11, 25, 0);
+  if (gameType == GameRailNoItems) {
     Replace(30, 35, 0);
     Replace(41, 41, 0);
   }
@@ -83,7 +84,7 @@ void DrawMapBackground() {
     for (int j = 0; j <= 48; ++j) {
       int angle = Random(256);
       int alpha = Random(26);
-      if (!FrontEndMode)
+      if (!InFrontEnd())
         DXImageList1.DrawRotateAlpha(bg, "lll", i * 10 + 10, j * 10 + 10, 35, 35, texture, 0.5, 0.5, angle, alpha);
     }
   for (int x = 0; x < MapColumns; ++x)
@@ -97,7 +98,7 @@ void DrawMapBackground() {
       int32_t& c = MapGrid(x, y);
       if (c != Platform && c != Wall && c != 3) c = Empty;
     }
-  if (!FrontEndMode) DXImageList1.Draw(bg, "panel", 0, 460, 0);
+  if (!InFrontEnd()) DXImageList1.Draw(bg, "panel", 0, 460, 0);
   FinishMapObjects();
 }
 

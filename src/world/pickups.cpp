@@ -16,9 +16,7 @@
 PickupState Pickups = {};
 
 namespace {
-constexpr const char* WeaponPictures[10] = {"w0", "", "w2", "w3", "ws4", "w5", "ws6", "w7", "w8", "w9"};
 constexpr const char* ArmourPictures[4] = {"", "gbron", "ybron", "rbron"};
-constexpr const char* AmmoPictures[7] = {"", "ammo1", "ammo2", "ammo3", "ammo4", "ammo5", "ammo6"};
 
 const char* MedPicture(int32_t amount) { return amount == 5 ? "meds5" : amount == 10 ? "meds10" : "meds12"; }
 const char* MedSound(int32_t amount) { return amount == 5 ? "med5" : amount == 10 ? "med10" : "med12"; }
@@ -95,12 +93,12 @@ void MedKits() {
   }
 }
 
-void Weapons() {
+void WeaponPickupsPass() {
   CountDown(WeaponPickups, WeaponPickupCount);
   for (int i = 1; i <= WeaponPickupCount; ++i) {
     WeaponPickup& w = WeaponPickups[i];
     if (!w.Present) continue;
-    if (CellVisible(w.CellX, w.CellY)) DXImageList1.Draw(DXDraw1.Back, WeaponPictures[w.Weapon], w.X - 15, w.Y - 4, 0);
+    if (CellVisible(w.CellX, w.CellY)) DXImageList1.Draw(DXDraw1.Back, Weapons[w.Weapon].PickupPicture, w.X - 15, w.Y - 4, 0);
     for (int s = 1; s <= MaxSlots; ++s) {
       PlayerSlot& f = Slots[s];
       if (!InReach(f, w)) continue;
@@ -110,7 +108,7 @@ void Weapons() {
       f.HasWeapon[w.Weapon] = true;
       f.Charge = 0;
       PlaySoundAtPoint("wpick", f.X, f.Y);
-      f.Ammo[AmmoKind[w.Weapon]] += WeaponPickupAmmo[w.Weapon];
+      f.Ammo[Weapons[w.Weapon].Ammo] += Weapons[w.Weapon].PickupAmmo;
     }
   }
 }
@@ -195,7 +193,7 @@ void ItemsPass() {
     for (int s = 1; s <= MaxSlots; ++s)
       if (Slots[s].Health > 100) Slots[s].Health -= 1;
   MedKits();
-  Weapons();
+  WeaponPickupsPass();
   Armour();
 }
 
@@ -206,14 +204,14 @@ void AmmoPickupsPass() {
     if (!a.Present) continue;
     Advance(a.Phase);
     if (CellVisible(a.CellX, a.CellY))
-      DXImageList1.Draw(DXDraw1.Back, AmmoPictures[a.Kind], Round(6 * CosStep(a.Phase)) + a.X - 7,
+      DXImageList1.Draw(DXDraw1.Back, AmmoKinds[a.Kind].PickupPicture, Round(6 * CosStep(a.Phase)) + a.X - 7,
                         Round(a.Y + 5 * SinStep(4 * a.Phase)) - 15, 0);
     for (int s = 1; s <= MaxSlots; ++s) {
       PlayerSlot& f = Slots[s];
       if (!InReach(f, a)) continue;
       a.Present = false;
       a.Countdown = 1000;
-      f.Ammo[a.Kind] += AmmoPickupAmount[a.Kind];
+      f.Ammo[a.Kind] += AmmoKinds[a.Kind].PickupAmount;
       PlaySoundAtPoint("tammo", f.X, f.Y);
     }
   }

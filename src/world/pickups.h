@@ -89,9 +89,6 @@ inline int32_t& WeaponPickupCount = Pickups.WeaponPickupCount;
 inline int32_t& ArmourPickupCount = Pickups.ArmourPickupCount;
 inline int32_t& AmmoPickupCount = Pickups.AmmoPickupCount;
 
-inline constexpr int32_t WeaponPickupAmmo[10] = {50, 10, 10, 10, 50, 50, 5, 5, 50, 10};
-inline constexpr int32_t AmmoPickupAmount[7] = {0, 10, 50, 5, 5, 10, 50};
-
 // All four lists empty.
 void ClearPickupLists();
 // The cells the visibility test reads, from the pixel positions.

@@ -1,11 +1,13 @@
-#include "world/navigation.h"
+#include "bots/navigation.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "actors/movement.h"
 #include "actors/slots.h"
+#include "actors/tuning.h"
 #include "core/mathx.h"
+#include "core/vocabulary.h"
 
 uint8_t StandCells[MapColumns][MapRows] = {};
 uint8_t PlatformOf[MapColumns][MapRows] = {};
@@ -80,27 +82,25 @@ void BuildPlatforms() {
 }
 
 bool SimulateJump(int x, int y, int action, int& landX, int& landY) {
-  PlayerSlot& s = Slots[0];
-  s = PlayerSlot{};
-  s.X = x * 10 + 5;
-  s.Y = y * 10 + 1;
+  // A fighter of its own, never one of the slots: the analysis leaves the match untouched.
+  PlayerSlot flight{};
+  flight.X = x * CellSize + CellCentre;
+  flight.Y = y * CellSize + FootLine;
   // The straight-up jump keeps the facing: left, as every other jump of the pass leaves it, so
   // that the graph does not depend on what was simulated before.
-  s.Facing = -1;
-  FighterAction(0, action);
-  bool landed = false;
-  for (int step = 0; step < MaxFlightSteps && !landed; ++step) {
-    MoveFighter(0);
-    if (!s.InAir) {
-      landed = true;
-      landX = Round(s.X) / 10;
-      landY = Round(s.Y) / 10;
-    } else if (s.Y > LostBelow) {
-      break;
+  flight.Facing = -1;
+  MovementAction(flight, action);
+  // The animation does not steer the flight; the step count paces it as the match's frames would.
+  for (int step = 0; step < MaxFlightSteps; ++step) {
+    MoveFighter(flight, step);
+    if (!flight.InAir) {
+      landX = Round(flight.X) / CellSize;
+      landY = Round(flight.Y) / CellSize;
+      return true;
     }
+    if (flight.Y > LostBelow) break;
   }
-  s = PlayerSlot{};
-  return landed;
+  return false;
 }
 
 void SimulateJumps() {
@@ -113,7 +113,7 @@ void SimulateJumps() {
       const bool reachable = !CentreWalledOff(x, y);
       for (int a = 0; a < BotJumps; ++a) {
         int lx = 0, ly = 0;
-        const int to = reachable && SimulateJump(x, y, 21 + a, lx, ly) ? PlatformOfCell(lx, ly) : 0;
+        const int to = reachable && SimulateJump(x, y, ActionBotJump + a, lx, ly) ? PlatformOfCell(lx, ly) : 0;
         LandingTable[from][position][a] = static_cast<uint8_t>(to);
         ReachSet[from].Add(to);
       }

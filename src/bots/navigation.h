@@ -4,10 +4,11 @@
 // number of jumps between any two runs.
 #include <cstdint>
 
+#include "core/vocabulary.h"
 #include "world/grid.h"
 
 inline constexpr int MaxPlatforms = 200;
-inline constexpr int BotJumps = 21;       // actions 21..41
+inline constexpr int BotJumps = ActionBotJumpLast - ActionBotJump + 1;
 inline constexpr int MaxHops = 21;        // longer routes are not searched
 inline constexpr uint8_t NoHops = 255;    // more than MaxHops jumps, or never
 
@@ -32,7 +33,7 @@ extern CellPoint PlatformStart[MaxPlatforms + 1];
 // The numbering's counter: one past the last platform, or the last one itself when the last
 // run of the lowest scanned row reaches the right edge. Never above MaxPlatforms.
 extern int32_t PlatformCount;
-// Where jump 21 + a from position p of platform f lands: LandingTable[f][p][a], 0 on none.
+// Where jump ActionBotJump + a from position p of platform f lands: LandingTable[f][p][a], 0 on none.
 // Standing cells without a platform all write into [0][0].
 extern uint8_t LandingTable[MaxPlatforms + 1][MapColumns + 1][BotJumps];
 extern PlatformSet ReachSet[MaxPlatforms + 1];
@@ -48,7 +49,7 @@ void ComputeHopDistances();
 int PlatformAt(double x, double y);
 // Platform of a cell; 0 off the map.
 int PlatformOfCell(int x, int y);
-// Flies jump `action` (21..41) from standing cell (x, y) with the scratch fighter, slot 0, by
+// Flies jump `action` (21..41) from standing cell (x, y) with a scratch fighter of its own, by
 // the fighters' own movement; false when it falls out of the map. (landX, landY) is the cell
 // its feet come to rest in.
 bool SimulateJump(int x, int y, int action, int& landX, int& landY);

@@ -1,0 +1,61 @@
+#pragma once
+// The game's words for the numbers every layer stores: game types, slot kinds, a slot's five
+// buttons and the fighter actions. The stored fields stay int32_t (replays, the hash and the
+// dump hold the numbers), so these are plain enums of that type that compare with them directly.
+#include <cstdint>
+
+// GameType. Replays store the number, so the numbering is fixed.
+enum GameTypeCode : int32_t {
+  GameDeathMatch = 0,
+  GameRailArena = 1,
+  GameRailNoItems = 2,  // Rail Arena without health, armour or quad; no menu starts it
+  GameCaptureTheFlag = 3,
+  GamePoints = 4,
+  GameHeads = 5,  // heads of the fallen are banked at the team's altar
+  GameTeam = 6,
+  GameRocketArena = 7,
+};
+inline constexpr int32_t GameTypeCount = 8;
+
+// A frag raises the killer's team score.
+inline bool IsTeamGame(int32_t type) {
+  return type == GameRailArena || type == GameRailNoItems || type == GameHeads || type == GameTeam;
+}
+// Every weapon pickup of the map becomes the rail gun, every ammunition pickup its slugs.
+inline bool IsRailGame(int32_t type) { return type == GameRailArena || type == GameRailNoItems; }
+// No teams: every fighter wears its own slot's colour.
+inline bool IsFreeForAll(int32_t type) { return type == GameDeathMatch || type == GameRocketArena; }
+
+// SlotKind.
+enum SlotKindCode : int32_t {
+  SlotEmpty = 0,
+  SlotHuman = 1,
+  SlotComputer = 2,
+};
+
+// The five buttons of a slot, Controls[slot][1..5]; button k is bit k - 1 of the byte form.
+enum ControlButton : int32_t {
+  ControlRight = 1,
+  ControlJump = 2,
+  ControlLeft = 3,
+  ControlFire = 4,
+  ControlNextWeapon = 5,
+};
+inline constexpr int ControlButtons = 5;
+
+// FighterAction codes; BotAction holds 0 or one of the computer players' jumps.
+enum FighterActionCode : int32_t {
+  ActionNone = 0,
+  ActionJump = 1,
+  ActionJumpRight = 2,
+  ActionJumpLeft = 3,
+  ActionStepRight = 4,
+  ActionStepLeft = 5,
+  ActionSteerLeft = 6,  // in the air
+  ActionSteerRight = 7,
+  ActionFire = 8,
+  ActionNextWeapon = 9,
+  // The computer players' jumps: straight up, then right and left in turn at JumpSpeed 1..10.
+  ActionBotJump = 21,
+  ActionBotJumpLast = 41,
+};

@@ -1,0 +1,30 @@
+#include "rules/rounds.h"
+
+#include "actors/slots.h"
+#include "core/state.h"
+#include "core/vocabulary.h"
+
+namespace {
+int AliveCount() {
+  int n = 0;
+  for (int i = 1; i <= MaxSlots; ++i) n += Slots[i].Alive ? 1 : 0;
+  return n;
+}
+
+void RocketArenaRound() {
+  if (AliveCount() < 2 && FrameCounter % 100 == 0)
+    for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = false;
+  if (AliveCount() != 0) return;
+  // One fighter that has not asked yet holds the whole round back.
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (SlotKind[i] != SlotEmpty && Slots[i].SpawnRequest == 0) return;
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (SlotKind[i] != SlotEmpty) Respawn(i, Slots[i].SpawnRequest);
+}
+}  // namespace
+
+void RespawnPass() {
+  if (GameType != GameRocketArena) GrantSpawnRequests();
+  GrantNetworkSpawns();
+  if (GameType == GameRocketArena) RocketArenaRound();
+}
