@@ -14,6 +14,7 @@
 #include "effects/projectiles.h"
 #include "game_fixture.h"
 #include "platform/app.h"
+#include "replay/sim_state.h"
 #include "world/grid.h"
 #include "world/powerups.h"
 
@@ -22,19 +23,7 @@ class ArenaTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Mode = MatchMode::FrontEnd;  // silent
-    ClearMapGrid();
-    for (int i = 0; i <= MaxSlots; ++i) Slots[i] = PlayerSlot{};
-    for (int i = 1; i <= MaxSlots; ++i)
-      for (bool& b : Controls[i]) b = false;
-    ClearProjectiles();
-    ClearParticles();
-    ClearShots();
-    ClearHeads();
-    for (auto& b : Bullets) b = Bullet{};
-    for (auto& r : Rockets) r = Rocket{};
-    for (auto& g : Grenades) g = Grenade{};
-    GibCount = 0;
-    Quad = God = PowerUp{};
+    ClearSimulatedState();
     for (auto& column : VisibleCells)
       for (bool& cell : column) cell = true;
     DXDraw1.Back.Fill(0);

@@ -12,7 +12,7 @@
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "shell/input.h"
 #include "shell/local_start.h"
 #include "shell/menu_action.h"

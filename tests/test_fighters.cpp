@@ -16,7 +16,7 @@
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "rules/rounds.h"
 #include "shell/input.h"
 #include "shell/menu_state.h"

@@ -380,12 +380,13 @@ TEST_F(ItemsTest, AMatchStartHidesThePowerUpsAndTheDumpListsTheItems) {
   ItemsPass();
   ASSERT_TRUE(Quad.Taken);
   std::string dump = DumpStateJson();
-  EXPECT_NE(dump.find("\"med\": [{\"x\": 45, \"y\": 95, \"amount\": 5, \"present\": true, \"countdown\": 0}, {\"x\": 0"),
+  EXPECT_NE(dump.find("\"med\": [{\"amount\": 5, \"cellx\": 4, \"celly\": 9, \"countdown\": 0, \"x\": 45, \"y\": 95, "
+                      "\"present\": true}, {\"amount\": 0"),
             std::string::npos);
-  EXPECT_NE(dump.find("\"quad\": {\"x\": 105, \"y\": 100, \"present\": true, \"taken\": true, \"countdown\": 0, "
-                      "\"effecttimer\": 1000, \"holder\": 1"),
+  EXPECT_NE(dump.find("\"x\": 105, \"y\": 100, \"taken\": true, \"present\": true, "
+                      "\"countdown\": 0, \"effecttimer\": 1000, \"holder\": 1}"),
             std::string::npos);
-  EXPECT_NE(dump.find("\"god\": {\"x\": 0"), std::string::npos);
+  EXPECT_NE(dump.find("\"god\": {\"animframe\": 0, \"x\": 0"), std::string::npos);
   Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
   EXPECT_FALSE(Quad.Present || Quad.Taken || God.Present);

@@ -31,10 +31,11 @@ TEST_F(ArenaTest, FullPoolsReuseTheirLastRecord) {
   Rockets[1].BlastFrame = 5;
   SpawnRocket(1);
   EXPECT_TRUE(Rockets[2].Flying);
+  // A match start leaves nothing of the last one, not even a blast under way.
   ClearProjectiles();
-  EXPECT_EQ(Rockets[1].BlastFrame, 5) << "a blast under way finishes in the new match";
+  EXPECT_EQ(Rockets[1].BlastFrame, 0);
   EXPECT_FALSE(Bullets[1].Active);
-  EXPECT_EQ(BulletsUsed, BulletPoolSize) << "UsedCount never drops";
+  EXPECT_EQ(BulletsUsed, 0);
 }
 
 TEST_F(ArenaTest, ABulletIntoAnAdjoiningWallShowsOnlyItsSparks) {

@@ -1,6 +1,7 @@
 // Recording and playback of matches: the frame records, respawns from the file, the end of a
 // file, damaged files, saving, quitting, and the proof that playback reproduces its recording.
 #include <cmath>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,11 +16,12 @@
 #include "replay/frames.h"
 #include "replay/inspect.h"
 #include "replay/save.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/dump.h"
 #include "shell/replay_check.h"
 #include "world/map_format.h"
 #include "world/spawn_points.h"
@@ -268,6 +270,45 @@ TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
     EXPECT_EQ(first, "") << "game " << g.code << " with " << g.humans << " humans";
   }
   EXPECT_GT(totalDeaths, 5) << "the scripts must kill, so that frags and respawns are replayed too";
+}
+
+// The viewer seeks by restoring a snapshot and playing on: that must give exactly what playing
+// straight through gave, the state parts, the dump and the background's stains alike, also
+// when the same snapshot is restored twice.
+TEST_F(ReplayTest, ARestoredSnapshotPlaysOnAsTheFirstTime) {
+  for (bool& w : WeaponAvailable) w = true;
+  for (int code : {103, 104, 106}) {
+    StartLocal(2, 3, code);
+    Script script{static_cast<uint32_t>(code * 31)};
+    PlayScripted(script, 1000);
+    MenuAction(98);
+    SelectedReplay = 0;
+    MenuAction(98);  // the recording behind the menu
+    Tick(250);
+    Snapshot snap;
+    TakeSnapshot(snap);
+    EXPECT_EQ(snap.Frame, FrameCounter);
+    auto playOn = [&] {
+      std::vector<std::vector<uint64_t>> parts;
+      for (int f = 0; f < 500; ++f) {
+        Tick();
+        parts.push_back(StateParts());
+      }
+      return std::make_tuple(parts, DumpStateJson(), BackgroundSurface.Data());
+    };
+    const auto straight = playOn();
+    for (int again = 0; again < 2; ++again) {
+      RestoreSnapshot(snap);
+      const auto restored = playOn();
+      const auto& a = std::get<0>(straight);
+      const auto& b = std::get<0>(restored);
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t f = 0; f < a.size(); ++f)
+        ASSERT_EQ(a[f], b[f]) << "game " << code << ", frame " << f + 1 << " after the restore:" << PartsThatDiffer(a[f], b[f]);
+      EXPECT_EQ(std::get<1>(straight), std::get<1>(restored)) << code;
+      EXPECT_TRUE(std::get<2>(straight) == std::get<2>(restored)) << "the stains of game " << code;
+    }
+  }
 }
 
 TEST_F(ReplayTest, WhatTheViewerSeesNeverChangesThePlayback) {

@@ -14,9 +14,6 @@
 #include "effects/shots.h"
 #include "platform/app.h"
 
-Rocket Rockets[RocketPoolSize + 1] = {};
-Grenade Grenades[GrenadePoolSize + 1] = {};
-int32_t RocketsUsed = 0, GrenadesUsed = 0;
 
 namespace {
 const char* const FloorBurst[8] = {"b1", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};

@@ -2,6 +2,8 @@
 // Sliding doors and wall buttons as the map gives them; entries 1..50, entry 0 never filled.
 #include <cstdint>
 
+#include "core/fields.h"
+
 inline constexpr int MaxDoors = 50, MaxButtons = 50;
 
 // DoorRecord::Motion.
@@ -36,9 +38,33 @@ struct ButtonRecord {
   bool CanClose;
 };
 
-extern DoorRecord DoorList[MaxDoors + 1];
-extern ButtonRecord ButtonList[MaxButtons + 1];
-extern int32_t DoorCount, ButtonCount;
+template <typename V>
+void Fields(V& v, DoorRecord& d) {
+  v("fullyopen", d.FullyOpen), v("opening", d.Opening), v("motion", d.Motion), v("x", d.X), v("y", d.Y);
+  v("length", d.Length), v("hold", d.Hold), v("wait", d.Wait), v("opensonapproach", d.OpensOnApproach);
+  v("closesbyitself", d.ClosesByItself);
+}
+template <typename V>
+void Fields(V& v, ButtonRecord& b) {
+  v("x", b.X), v("y", b.Y), v("kind", b.Kind), v("presstimer", b.PressTimer), v("mount", b.Mount);
+  v("door", b.Door), v("canopen", b.CanOpen), v("canclose", b.CanClose);
+}
+
+struct DoorState {
+  DoorRecord DoorList[MaxDoors + 1];
+  ButtonRecord ButtonList[MaxButtons + 1];
+  int32_t DoorCount, ButtonCount;
+};
+template <typename V>
+void Fields(V& v, DoorState& d) {
+  v("doorcount", d.DoorCount), v("buttoncount", d.ButtonCount), v("doors", d.DoorList), v("buttons", d.ButtonList);
+}
+extern DoorState Doors;
+
+inline DoorRecord (&DoorList)[MaxDoors + 1] = Doors.DoorList;
+inline ButtonRecord (&ButtonList)[MaxButtons + 1] = Doors.ButtonList;
+inline int32_t& DoorCount = Doors.DoorCount;
+inline int32_t& ButtonCount = Doors.ButtonCount;
 
 // Every field of all 51 entries of both lists to 0; the counts stay (a match start without a
 // map keeps the previous map's).

@@ -13,11 +13,7 @@
 #include "world/map_objects.h"
 #include "world/powerups.h"
 
-MedPickup MedPickups[PickupListSize + 1] = {};
-WeaponPickup WeaponPickups[PickupListSize + 1] = {};
-ArmourPickup ArmourPickups[PickupListSize + 1] = {};
-AmmoPickup AmmoPickups[PickupListSize + 1] = {};
-int32_t MedPickupCount = 0, WeaponPickupCount = 0, ArmourPickupCount = 0, AmmoPickupCount = 0;
+PickupState Pickups = {};
 
 namespace {
 constexpr const char* ArmourPictures[4] = {"", "gbron", "ybron", "rbron"};
