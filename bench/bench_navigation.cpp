@@ -14,8 +14,7 @@ namespace {
 // maps, so the most jumps to fly.
 void Navigation(benchmark::State& st, const char* map) {
   if (!SelectShippedMap(st, map)) return;
-  ReplayActive = ReplayRecording = false;
-  LoadCurrentMap();
+  LoadSelectedMap();
   for (auto _ : st) {
     BuildNavigation();
     benchmark::DoNotOptimize(HopDistance[1][1]);

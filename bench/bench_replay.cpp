@@ -11,9 +11,11 @@
 #include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/key_codes.h"
 #include "shell/form.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
@@ -57,18 +59,18 @@ TForm1& RecordedMatch() {
     MapList = {"", "bench.kvm"};
     SelectedMap = 1;
     for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = i == 1 ? 1 : i <= 4 ? 4 : 0;
-    MenuAction(100);
+    MenuAction(MenuStartDeathMatch);
     uint32_t s = 2024;
     for (int t = 0; t < TenMinutes; ++t) {
       s ^= s << 13, s ^= s >> 17, s ^= s << 5;
-      KeyDown[65] = (s & 3) == 1;
-      KeyDown[68] = (s & 3) == 2;
-      KeyDown[87] = (s >> 2 & 7) == 0;
+      KeyDown[KeyOf('A')] = (s & 3) == 1;
+      KeyDown[KeyOf('D')] = (s & 3) == 2;
+      KeyDown[KeyOf('W')] = (s >> 2 & 7) == 0;
       MouseLeft = (s >> 5 & 3) == 0;
       MouseRight = (s >> 7 & 63) == 0;
       MouseY = static_cast<int32_t>(s >> 12 & 511) % 480;
       for (int i = 2; i <= 4; ++i) {
-        for (int b = 1; b <= 4; ++b) Controls[i][b] = (s >> (i * 4 + b) & 3) == 0;
+        for (int b = ControlRight; b <= ControlFire; ++b) Controls[i][b] = (s >> (i * 4 + b) & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(s >> (i + 9) & 127);
       }
       f.TimerTimer();

@@ -18,10 +18,9 @@ void MatchStart(benchmark::State& st, const char* map) {
   if (!SelectShippedMap(st, map)) return;
   BuildSpriteLibrary(DXImageList1);
   BackgroundSurface.Create(650, 490, 0);
-  ReplayActive = ReplayRecording = false;
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   for (auto _ : st) {
-    LoadCurrentMap();
+    LoadSelectedMap();
     BuildBackground();
     benchmark::DoNotOptimize(BackgroundSurface.Row(0));
   }

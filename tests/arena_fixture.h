@@ -22,7 +22,7 @@ class ArenaTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    FrontEndMode = true;  // silent
+    Mode = MatchMode::FrontEnd;  // silent
     ClearMapGrid();
     for (int i = 0; i <= MaxSlots; ++i) Slots[i] = PlayerSlot{};
     for (int i = 1; i <= MaxSlots; ++i)

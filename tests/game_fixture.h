@@ -12,6 +12,7 @@
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "shell/form.h"
+#include "shell/menu_action.h"
 
 class GameTest : public ::testing::Test {
  protected:
@@ -36,7 +37,7 @@ class GameTest : public ::testing::Test {
     form.DXDraw1InitializeSurface();
     form.Timer.Enabled = true;
     form.Timer.Tag = 0;
-    form.FirstAction = 98;
+    form.FirstAction = MenuFrontEnd;
     KeyDownClear();
     form.be();
     // Tests start what they need; the first-tick start is tested on its own.

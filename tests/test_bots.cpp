@@ -11,6 +11,7 @@
 #include "bots/bots.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "replay/sim_hash.h"
 #include "shell/input.h"
 #include "shell/local_start.h"
@@ -24,7 +25,7 @@
 namespace {
 void ClearBotButtons(int slot) {
   for (bool& b : Controls[slot]) b = false;
-  BotAction[slot] = 0;
+  BotAction[slot] = ActionNone;
 }
 }  // namespace
 
@@ -32,9 +33,8 @@ class BotTest : public ArenaTest {
  protected:
   void SetUp() override {
     ArenaTest::SetUp();
-    ReplayActive = ReplayRecording = false;
     ClearPickupLists();
-    GameType = 0;
+    GameType = GameDeathMatch;
     ComputerCount = 1;
     // A closed room with a floor on row 40.
     for (int x = 0; x < MapColumns; ++x) MapGrid(x, 40) = Wall;
@@ -43,7 +43,7 @@ class BotTest : public ArenaTest {
   PlayerSlot& Bot(int slot, double x, double y, int skill, int facing = 1) {
     PlayerSlot& s = Fighter(slot, x, y, facing);
     s.Skill = skill;
-    SlotKind[slot] = 2;
+    SlotKind[slot] = SlotComputer;
     ClearBotButtons(slot);
     return s;
   }
@@ -103,7 +103,7 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
       PlayerSlot& e = Fighter(3, c.enemyX, 401);
       if (c.team) e.Team = s.Team;
       BotCombat(2);
-      if (Controls[2][4]) {
+      if (Controls[2][ControlFire]) {
         ++shots;
         // Level ground: the aim is level, raised only by the error of the lower levels.
         if (c.skill == 5) {
@@ -130,7 +130,7 @@ TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
   EXPECT_EQ(s.BotState.PauseTimer, 4);
   // 45 degrees up: a quarter of the half turn above level.
   EXPECT_EQ(s.Aim, 32);
-  EXPECT_TRUE(Controls[2][4]);
+  EXPECT_TRUE(Controls[2][ControlFire]);
   for (double t : {-50.0, -3.0, -1.0, -0.2, 0.0, 0.3, 1.0, 7.0, 400.0})
     EXPECT_NEAR(AtanSteps(t, 1), std::atan(t) * 128 / 3.141592653589793, 1e-9) << t;
 }
@@ -165,11 +165,11 @@ TEST_F(BotTest, WalksToTheTakeOffCellAndJumpsOntoTheLedgeItAimedFor) {
   const int ledge = PlatformOfCell(35, 35), floor = PlatformOfCell(10, 40);
   ASSERT_NE(ledge, 0);
   ASSERT_NE(floor, 0);
-  SlotKind[2] = 2;
+  SlotKind[2] = SlotComputer;
   int jumps = 0;
   for (int f = 0; f < 400 && !(PlatformAt(s.X, s.Y) == ledge && !s.InAir); ++f) {
     RunBot(2);
-    if (BotAction[2] != 0) {
+    if (BotAction[2] != ActionNone) {
       ++jumps;
       int32_t action = 0, column = 0;
       ASSERT_TRUE(NextJump(Round(s.X), floor, ledge, action, column));
@@ -345,7 +345,7 @@ TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
     int frags = 0;
     for (int i = 2; i <= MaxSlots; ++i) frags += Slots[i].Frags > 0;
     EXPECT_GT(frags, 0) << mode;
-    MenuAction(98);
+    MenuAction(MenuFrontEnd);
     // The viewer's own choices would differ; the file decides.
     InputRandSeed(1234);
     size_t f = 0, first = 0;

@@ -239,7 +239,7 @@ TEST_F(DoorTest, AMatchStartClosesEveryDoor) {
   d.Opening = 20;
   d.FullyOpen = true;
   ButtonList[3].PressTimer = 9;
-  ReplayActive = ReplayRecording = false;
+  Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
   for (const DoorRecord& r : DoorList) EXPECT_EQ(r.Opening | r.Motion | r.Hold | r.Length, 0);
   EXPECT_EQ(ButtonList[3].PressTimer, 0);

@@ -15,6 +15,7 @@
 #include "core/components.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "platform/key_codes.h"
 #include "platform/sound.h"
 #include "replay/sim_hash.h"
 #include "rules/rounds.h"
@@ -38,13 +39,13 @@ void FreshMatch() {
   for (PlayerSlot& s : Slots) s = PlayerSlot{};
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Team = static_cast<uint8_t>(i);
-    SlotKind[i] = 0;
+    SlotKind[i] = SlotEmpty;
     for (bool& b : Controls[i]) b = false;
-    BotAction[i] = 0;
+    BotAction[i] = ActionNone;
   }
   ClearMapGrid();
-  GameType = 0;
-  NetworkGame = ReplayActive = ReplayRecording = FrontEndMode = false;
+  GameType = GameDeathMatch;
+  Mode = MatchMode::Local;
   FrameCounter = 0;
   HumanCount = 1;
   ComputerCount = 0;
@@ -87,7 +88,7 @@ TEST(Movement, CollisionRules) {
     bool eInAir;
     int eFacing;
   } cases[] = {
-      {"walking into a wall undoes the step", 18, wallAhead, 112.5, 201, 0, 0, false, 1, 4, 112.5, 201, 0, 0, false, 1},
+      {"walking into a wall undoes the step", 18, wallAhead, 112.5, 201, 0, 0, false, 1, ActionStepRight, 112.5, 201, 0, 0, false, 1},
       {"flying into a wall is pushed back by 1", 18, wallAhead, 112.5, 185, 3, 0, true, 1, 0, 114.5, 185, 0, 0.3, true, 1},
       {"a wall above the head stops the jump", 15, {Floor}, 100, 182, 0, -3, true, 1, 0, 100, 180, 0, 0.3, true, 1},
       {"a platform above lets the jump through", 15, {std::string(64, '-')}, 100, 182, 0, -3, true, 1, 0, 100, 179, 0, -2.7, true, 1},
@@ -95,8 +96,8 @@ TEST(Movement, CollisionRules) {
       {"fast to the right stops at 637", 20, {}, 630, 100, 20, 0, true, 1, 0, 637, 100, 20, 0.3, true, 1},
       {"fast to the left stops at 5", 20, {}, 10, 100, -20, 0, true, -1, 0, 5, 100, -20, 0.3, true, -1},
       {"landing snaps to the 2.5 grid and 10k + 1", 20, {Floor}, 101.3, 199, 0.3, 1.5, true, 1, 0, 102.5, 201, 0, 0, false, 1},
-      {"right while facing left only turns", 20, {Floor}, 100, 201, 0, 0, false, -1, 4, 100, 201, 0, 0, false, 1},
-      {"a step moves 2.5", 20, {Floor}, 100, 201, 0, 0, false, -1, 5, 97.5, 201, 0, 0, false, -1},
+      {"right while facing left only turns", 20, {Floor}, 100, 201, 0, 0, false, -1, ActionStepRight, 100, 201, 0, 0, false, 1},
+      {"a step moves 2.5", 20, {Floor}, 100, 201, 0, 0, false, -1, ActionStepLeft, 97.5, 201, 0, 0, false, -1},
   };
   for (const Case& c : cases) {
     FreshMatch();
@@ -104,7 +105,7 @@ TEST(Movement, CollisionRules) {
     PlayerSlot& s = Fighter(1, c.x, c.y, c.inAir, c.facing);
     s.VX = c.vx;
     s.VY = c.vy;
-    if (c.action) FighterAction(1, c.action);
+    if (c.action != ActionNone) FighterAction(1, c.action);
     MoveFighter(1);
     EXPECT_DOUBLE_EQ(s.X, c.ex) << c.what;
     EXPECT_DOUBLE_EQ(s.Y, c.ey) << c.what;
@@ -119,9 +120,9 @@ TEST(Movement, AJumpTakesOffRollsLandsAndStands) {
   FreshMatch();
   Grid(20, {Floor});
   PlayerSlot& s = Fighter(1, 100, 201);
-  Controls[1][2] = true;
+  Controls[1][ControlJump] = true;
   ControlStep();
-  Controls[1][2] = false;
+  Controls[1][ControlJump] = false;
   std::vector<int> poses;
   for (int t = 1; t <= 80; ++t) {
     FrameCounter = t;
@@ -159,19 +160,19 @@ TEST(Controls, ButtonsTurnIntoActionsInOrder) {
       {"right and jump: jump right, then one steer", true, true, false, 0, 100, 1.85, -5, 1, PoseTakingOff, true},
       {"left and jump mirror it", false, true, true, 0, 100, -1.85, -5, -1, PoseTakingOff, true},
       {"right and left: a step, then a turn", true, false, true, 0, 102.5, 0, 0, -1, PoseWalking, false},
-      {"a pending bot code stops walking", true, false, false, 21, 100, 0, -5, 1, PoseTakingOff, false},
-      {"bot jump 22 has speed 0", false, false, false, 22, 100, 0, -5, 1, PoseTakingOff, false},
-      {"bot jump 41 is the fastest to the left", false, false, false, 41, 100, -3.5, -5, -1, PoseTakingOff, false},
-      {"bot jump 40 is the fastest to the right", false, false, false, 40, 100, 3.5, -5, 1, PoseTakingOff, false},
+      {"a pending bot code stops walking", true, false, false, ActionBotJump, 100, 0, -5, 1, PoseTakingOff, false},
+      {"the first bot jump to the right has speed 0", false, false, false, ActionBotJump + 1, 100, 0, -5, 1, PoseTakingOff, false},
+      {"the last bot jump is the fastest to the left", false, false, false, ActionBotJumpLast, 100, -3.5, -5, -1, PoseTakingOff, false},
+      {"the one before is the fastest to the right", false, false, false, ActionBotJumpLast - 1, 100, 3.5, -5, 1, PoseTakingOff, false},
       {"an unknown code does nothing", false, false, false, 17, 100, 0, 0, 1, PoseStanding, false},
   };
   for (const Case& c : cases) {
     FreshMatch();
     Grid(20, {Floor});
     PlayerSlot& s = Fighter(1, 100, 201);
-    Controls[1][1] = c.right;
-    Controls[1][2] = c.jump;
-    Controls[1][3] = c.left;
+    Controls[1][ControlRight] = c.right;
+    Controls[1][ControlJump] = c.jump;
+    Controls[1][ControlLeft] = c.left;
     BotAction[1] = c.bot;
     ControlStep();
     EXPECT_DOUBLE_EQ(s.X, c.ex) << c.what;
@@ -189,12 +190,11 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndOnlyInALocalMatch) {
   } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
   for (const Case& c : cases) {
     FreshMatch();
-    NetworkGame = c.network;
-    ReplayActive = c.playback;
+    Mode = c.network ? MatchMode::NetworkHost : c.playback ? MatchMode::Replay : MatchMode::Local;
     PlayerSlot& s = Slots[2];
     s.X = 50;
     s.Facing = 1;
-    Controls[2][1] = Controls[2][2] = Controls[2][4] = true;
+    Controls[2][ControlRight] = Controls[2][ControlJump] = Controls[2][ControlFire] = true;
     ControlStep();
     EXPECT_DOUBLE_EQ(s.X, 50);
     EXPECT_EQ(s.Pose, PoseStanding);
@@ -229,10 +229,10 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   MouseLeft = false;
   MouseRight = true;
   SampleKeyboardPlayer(1, set);
-  EXPECT_TRUE(Controls[1][5]);
+  EXPECT_TRUE(Controls[1][ControlNextWeapon]);
   EXPECT_FALSE(MouseRight);
   SampleKeyboardPlayer(1, set);
-  EXPECT_FALSE(Controls[1][5]) << "a held right button selects one weapon";
+  EXPECT_FALSE(Controls[1][ControlNextWeapon]) << "a held right button selects one weapon";
   MouseRight = true;
   SampleNetworkControls();
   SampleNetworkControls();
@@ -245,25 +245,25 @@ TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
   KeyBindingSet set{{0, 37, 38, 39, 81, 90, 17, 16}, false};
   Slots[2].Alive = true;
   Slots[2].Aim = 2;
-  KeyDown[81] = true;
+  KeyDown[KeyOf('Q')] = true;
   SampleKeyboardPlayer(2, set);
   EXPECT_EQ(Slots[2].Aim, 0);
-  KeyDown[81] = false;
-  KeyDown[90] = true;
+  KeyDown[KeyOf('Q')] = false;
+  KeyDown[KeyOf('Z')] = true;
   Slots[2].Aim = 125;
   SampleKeyboardPlayer(2, set);
   EXPECT_EQ(Slots[2].Aim, 127);
-  KeyDown[16] = KeyDown[39] = KeyDown[17] = true;
+  KeyDown[VkShift] = KeyDown[VkRight] = KeyDown[VkCtrl] = true;
   SampleKeyboardPlayer(2, set);
-  EXPECT_TRUE(Controls[2][5] && Controls[2][1] && Controls[2][4]);
-  EXPECT_FALSE(KeyDown[16]) << "holding next weapon switches once";
+  EXPECT_TRUE(Controls[2][ControlNextWeapon] && Controls[2][ControlRight] && Controls[2][ControlFire]);
+  EXPECT_FALSE(KeyDown[VkShift]) << "holding next weapon switches once";
   SampleKeyboardPlayer(2, set);
-  EXPECT_FALSE(Controls[2][5]);
+  EXPECT_FALSE(Controls[2][ControlNextWeapon]);
   // An unbound key is never down, even if code 0 were marked.
-  KeyDown[0] = true;
+  KeyDown[VkNone] = true;
   KeyBindingSet unbound{};
   SampleKeyboardPlayer(2, unbound);
-  EXPECT_FALSE(Controls[2][1] || Controls[2][2] || Controls[2][3] || Controls[2][4] || Controls[2][5]);
+  for (int b = 1; b <= ControlButtons; ++b) EXPECT_FALSE(Controls[2][b]) << b;
   for (bool& k : KeyDown) k = false;
 }
 
@@ -273,20 +273,20 @@ TEST(Controls, RebindingReplacesTheWaitingKeyAndMarksItDown) {
     int index;
     KeyBindingSet* set;
     int key;
-  } cases[] = {{13, &Twoplayers1, 3}, {5, &Oneplayer, 5}, {27, &Twoplayers2, 7}, {21, &Twoplayers2, 1}};
+  } cases[] = {{13, &Twoplayers1, BindRight}, {5, &Oneplayer, BindAimDown}, {27, &Twoplayers2, BindNextWeapon}, {21, &Twoplayers2, BindLeft}};
   for (auto c : cases) {
     RebindIndex = c.index;
-    KeyDown[70] = false;
-    form.FormKeyDown(70);
-    EXPECT_EQ(c.set->Keys[c.key], 70) << c.index;
+    KeyDown[KeyOf('F')] = false;
+    form.FormKeyDown(KeyOf('F'));
+    EXPECT_EQ(c.set->Keys[c.key], KeyOf('F')) << c.index;
     EXPECT_EQ(RebindIndex, 0) << c.index;
-    EXPECT_TRUE(KeyDown[70]);
+    EXPECT_TRUE(KeyDown[KeyOf('F')]);
     c.set->Keys[c.key] = 0;
   }
   for (int idle : {0, 8, 10, 18, 28}) {
     RebindIndex = idle;
     KeyBindingSet before[3] = {Oneplayer, Twoplayers1, Twoplayers2};
-    form.FormKeyDown(71);
+    form.FormKeyDown(KeyOf('G'));
     EXPECT_EQ(RebindIndex, idle);
     const KeyBindingSet* after[3] = {&Oneplayer, &Twoplayers1, &Twoplayers2};
     for (int k = 0; k < 3; ++k)
@@ -325,14 +325,18 @@ TEST(Slots, DeathCreditsFragsAndTeamScores) {
     int gameType, victimTeam, killer, killerTeam;
     int victimFrags, killerFrags, green, red;
   } cases[] = {
-      {"suicide", 0, 1, 1, 1, -1, -1, 0, 0},
-      {"kill in DeathMatch", 0, 1, 2, 2, 0, 1, 0, 0},
-      {"team kill", 6, 1, 2, 1, -1, 0, 0, 0},
-      {"kill in a team game scores for the team", 6, 2, 2, 1, 0, 1, 1, 0},
-      {"Rail Arena scores for the team", 1, 1, 2, 2, 0, 1, 0, 1},
-      {"Capture the flag does not", 3, 1, 2, 2, 0, 1, 0, 0},
-      {"a team past Red is not written outside the table", 2, 1, 2, 7, 0, 1, 0, 0},
-      {"no known killer costs the victim", 0, 1, 0, 0, -1, 0, 0, 0},
+      {"suicide", GameDeathMatch, 1, 1, 1, -1, -1, 0, 0},
+      {"kill in DeathMatch", GameDeathMatch, 1, 2, 2, 0, 1, 0, 0},
+      {"team kill", GameTeam, 1, 2, 1, -1, 0, 0, 0},
+      {"kill in a team game scores for the team", GameTeam, 2, 2, 1, 0, 1, 1, 0},
+      {"Rail Arena scores for the team", GameRailArena, 1, 2, 2, 0, 1, 0, 1},
+      {"Rail Arena without items too", GameRailNoItems, 2, 2, 1, 0, 1, 1, 0},
+      {"Heads too", GameHeads, 1, 2, 2, 0, 1, 0, 1},
+      {"Capture the flag does not", GameCaptureTheFlag, 1, 2, 2, 0, 1, 0, 0},
+      {"Points does not", GamePoints, 1, 2, 2, 0, 1, 0, 0},
+      {"Rocket Arena does not", GameRocketArena, 1, 2, 2, 0, 1, 0, 0},
+      {"a team past Red is not written outside the table", GameRailNoItems, 1, 2, 7, 0, 1, 0, 0},
+      {"no known killer costs the victim", GameDeathMatch, 1, 0, 0, -1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     FreshMatch();
@@ -409,7 +413,7 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
   EXPECT_DOUBLE_EQ(s.BotState.GoalY, 134);
   // The network carries the choice as an aim above 200.
   FreshMatch();
-  NetworkGame = true;
+  Mode = MatchMode::NetworkHost;
   Slots[2].Aim = 254;
   Slots[3].Aim = 255;  // point 0
   RespawnPass();
@@ -420,7 +424,7 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
 
 TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   FreshMatch();
-  GameType = 7;
+  GameType = GameRocketArena;
   for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? 1 : 2;
   for (uint8_t& w : ArenaWeapons) w = 0;
   ArenaWeapons[6] = 1;  // weapon 7
@@ -490,10 +494,10 @@ TEST(Sound, TheFrontEndIsSilent) {
   ASSERT_TRUE(AudioOpen(true));
   DXWaveList1.Assign({Wave{"kvdead", 22050, std::vector<int16_t>(2000, 1000)}});
   FreshMatch();
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   PlaySoundAtPoint("kvdead", 0, 0);
   EXPECT_EQ(AudioVoicesPlaying(), 0);
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   PlaySoundAtPoint("kvdead", 0, 0);
   EXPECT_EQ(AudioVoicesPlaying(), 1);
   DXWaveList1.Assign({});
@@ -727,7 +731,7 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   for (auto c : cases) {
     Draws.clear();
     HumanCount = c.humans;
-    NetworkGame = c.network;
+    Mode = c.network ? MatchMode::NetworkHost : MatchMode::Local;
     DrawAimingMarks();
     std::vector<int> xs;
     for (const DrawRecord& d : Named("muska")) {
@@ -739,7 +743,7 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   }
   Slots[2].Alive = false;
   HumanCount = 2;
-  NetworkGame = false;
+  Mode = MatchMode::Local;
   Draws.clear();
   DrawAimingMarks();
   EXPECT_EQ(Named("muska").size(), 1u) << "a dead second player shows no mark";

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "platform/key_codes.h"
 #include "replay/header.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
@@ -30,34 +32,34 @@ void SetUpOneHumanTwoComputers() {
 TEST_F(GameTest, FirstTickWithoutReplayRunsAnEmptyFrontEnd) {
   Form1->Timer.Tag = 0;
   Tick(3);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(ReplayActive);
+  EXPECT_EQ(Mode, MatchMode::FrontEnd);
   EXPECT_EQ(FrameCounter, 3);
   EXPECT_EQ(Form1->Timer.Tag, 1);
 }
 
 TEST_F(GameTest, LocalMatchCodesSetTheirGameTypesAndRecord) {
-  struct { int code, type; } cases[] = {{100, 0}, {101, 6}, {102, 1}, {103, 3}, {104, 7}, {105, 4}, {106, 5}};
+  struct { int code, type; } cases[] = {
+      {MenuStartDeathMatch, GameDeathMatch},         {MenuStartTeam, GameTeam},
+      {MenuStartRailArena, GameRailArena},           {MenuStartCaptureTheFlag, GameCaptureTheFlag},
+      {MenuStartRocketArena, GameRocketArena},       {MenuStartPoints, GamePoints},
+      {MenuStartHeads, GameHeads}};
   SetUpOneHumanTwoComputers();
   for (auto c : cases) {
     MenuAction(c.code);
     EXPECT_EQ(GameType, c.type) << c.code;
-    EXPECT_FALSE(FrontEndMode);
-    EXPECT_TRUE(ReplayActive);
-    EXPECT_TRUE(ReplayRecording);
-    EXPECT_FALSE(NetworkGame);
+    EXPECT_EQ(Mode, MatchMode::Local);
     EXPECT_TRUE(Form1->Timer.Enabled);
     EXPECT_EQ(FrameCounter, 0);
-    EXPECT_EQ(ComputerCount, c.code == 106 ? 0 : 2) << "type 5 has no computer players";
+    EXPECT_EQ(ComputerCount, c.type == GameHeads ? 0 : 2) << "Heads has no computer players";
     // Colour rows follow the set-up colours except in the two games without teams.
-    EXPECT_EQ(Slots[3].Colour, c.code == 100 || c.code == 104 ? Slots[3].Colour : 1);
+    EXPECT_EQ(Slots[3].Colour, c.type == GameDeathMatch || c.type == GameRocketArena ? Slots[3].Colour : 1);
   }
 }
 
 TEST_F(GameTest, RecordingHeaderDescribesTheMatch) {
   SetUpOneHumanTwoComputers();
   WeaponAvailable[9] = true;
-  MenuAction(104);
+  MenuAction(MenuStartRocketArena);
   RecordFile.Flush();
   auto bytes = FileBytes("replays/last.kvr");
   ASSERT_GE(bytes.size(), 43u);
@@ -69,23 +71,21 @@ TEST_F(GameTest, RecordingHeaderDescribesTheMatch) {
   EXPECT_EQ(bytes[13 + 2], 5) << "skill of slot 3 (choice 7)";
   EXPECT_EQ(bytes[33 + 8], 1) << "weapon 9 enabled";
   EXPECT_EQ(bytes[33 + 9], 0) << "weapon 10 off";
-  EXPECT_EQ(SlotKind[1], 1);
-  EXPECT_EQ(SlotKind[2], 2);
-  EXPECT_EQ(SlotKind[3], 2);
-  EXPECT_EQ(SlotKind[4], 0);
+  EXPECT_EQ(SlotKind[1], SlotHuman);
+  EXPECT_EQ(SlotKind[2], SlotComputer);
+  EXPECT_EQ(SlotKind[3], SlotComputer);
+  EXPECT_EQ(SlotKind[4], SlotEmpty);
 }
 
 TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
   SetUpOneHumanTwoComputers();
   WeaponAvailable[3] = false;
-  MenuAction(104);  // Rocket Arena recorded
+  MenuAction(MenuStartRocketArena);  // Rocket Arena recorded
   WeaponAvailable[3] = true;
-  GameType = 0;
-  MenuAction(99);
-  EXPECT_FALSE(FrontEndMode);
-  EXPECT_TRUE(ReplayActive);
-  EXPECT_FALSE(ReplayRecording);
-  EXPECT_EQ(GameType, 7);
+  GameType = GameDeathMatch;
+  MenuAction(MenuPlayReplay);
+  EXPECT_EQ(Mode, MatchMode::Replay);
+  EXPECT_EQ(GameType, GameRocketArena);
   EXPECT_EQ(ArenaWeapons[2], 0) << "the recorded weapon set, not the set-up's";
   EXPECT_EQ(HumanCount, 1);
   EXPECT_EQ(ComputerCount, 2);
@@ -104,20 +104,19 @@ TEST_F(GameTest, DamagedReplaysAreRejected) {
     }
     ReplayList = {"last.kvr", "bad.kvr"};
     SelectedReplay = 1;
-    EXPECT_THROW(MenuAction(99), InOutError) << c.why;
-    for (int i = 1; i <= 10; ++i) EXPECT_LE(SlotKind[i], 2);
+    EXPECT_THROW(MenuAction(MenuPlayReplay), InOutError) << c.why;
+    for (int i = 1; i <= 10; ++i) EXPECT_LE(SlotKind[i], SlotComputer);
   }
   // Behind the menu the same file leaves an empty arena instead of an error every tick.
-  MenuAction(98);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(ReplayActive);
+  MenuAction(MenuFrontEnd);
+  EXPECT_EQ(Mode, MatchMode::FrontEnd);
 }
 
 TEST(ReplayHeader, EncodesAndDecodesEveryField) {
   ReplayHeader h;
   h.Humans = 2;
   h.Computers = 8;
-  h.GameType = 3;
+  h.GameType = GameCaptureTheFlag;
   for (int i = 0; i < 10; ++i) {
     h.Team[i] = static_cast<uint8_t>(i % 2 + 1);
     h.Skill[i] = static_cast<uint8_t>(i % 5 + 1);
@@ -144,29 +143,28 @@ TEST_F(GameTest, MenuCodesWithoutAMatch) {
   EXPECT_EQ(PanelPos, 0);
   EXPECT_FALSE(MatchOver);
   EXPECT_FALSE(ReplayNameFieldVisible);
-  for (int code = 0; code <= 3; ++code) {
+  for (int code = MenuOpenSetup; code <= MenuOpenHelp; ++code) {
     MenuAction(code);
     EXPECT_EQ(MenuScreen, code + 2);
     EXPECT_EQ(MenuSlide, 90);
   }
-  MenuAction(4);
-  EXPECT_TRUE(KeyDown[255]);
-  KeyDown[255] = false;
+  MenuAction(MenuQuit);
+  EXPECT_TRUE(KeyDown[VkQuitRequest]);
+  KeyDown[VkQuitRequest] = false;
   // No network yet: the start falls back to the front end.
-  MenuAction(120);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(NetworkGame);
+  MenuAction(MenuNetworkMatch);
+  EXPECT_TRUE(InFrontEnd());
 }
 
 TEST_F(GameTest, FrameCounterWrapsBeforeTwoBillion) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   FrameCounter = 1999999999;
   Tick();
   EXPECT_EQ(FrameCounter, 0);
 }
 
 TEST_F(GameTest, TimeLimitEndsOnFrame1980) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   TimeLimit = 1;
   FrameCounter = 1978;
   Tick();
@@ -178,7 +176,7 @@ TEST_F(GameTest, TimeLimitEndsOnFrame1980) {
 }
 
 TEST_F(GameTest, FragLimitNeedsAnExactCount) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   FragLimit = 5;
   Slots[4].Frags = 6;
   CheckLimits();
@@ -190,68 +188,68 @@ TEST_F(GameTest, FragLimitNeedsAnExactCount) {
 }
 
 TEST_F(GameTest, EscapeDependsOnTheMode) {
-  MenuAction(100);
-  KeyDown[27] = true;
+  MenuAction(MenuStartDeathMatch);
+  KeyDown[VkEscape] = true;
   Tick();
   EXPECT_TRUE(MatchOver) << "a match only ends";
-  EXPECT_FALSE(FrontEndMode);
+  EXPECT_FALSE(InFrontEnd());
   // Replay viewing goes straight back to the front end.
-  MenuAction(99);
-  EXPECT_FALSE(FrontEndMode);
+  MenuAction(MenuPlayReplay);
+  EXPECT_FALSE(InFrontEnd());
   Tick();
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   // Held in the front end, the replay restarts every frame.
   Tick(3);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   EXPECT_LE(FrameCounter, 1);
-  KeyDown[27] = false;
+  KeyDown[VkEscape] = false;
 }
 
 TEST_F(GameTest, OneShotKeysAreCleared) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   ViewAll = false;
-  KeyDown[32] = true;
-  KeyDown[192] = true;
+  KeyDown[VkSpace] = true;
+  KeyDown[VkTilde] = true;
   PanelDir = 0;
   Tick();
   EXPECT_TRUE(DebugOverlay);
   EXPECT_TRUE(ViewAll);
-  EXPECT_FALSE(KeyDown[32]);
-  EXPECT_FALSE(KeyDown[192]);
+  EXPECT_FALSE(KeyDown[VkSpace]);
+  EXPECT_FALSE(KeyDown[VkTilde]);
   EXPECT_EQ(PanelDir, 1);
   DebugOverlay = false;
 }
 
 TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
   SetUpOneHumanTwoComputers();
-  MenuAction(100);
-  KeyDown[68] = MouseLeft = MouseRight = true;  // the human holds right, fire and next weapon
+  MenuAction(MenuStartDeathMatch);
+  KeyDown[KeyOf('D')] = MouseLeft = MouseRight = true;  // the human holds right, fire and next weapon
   Tick();
-  EXPECT_TRUE(Controls[1][1] && Controls[1][4]) << "a human's buttons are the sampler's";
-  EXPECT_FALSE(Controls[1][5]) << "next weapon acts once";
+  EXPECT_TRUE(Controls[1][ControlRight] && Controls[1][ControlFire]) << "a human's buttons are the sampler's";
+  EXPECT_FALSE(Controls[1][ControlNextWeapon]) << "next weapon acts once";
   // The computer's own choice of this frame aside, the release at the frame's end:
   for (int b = 1; b <= 5; ++b) Controls[2][b] = true;
-  BotAction[2] = 21;
+  BotAction[2] = ActionBotJump;
   EndOfFrameRelease();
-  EXPECT_TRUE(Controls[2][4]) << "a computer keeps firing until it lets go";
-  EXPECT_FALSE(Controls[2][1] || Controls[2][2] || Controls[2][3] || Controls[2][5]);
-  EXPECT_EQ(BotAction[2], 0);
+  EXPECT_TRUE(Controls[2][ControlFire]) << "a computer keeps firing until it lets go";
+  EXPECT_FALSE(Controls[2][ControlRight] || Controls[2][ControlJump] || Controls[2][ControlLeft] || Controls[2][ControlNextWeapon]);
+  EXPECT_EQ(BotAction[2], ActionNone);
 }
 
 TEST_F(GameTest, MatchOverReleasesEverything) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   MatchOver = true;
-  Controls[1][4] = true;
-  BotAction[1] = 3;
+  Controls[1][ControlFire] = true;
+  BotAction[1] = ActionJumpLeft;
   Tick();
-  EXPECT_FALSE(Controls[1][4]);
-  EXPECT_EQ(BotAction[1], 0);
+  EXPECT_FALSE(Controls[1][ControlFire]);
+  EXPECT_EQ(BotAction[1], ActionNone);
   EXPECT_EQ(PanelPos, 20);
   EXPECT_EQ(PanelHold, 149) << "held for 150 frames counting this one";
 }
 
 TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   DXDraw1.Initialized = false;
   Tick(2);
   DXDraw1.Initialized = true;
@@ -259,11 +257,11 @@ TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {
 }
 
 TEST_F(GameTest, QuitClosesACompleteRecording) {
-  MenuAction(100);
-  MenuAction(4);
+  MenuAction(MenuStartDeathMatch);
+  MenuAction(MenuQuit);
   Tick();
   EXPECT_FALSE(RecordFile.IsOpen());
-  EXPECT_FALSE(ReplayActive);
+  EXPECT_EQ(Mode, MatchMode::LocalQuit);
   EXPECT_FALSE(Form1->Timer.Enabled);
   EXPECT_GE(FileBytes("replays/last.kvr").size(), 43u);
 }

@@ -2,6 +2,7 @@
 
 #include "arena_fixture.h"
 #include "core/mathx.h"
+#include "core/vocabulary.h"
 #include "platform/sound.h"
 #include "shell/dump.h"
 #include "shell/match_reset.h"
@@ -37,9 +38,9 @@ class ItemsTest : public ArenaTest {
   static int Plays(const char* name, const std::function<void()>& run) {
     EXPECT_TRUE(AudioOpen(true));
     DXWaveList1.Assign({Wave{name, 22050, std::vector<int16_t>(200000, 1000)}});
-    FrontEndMode = false;
+    Mode = MatchMode::Local;
     run();
-    FrontEndMode = true;
+    Mode = MatchMode::FrontEnd;
     int n = AudioVoicesPlaying();
     DXWaveList1.Assign({});
     AudioClose();
@@ -56,10 +57,10 @@ class ItemsTest : public ArenaTest {
 TEST_F(ItemsTest, ObjectCodesBecomePickupsAfterTheGameTypeSubstitutes) {
   const int32_t codes[] = {11, 15, 20, 22, 30, 31, 32, 33, 35, 41, 42};
   struct { int32_t gameType; std::vector<int32_t> weapons, ammo; int meds, armour; bool quad; } cases[] = {
-      {0, {OrbCannon, SpinningGun}, {AmmoShells, AmmoGrenades}, 3, 2, true},
-      {1, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 3, 2, true},
-      {2, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 0, 0, false},
-      {7, {}, {}, 3, 2, true},
+      {GameDeathMatch, {OrbCannon, SpinningGun}, {AmmoShells, AmmoGrenades}, 3, 2, true},
+      {GameRailArena, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 3, 2, true},
+      {GameRailNoItems, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 0, 0, false},
+      {GameRocketArena, {}, {}, 3, 2, true},
   };
   for (auto c : cases) {
     for (int i = 0; i < 11; ++i) MapGrid(i, 10) = codes[i];
@@ -387,7 +388,7 @@ TEST_F(ItemsTest, AMatchStartHidesThePowerUpsAndTheDumpListsTheItems) {
                       "\"effecttimer\": 1000, \"holder\": 1"),
             std::string::npos);
   EXPECT_NE(dump.find("\"god\": {\"x\": 0"), std::string::npos);
-  ReplayActive = ReplayRecording = false;
+  Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
   EXPECT_FALSE(Quad.Present || Quad.Taken || God.Present);
   EXPECT_EQ(Quad.Countdown | Quad.EffectTimer | Quad.Holder | Quad.AnimFrame, 0);

@@ -8,7 +8,9 @@
 #include "core/components.h"
 #include "core/replay_files.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
@@ -85,8 +87,8 @@ TEST_F(MenuTest, MainMenuButtonsAnswerInsideTheirEdgesOnly) {
   }
   MenuScreen = 1;
   Click(320, 350);
-  EXPECT_TRUE(KeyDown[255]) << "Quit asks the next frame to close";
-  KeyDown[255] = false;
+  EXPECT_TRUE(KeyDown[VkQuitRequest]) << "Quit asks the next frame to close";
+  KeyDown[VkQuitRequest] = false;
 }
 
 TEST_F(MenuTest, LeavingTheMainMenuArrivesAtItsScreen) {
@@ -213,9 +215,9 @@ TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
   MenuRow = 3;  // Rail Arena
   Click(50, 230);
   Click(20, 470);
-  EXPECT_FALSE(FrontEndMode);
-  EXPECT_TRUE(ReplayRecording);
-  EXPECT_EQ(GameType, 1);
+  EXPECT_FALSE(InFrontEnd());
+  EXPECT_TRUE(Recording());
+  EXPECT_EQ(GameType, GameRailArena);
   EXPECT_EQ(SelectedMap, 2);
   EXPECT_EQ(HumanCount, 2);
   EXPECT_EQ(ComputerCount, 1);
@@ -227,7 +229,7 @@ TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {
   ListedMaps(2);
   ListSelection = 50 + 40;  // chosen in a longer replay list
   Click(20, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
 }
 
 TEST_F(MenuTest, CancelAndOkGoBackToTheMainMenu) {
@@ -245,8 +247,8 @@ TEST_F(MenuTest, AFailedNetworkStartLeavesTheFrontEndRunning) {
   MenuScreen = 13;
   Tick();
   EXPECT_EQ(MenuScreen, 1);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(NetworkGame);
+  EXPECT_TRUE(InFrontEnd());
+  EXPECT_FALSE(OverNetwork());
   MouseX = 320;
   MouseY = 200;  // over "Network"
   Tick(3);
@@ -259,7 +261,7 @@ TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
       {false, {32, 189, 191}, ""}, {false, {8}, ""}};
   for (const auto& c : cases) {
     EditBuffer.clear();
-    KeyDown[16] = c.shift;
+    KeyDown[VkShift] = c.shift;
     for (int k : c.keys) KeyDown[k] = true;
     EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "");
     EXPECT_EQ(EditBuffer, c.text);
@@ -267,11 +269,11 @@ TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
     KeyDownClear();
   }
   EditBuffer = "ab";
-  KeyDown[8] = true;
+  KeyDown[VkBackspace] = true;
   TextEntryBox(222, 230, "T", "X");
   EXPECT_EQ(EditBuffer, "a");
   EditBuffer = std::string(MaxEditLength, 'x');
-  KeyDown[65] = true;
+  KeyDown[KeyOf('A')] = true;
   TextEntryBox(222, 230, "T", "X");
   EXPECT_EQ(EditBuffer.size(), MaxEditLength);
 
@@ -292,7 +294,7 @@ TEST_F(MenuTest, TypedTextStopsAtTheEdgeOfItsBox) {
   for (auto c : cases) {
     EditBuffer.clear();
     for (int i = 0; i < 30; ++i) {
-      KeyDown[16] = c.shift;
+      KeyDown[VkShift] = c.shift;
       KeyDown[c.key] = true;
       TextEntryBox(222, 230, "T", "X");
     }
@@ -307,7 +309,7 @@ TEST_F(MenuTest, NameBoxKeepsItsTextAndCancelGivesTheDefault) {
   Click(350, 210);
   ASSERT_TRUE(EditActive);
   EXPECT_EQ(EditWhich, 1);
-  KeyDown[66] = true;
+  KeyDown[KeyOf('B')] = true;
   Tick();
   EXPECT_EQ(LocalNames[1], "") << "empty while the box is open";
   Click(280, 280);
@@ -339,31 +341,31 @@ TEST_F(MenuTest, KeyIconsWaitForTheNextKey) {
     MenuScreen = 14;
     Click(c.x, c.y);
     ASSERT_EQ(RebindIndex, c.index) << c.x << "," << c.y;
-    Form1->FormKeyDown(74);
-    Form1->FormKeyUp(74);
-    EXPECT_EQ(c.set->Keys[c.key], 74);
+    Form1->FormKeyDown(KeyOf('J'));
+    Form1->FormKeyUp(KeyOf('J'));
+    EXPECT_EQ(c.set->Keys[c.key], KeyOf('J'));
     EXPECT_EQ(RebindIndex, 0);
   }
   Click(210, 110);
   EXPECT_EQ(RebindIndex, 0) << "aim and fire belong to the mouse";
   Click(110, 110);
-  Form1->FormKeyDown(27);
-  Form1->FormKeyUp(27);
+  Form1->FormKeyDown(VkEscape);
+  Form1->FormKeyUp(VkEscape);
   EXPECT_EQ(RebindIndex, 0);
-  EXPECT_EQ(Oneplayer.Keys[1], 74) << "Escape gives up the binding";
+  EXPECT_EQ(Oneplayer.Keys[BindLeft], KeyOf('J')) << "Escape gives up the binding";
 }
 
 TEST_F(MenuTest, OpeningTheNameBoxGivesUpAWaitingBinding) {
   MenuScreen = 14;
-  Oneplayer.Keys[1] = 65;
+  Oneplayer.Keys[BindLeft] = KeyOf('A');
   Click(110, 110);
   ASSERT_EQ(RebindIndex, 1);
   Click(350, 210);
   ASSERT_TRUE(EditActive);
-  Form1->FormKeyDown(74);
+  Form1->FormKeyDown(KeyOf('J'));
   Tick();
-  Form1->FormKeyUp(74);
-  EXPECT_EQ(Oneplayer.Keys[1], 65) << "the letter is a name's, not a binding";
+  Form1->FormKeyUp(KeyOf('J'));
+  EXPECT_EQ(Oneplayer.Keys[BindLeft], KeyOf('A')) << "the letter is a name's, not a binding";
   EXPECT_EQ(EditBuffer, "j");
 }
 
@@ -398,7 +400,7 @@ class EndScreenTest : public MenuTest {
     SelectedMap = 1;
     ReplayName = "Repname";
   }
-  void EndedMatch(int code = 100) {
+  void EndedMatch(int code = MenuStartDeathMatch) {
     MenuAction(code);
     Tick(3);
     MatchOver = true;
@@ -407,17 +409,17 @@ class EndScreenTest : public MenuTest {
 };
 
 TEST_F(EndScreenTest, SaveReplayKeepsTheFirstFileOfAName) {
-  GameType = 0;
-  EndedMatch(100);
+  GameType = GameDeathMatch;
+  EndedMatch(MenuStartDeathMatch);
   ReplayName = "Keep";
   Click(500, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   EXPECT_EQ(MenuScreen, 1);
   const std::vector<uint8_t> first = FileBytes("replays/Keep.kvr");
   ASSERT_GE(first.size(), 43u);
-  EXPECT_EQ(first[2], 0);
+  EXPECT_EQ(first[2], GameDeathMatch);
 
-  EndedMatch(104);
+  EndedMatch(MenuStartRocketArena);
   Click(500, 470);
   EXPECT_EQ(FileBytes("replays/Keep.kvr"), first) << "Rocket Arena did not replace the kept DeathMatch";
 }
@@ -427,11 +429,11 @@ TEST_F(EndScreenTest, TypedNameNamesTheSavedReplay) {
   Click(380, 470);
   ASSERT_TRUE(EditActive);
   EditBuffer.clear();
-  KeyDown[16] = true;
-  KeyDown[75] = true;
+  KeyDown[VkShift] = true;
+  KeyDown[KeyOf('K')] = true;
   Tick();
-  KeyDown[16] = false;
-  KeyDown[49] = true;
+  KeyDown[VkShift] = false;
+  KeyDown[KeyOf('1')] = true;
   Tick();
   Click(280, 280);
   EXPECT_EQ(ReplayName, "K1");
@@ -464,7 +466,7 @@ TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
   Tick();
   ASSERT_EQ(ReplayName, "");
   Click(500, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
   EXPECT_FALSE(std::filesystem::exists("replays/.kvr"));
   EXPECT_EQ(ReplayName, "Repname") << "the name from before the box";
   EXPECT_FALSE(EditActive) << "the box must not open by itself on the next screen";
@@ -473,20 +475,20 @@ TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
 TEST_F(EndScreenTest, WatchingAReplayOffersOnlyOk) {
   EndedMatch();
   Click(620, 470);
-  ASSERT_TRUE(FrontEndMode);
-  MenuAction(99);
+  ASSERT_TRUE(InFrontEnd());
+  MenuAction(MenuPlayReplay);
   Tick(2);
   MatchOver = true;
   Click(500, 470);
-  EXPECT_FALSE(FrontEndMode) << "no Save Replay in playback";
+  EXPECT_FALSE(InFrontEnd()) << "no Save Replay in playback";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), std::filesystem::directory_iterator()), 1)
       << "only last.kvr";
   Click(620, 470);
-  EXPECT_TRUE(FrontEndMode);
+  EXPECT_TRUE(InFrontEnd());
 }
 
 TEST_F(EndScreenTest, SpaceTogglesTheSlotTableAndShowsEverything) {
-  MenuAction(100);
+  MenuAction(MenuStartDeathMatch);
   auto greenText = [] {
     for (int y = 20; y < 34; ++y)
       for (int x = 0; x < 60; ++x)
@@ -494,13 +496,13 @@ TEST_F(EndScreenTest, SpaceTogglesTheSlotTableAndShowsEverything) {
     return false;
   };
   ViewAll = false;
-  KeyDown[32] = true;
+  KeyDown[VkSpace] = true;
   Tick();
   EXPECT_TRUE(DebugOverlay);
   EXPECT_TRUE(ViewAll);
   EXPECT_TRUE(greenText());
   ViewAll = false;
-  KeyDown[32] = true;
+  KeyDown[VkSpace] = true;
   Tick();
   EXPECT_FALSE(DebugOverlay);
   EXPECT_TRUE(ViewAll);
@@ -512,8 +514,8 @@ TEST_F(MenuTest, AMapRemovedSinceTheListingBringsTheSetUpBack) {
   Click(50, 210);
   std::filesystem::remove("maps/m10.kvm");
   Click(20, 470);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_FALSE(ReplayRecording);
+  EXPECT_TRUE(InFrontEnd());
+  EXPECT_FALSE(RecordedMatch());
   EXPECT_EQ(MenuScreen, 12);
   EXPECT_TRUE(Form1->Timer.Enabled);
 }

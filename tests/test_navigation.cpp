@@ -253,8 +253,7 @@ TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
   ASSERT_EQ(MapList.size(), prints.size() + 1);
   for (size_t i = 1; i < MapList.size(); ++i) {
     SelectedMap = static_cast<int>(i);
-    ReplayActive = false;
-    LoadCurrentMap();
+    LoadSelectedMap();
     BuildNavigation();
     ASSERT_TRUE(prints.count(MapList[i])) << MapList[i];
     EXPECT_EQ(GraphPrint(), prints.at(MapList[i])) << MapList[i];

@@ -12,6 +12,7 @@
 #include "actors/slots.h"
 #include "core/controls.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
@@ -208,14 +209,14 @@ class NetworkMatch : public GameTest {
     WriteAllBytes("maps/flat.kvm", EncodeCurrentMap(m));
     MapList = {"", "flat.kvm"};
     SelectedMap = 1;
-    GameType = 0;
+    GameType = GameDeathMatch;
     FragLimit = TimeLimit = 0;
   }
   void TearDown() override {
     Peer.Close();
     DXPlay1.Close();
     DXPlay1.Preset.reset();
-    NetworkGame = false;
+    Mode = MatchMode::FrontEnd;
     GameTest::TearDown();
   }
   void Pump() { DXPlay1.Pump(); }
@@ -226,8 +227,8 @@ class NetworkMatch : public GameTest {
     c.Port = 0;
     c.PlayerName = "Host";
     DXPlay1.Preset = c;
-    MenuAction(120);
-    ASSERT_TRUE(NetworkGame);
+    MenuAction(MenuNetworkMatch);
+    ASSERT_TRUE(OverNetwork());
     ASSERT_EQ(LocalSlot, 1);
     Peer.Join("127.0.0.1", DXPlay1.Port(), "Guest");
   }
@@ -239,8 +240,8 @@ class NetworkMatch : public GameTest {
     c.Port = host.Port();
     c.PlayerName = "Guest";
     DXPlay1.Preset = c;
-    MenuAction(120);
-    ASSERT_TRUE(NetworkGame);
+    MenuAction(MenuNetworkMatch);
+    ASSERT_TRUE(OverNetwork());
   }
   void ClientSends(uint8_t buttons, uint8_t aim) {
     uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};

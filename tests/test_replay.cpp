@@ -9,7 +9,9 @@
 #include "actors/slots.h"
 #include "core/random.h"
 #include "core/replay_files.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "platform/key_codes.h"
 #include "replay/frames.h"
 #include "replay/inspect.h"
 #include "replay/save.h"
@@ -111,10 +113,10 @@ class ReplayTest : public GameTest {
     });
   }
 
-  void StartLocal(int humans, int computers, int code = 100) {
+  void StartLocal(int humans, int computers, int code = MenuStartDeathMatch) {
     for (int i = 1; i <= MaxSlots; ++i) {
       SlotChoice[i] = i == 1 ? 1 : i == 2 && humans == 2 ? 2 : i <= humans + computers ? 3 : 0;
-      SlotColour[i] = code == 100 || code == 104 ? i : 1 + i % 2;
+      SlotColour[i] = IsFreeForAll(GameTypeOfAction(code)) ? i : 1 + i % 2;
     }
     MenuAction(code);
   }
@@ -122,28 +124,29 @@ class ReplayTest : public GameTest {
   // Presses what the script says for the local players and the computers, then one tick. The
   // second local player has keys of its own; the first walks on A, W, D and aims with the mouse.
   void PlayScripted(Script& script, int frames) {
-    Twoplayers1 = KeyBindingSet{{0, 65, 87, 68, 0, 0, 0, 0}, true};
-    Twoplayers2 = KeyBindingSet{{0, 74, 73, 76, 85, 79, 75, 77}, false};
+    Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
+    Twoplayers2 = KeyBindingSet{
+        {VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false};
     for (int f = 0; f < frames; ++f) {
       uint32_t r = script.Next();
-      KeyDown[65] = (r & 3) == 1;
-      KeyDown[68] = (r & 3) == 2;
-      KeyDown[87] = (r >> 2 & 7) == 0;
+      KeyDown[KeyOf('A')] = (r & 3) == 1;
+      KeyDown[KeyOf('D')] = (r & 3) == 2;
+      KeyDown[KeyOf('W')] = (r >> 2 & 7) == 0;
       MouseLeft = (r >> 5 & 3) == 0;
       MouseRight = (r >> 7 & 31) == 0;
       MouseY = static_cast<int32_t>(r >> 12 & 511) % 480;
       uint32_t q = script.Next();
-      for (int k = 0; k < 7; ++k) KeyDown[Twoplayers2.Keys[k + 1]] = (q >> (3 * k) & 7) < (k == 5 ? 3 : 2);
+      for (int k = 0; k < 7; ++k) KeyDown[Twoplayers2.Keys[k + 1]] = (q >> (3 * k) & 7) < (k + 1 == BindFire ? 3 : 2);
       for (int i = 2; i <= MaxSlots; ++i) {
-        if (SlotKind[i] != 2) continue;
+        if (SlotKind[i] != SlotComputer) continue;
         uint32_t c = script.Next();
-        for (int b = 1; b <= 4; ++b) Controls[i][b] = (c >> b & 3) == 0;
+        for (int b = ControlRight; b <= ControlFire; ++b) Controls[i][b] = (c >> b & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
       }
       Tick();
     }
-    KeyDown[65] = KeyDown[68] = KeyDown[87] = MouseLeft = MouseRight = false;
-    for (int k = 1; k <= 7; ++k) KeyDown[Twoplayers2.Keys[k]] = false;
+    KeyDown[KeyOf('A')] = KeyDown[KeyOf('D')] = KeyDown[KeyOf('W')] = MouseLeft = MouseRight = false;
+    for (int k = BindLeft; k <= BindNextWeapon; ++k) KeyDown[Twoplayers2.Keys[k]] = false;
   }
 
   // Frame f (1-based) of the recording, slot by slot.
@@ -204,7 +207,7 @@ TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
     lived += Slots[1].Alive;
   }
   ASSERT_GT(lived, 100) << "the script must bring the local player into the match";
-  MenuAction(98);  // leaving the match closes the recording, as the Ok button does
+  MenuAction(MenuFrontEnd);  // leaving the match closes the recording, as the Ok button does
   ASSERT_TRUE(FileExists("replays/last.kvr"));
 
   // Other machines start from other numbers; the map's seed must make that irrelevant.
@@ -219,7 +222,7 @@ TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
       EXPECT_EQ(DescribeCheck(c), "verified: 900 frames, 3 slots");
     } else {
       SelectedReplay = 0;
-      MenuAction(98);
+      MenuAction(MenuFrontEnd);
       for (int f = 0; f < 900; ++f) {
         Tick();
         played.push_back(StateParts());
@@ -235,8 +238,10 @@ TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
 // of them; state compared frame by frame through a whole played-back match.
 TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
   for (bool& w : WeaponAvailable) w = true;
-  struct { int code, humans, computers; } games[] = {{100, 1, 3}, {101, 2, 2}, {102, 1, 3}, {103, 2, 2},
-                                                      {104, 1, 3}, {104, 2, 1}, {105, 2, 2}, {106, 2, 0}};
+  struct { int code, humans, computers; } games[] = {
+      {MenuStartDeathMatch, 1, 3},  {MenuStartTeam, 2, 2},        {MenuStartRailArena, 1, 3},
+      {MenuStartCaptureTheFlag, 2, 2}, {MenuStartRocketArena, 1, 3}, {MenuStartRocketArena, 2, 1},
+      {MenuStartPoints, 2, 2},      {MenuStartHeads, 2, 0}};
   int totalDeaths = 0;
   for (const auto& g : games) {
     StartLocal(g.humans, g.computers, g.code);
@@ -267,7 +272,7 @@ TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
 
 TEST_F(ReplayTest, WhatTheViewerSeesNeverChangesThePlayback) {
   // Capture the flag and Points, recorded with one view and watched with the other.
-  for (int code : {103, 105}) {
+  for (int code : {MenuStartCaptureTheFlag, MenuStartPoints}) {
     for (bool recordedAll : {true, false}) {
       ViewAll = recordedAll;
       StartLocal(2, 2, code);
@@ -325,7 +330,7 @@ TEST_F(ReplayTest, RespawnHappensAtTheRecordedFrameAndPoint) {
   EXPECT_EQ(FrameRecord(file, 7, 5)[2], asked);
 
   InputRandSeed(asked * 31 + 1);  // whatever the viewer's generator would choose
-  MenuAction(99);
+  MenuAction(MenuPlayReplay);
   Tick(6);
   EXPECT_FALSE(Slots[1].Alive) << "pressing fire in playback asks for nothing";
   Tick();
@@ -344,7 +349,7 @@ TEST_F(ReplayTest, EndOfFileReleasesEveryoneAndHoldsThePanelOpen) {
     Put("replays/end.kvr", part);
     ReplayList = {"last.kvr", "end.kvr"};
     SelectedReplay = 1;
-    MenuAction(99);
+    MenuAction(MenuPlayReplay);
     Tick(cut ? 39 : 40);
     PanelPos = 0;
     Tick(30);
@@ -353,7 +358,7 @@ TEST_F(ReplayTest, EndOfFileReleasesEveryoneAndHoldsThePanelOpen) {
     EXPECT_EQ(Replay.Frames, 39 + (cut ? 0 : 1));
     EXPECT_EQ(PanelPos, 20);
     for (int i = 1; i <= MaxSlots; ++i) {
-      EXPECT_EQ(BotAction[i], 0);
+      EXPECT_EQ(BotAction[i], ActionNone);
       for (int b = 1; b <= 5; ++b) EXPECT_FALSE(Controls[i][b]) << i << "," << b << " cut " << cut;
     }
     EXPECT_TRUE(PlayingBack()) << "the match goes on until Escape";
@@ -414,7 +419,7 @@ TEST_F(ReplayTest, QuitLeavesAFileThatPlaysToItsLastFrame) {
   StartLocal(1, 2);
   Script script{4242};
   PlayScripted(script, 50);
-  MenuAction(4);
+  MenuAction(MenuQuit);
   Tick();  // the quit frame still runs, unrecorded
   ASSERT_FALSE(RecordFile.IsOpen());
   EXPECT_EQ(Bytes("replays/last.kvr").size(), ReplayHeaderSize + MapBytes.size() + 50 * 17u);
@@ -426,19 +431,18 @@ TEST_F(ReplayTest, QuitLeavesAFileThatPlaysToItsLastFrame) {
 TEST_F(ReplayTest, AFreshInstallShowsTheDemoAndKeepsAMatchOfItsOwn) {
   StartLocal(1, 2);
   Tick(40);
-  MenuAction(98);
+  MenuAction(MenuFrontEnd);
   std::filesystem::rename("replays/last.kvr", "replays/demo.kvr");
   const std::vector<uint8_t> demo = Bytes("replays/demo.kvr");
   SelectedReplay = 0;
-  MenuAction(98);
-  EXPECT_TRUE(FrontEndMode);
-  EXPECT_TRUE(ReplayActive) << "the demo plays behind the menu";
+  MenuAction(MenuFrontEnd);
+  EXPECT_EQ(Mode, MatchMode::FrontEndReplay) << "the demo plays behind the menu";
   EXPECT_EQ(Bytes("replays/last.kvr"), demo);
 
   // Once the player has a match of their own, it is what the menu shows.
   StartLocal(1, 0);
   Tick(10);
-  MenuAction(98);
+  MenuAction(MenuFrontEnd);
   EXPECT_NE(Bytes("replays/last.kvr"), demo);
   EXPECT_EQ(Bytes("replays/demo.kvr"), demo);
 }

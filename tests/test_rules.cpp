@@ -3,6 +3,7 @@
 #include "actors/movement.h"
 #include "arena_fixture.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
@@ -27,14 +28,14 @@ class RulesTest : public ArenaTest {
     std::fill(std::begin(DrawnFlag), std::end(DrawnFlag), false);
   }
   void TearDown() override {
-    GameType = 0;
+    GameType = GameDeathMatch;
     FragLimit = TimeLimit = 0;
     MatchOver = false;
     ArenaTest::TearDown();
   }
   // Green's base at cell (10, 20), Red's at (50, 20): a fighter standing on a base touches it.
   static void TwoBases() {
-    GameType = 3;
+    GameType = GameCaptureTheFlag;
     SetFlagBase(1, 10, 20);
     SetFlagBase(2, 50, 20);
     ReturnFlags();
@@ -146,7 +147,7 @@ TEST_F(RulesTest, SparklesDrawTheSameNumbersWhetherTheCarrierIsSeenOrNot) {
 }
 
 TEST_F(RulesTest, ControlPointScoresForItsLastToucherWhileNobodyStandsOnIt) {
-  GameType = 4;
+  GameType = GamePoints;
   AddControlPoint(20, 30);
   PlayerSlot& green = TeamFighter(1, 1, 205, 300);
   PointFrames(50);
@@ -174,7 +175,7 @@ TEST_F(RulesTest, ControlPointScoresForItsLastToucherWhileNobodyStandsOnIt) {
 }
 
 TEST_F(RulesTest, ControlPointOfATeamPastRedScoresNothingAndShowsNeutral) {
-  GameType = 4;
+  GameType = GamePoints;
   AddControlPoint(20, 30);
   PlayerSlot& s = TeamFighter(6, 9, 200, 300);
   PointFrames(1);
@@ -211,7 +212,8 @@ TEST_F(RulesTest, EachGameTypeDrawsItsOwnObjects) {
   struct Case {
     int gameType;
     int flags, pads, altars;
-  } cases[] = {{0, 0, 0, 0}, {3, 2, 2, 0}, {4, 0, 3, 0}, {5, 0, 2, 2}, {6, 0, 0, 0}};
+  } cases[] = {{GameDeathMatch, 0, 0, 0}, {GameCaptureTheFlag, 2, 2, 0}, {GamePoints, 0, 3, 0}, {GameHeads, 0, 2, 2},
+               {GameTeam, 0, 0, 0}};
   for (const Case& c : cases) {
     Fresh();
     SetFlagBase(1, 10, 20);
@@ -237,8 +239,8 @@ TEST_F(RulesTest, EachGameTypeDrawsItsOwnObjects) {
 TEST_F(RulesTest, HumanMarkerTrailsFourFramesBehind) {
   PlayerSlot& human = Fighter(1, 100, 200);
   PlayerSlot& bot = Fighter(2, 300, 200);
-  SlotKind[1] = 1;
-  SlotKind[2] = 2;
+  SlotKind[1] = SlotHuman;
+  SlotKind[2] = SlotComputer;
   for (auto& m : human.MarkerTrail) m[0] = -100;
   for (int f = 0; f < 6; ++f) {
     Draws.clear();
@@ -248,5 +250,5 @@ TEST_F(RulesTest, HumanMarkerTrailsFourFramesBehind) {
     human.X += 1;
     bot.X += 1;
   }
-  SlotKind[1] = SlotKind[2] = 0;
+  SlotKind[1] = SlotKind[2] = SlotEmpty;
 }

@@ -6,6 +6,7 @@
 #include "core/components.h"
 #include "core/state.h"
 #include "game_fixture.h"
+#include "platform/key_codes.h"
 #include "rules/score_panel.h"
 #include "shell/passes.h"
 
@@ -92,7 +93,7 @@ TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
 TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
   MatchOver = true;
   Tick(3);
-  KeyDown[192] = true;
+  KeyDown[VkTilde] = true;
   DXImageList1.Trace = &Draws;
   Tick(3);
   DXImageList1.Trace = nullptr;

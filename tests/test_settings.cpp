@@ -51,8 +51,8 @@ TEST_F(SettingsFile, ReadsSectionsAndKeysWithoutCaseAndSkipsBadValues) {
 }
 
 TEST_F(SettingsFile, WithoutAFileEverySettingHasItsDefault) {
-  Oneplayer.Keys[6] = 99;
-  Twoplayers2.Keys[1] = 99;
+  Oneplayer.Keys[BindFire] = 99;
+  Twoplayers2.Keys[BindLeft] = 99;
   Twoplayers1.Mouse = true;
   LocalNames[1] = "x";
   MeatLevel = 4;
@@ -70,7 +70,7 @@ TEST_F(SettingsFile, WithoutAFileEverySettingHasItsDefault) {
 TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   Write("[Sound]\r\nvolume=7\r\n\r\n[Oneplayer]\r\nkey1=10\r\nextra=yes\r\n");
   ReadSettings(Path);
-  Oneplayer.Keys[1] = 65;  // as start-up forces it
+  Oneplayer.Keys[BindLeft] = 65;  // as start-up forces it
   Twoplayers2 = KeyBindingSet{{0, 37, 38, 39, 40, 45, 13, 16}, true};
   LocalNames[2] = "Sova\nkey1=5";  // a typed name can never add a line of its own
   MeatLevel = 6;
@@ -86,9 +86,9 @@ TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   MeatLevel = 1;
   ReadSettings(Path);
   EXPECT_TRUE(Twoplayers2.Mouse);
-  EXPECT_EQ(Twoplayers2.Keys[1], 37);
-  EXPECT_EQ(Twoplayers2.Keys[7], 16);
-  EXPECT_EQ(Oneplayer.Keys[1], 65);
+  EXPECT_EQ(Twoplayers2.Keys[BindLeft], 37);
+  EXPECT_EQ(Twoplayers2.Keys[BindNextWeapon], 16);
+  EXPECT_EQ(Oneplayer.Keys[BindLeft], 65);
   EXPECT_EQ(LocalNames[2], "Sovakey1=5");
   EXPECT_EQ(MeatLevel, 6);
 }
@@ -97,9 +97,9 @@ TEST_F(SettingsFile, OutOfRangeValuesAreKeptInRange) {
   Write("[Graphic]\nmeatlevel=40\n[Twoplayers1]\nkey2=-4\nkey3=300\nkey4=192\n");
   ReadSettings(Path);
   EXPECT_EQ(MeatLevel, 6);
-  EXPECT_EQ(Twoplayers1.Keys[2], 0);
-  EXPECT_EQ(Twoplayers1.Keys[3], 0);
-  EXPECT_EQ(Twoplayers1.Keys[4], 192);
+  EXPECT_EQ(Twoplayers1.Keys[BindJump], 0);
+  EXPECT_EQ(Twoplayers1.Keys[BindRight], 0);
+  EXPECT_EQ(Twoplayers1.Keys[BindAimUp], 192);
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenIsReportedByName) {

@@ -4,6 +4,7 @@
 
 #include "arena_fixture.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 
 namespace {
 class SightTest : public ArenaTest {
@@ -195,7 +196,7 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       f.Weapon = s == 2 ? SpinningGun : s == 3 ? MachineGun : Shotgun;
       f.Charge = 30;
       f.Ammo[AmmoRounds] = 50;
-      Controls[s][4] = true;
+      Controls[s][ControlFire] = true;
       Pellets[s].Timer = 10;
       Pellets[s].Count = 10;
       BulletMarks[s].Timer = 3;
@@ -208,7 +209,7 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       DrawTraces();
     }
     after[all] = RandState();
-    for (int s = 2; s <= 4; ++s) Controls[s][4] = false;
+    for (int s = 2; s <= 4; ++s) Controls[s][ControlFire] = false;
   }
   EXPECT_EQ(after[0], after[1]);
 }

@@ -3,14 +3,15 @@
 #include "arena_fixture.h"
 #include "core/mathx.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "shell/input.h"
 
 namespace {
 // The weapon steps of one frame in their phase order; fire held for the slots given.
 void WeaponFrame(std::initializer_list<int> holding) {
-  for (int i = 1; i <= MaxSlots; ++i) Controls[i][4] = false;
+  for (int i = 1; i <= MaxSlots; ++i) Controls[i][ControlFire] = false;
   for (int s : holding) {
-    Controls[s][4] = true;
+    Controls[s][ControlFire] = true;
     if (Slots[s].Alive) FireWeapon(s);
   }
   WeaponSoundsAndDelays();
@@ -207,7 +208,7 @@ TEST_F(ArenaTest, WhatTheViewerSeesNeverChangesTheRandomNumbers) {
 
 TEST_F(ArenaTest, TheFireButtonOfALivingFighterShoots) {
   Fighter(1, 300, 200);
-  Controls[1][4] = true;
+  Controls[1][ControlFire] = true;
   ControlStep();
   EXPECT_TRUE(Bolts[1].Active);
   EXPECT_EQ(Slots[1].FireDelay, 23);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
@@ -51,8 +52,7 @@ class WorldTest : public GameTest {
   }
   void Load(const std::string& name, const std::vector<uint8_t>& bytes) {
     Select(name, bytes);
-    ReplayActive = ReplayRecording = false;
-    LoadCurrentMap();
+    LoadSelectedMap();
   }
   std::vector<DrawRecord> TraceOf(void (*build)()) {
     std::vector<DrawRecord> trace;
@@ -97,7 +97,7 @@ TEST_F(WorldTest, ShortFileIsAnErrorNamingItAndKeepsThePreviousMap) {
     std::vector<uint8_t> part(bad.begin(), bad.begin() + static_cast<std::ptrdiff_t>(cut));
     Select("cut.kvm", part);
     try {
-      LoadCurrentMap();
+      LoadSelectedMap();
       ADD_FAILURE() << cut;
     } catch (const InOutError& e) {
       EXPECT_NE(std::string(e.what()).find("cut.kvm"), std::string::npos) << e.what();
@@ -162,7 +162,7 @@ TEST_F(WorldTest, MissingMapKeepsTheGridAndClearsTheMarks) {
   Load("glass.kvm", EncodeCurrentMap(MapFromRows({"%#"})));
   EXPECT_EQ(TranslucentMark[0][0], 1);
   MapList = {"", "gone.kvm"};
-  LoadCurrentMap();
+  LoadSelectedMap();
   EXPECT_EQ(MapGrid(0, 0), Wall);
   EXPECT_EQ(TranslucentMark[0][0], 0);
 }
@@ -174,12 +174,12 @@ TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
   std::vector<uint8_t> old = OldFile({{0, 31}, {1, 24}, {48, 9}});
   for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*>{&old, nullptr}) {
     Select("m.kvm", bytes ? *bytes : EncodeCurrentMap(current));
-    MenuAction(100);
+    MenuAction(MenuStartDeathMatch);
     std::string recorded = DumpMapJson();
     RecordFile.Flush();
     ReplayList = {"last.kvr"};
     SelectedReplay = 0;
-    MenuAction(99);
+    MenuAction(MenuPlayReplay);
     EXPECT_EQ(DumpMapJson(), recorded) << (bytes ? "old" : "current");
   }
 }
@@ -187,7 +187,7 @@ TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
 TEST_F(WorldTest, TilePassDrawsEdgesByKind) {
   Load("tiles.kvm", EncodeCurrentMap(MapFromRows({"#...", "..#%", "....", ".=="})));
   MapGrid(10, 47) = Wall;
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   std::vector<DrawRecord> trace = TraceOf(BuildBackground);
   auto edgeAt = [&](const char* name, int x, int y) {
     for (const DrawRecord& r : trace)
@@ -212,7 +212,7 @@ TEST_F(WorldTest, TilePassDrawsEdgesByKind) {
 
 TEST_F(WorldTest, TextureStampsThenTilesDrawTheGeneratorInOrder) {
   Load("order.kvm", EncodeCurrentMap(MapFromRows({"#=", "S.", "#"})));
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   RandSeed(1234);
   std::vector<DrawRecord> trace = TraceOf(DrawMapBackground);
   RandSeed(1234);
@@ -243,7 +243,7 @@ TEST_F(WorldTest, TextureStampsThenTilesDrawTheGeneratorInOrder) {
 
 TEST_F(WorldTest, SpawnPointsAndObjectCodesLeaveTheGrid) {
   Load("spawns.kvm", EncodeCurrentMap(MapFromRows({"S..S", "7e.Q", ".S.h"})));
-  GameType = 7;  // Rocket Arena: no weapon or ammunition pickups
+  GameType = GameRocketArena;  // Rocket Arena: no weapon or ammunition pickups
   BuildBackground();
   ASSERT_EQ(SpawnPointCount, 3);
   const SpawnPoint want[] = {{5, 5}, {15, 25}, {35, 5}};
@@ -304,8 +304,7 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
     const bool oldFormat = FileSize("maps/" + MapList[i]) == OldMapFileSize;
     old += oldFormat;
     SelectedMap = static_cast<int>(i);
-    ReplayActive = false;
-    LoadCurrentMap();
+    LoadSelectedMap();
     for (int x = 0; x < MapColumns; ++x) {
       EXPECT_EQ(MapGrid(x, 0), Wall) << MapList[i] << " roof at column " << x;
       EXPECT_EQ(MapGrid(x, 45), Wall) << MapList[i] << " floor at column " << x;
@@ -324,7 +323,7 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
       EXPECT_EQ(count[44], 1) << MapList[i] << " Red bases";
       EXPECT_GE(count[45], 3) << MapList[i] << " control points";
     }
-    GameType = 0;
+    GameType = GameDeathMatch;
     BuildBackground();
     EXPECT_GE(SpawnPointCount, 8) << MapList[i];
   }

@@ -98,7 +98,7 @@ bool Respawn(int slot, int32_t point) {
 }
 
 void RequestSpawn(int slot) {
-  if (NetworkGame || PlayingBack()) return;
+  if (OverNetwork() || PlayingBack()) return;
   // An input, recorded and replayed: drawn apart from the simulation's numbers.
   Slots[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
 }
@@ -110,7 +110,7 @@ void GrantSpawnRequests() {
 
 void GrantNetworkSpawns() {
   // The network carries a dead fighter's spawn choice as an aim above 200.
-  if (NetworkGame)
+  if (OverNetwork())
     for (int i = 1; i <= MaxSlots; ++i)
       if (!Slots[i].Alive && Slots[i].Aim > 200) Respawn(i, 255 - Slots[i].Aim);
 }

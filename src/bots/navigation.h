@@ -33,7 +33,7 @@ extern CellPoint PlatformStart[MaxPlatforms + 1];
 // The numbering's counter: one past the last platform, or the last one itself when the last
 // run of the lowest scanned row reaches the right edge. Never above MaxPlatforms.
 extern int32_t PlatformCount;
-// Where jump 21 + a from position p of platform f lands: LandingTable[f][p][a], 0 on none.
+// Where jump ActionBotJump + a from position p of platform f lands: LandingTable[f][p][a], 0 on none.
 // Standing cells without a platform all write into [0][0].
 extern uint8_t LandingTable[MaxPlatforms + 1][MapColumns + 1][BotJumps];
 extern PlatformSet ReachSet[MaxPlatforms + 1];

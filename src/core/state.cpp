@@ -1,12 +1,9 @@
 #include "core/state.h"
 
 int32_t GameType = 0;
-bool FrontEndMode = true;
 bool MatchOver = false;
 bool MatchClockRunning = false;
-bool NetworkGame = false;
-bool ReplayActive = false;
-bool ReplayRecording = false;
+MatchMode Mode = MatchMode::FrontEnd;
 int32_t LocalSlot = 1;
 int32_t HumanCount = 1;
 int32_t ComputerCount = 0;

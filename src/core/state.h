@@ -9,12 +9,8 @@
 inline constexpr int MaxSlots = 10;
 
 extern int32_t GameType;          // 0..7
-extern bool FrontEndMode;
 extern bool MatchOver;
 extern bool MatchClockRunning;
-extern bool NetworkGame;
-extern bool ReplayActive;
-extern bool ReplayRecording;
 extern int32_t LocalSlot;
 extern int32_t HumanCount;
 extern int32_t ComputerCount;
@@ -56,8 +52,42 @@ inline void RaiseTeamScore(int32_t team, int32_t amount) {
 // The background picture of the map, 650 x 490, copied to the screen every frame.
 extern Surface BackgroundSurface;
 
+// What this machine runs. The front end plays a replay behind its menus when it has one. The
+// quit closes the replay files while its frame still runs, so a local match and a playback end
+// in modes of their own.
+enum class MatchMode : uint8_t {
+  FrontEnd,        // the menus over an empty arena
+  FrontEndReplay,  // the menus over a replay playing behind them
+  Local,           // a match on this machine, recorded
+  Replay,          // a recorded match played back
+  NetworkHost,     // two machines, this one hosting (slot 1)
+  NetworkClient,   // two machines, this one joined (slot 2)
+  LocalQuit,       // a local match whose recording the quit has closed
+  ReplayQuit,      // a playback whose file the quit has closed
+};
+extern MatchMode Mode;
+
+inline bool InFrontEnd() { return Mode == MatchMode::FrontEnd || Mode == MatchMode::FrontEndReplay; }
+inline bool OverNetwork() { return Mode == MatchMode::NetworkHost || Mode == MatchMode::NetworkClient; }
+// A replay file is read or written every frame.
+inline bool ReplayRunning() {
+  return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay || Mode == MatchMode::Local;
+}
 // A replay file is being read and drives every slot.
-inline bool PlayingBack() { return ReplayActive && !ReplayRecording; }
+inline bool PlayingBack() { return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay; }
+// Every frame goes into the recording.
+inline bool Recording() { return Mode == MatchMode::Local; }
+// The match is one that was recorded, even after the quit closed its file: it offers Save Replay.
+inline bool RecordedMatch() { return Mode == MatchMode::Local || Mode == MatchMode::LocalQuit; }
+// The quit closes the replay files; a network match has none.
+inline MatchMode ModeAfterQuit(MatchMode m) {
+  switch (m) {
+    case MatchMode::FrontEndReplay: return MatchMode::FrontEnd;
+    case MatchMode::Local: return MatchMode::LocalQuit;
+    case MatchMode::Replay: return MatchMode::ReplayQuit;
+    default: return m;
+  }
+}
 
 inline constexpr int32_t FrameCounterWrap = 2000000000;
 inline constexpr int32_t FramesPerMinute = 1980;

@@ -155,6 +155,6 @@ void PlayFrame() {
 }  // namespace
 
 void ReplayFrameStep() {
-  if (ReplayRecording) RecordFrame();
+  if (Recording()) RecordFrame();
   else PlayFrame();
 }

@@ -49,9 +49,9 @@ std::string DumpStateJson() {
   std::string j = "{\n";
   j += "  \"frame\": " + Num(FrameCounter) + ",\n";
   j += "  \"gametype\": " + Num(GameType) + ",\n";
-  j += "  \"frontend\": " + Bool(FrontEndMode) + ",\n";
+  j += "  \"frontend\": " + Bool(InFrontEnd()) + ",\n";
   j += "  \"matchover\": " + Bool(MatchOver) + ",\n";
-  j += "  \"replay\": {\"active\": " + Bool(ReplayActive) + ", \"recording\": " + Bool(ReplayRecording) + "},\n";
+  j += "  \"replay\": {\"active\": " + Bool(ReplayRunning()) + ", \"recording\": " + Bool(RecordedMatch()) + "},\n";
   j += "  \"teamscore\": [" + Num(TeamScore[1]) + ", " + Num(TeamScore[2]) + "],\n";
   j += "  \"slots\": [\n";
   for (int i = 1; i <= MaxSlots; ++i) {

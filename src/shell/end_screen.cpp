@@ -98,10 +98,10 @@ void SlotTable() {
 
 void EndOfMatchButtons() {
   // Behind the menu the front end's own buttons take the bottom line.
-  if (FrontEndMode) return;
+  if (InFrontEnd()) return;
   const int32_t s = MenuSlide;
   if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
-  if (!ReplayRecording) return;
+  if (!RecordedMatch()) return;
   if (menu::BottomButton(430 + 2 * s, 430, 560, "Save Replay")) {
     // With the name box still open there is no name yet: nothing is saved.
     SaveReplay();

@@ -76,12 +76,9 @@ void TForm1::be() {
   BuildAimTable();
   Randomize();
   // 14.
-  FrontEndMode = true;
-  NetworkGame = false;
+  Mode = MatchMode::FrontEnd;
   HumanCount = 1;
   ComputerCount = 0;
-  ReplayActive = false;
-  ReplayRecording = false;
   // 15.
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Colour = 1;
@@ -140,6 +137,6 @@ void TForm1::QuitPath() {
   }
   DXTimer1.Enabled = false;
   Timer.Enabled = false;
-  ReplayActive = false;
+  Mode = ModeAfterQuit(Mode);
   AppTerminate();
 }

@@ -64,7 +64,7 @@ void TForm1::timer_run() {
   // 4. Escape: not cleared, so it repeats while held.
   if (KeyDown[VkEscape]) {
     // A network match whose exchange has stopped cannot show its end screen: leave at once.
-    if (FrontEndMode || PlayingBack() || (NetworkGame && NetHold == 0 && !NetPending)) {
+    if (InFrontEnd() || PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending)) {
       MenuAction(MenuFrontEnd);
     } else {
       MatchOver = true;
@@ -76,12 +76,12 @@ void TForm1::timer_run() {
     ToggleScorePanel();
   }
   // 6a / 6b. Input.
-  if (!NetworkGame) {
+  if (!OverNetwork()) {
     NetHold = 1;
     if (!MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
-      if (!PlayingBack() && !FrontEndMode) {
+      if (!PlayingBack() && !InFrontEnd()) {
         if (SlotKind[2] == SlotHuman) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
       }
@@ -95,7 +95,7 @@ void TForm1::timer_run() {
   if (NetHold > 0) {
     NetWaitingTicks = 0;
     RunFrame();
-  } else if (NetworkGame && ++NetWaitingTicks > 33) {
+  } else if (OverNetwork() && ++NetWaitingTicks > 33) {
     DrawNetworkWaiting();
   }
   // 33.
@@ -122,7 +122,7 @@ void TForm1::RunFrame() {
   // 9. Match-over hold.
   if (MatchOver) {
     HoldScorePanelOpen();
-    if (ReplayRecording) {
+    if (RecordedMatch()) {
       ReplayNameFieldVisible = true;
       ReplayNameFieldX = 350;
       ReplayNameFieldY = 460;
@@ -130,7 +130,7 @@ void TForm1::RunFrame() {
     ReleaseAllButtons();
   }
   // 10..11.
-  if (ReplayActive) ReplayFrameStep();
+  if (ReplayRunning()) ReplayFrameStep();
   RespawnPass();
   // 12. Drawing starts from the background picture.
   CopyBackgroundToScreen();
@@ -149,7 +149,7 @@ void TForm1::RunFrame() {
   if (GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
-  if (!FrontEndMode && !ReplayNameFieldVisible) DrawStatusPanels();
+  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
   if (GameType == GameHeads) UpdateHeads();
   // 22..28.
   ItemsPass();
@@ -182,7 +182,7 @@ void TForm1::RunFrame() {
   UpdateBolts();
   TextOverlay();
   // 32. In the front end the tick flips after the menu.
-  if (!FrontEndMode) DXDraw1.Flip();
+  if (!InFrontEnd()) DXDraw1.Flip();
 }
 
 void TForm1::FirstTick() {
@@ -207,7 +207,7 @@ void TForm1::TimerTimer() {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
   }
-  if (!FrontEndMode || !DXDraw1.CanDraw()) return;
+  if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
   Surface& screen = DXDraw1.Back;
   screen.SetPenColor(40, 40, 40);

@@ -254,7 +254,7 @@ int RunGame(int argc, char** argv) {
     }
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
-    if (opt.Headless && NetworkGame && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (opt.Headless && OverNetwork() && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
   };
   try {

@@ -111,7 +111,7 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   PlaybackFile.Close();
   ResetReplayProgress();
   // 7. Playback takes the set-up from the file.
-  if (ReplayActive && !ReplayRecording) ReadPlaybackHeader();
+  if (PlayingBack()) ReadPlaybackHeader();
   // 8.
   for (int i = 1; i <= MaxSlots; ++i) {
     PlayerSlot& s = Slots[i];
@@ -129,8 +129,8 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     else if (i <= HumanCount + ComputerCount) SlotKind[i] = SlotComputer;
   }
   // 10.
-  if (!(ReplayActive && !ReplayRecording))
+  if (!PlayingBack())
     for (int i = 0; i < 10; ++i) ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
   // 11.
-  if (ReplayActive && ReplayRecording) WriteRecordingHeader(humans, computers);
+  if (Recording()) WriteRecordingHeader(humans, computers);
 }

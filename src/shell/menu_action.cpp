@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "platform/errors.h"
+#include "replay/map_section.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
 #include "shell/match_reset.h"
@@ -29,9 +30,8 @@ int32_t GameTypeOfAction(int32_t code) {
 void StartMatch() {
   LocalSlot = 1;
   ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
-  NetworkGame = false;
   MatchClockRunning = true;
-  LoadCurrentMap();
+  LoadMatchMap();
   BuildNavigation();
 }
 
@@ -47,21 +47,16 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
     else ReportError(problem);
   }
   FrontEndProblem = problem;
-  ReplayActive = false;
-  ReplayRecording = false;
-  FrontEndMode = true;
+  Mode = MatchMode::FrontEnd;
   StartMatch();
   BuildBackground();
 }
 
 void PlayReplay(bool frontEnd) {
-  NetworkGame = false;
+  Mode = frontEnd ? MatchMode::FrontEndReplay : MatchMode::Replay;
   LocalSlot = 1;
   ComputerCount = 0;
   HumanCount = 0;
-  ReplayRecording = false;
-  ReplayActive = true;
-  FrontEndMode = frontEnd;
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
@@ -85,7 +80,6 @@ void PlayReplay(bool frontEnd) {
 void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
-  NetworkGame = false;
   LocalSlot = 1;
   HumanCount = SlotChoice[2] == 2 ? 2 : 1;
   ComputerCount = 0;
@@ -99,9 +93,7 @@ void StartLocalMatch(int32_t code) {
     Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
     if (!IsFreeForAll(GameTypeOfAction(code))) Slots[i].Colour = SlotColour[i] - 1;
   }
-  ReplayRecording = true;
-  ReplayActive = true;
-  FrontEndMode = false;
+  Mode = MatchMode::Local;
   GameType = GameTypeOfAction(code);
   if (GameType == GameHeads) ComputerCount = 0;
   try {
@@ -129,19 +121,16 @@ void MenuAction(int32_t code) {
   } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
   } else if (code == MenuNetworkMatch) {
-    NetworkGame = true;
     NetHold = 0;
-    FrontEndMode = false;
     try {
       StartNetworkMatch();
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());
-      NetworkGame = false;
       MenuAction(MenuFrontEnd);
       return;
     }
     // A cancelled dialog has already gone back to the menu.
-    if (NetworkGame) BuildBackground();
+    if (OverNetwork()) BuildBackground();
   }
 }

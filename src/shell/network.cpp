@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/surface.h"
+#include "replay/map_section.h"
 #include "shell/input.h"
 #include "shell/match_reset.h"
 #include "shell/menu_action.h"
@@ -111,27 +112,24 @@ void StartNetworkMatch() {
   MouseLeft = MouseRight = false;
   if (!DXPlay1.Opened()) {
     // Cancelled: back to the menu rather than a match that waits for nobody.
-    NetworkGame = false;
     MenuAction(MenuFrontEnd);
     return;
   }
   if (!DXPlay1.IsHost()) AdoptNetworkSetup(DXPlay1.HostSetup());
-  LocalSlot = DXPlay1.IsHost() ? 1 : 2;
-  MatchClockRunning = DXPlay1.IsHost();
   // A network match is not recorded: its inputs come from two machines.
-  ReplayActive = false;
-  ReplayRecording = false;
+  Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
+  LocalSlot = Mode == MatchMode::NetworkHost ? 1 : 2;
+  MatchClockRunning = Mode == MatchMode::NetworkHost;
   ResetMatch(2, 0);
-  NetworkGame = true;
   NetHold = 0;
   NetPending = NetReceived = false;
   NetWaitingTicks = 0;
-  LoadCurrentMap();
+  LoadMatchMap();
   BuildNavigation();
 }
 
 void NetworkClientStart() {
-  if (!NetworkGame || MatchClockRunning || !DXPlay1.Opened() || DXPlay1.IsHost()) return;
+  if (Mode != MatchMode::NetworkClient || MatchClockRunning || !DXPlay1.Opened()) return;
   MatchClockRunning = true;
   SendClientMessage(0, 10);
 }
@@ -139,7 +137,7 @@ void NetworkClientStart() {
 void DXPlay1Message(const uint8_t* data, int size) {
   // Only whole game messages; anything else cannot be ours.
   if (size != 8) return;
-  if (DXPlay1.IsHost()) {
+  if (Mode == MatchMode::NetworkHost) {
     NetIn[1] = data[4];
     NetIn[0] = data[5];
   } else {
@@ -156,12 +154,12 @@ void NetworkExchange() {
   // Both machines must apply the same sets at the same frames. The host therefore builds a set
   // only when it applies it, and the client takes a new set only once the last one is applied:
   // with "the latest set wins" a late message would let each side apply a different one.
-  const bool take = DXPlay1.IsHost() ? NetHold == 0 : !NetPending;
+  const bool take = Mode == MatchMode::NetworkHost ? NetHold == 0 : !NetPending;
   if (NetReceived && take) {
     NetReceived = false;
     SampleNetworkControls();
     const uint8_t buttons = PackControls(NetButtons), aim = NetAim;
-    if (DXPlay1.IsHost()) {
+    if (Mode == MatchMode::NetworkHost) {
       NetIn[3] = buttons;
       NetIn[2] = aim;
       if (!Slots[1].Alive && (NetIn[3] & 8)) NetIn[2] = SpawnChoice();

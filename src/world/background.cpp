@@ -84,7 +84,7 @@ void DrawMapBackground() {
     for (int j = 0; j <= 48; ++j) {
       int angle = Random(256);
       int alpha = Random(26);
-      if (!FrontEndMode)
+      if (!InFrontEnd())
         DXImageList1.DrawRotateAlpha(bg, "lll", i * 10 + 10, j * 10 + 10, 35, 35, texture, 0.5, 0.5, angle, alpha);
     }
   for (int x = 0; x < MapColumns; ++x)
@@ -98,7 +98,7 @@ void DrawMapBackground() {
       int32_t& c = MapGrid(x, y);
       if (c != Platform && c != Wall && c != 3) c = Empty;
     }
-  if (!FrontEndMode) DXImageList1.Draw(bg, "panel", 0, 460, 0);
+  if (!InFrontEnd()) DXImageList1.Draw(bg, "panel", 0, 460, 0);
   FinishMapObjects();
 }
 

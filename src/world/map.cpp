@@ -42,10 +42,6 @@ void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
   b.Door = r[4] >= 1 && r[4] <= DoorCount ? r[4] : 0;
   b.Mount = ButtonMount(b.X, b.Y, b.Kind);
 }
-
-void AppendToRecording(const std::vector<uint8_t>& bytes) {
-  if (!bytes.empty()) RecordFile.Write(bytes.data(), bytes.size());
-}
 }  // namespace
 
 uint8_t ButtonMount(int x, int y, int kind) {
@@ -93,16 +89,17 @@ void MarkTranslucentWalls() {
     }
 }
 
-void LoadCurrentMap() {
+void LoadMap(const MapFile& m) {
+  CommitMap(m);
+  MarkTranslucentWalls();
+}
+
+void LoadSelectedMap(const MapBytesSink& toRecording) {
   const std::string name =
       SelectedMap >= 0 && static_cast<size_t>(SelectedMap) < MapList.size() ? MapList[static_cast<size_t>(SelectedMap)] : "";
   const std::string path = "maps/" + name;
-  const bool recording = ReplayActive && ReplayRecording;
-  const bool playing = ReplayActive && !ReplayRecording;
-  if (playing) {
-    // The whole map is read before anything of the previous one is replaced.
-    CommitMap(ReadCurrentMap(PlaybackFile));
-  } else if (!name.empty() && (recording || FileExists(path))) {
+  const bool recording = static_cast<bool>(toRecording);
+  if (!name.empty() && (recording || FileExists(path))) {
     // While recording a vanished file is an error: the replay would have no map.
     std::vector<uint8_t> bytes = ReadAllBytes(path);
     MapFile m = ParseMapBytes(bytes, path);
@@ -111,10 +108,10 @@ void LoadCurrentMap() {
       if (m.Old) {
         MapFile current = m;
         current.Extra.clear();
-        AppendToRecording(EncodeCurrentMap(current));
+        toRecording(EncodeCurrentMap(current));
       } else {
         bytes.resize(bytes.size() - m.Extra.size());
-        AppendToRecording(bytes);
+        toRecording(bytes);
       }
     }
     CommitMap(m);
@@ -122,7 +119,7 @@ void LoadCurrentMap() {
     // No map chosen: the replay holds the arena the match runs on, and both ends build it from
     // the same bytes so that playback runs the same doors and buttons.
     MapFile m = CurrentMapAsFile();
-    AppendToRecording(EncodeCurrentMap(m));
+    toRecording(EncodeCurrentMap(m));
     CommitMap(m);
   }
   MarkTranslucentWalls();
