@@ -8,6 +8,7 @@
 #include "actors/heads.h"
 #include "actors/slots.h"
 #include "actors/visibility.h"
+#include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/components.h"
 #include "effects/particles.h"
@@ -55,8 +56,8 @@ class ArenaTest : public GameTest {
     s.Facing = facing;
     s.Aim = 64;
     s.Health = 100;
-    s.Weapon = 1;
-    s.HasWeapon[1] = true;
+    s.Weapon = BoltPistol;
+    s.HasWeapon[BoltPistol] = true;
     s.Team = static_cast<uint8_t>(slot);
     return s;
   }

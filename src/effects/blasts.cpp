@@ -246,7 +246,7 @@ void Splash(double bx, double by, int owner, bool rocketRule) {
     bool firer = k == owner;
     RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
     PlaySoundAtPoint("kvdead2", p.X, p.Y);
-    if (m > 200 && p.Pose != PoseStanding && p.Pose != PoseWalking) {
+    if (m > 200 && !OnFeet(p.Pose)) {
       p.Pose = PoseRolling;
       p.Frame = 1;
       p.VY -= rocketRule && firer ? 2.5 + m / 500.0 : m / 100.0;

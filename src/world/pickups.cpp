@@ -151,7 +151,7 @@ void RegisterPickup(int32_t code, int col, int row) {
     }
   } else if (code >= 11 && code <= 19) {
     if (WeaponPickup* w = Append(WeaponPickups, WeaponPickupCount)) {
-      w->Weapon = code == 11 ? 0 : code - 10;
+      w->Weapon = code == 11 ? OrbCannon : code - 10;
       w->X = col * 10 - 2;
       w->Y = row * 10;
     }
