@@ -281,9 +281,9 @@ TEST_F(ReplayTest, ARestoredSnapshotPlaysOnAsTheFirstTime) {
     StartLocal(2, 3, code);
     Script script{static_cast<uint32_t>(code * 31)};
     PlayScripted(script, 1000);
-    MenuAction(98);
+    MenuAction(MenuFrontEnd);
     SelectedReplay = 0;
-    MenuAction(98);  // the recording behind the menu
+    MenuAction(MenuFrontEnd);  // the recording behind the menu
     Tick(250);
     Snapshot snap;
     TakeSnapshot(snap);

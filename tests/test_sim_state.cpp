@@ -12,6 +12,7 @@
 #include "actors/slots.h"
 #include "actors/weapons.h"
 #include "core/random.h"
+#include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "replay/sim_state.h"
@@ -77,7 +78,7 @@ TEST(SimState, EveryRecordListsEveryField) {
 // A started match with one record of every pool in use, so that the pools' fields are hashed.
 TEST(SimState, EverySimulatedFieldMovesTheHash) {
   ClearSimulatedState();
-  Match.GameType = 3;
+  Match.GameType = GameCaptureTheFlag;
   for (int i = 1; i <= 3; ++i) Slots[i].Alive = true, Slots[i].Health = 100 - i;
   Bullets[1].Active = Bolts[1].Active = Orbs[1].Active = 1;
   Rockets[1].Flying = Grenades[1].Flying = 1;
