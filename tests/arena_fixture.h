@@ -10,6 +10,7 @@
 #include "actors/visibility.h"
 #include "actors/weapons.h"
 #include "core/components.h"
+#include "core/fighter_input.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "game_fixture.h"
@@ -24,8 +25,7 @@ class ArenaTest : public GameTest {
     Mode = MatchMode::FrontEnd;  // silent
     ClearMapGrid();
     for (int i = 0; i <= MaxSlots; ++i) Slots[i] = PlayerSlot{};
-    for (int i = 1; i <= MaxSlots; ++i)
-      for (bool& b : Controls[i]) b = false;
+    for (FighterInput& in : FighterInputs) in = FighterInput{};
     ClearProjectiles();
     ClearParticles();
     ClearShots();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/replay_files.h"
 #include "core/vocabulary.h"
@@ -140,7 +141,7 @@ class ReplayTest : public GameTest {
       for (int i = 2; i <= MaxSlots; ++i) {
         if (SlotKind[i] != SlotComputer) continue;
         uint32_t c = script.Next();
-        for (int b = ControlRight; b <= ControlFire; ++b) Controls[i][b] = (c >> b & 3) == 0;
+        for (int b = ControlRight; b <= ControlFire; ++b) FighterInputs[i].Buttons[b] = (c >> b & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
       }
       Tick();
@@ -316,7 +317,7 @@ TEST_F(ReplayTest, RespawnHappensAtTheRecordedFrameAndPoint) {
   MouseLeft = true;
   Tick();  // frame 6: the dead fighter's fire asks for a point
   MouseLeft = false;
-  const int32_t asked = Slots[1].SpawnRequest;
+  const int32_t asked = FighterInputs[1].SpawnRequest;
   ASSERT_GE(asked, 1);
   ASSERT_LE(asked, SpawnPointCount);
   EXPECT_FALSE(Slots[1].Alive);
@@ -358,8 +359,8 @@ TEST_F(ReplayTest, EndOfFileReleasesEveryoneAndHoldsThePanelOpen) {
     EXPECT_EQ(Replay.Frames, 39 + (cut ? 0 : 1));
     EXPECT_EQ(PanelPos, 20);
     for (int i = 1; i <= MaxSlots; ++i) {
-      EXPECT_EQ(BotAction[i], ActionNone);
-      for (int b = 1; b <= 5; ++b) EXPECT_FALSE(Controls[i][b]) << i << "," << b << " cut " << cut;
+      EXPECT_EQ(FighterInputs[i].Action, ActionNone);
+      for (int b = 1; b <= 5; ++b) EXPECT_FALSE(FighterInputs[i].Buttons[b]) << i << "," << b << " cut " << cut;
     }
     EXPECT_TRUE(PlayingBack()) << "the match goes on until Escape";
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arena_fixture.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 
@@ -196,7 +197,7 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       f.Weapon = s == 2 ? 5 : s == 3 ? 4 : 2;
       f.Charge = 30;
       f.Ammo[2] = 50;
-      Controls[s][ControlFire] = true;
+      FighterInputs[s].Buttons[ControlFire] = true;
       Pellets[s].Timer = 10;
       Pellets[s].Count = 10;
       BulletMarks[s].Timer = 3;
@@ -209,7 +210,7 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       DrawTraces();
     }
     after[all] = RandState();
-    for (int s = 2; s <= 4; ++s) Controls[s][ControlFire] = false;
+    for (int s = 2; s <= 4; ++s) FighterInputs[s].Buttons[ControlFire] = false;
   }
   EXPECT_EQ(after[0], after[1]);
 }

@@ -18,7 +18,6 @@ struct BotWork {
 };
 
 struct PlayerSlot {
-  int32_t SpawnRequest;  // 1-based spawn point asked for by a dead fighter; 0 none
   int32_t Skill;
   int32_t Heads;
   bool TraceVisible;

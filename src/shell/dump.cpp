@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/state.h"
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
@@ -63,7 +64,7 @@ std::string DumpStateJson() {
          ", \"pose\": " + Num(s.Pose) + ", \"frame\": " + Num(s.Frame) + ", \"facing\": " + Num(s.Facing) +
          ", \"aim\": " + Num(s.Aim) + ", \"inair\": " + Bool(s.InAir) + ", \"ammo\": " + Array(s.Ammo) +
          ", \"hasweapon\": " + Array(s.HasWeapon) + ", \"killer\": " + Num(s.Killer) +
-         ", \"spawnrequest\": " + Num(s.SpawnRequest) + ", \"skill\": " + Num(s.Skill) +
+         ", \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest) + ", \"skill\": " + Num(s.Skill) +
          ", \"heads\": " + Num(s.Heads) + ", \"tracevisible\": " + Bool(s.TraceVisible) +
          ", \"hittimer\": " + Num(s.HitTimer) + ", \"hitby\": " + Num(s.HitBy) + ", \"markertrail\": " +
          Trail(s.MarkerTrail) + ", \"bot\": " + Bot(s.BotState) + ", \"shotsound\": " + Bool(s.ShotSound) +

@@ -3,6 +3,7 @@
 #include "actors/heads.h"
 #include "actors/slots.h"
 #include "actors/weapons.h"
+#include "core/fighter_input.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -50,9 +51,8 @@ void ClearPools() {
   ClearProjectiles();
   ClearWhatTheLastMatchLeft();
   for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
+    ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
-    BotAction[i] = ActionNone;
   }
 }
 
