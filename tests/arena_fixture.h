@@ -8,6 +8,7 @@
 #include "actors/heads.h"
 #include "actors/slots.h"
 #include "actors/visibility.h"
+#include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
@@ -15,6 +16,7 @@
 #include "effects/projectiles.h"
 #include "game_fixture.h"
 #include "platform/app.h"
+#include "replay/sim_state.h"
 #include "world/grid.h"
 #include "world/powerups.h"
 
@@ -23,18 +25,7 @@ class ArenaTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Mode = MatchMode::FrontEnd;  // silent
-    ClearMapGrid();
-    for (int i = 0; i <= MaxSlots; ++i) Slots[i] = PlayerSlot{};
-    for (FighterInput& in : FighterInputs) in = FighterInput{};
-    ClearProjectiles();
-    ClearParticles();
-    ClearShots();
-    ClearHeads();
-    for (auto& b : Bullets) b = Bullet{};
-    for (auto& r : Rockets) r = Rocket{};
-    for (auto& g : Grenades) g = Grenade{};
-    GibCount = 0;
-    Quad = God = PowerUp{};
+    ClearSimulatedState();
     for (auto& column : VisibleCells)
       for (bool& cell : column) cell = true;
     DXDraw1.Back.Fill(0);
@@ -66,8 +57,8 @@ class ArenaTest : public GameTest {
     s.Facing = facing;
     s.Aim = 64;
     s.Health = 100;
-    s.Weapon = 1;
-    s.HasWeapon[1] = true;
+    s.Weapon = BoltPistol;
+    s.HasWeapon[BoltPistol] = true;
     s.Team = static_cast<uint8_t>(slot);
     return s;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/weapon_tables.h"
 #include "assets/catalogue.h"
 #include "built_library.h"
 #include "platform/pixelfont.h"
@@ -156,7 +157,7 @@ TEST(Art, FightersFaceTheWayTheirFrameSays) {
         }
   }
   // Weapons in the left hand are the right-hand pictures mirrored.
-  for (int w = 0; w < 10; ++w) {
+  for (int w = 0; w < WeaponCount; ++w) {
     const SpriteEntry &r = Named(("w" + std::to_string(w)).c_str()), &l = Named(("ww" + std::to_string(w)).c_str());
     Frame fr = FrameOf(r, 0), fl = FrameOf(l, 0);
     for (int y = 0; y < fr.R.H; ++y)

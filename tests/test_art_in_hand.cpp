@@ -2,15 +2,13 @@
 
 #include <string>
 
+#include "actors/weapon_tables.h"
 #include "assets/catalogue.h"
 #include "built_library.h"
 
 namespace {
 
 SpriteLibrary& Library() { return BuiltLibrary(); }
-
-// The fighter pass draws each gun this high, turned about its centre at the shoulder.
-constexpr int GunHeight[10] = {8, 7, 7, 7, 5, 6, 6, 8, 7, 7};
 
 // Share of the helmet, in percent, that the gun covers on a standing fighter with feet at
 // (20, 39) aiming at `aim`.
@@ -22,7 +20,7 @@ int HelmetHidden(int weapon, int aim, int facing) {
   lib.Draw(bare, "lllrrr", 10, 13, frame);
   lib.Draw(armed, "lllrrr", 10, 13, frame);
   std::string name = (facing == 1 ? "w" : "ww") + std::to_string(weapon);
-  lib.DrawRotate(armed, name, 20, 22, 30, GunHeight[weapon], 0, 0.5, 0.5,
+  lib.DrawRotate(armed, name, 20, 22, 30, Weapons[weapon].Height, 0, 0.5, 0.5,
                  facing == 1 ? aim - 64 : 64 - aim);
   int helmet = 0, hidden = 0;
   for (int y = 12; y <= 22; ++y)
@@ -39,7 +37,7 @@ int HelmetHidden(int weapon, int aim, int facing) {
 // head has to show whatever a fighter holds.
 TEST(ArtInHand, GunsLeaveTheHelmetInSight) {
   const int aims[] = {24, 40, 64, 88, 100};
-  for (int weapon = 0; weapon <= 9; ++weapon)
+  for (int weapon = 0; weapon < WeaponCount; ++weapon)
     for (int facing : {1, -1})
       for (int aim : aims)
         EXPECT_LE(HelmetHidden(weapon, aim, facing), 33)

@@ -15,7 +15,7 @@
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "shell/input.h"
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
@@ -56,18 +56,20 @@ TEST_F(BotTest, BestWeaponTakesTheHighestPreferenceThatHasAmmunition) {
     int ammoKind, ammo;
     int best;
   } cases[] = {
-      {{1}, 0, 0, 1},
-      {{1, 6}, 3, 5, 1},      // the grenade launcher is never preferred
-      {{6, 2}, 3, 5, 6},      // ... unless it is the only weapon with ammunition
-      {{1, 6, 2}, 1, 5, 2},   // a shotgun does
-      {{1, 3}, 1, 1, 1},      // the double shotgun needs two rounds
-      {{1, 9, 7}, 4, 5, 7},   // the rail gun has no slugs
-      {{1, 0}, 6, 49, 1},     // the orb needs fifty charges
-      {{1, 0, 8}, 6, 50, 8},  // the bullet gun shares them and is preferred
+      {{BoltPistol}, AmmoNone, 0, BoltPistol},
+      // the grenade launcher is never preferred ...
+      {{BoltPistol, GrenadeLauncher}, AmmoGrenades, 5, BoltPistol},
+      // ... unless it is the only weapon with ammunition
+      {{GrenadeLauncher, Shotgun}, AmmoGrenades, 5, GrenadeLauncher},
+      {{BoltPistol, GrenadeLauncher, Shotgun}, AmmoShells, 5, Shotgun},  // a shotgun does
+      {{BoltPistol, DoubleShotgun}, AmmoShells, 1, BoltPistol},  // the double shotgun needs two rounds
+      {{BoltPistol, RailGun, RocketLauncher}, AmmoRockets, 5, RocketLauncher},  // the rail gun has no slugs
+      {{BoltPistol, OrbCannon}, AmmoCells, 49, BoltPistol},  // the orb needs fifty charges
+      {{BoltPistol, OrbCannon, HeavyGun}, AmmoCells, 50, HeavyGun},  // the heavy gun shares them and is preferred
   };
   for (const Case& c : cases) {
     PlayerSlot& s = Bot(2, 100, 391, 3);
-    s.HasWeapon[1] = false;
+    s.HasWeapon[BoltPistol] = false;
     for (int w : c.weapons) s.HasWeapon[w] = true;
     s.Ammo[c.ammoKind] = c.ammo;
     EXPECT_EQ(BestWeapon(2), c.best) << c.weapons.size() << " weapons, best " << c.best;
@@ -83,13 +85,13 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
     bool wall;    // a wall between them
     int minShots, maxShots;  // of 480 frames
   } cases[] = {
-      {5, 2, 300, false, false, 480, 480},  // every frame, no error
-      {1, 2, 300, false, false, 2, 30},     // about one in 48
-      {1, 4, 300, false, false, 480, 480},  // the bullet guns at every chance
-      {5, 2, 50, false, false, 0, 0},       // behind its back
-      {5, 2, 300, true, false, 0, 0},
-      {5, 2, 300, false, true, 0, 0},
-      {5, 6, 300, false, false, 0, 0},      // grenades are never aimed
+      {5, Shotgun, 300, false, false, 480, 480},     // every frame, no error
+      {1, Shotgun, 300, false, false, 2, 30},        // about one in 48
+      {1, MachineGun, 300, false, false, 480, 480},  // the bullet guns at every chance
+      {5, Shotgun, 50, false, false, 0, 0},          // behind its back
+      {5, Shotgun, 300, true, false, 0, 0},
+      {5, Shotgun, 300, false, true, 0, 0},
+      {5, GrenadeLauncher, 300, false, false, 0, 0},  // grenades are never aimed
   };
   for (const Case& c : cases) {
     for (int y = 30; y < 40; ++y) MapGrid(200 / 10, y) = c.wall ? Wall : Empty;
@@ -121,9 +123,9 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
 TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
   // Enemy up and to the left, within reach: the bot turns round and aims at it.
   PlayerSlot& s = Bot(2, 300, 401, 5, 1);
-  s.Weapon = 9;
-  s.HasWeapon[9] = true;
-  s.Ammo[5] = 5;
+  s.Weapon = RailGun;
+  s.HasWeapon[RailGun] = true;
+  s.Ammo[AmmoSlugs] = 5;
   Fighter(3, 200, 301);
   BotCombat(2);
   EXPECT_EQ(s.Facing, -1);
@@ -145,7 +147,7 @@ TEST_F(BotTest, GoesForAWeaponFirstAndNeverWalksWhileChoosing) {
   EXPECT_EQ(s.BotState.GoalIndex, 1);
   EXPECT_EQ(s.BotState.GoalX, 352.5);
   // With a better weapon in hand the big kit wins.
-  s.Weapon = 7;
+  s.Weapon = RocketLauncher;
   ChooseGoal(2);
   EXPECT_EQ(s.BotState.GoalKind, 'm');
   // Nothing at all: stay and look again.
@@ -237,7 +239,7 @@ TEST_F(BotTest, DoesNotTargetAFighterItStandsOn) {
   InputRandSeed(6);
   for (int f = 0; f < 20; ++f) {
     PlayerSlot& s = Bot(2, 302.5, 401, 1);
-    s.Weapon = 7;
+    s.Weapon = RocketLauncher;
     Fighter(3, 302.5, 401);
     Slots[4] = PlayerSlot{};
     ChooseGoal(2);

@@ -28,12 +28,12 @@ class DoorTest : public ArenaTest {
     if (i > DoorCount) DoorCount = i;
     return d;
   }
-  static ButtonRecord& Button(int i, int door, bool open, bool close, uint8_t mount = 5, int x = 30, int y = 20) {
+  static ButtonRecord& Button(int i, int door, bool open, bool close, uint8_t mount = MountFree, int x = 30, int y = 20) {
     ButtonRecord& b = ButtonList[i];
     b = ButtonRecord{};
     b.X = static_cast<uint8_t>(x);
     b.Y = static_cast<uint8_t>(y);
-    b.Kind = 2;
+    b.Kind = ButtonGreen;
     b.Mount = mount;
     b.Door = static_cast<uint8_t>(door);
     b.CanOpen = open;
@@ -69,7 +69,7 @@ TEST_F(DoorTest, ApproachFreesTheCellsFromTheBottomAndTheDoorWaitsThenCloses) {
     EXPECT_EQ(Cells(d), c.cells) << c.step;
     EXPECT_EQ(d.FullyOpen, c.fullyOpen) << c.step;
   }
-  EXPECT_EQ(d.Motion, 0);
+  EXPECT_EQ(d.Motion, DoorStill);
   // Hold was set to Wait * 10 two pixels before the end; one of its frames ran in that same step.
   EXPECT_EQ(d.Hold, 19);
   Pass(18);
@@ -85,10 +85,10 @@ TEST_F(DoorTest, ApproachFreesTheCellsFromTheBottomAndTheDoorWaitsThenCloses) {
   EXPECT_EQ(Cells(d), "WWW");
   EXPECT_EQ(d.Opening, 0);
   EXPECT_FALSE(d.FullyOpen);
-  EXPECT_EQ(d.Motion, 0);
+  EXPECT_EQ(d.Motion, DoorStill);
   // At rest, closed, the fighter still there opens it again.
   Pass(1);
-  EXPECT_EQ(d.Motion, 1);
+  EXPECT_EQ(d.Motion, DoorOpening);
 }
 
 TEST_F(DoorTest, OnlyALivingFighterStandingInTheZoneOpensARestingDoor) {
@@ -105,7 +105,7 @@ TEST_F(DoorTest, OnlyALivingFighterStandingInTheZoneOpensARestingDoor) {
   for (auto c : cases) {
     DoorRecord& d = Door(1, 3, 5, c.approach, true);
     d.Opening = c.opening;
-    d.Motion = c.opening ? -1 : 0;
+    d.Motion = c.opening ? DoorClosing : DoorStill;
     PlayerSlot& f = Fighter(1, c.x, c.y);
     f.Alive = c.alive;
     f.InAir = c.inAir;
@@ -116,7 +116,7 @@ TEST_F(DoorTest, OnlyALivingFighterStandingInTheZoneOpensARestingDoor) {
 
 TEST_F(DoorTest, SelfClosingWithWaitZeroClosesTheFrameAfterItOpens) {
   DoorRecord& d = Door(1, 1, 0, false, true);
-  d.Motion = 1;
+  d.Motion = DoorOpening;
   Pass(5);
   EXPECT_TRUE(d.FullyOpen);
   EXPECT_EQ(Cells(d), ".");
@@ -134,16 +134,16 @@ TEST_F(DoorTest, ButtonsPressFromTheNextFrameAndTwoPressersFindTheDoorMoving) {
   // Pressed after the door moved: the door starts in the next frame. The second presser's call
   // found the door moving and did not reverse it.
   EXPECT_EQ(d.Opening, 0);
-  EXPECT_EQ(d.Motion, 1);
+  EXPECT_EQ(d.Motion, DoorOpening);
   EXPECT_EQ(b.PressTimer, 30);
   Pass(10);
   EXPECT_EQ(d.Opening, 20);
   EXPECT_TRUE(d.FullyOpen);
   // Still in the zone: the toggling button reverses the door each time it comes to rest.
-  EXPECT_EQ(d.Motion, -1);
+  EXPECT_EQ(d.Motion, DoorClosing);
   Pass(10);
   EXPECT_EQ(d.Opening, 0);
-  EXPECT_EQ(d.Motion, 1);
+  EXPECT_EQ(d.Motion, DoorOpening);
   // Gone: the press shows for 30 frames, the door completes its movement and rests open.
   Slots[1].Alive = Slots[2].Alive = false;
   Draws.clear();
@@ -154,7 +154,7 @@ TEST_F(DoorTest, ButtonsPressFromTheNextFrameAndTwoPressersFindTheDoorMoving) {
   Pass(1);
   EXPECT_EQ(Draws.back().Frame, 10 + 4 * 2);
   EXPECT_EQ(d.Opening, 20);
-  EXPECT_EQ(d.Motion, 0) << "a door that does not close by itself stays open";
+  EXPECT_EQ(d.Motion, DoorStill) << "a door that does not close by itself stays open";
 }
 
 TEST_F(DoorTest, OpenOnlyAndCloseOnlyButtonsActOnlyAtTheirEnd) {
@@ -163,11 +163,11 @@ TEST_F(DoorTest, OpenOnlyAndCloseOnlyButtonsActOnlyAtTheirEnd) {
   Button(2, 1, false, true, 5, 40, 20);
   PlayerSlot& f = Fighter(1, 405, 210);  // on the closing button
   Pass(3);
-  EXPECT_EQ(d.Motion, 0) << "a closed door is not closed further";
+  EXPECT_EQ(d.Motion, DoorStill) << "a closed door is not closed further";
   f.X = 305;
   Pass(11);
   EXPECT_EQ(d.Opening, 20);
-  EXPECT_EQ(d.Motion, 0) << "the opening button leaves an open door alone";
+  EXPECT_EQ(d.Motion, DoorStill) << "the opening button leaves an open door alone";
   f.X = 405;
   Pass(11);
   EXPECT_EQ(d.Opening, 0);
@@ -176,11 +176,16 @@ TEST_F(DoorTest, OpenOnlyAndCloseOnlyButtonsActOnlyAtTheirEnd) {
 TEST_F(DoorTest, PressZonesFollowTheMount) {
   // bx = 300, by = 200.
   struct { uint8_t mount; double x, y; bool hit; } cases[] = {
-      {1, 290.1, 212, true},  {1, 290, 212, false},  {1, 300, 199.1, true}, {1, 300, 225, false},
-      {2, 305, 212.1, true},  {2, 305, 212, false},  {2, 314.9, 220, true}, {2, 315, 220, false},
-      {3, 319.9, 212, true},  {3, 320, 212, false},  {3, 310, 224.9, true}, {3, 310, 225, false},
-      {4, 305, 197.1, true},  {4, 305, 213, false},  {4, 295.1, 205, true}, {4, 295, 205, false},
-      {5, 292.1, 210, true},  {5, 292, 210, false},  {5, 305, 197.1, true}, {5, 305, 223, false},
+      {MountLeftWall, 290.1, 212, true}, {MountLeftWall, 290, 212, false},
+      {MountLeftWall, 300, 199.1, true}, {MountLeftWall, 300, 225, false},
+      {MountCeiling, 305, 212.1, true}, {MountCeiling, 305, 212, false},
+      {MountCeiling, 314.9, 220, true}, {MountCeiling, 315, 220, false},
+      {MountRightWall, 319.9, 212, true}, {MountRightWall, 320, 212, false},
+      {MountRightWall, 310, 224.9, true}, {MountRightWall, 310, 225, false},
+      {MountFloor, 305, 197.1, true}, {MountFloor, 305, 213, false},
+      {MountFloor, 295.1, 205, true}, {MountFloor, 295, 205, false},
+      {MountFree, 292.1, 210, true}, {MountFree, 292, 210, false},
+      {MountFree, 305, 197.1, true}, {MountFree, 305, 223, false},
   };
   for (auto c : cases) {
     DoorRecord& d = Door(1, 2, 0, false, false);
@@ -189,7 +194,7 @@ TEST_F(DoorTest, PressZonesFollowTheMount) {
     f.InAir = true;  // airborne fighters press too
     Pass();
     EXPECT_EQ(b.PressTimer, c.hit ? 30 : 0) << int(c.mount) << " " << c.x << "," << c.y;
-    EXPECT_EQ(d.Motion, c.hit ? 1 : 0);
+    EXPECT_EQ(d.Motion, c.hit ? DoorOpening : DoorStill);
   }
 }
 
@@ -205,8 +210,8 @@ TEST_F(DoorTest, ButtonsWithoutADoorAndDoorsWithoutCellsWorkNothing) {
   Pass();
   EXPECT_EQ(DrawsOf("knopki"), 1);
   EXPECT_EQ(b.PressTimer, 30);
-  EXPECT_EQ(d.Motion, 0);
-  EXPECT_EQ(DoorList[0].Motion, 0);
+  EXPECT_EQ(d.Motion, DoorStill);
+  EXPECT_EQ(DoorList[0].Motion, DoorStill);
   // A door the loader cut to no cells has no end to stop at: it never starts.
   DoorRecord& empty = Door(2, 0, 0, true, true, 30, 20);
   Fighter(1, 305, 200);
@@ -221,7 +226,7 @@ TEST_F(DoorTest, PicturesStepWithTheMovement) {
       {0, 11, 11}, {4, 15, 4}, {10, 11, 10}, {16, 6, 10}, {20, 10, 10}};
   for (auto c : cases) {
     d.Opening = c.opening;
-    d.Motion = 0;
+    d.Motion = DoorStill;
     d.FullyOpen = c.opening == 20;
     Draws.clear();
     Pass();

@@ -11,6 +11,7 @@
 #include "actors/slots.h"
 #include "actors/sound_at.h"
 #include "actors/visibility.h"
+#include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
@@ -18,7 +19,7 @@
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "rules/rounds.h"
 #include "shell/input.h"
 #include "shell/menu_state.h"
@@ -65,10 +66,10 @@ PlayerSlot& Fighter(int slot, double x, double y, bool inAir = false, int facing
   s.Y = y;
   s.InAir = inAir;
   s.Facing = facing;
-  s.Pose = 0;
+  s.Pose = PoseStanding;
   s.Frame = 1;
-  s.Weapon = 1;
-  s.HasWeapon[1] = true;
+  s.Weapon = BoltPistol;
+  s.HasWeapon[BoltPistol] = true;
   s.Aim = 64;
   return s;
 }
@@ -129,7 +130,7 @@ TEST(Movement, AJumpTakesOffRollsLandsAndStands) {
     MoveFighter(1);
     if (poses.empty() || poses.back() != s.Pose) poses.push_back(s.Pose);
   }
-  EXPECT_EQ(poses, (std::vector<int>{1, 3, 2, 0}));
+  EXPECT_EQ(poses, (std::vector<int>{PoseTakingOff, PoseRolling, PoseLanding, PoseStanding}));
   EXPECT_DOUBLE_EQ(s.Y, 201);
   EXPECT_FALSE(s.InAir);
 }
@@ -157,14 +158,14 @@ TEST(Controls, ButtonsTurnIntoActionsInOrder) {
     int eFacing, ePose;
     bool eInAir;
   } cases[] = {
-      {"right and jump: jump right, then one steer", true, true, false, 0, 100, 1.85, -5, 1, 1, true},
-      {"left and jump mirror it", false, true, true, 0, 100, -1.85, -5, -1, 1, true},
-      {"right and left: a step, then a turn", true, false, true, 0, 102.5, 0, 0, -1, 4, false},
-      {"a pending bot code stops walking", true, false, false, ActionBotJump, 100, 0, -5, 1, 1, false},
-      {"the first bot jump to the right has speed 0", false, false, false, ActionBotJump + 1, 100, 0, -5, 1, 1, false},
-      {"the last bot jump is the fastest to the left", false, false, false, ActionBotJumpLast, 100, -3.5, -5, -1, 1, false},
-      {"the one before is the fastest to the right", false, false, false, ActionBotJumpLast - 1, 100, 3.5, -5, 1, 1, false},
-      {"an unknown code does nothing", false, false, false, 17, 100, 0, 0, 1, 0, false},
+      {"right and jump: jump right, then one steer", true, true, false, 0, 100, 1.85, -5, 1, PoseTakingOff, true},
+      {"left and jump mirror it", false, true, true, 0, 100, -1.85, -5, -1, PoseTakingOff, true},
+      {"right and left: a step, then a turn", true, false, true, 0, 102.5, 0, 0, -1, PoseWalking, false},
+      {"a pending bot code stops walking", true, false, false, ActionBotJump, 100, 0, -5, 1, PoseTakingOff, false},
+      {"the first bot jump to the right has speed 0", false, false, false, ActionBotJump + 1, 100, 0, -5, 1, PoseTakingOff, false},
+      {"the last bot jump is the fastest to the left", false, false, false, ActionBotJumpLast, 100, -3.5, -5, -1, PoseTakingOff, false},
+      {"the one before is the fastest to the right", false, false, false, ActionBotJumpLast - 1, 100, 3.5, -5, 1, PoseTakingOff, false},
+      {"an unknown code does nothing", false, false, false, 17, 100, 0, 0, 1, PoseStanding, false},
   };
   for (const Case& c : cases) {
     FreshMatch();
@@ -197,7 +198,7 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndOnlyInALocalMatch) {
     FighterInputs[2].Buttons[ControlRight] = FighterInputs[2].Buttons[ControlJump] = FighterInputs[2].Buttons[ControlFire] = true;
     ControlStep();
     EXPECT_DOUBLE_EQ(s.X, 50);
-    EXPECT_EQ(s.Pose, 0);
+    EXPECT_EQ(s.Pose, PoseStanding);
     if (c.asks) {
       EXPECT_GE(FighterInputs[2].SpawnRequest, 1);
       EXPECT_LE(FighterInputs[2].SpawnRequest, SpawnPointCount);
@@ -345,7 +346,7 @@ TEST(Slots, DeathCreditsFragsAndTeamScores) {
     PlayerSlot& v = Fighter(1, 100, 201);
     v.Team = static_cast<uint8_t>(c.victimTeam);
     v.Health = -30;
-    v.Weapon = 4;
+    v.Weapon = MachineGun;
     v.Killer = c.killer;
     if (c.killer > 1) Slots[c.killer].Team = static_cast<uint8_t>(c.killerTeam);
     FighterLoop();
@@ -358,7 +359,7 @@ TEST(Slots, DeathCreditsFragsAndTeamScores) {
     EXPECT_EQ(TeamScore[2], c.red) << c.what;
     EXPECT_EQ(v.HitBy, c.killer) << c.what;
     EXPECT_EQ(v.HitTimer, 50) << c.what;
-    EXPECT_EQ(v.Weapon, 1) << c.what;
+    EXPECT_EQ(v.Weapon, BoltPistol) << c.what;
     EXPECT_DOUBLE_EQ(v.VY, 0.3) << "the body still moves in its death frame";
   }
 }
@@ -426,7 +427,7 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
 TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   FreshMatch();
   GameType = GameRocketArena;
-  for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? 1 : 2;
+  for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
   for (uint8_t& w : ArenaWeapons) w = 0;
   ArenaWeapons[6] = 1;  // weapon 7
   ArenaWeapons[9] = 1;  // weapon 0
@@ -447,9 +448,9 @@ TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Slots[i].Alive) << i;
   EXPECT_FALSE(Slots[4].Alive);
   const PlayerSlot& s = Slots[3];
-  EXPECT_TRUE(s.HasWeapon[7] && s.HasWeapon[0] && s.HasWeapon[1] && !s.HasWeapon[2]);
-  EXPECT_EQ(s.Ammo[4], 30);
-  EXPECT_EQ(s.Ammo[6], 250);
+  EXPECT_TRUE(s.HasWeapon[RocketLauncher] && s.HasWeapon[OrbCannon] && s.HasWeapon[BoltPistol] && !s.HasWeapon[Shotgun]);
+  EXPECT_EQ(s.Ammo[AmmoRockets], 30);
+  EXPECT_EQ(s.Ammo[AmmoCells], 250);
 }
 
 TEST(Slots, MatchResetClearsFightersAndColoursByTeam) {
@@ -608,7 +609,7 @@ TEST_F(Drawing, PanelShowsArmourColourAndAmmunitionOfTheWeapon) {
     const char* icon;  // "" none
     int patronsFrame;  // -1 none
   } cases[] = {
-      {0, 1, 0, "", -1}, {100, 4, 30, "bg", 1}, {101, 1, 0, "by", -1}, {151, 0, 250, "br", 5}, {200, 7, 3, "br", 3},
+      {0, BoltPistol, 0, "", -1}, {100, MachineGun, 30, "bg", 1}, {101, BoltPistol, 0, "by", -1}, {151, OrbCannon, 250, "br", 5}, {200, RocketLauncher, 3, "br", 3},
   };
   for (const Case& c : cases) {
     Draws.clear();
@@ -645,9 +646,9 @@ TEST_F(Drawing, BodiesFollowPoseDirectionAndColour) {
     int bodyFrame, bodyY;
     bool onFeet;
   } cases[] = {
-      {0, 3, 1, 1, "lllrrr", 17, 175, true},  {4, 5, -1, 0, "lllrrr", 8, 175, true},
-      {1, 2, 1, 0, "kv_zakr", 7, 163, false}, {2, 6, -1, 1, "kv_zakr", 17, 163, false},
-      {3, 8, 1, 1, "kv_krut", 15, 167, false},
+      {PoseStanding, 3, 1, 1, "lllrrr", 17, 175, true},  {PoseWalking, 5, -1, 0, "lllrrr", 8, 175, true},
+      {PoseTakingOff, 2, 1, 0, "kv_zakr", 7, 163, false}, {PoseLanding, 6, -1, 1, "kv_zakr", 17, 163, false},
+      {PoseRolling, 8, 1, 1, "kv_krut", 15, 167, false},
   };
   for (const Case& c : cases) {
     Draws.clear();
@@ -710,7 +711,7 @@ TEST_F(Drawing, CornerMarksFrameTheAttackerWhileTheTimerRuns) {
   EXPECT_EQ(rd[0].Y, 197);
   EXPECT_EQ(Slots[2].HitTimer, 0);
   EXPECT_EQ(Slots[3].HitTimer, 4);
-  a.Pose = 3;
+  a.Pose = PoseRolling;
   Slots[2].HitTimer = 1;
   Draws.clear();
   HitMarksStep();
@@ -756,7 +757,7 @@ TEST_F(Drawing, AmmunitionIsCutToTheCapsEvenOutOfSight) {
   PlayerSlot& s = Fighter(2, 300, 201);
   for (int& a : s.Ammo) a = 999;
   CapAmmunition();
-  EXPECT_EQ(s.Ammo[0], 999);
+  EXPECT_EQ(s.Ammo[AmmoNone], 999);
   const int caps[7] = {999, 50, 250, 30, 30, 50, 250};
   for (int k = 1; k <= 6; ++k) EXPECT_EQ(s.Ammo[k], caps[k]) << k;
 }

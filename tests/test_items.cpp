@@ -57,9 +57,9 @@ class ItemsTest : public ArenaTest {
 TEST_F(ItemsTest, ObjectCodesBecomePickupsAfterTheGameTypeSubstitutes) {
   const int32_t codes[] = {11, 15, 20, 22, 30, 31, 32, 33, 35, 41, 42};
   struct { int32_t gameType; std::vector<int32_t> weapons, ammo; int meds, armour; bool quad; } cases[] = {
-      {GameDeathMatch, {0, 5}, {1, 3}, 3, 2, true},
-      {GameRailArena, {9, 9}, {5, 5}, 3, 2, true},
-      {GameRailNoItems, {9, 9}, {5, 5}, 0, 0, false},
+      {GameDeathMatch, {OrbCannon, SpinningGun}, {AmmoShells, AmmoGrenades}, 3, 2, true},
+      {GameRailArena, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 3, 2, true},
+      {GameRailNoItems, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 0, 0, false},
       {GameRocketArena, {}, {}, 3, 2, true},
   };
   for (auto c : cases) {
@@ -186,14 +186,16 @@ TEST_F(ItemsTest, ArmourIsSetNotAddedAndOnlyWhenItRaisesIt) {
 
 TEST_F(ItemsTest, AWeaponOwnedStaysOutOfHandButItsAmmunitionIsAdded) {
   struct { int32_t code; bool owned; int32_t kind, ammoAfter, inHandAfter; } cases[] = {
-      {15, false, 2, 53, 5}, {15, true, 2, 53, 3}, {11, false, 6, 53, 0}, {17, true, 4, 8, 3}, {13, false, 1, 13, 3},
+      {15, false, AmmoRounds, 53, SpinningGun},     {15, true, AmmoRounds, 53, DoubleShotgun},
+      {11, false, AmmoCells, 53, OrbCannon},       {17, true, AmmoRockets, 8, DoubleShotgun},
+      {13, false, AmmoShells, 13, DoubleShotgun},
   };
   for (auto c : cases) {
     ClearPickupLists();
     Lay(c.code);
     PlayerSlot& f = Fighter(1, WeaponPickups[1].X, WeaponPickups[1].Y + 8);
-    f.Weapon = 3;
-    f.HasWeapon[3] = true;
+    f.Weapon = DoubleShotgun;
+    f.HasWeapon[DoubleShotgun] = true;
     f.HasWeapon[WeaponPickups[1].Weapon] = c.owned;
     f.Ammo[c.kind] = 3;
     f.Charge = 17;
@@ -217,11 +219,11 @@ TEST_F(ItemsTest, TwoFightersOnOnePickupBothReceiveIt) {
     PlayerSlot& a = Fighter(2, x - 3, y + 8);
     PlayerSlot& b = Fighter(5, x + 3, y + 8);
     a.Health = b.Health = 50;
-    a.Ammo[5] = 250;  // far above the cap: it is taken all the same
+    a.Ammo[AmmoSlugs] = 250;  // far above the cap: it is taken all the same
     int sounds = Plays(c.sound, [] { Frame(); });
     EXPECT_EQ(sounds, 2) << c.code;
-    EXPECT_EQ(a.Health + a.Ammo[1] + a.Ammo[5] + a.Armour, b.Health + b.Ammo[1] + b.Ammo[5] + b.Armour + 250) << c.code;
-    EXPECT_GT(b.Health + b.Ammo[1] + b.Ammo[5] + b.Armour, 50) << c.code;
+    EXPECT_EQ(a.Health + a.Ammo[AmmoShells] + a.Ammo[AmmoSlugs] + a.Armour, b.Health + b.Ammo[AmmoShells] + b.Ammo[AmmoSlugs] + b.Armour + 250) << c.code;
+    EXPECT_GT(b.Health + b.Ammo[AmmoShells] + b.Ammo[AmmoSlugs] + b.Armour, 50) << c.code;
   }
 }
 
@@ -380,12 +382,13 @@ TEST_F(ItemsTest, AMatchStartHidesThePowerUpsAndTheDumpListsTheItems) {
   ItemsPass();
   ASSERT_TRUE(Quad.Taken);
   std::string dump = DumpStateJson();
-  EXPECT_NE(dump.find("\"med\": [{\"x\": 45, \"y\": 95, \"amount\": 5, \"present\": true, \"countdown\": 0}, {\"x\": 0"),
+  EXPECT_NE(dump.find("\"med\": [{\"amount\": 5, \"cellx\": 4, \"celly\": 9, \"countdown\": 0, \"x\": 45, \"y\": 95, "
+                      "\"present\": true}, {\"amount\": 0"),
             std::string::npos);
-  EXPECT_NE(dump.find("\"quad\": {\"x\": 105, \"y\": 100, \"present\": true, \"taken\": true, \"countdown\": 0, "
-                      "\"effecttimer\": 1000, \"holder\": 1"),
+  EXPECT_NE(dump.find("\"x\": 105, \"y\": 100, \"taken\": true, \"present\": true, "
+                      "\"countdown\": 0, \"effecttimer\": 1000, \"holder\": 1}"),
             std::string::npos);
-  EXPECT_NE(dump.find("\"god\": {\"x\": 0"), std::string::npos);
+  EXPECT_NE(dump.find("\"god\": {\"animframe\": 0, \"x\": 0"), std::string::npos);
   Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
   EXPECT_FALSE(Quad.Present || Quad.Taken || God.Present);

@@ -1,4 +1,5 @@
 #include "actors/damage.h"
+#include "actors/movement.h"
 #include "arena_fixture.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -31,10 +32,11 @@ TEST_F(ArenaTest, FullPoolsReuseTheirLastRecord) {
   Rockets[1].BlastFrame = 5;
   SpawnRocket(1);
   EXPECT_TRUE(Rockets[2].Flying);
+  // A match start leaves nothing of the last one, not even a blast under way.
   ClearProjectiles();
-  EXPECT_EQ(Rockets[1].BlastFrame, 5) << "a blast under way finishes in the new match";
+  EXPECT_EQ(Rockets[1].BlastFrame, 0);
   EXPECT_FALSE(Bullets[1].Active);
-  EXPECT_EQ(BulletsUsed, BulletPoolSize) << "UsedCount never drops";
+  EXPECT_EQ(BulletsUsed, 0);
 }
 
 TEST_F(ArenaTest, ABulletIntoAnAdjoiningWallShowsOnlyItsSparks) {
@@ -128,9 +130,9 @@ TEST_F(ArenaTest, RocketsBurstOnTheFloorWhenFallingAndInTheAirOtherwise) {
 
 TEST_F(ArenaTest, SplashFallsWithDistanceAndPushesOnlyTheAirborne) {
   struct { double dx; int pose; bool firer; int damage; double lift; } cases[] = {
-      {0, 3, false, 100, 4.0}, {0, 3, true, 44, 3.3}, {0, 0, false, 100, 0}, {0, 4, true, 44, 0},
-      {10, 3, false, 75, 3.0}, {15, 1, false, 43, 0},  // m = 175: no push
-      {20, 3, false, 0, 0},    // just outside
+      {0, PoseRolling, false, 100, 4.0}, {0, PoseRolling, true, 44, 3.3}, {0, PoseStanding, false, 100, 0}, {0, PoseWalking, true, 44, 0},
+      {10, PoseRolling, false, 75, 3.0}, {15, PoseTakingOff, false, 43, 0},  // m = 175: no push
+      {20, PoseRolling, false, 0, 0},    // just outside
   };
   for (auto c : cases) {
     PlayerSlot& p = Fighter(c.firer ? 1 : 2, 200 + c.dx, 300);
@@ -139,7 +141,7 @@ TEST_F(ArenaTest, SplashFallsWithDistanceAndPushesOnlyTheAirborne) {
     EXPECT_EQ(100 - p.Health, c.damage) << c.dx << " pose " << c.pose << " firer " << c.firer;
     EXPECT_NEAR(-p.VY, c.lift, 1e-12) << c.dx << " pose " << c.pose;
     if (c.lift > 0) {
-      EXPECT_EQ(p.Pose, 3);
+      EXPECT_EQ(p.Pose, PoseRolling);
     }
     p.Alive = false;
   }

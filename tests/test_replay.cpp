@@ -1,6 +1,7 @@
 // Recording and playback of matches: the frame records, respawns from the file, the end of a
 // file, damaged files, saving, quitting, and the proof that playback reproduces its recording.
 #include <cmath>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,11 +17,12 @@
 #include "replay/frames.h"
 #include "replay/inspect.h"
 #include "replay/save.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/dump.h"
 #include "shell/replay_check.h"
 #include "world/map_format.h"
 #include "world/spawn_points.h"
@@ -271,6 +273,45 @@ TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
   EXPECT_GT(totalDeaths, 5) << "the scripts must kill, so that frags and respawns are replayed too";
 }
 
+// The viewer seeks by restoring a snapshot and playing on: that must give exactly what playing
+// straight through gave, the state parts, the dump and the background's stains alike, also
+// when the same snapshot is restored twice.
+TEST_F(ReplayTest, ARestoredSnapshotPlaysOnAsTheFirstTime) {
+  for (bool& w : WeaponAvailable) w = true;
+  for (int code : {103, 104, 106}) {
+    StartLocal(2, 3, code);
+    Script script{static_cast<uint32_t>(code * 31)};
+    PlayScripted(script, 1000);
+    MenuAction(MenuFrontEnd);
+    SelectedReplay = 0;
+    MenuAction(MenuFrontEnd);  // the recording behind the menu
+    Tick(250);
+    Snapshot snap;
+    TakeSnapshot(snap);
+    EXPECT_EQ(snap.Frame, FrameCounter);
+    auto playOn = [&] {
+      std::vector<std::vector<uint64_t>> parts;
+      for (int f = 0; f < 500; ++f) {
+        Tick();
+        parts.push_back(StateParts());
+      }
+      return std::make_tuple(parts, DumpStateJson(), BackgroundSurface.Data());
+    };
+    const auto straight = playOn();
+    for (int again = 0; again < 2; ++again) {
+      RestoreSnapshot(snap);
+      const auto restored = playOn();
+      const auto& a = std::get<0>(straight);
+      const auto& b = std::get<0>(restored);
+      ASSERT_EQ(a.size(), b.size());
+      for (size_t f = 0; f < a.size(); ++f)
+        ASSERT_EQ(a[f], b[f]) << "game " << code << ", frame " << f + 1 << " after the restore:" << PartsThatDiffer(a[f], b[f]);
+      EXPECT_EQ(std::get<1>(straight), std::get<1>(restored)) << code;
+      EXPECT_TRUE(std::get<2>(straight) == std::get<2>(restored)) << "the stains of game " << code;
+    }
+  }
+}
+
 TEST_F(ReplayTest, WhatTheViewerSeesNeverChangesThePlayback) {
   // Capture the flag and Points, recorded with one view and watched with the other.
   for (int code : {MenuStartCaptureTheFlag, MenuStartPoints}) {
@@ -308,6 +349,36 @@ TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {
   EXPECT_EQ(c.MismatchFrame, 60);
   EXPECT_EQ(c.MismatchSlot, 2);
   EXPECT_EQ(c.Frames, 120) << "playback goes on after a difference";
+}
+
+// The local players and the computer players fill their input records in phase 6a; each
+// fighter must turn to the aim it asked for in that same frame, or the recording would carry
+// aims the match never had.
+TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
+  StartLocal(2, 4);
+  Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
+  Twoplayers2 = KeyBindingSet{{VkNone, VkNone, VkNone, VkNone, KeyOf('U'), KeyOf('O'), KeyOf('K'), VkNone}, false};
+  Script script{7};
+  int turned[3] = {};
+  for (int f = 0; f < 600; ++f) {
+    const uint32_t r = script.Next();
+    MouseLeft = KeyDown[KeyOf('K')] = (r & 7) == 0;
+    MouseY = static_cast<int32_t>(r >> 4 & 511) % 480;
+    KeyDown[KeyOf('U')] = (r >> 13 & 3) == 1;
+    KeyDown[KeyOf('O')] = (r >> 13 & 3) == 2;
+    bool aliveBefore[MaxSlots + 1];
+    int32_t aimBefore[MaxSlots + 1];
+    for (int i = 1; i <= MaxSlots; ++i) aliveBefore[i] = Slots[i].Alive, aimBefore[i] = Slots[i].Aim;
+    Tick();
+    for (int i = 1; i <= 6; ++i) {
+      if (!aliveBefore[i] || !Slots[i].Alive) continue;  // a respawn sets its own aim
+      EXPECT_EQ(Slots[i].Aim, FighterInputs[i].Aim) << "slot " << i << " frame " << f;
+      if (Slots[i].Aim != aimBefore[i]) ++turned[SlotKind[i]];
+    }
+  }
+  MouseLeft = KeyDown[KeyOf('K')] = KeyDown[KeyOf('U')] = KeyDown[KeyOf('O')] = false;
+  EXPECT_GT(turned[SlotHuman], 0);
+  EXPECT_GT(turned[SlotComputer], 0);
 }
 
 TEST_F(ReplayTest, RespawnHappensAtTheRecordedFrameAndPoint) {

@@ -1,5 +1,6 @@
 // Match rules: flags and bases, control points, altars and markers, and the limits they meet.
 #include "actors/fighter_draw.h"
+#include "actors/movement.h"
 #include "arena_fixture.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -108,7 +109,7 @@ TEST_F(RulesTest, CarriedFlagShowsOnlyOnADrawnFighterOnHisFeet) {
     int pose, facing;
     bool drawn;
     int frame;  // -1: not drawn
-  } cases[] = {{0, 1, true, 2}, {4, -1, true, 3}, {3, 1, true, -1}, {2, 1, true, -1}, {0, 1, false, -1}};
+  } cases[] = {{PoseStanding, 1, true, 2}, {PoseWalking, -1, true, 3}, {PoseRolling, 1, true, -1}, {PoseLanding, 1, true, -1}, {PoseStanding, 1, false, -1}};
   for (const Case& c : cases) {
     Fresh();
     TwoBases();

@@ -5,6 +5,7 @@
 #include "actors/slots.h"
 #include "core/components.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "rules/score_panel.h"
@@ -71,7 +72,7 @@ class PanelDrawing : public GameTest {
 TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
   HumanCount = 1;
   ComputerCount = 2;
-  for (int s = 1; s <= 3; ++s) SlotKind[s] = s == 1 ? 1 : 2;
+  for (int s = 1; s <= 3; ++s) SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
   Slots[1].Frags = 4, Slots[2].Frags = -3, Slots[3].Frags = 7;
   PlayerNames[2] = "bot";
   PanelPos = 20, PanelDir = 0, PanelHold = 0;

@@ -194,9 +194,9 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
     Viewer(64, 1);
     for (int s = 2; s <= 4; ++s) {
       PlayerSlot& f = Fighter(s, s == 3 ? 150 : 400, 220);  // slot 3 behind the viewer
-      f.Weapon = s == 2 ? 5 : s == 3 ? 4 : 2;
+      f.Weapon = s == 2 ? SpinningGun : s == 3 ? MachineGun : Shotgun;
       f.Charge = 30;
-      f.Ammo[2] = 50;
+      f.Ammo[AmmoRounds] = 50;
       FighterInputs[s].Buttons[ControlFire] = true;
       Pellets[s].Timer = 10;
       Pellets[s].Count = 10;

@@ -63,9 +63,12 @@ TEST_F(ArenaTest, PelletsStopAtLedgesAndWallsAndTheRailMovesItsStart) {
 
 TEST_F(ArenaTest, EachWeaponNeedsItsAmmunition) {
   struct { int weapon, kind, ammo; bool fires; int left; } cases[] = {
-      {1, 0, 0, true, 0},   {0, 6, 49, false, 49}, {0, 6, 50, true, 0}, {0, 6, 120, true, 70},
-      {3, 1, 1, false, 1},  {3, 1, 2, true, 0},    {2, 1, 1, true, 0},  {9, 5, 1, true, 0},
-      {7, 4, 0, false, 0},  {6, 3, 3, true, 2},    {4, 2, 5, true, 4},
+      {BoltPistol, AmmoNone, 0, true, 0},        {OrbCannon, AmmoCells, 49, false, 49},
+      {OrbCannon, AmmoCells, 50, true, 0},       {OrbCannon, AmmoCells, 120, true, 70},
+      {DoubleShotgun, AmmoShells, 1, false, 1},  {DoubleShotgun, AmmoShells, 2, true, 0},
+      {Shotgun, AmmoShells, 1, true, 0},         {RailGun, AmmoSlugs, 1, true, 0},
+      {RocketLauncher, AmmoRockets, 0, false, 0}, {GrenadeLauncher, AmmoGrenades, 3, true, 2},
+      {MachineGun, AmmoRounds, 5, true, 4},
   };
   for (auto c : cases) {
     ClearProjectiles();
@@ -79,15 +82,17 @@ TEST_F(ArenaTest, EachWeaponNeedsItsAmmunition) {
   }
   // While the delay runs nothing happens.
   PlayerSlot& p = Fighter(1, 300, 200);
-  p.Weapon = 2;
-  p.Ammo[1] = 10;
+  p.Weapon = Shotgun;
+  p.Ammo[AmmoShells] = 10;
   p.FireDelay = 3;
   FireWeapon(1);
-  EXPECT_EQ(p.Ammo[1], 10);
+  EXPECT_EQ(p.Ammo[AmmoShells], 10);
 }
 
 TEST_F(ArenaTest, EachShotSetsItsDelayAndStartsItsProjectile) {
-  struct { int weapon; int delay; } cases[] = {{0, 90}, {1, 23}, {2, 25}, {3, 40}, {4, 4}, {6, 27}, {7, 25}, {9, 44}};
+  struct { int weapon; int delay; } cases[] = {{OrbCannon, 90},      {BoltPistol, 23},      {Shotgun, 25},
+                                              {DoubleShotgun, 40},  {MachineGun, 4},       {GrenadeLauncher, 27},
+                                              {RocketLauncher, 25}, {RailGun, 44}};
   for (auto c : cases) {
     PlayerSlot& p = Fighter(1, 300, 200);
     p.Weapon = c.weapon;
@@ -100,7 +105,7 @@ TEST_F(ArenaTest, EachShotSetsItsDelayAndStartsItsProjectile) {
   EXPECT_TRUE(Grenades[1].Flying);
   EXPECT_TRUE(Rockets[1].Flying);
   EXPECT_EQ(Pellets[1].Count, 10) << "the double shotgun shows all ten marks";
-  Slots[1].Weapon = 2;
+  Slots[1].Weapon = Shotgun;
   Slots[1].FireDelay = 0;
   FireWeapon(1);
   EXPECT_EQ(Pellets[1].Count, 5) << "the shotgun five of its ten";
@@ -111,50 +116,50 @@ TEST_F(ArenaTest, EachShotSetsItsDelayAndStartsItsProjectile) {
 
 TEST_F(ArenaTest, SpinningGunFiresInTheTwentiethHeldFrameAndSpinsDownOnRelease) {
   PlayerSlot& p = Fighter(1, 300, 200);
-  p.Weapon = 5;
-  p.HasWeapon[5] = true;
-  p.Ammo[2] = 100;
+  p.Weapon = SpinningGun;
+  p.HasWeapon[SpinningGun] = true;
+  p.Ammo[AmmoRounds] = 100;
   int firstShot = 0;
   for (int f = 1; f <= 30 && !firstShot; ++f) {
     WeaponFrame({1});
-    if (p.Ammo[2] < 100) firstShot = f;
+    if (p.Ammo[AmmoRounds] < 100) firstShot = f;
   }
   EXPECT_EQ(firstShot, 20);
   // Past charge 40 it fires every frame.
   for (int f = 0; f < 25; ++f) WeaponFrame({1});
-  int before = p.Ammo[2];
+  int before = p.Ammo[AmmoRounds];
   for (int f = 0; f < 5; ++f) WeaponFrame({1});
-  EXPECT_EQ(before - p.Ammo[2], 5);
+  EXPECT_EQ(before - p.Ammo[AmmoRounds], 5);
   // Letting go spins down for 20 frames, during which the weapon cannot be changed.
   WeaponFrame({});
   EXPECT_EQ(p.Charge, -20);
   int blocked = 0;
   while (p.Charge != 0) {
     NextWeaponAction(1);
-    blocked += p.Weapon == 5;
+    blocked += p.Weapon == SpinningGun;
     WeaponFrame({});
   }
   EXPECT_EQ(blocked, 20);
   NextWeaponAction(1);
-  EXPECT_EQ(p.Weapon, 1);
+  EXPECT_EQ(p.Weapon, BoltPistol);
 }
 
 TEST_F(ArenaTest, AnEmptySpinningGunStaysIdle) {
   PlayerSlot& p = Fighter(1, 300, 200);
-  p.Weapon = 5;
+  p.Weapon = SpinningGun;
   for (int f = 0; f < 30; ++f) WeaponFrame({});
   EXPECT_EQ(p.Charge, 0);
 }
 
 TEST_F(ArenaTest, BulletGunFiresInThePressFrameThenEveryFourth) {
   PlayerSlot& p = Fighter(1, 300, 200);
-  p.Weapon = 8;
-  p.Ammo[6] = 10;
+  p.Weapon = HeavyGun;
+  p.Ammo[AmmoCells] = 10;
   std::vector<int> shots;
   for (int f = 1; f <= 13; ++f) {
-    int before = p.Ammo[6];
+    int before = p.Ammo[AmmoCells];
     WeaponFrame({1});
-    if (p.Ammo[6] < before) shots.push_back(f);
+    if (p.Ammo[AmmoCells] < before) shots.push_back(f);
   }
   EXPECT_EQ(shots, (std::vector<int>{1, 5, 9, 13}));
   EXPECT_TRUE(Bullets[1].Active);
@@ -188,11 +193,11 @@ TEST_F(ArenaTest, WhatTheViewerSeesNeverChangesTheRandomNumbers) {
   for (int seen = 0; seen < 2; ++seen) {
     RandSeed(77);
     PlayerSlot& p = Fighter(1, 300, 200);
-    p.Weapon = 2;
-    p.Ammo[1] = 10;
+    p.Weapon = Shotgun;
+    p.Ammo[AmmoShells] = 10;
     PlayerSlot& q = Fighter(2, 100, 200);
-    q.Weapon = 5;
-    q.Ammo[2] = 10;
+    q.Weapon = SpinningGun;
+    q.Ammo[AmmoRounds] = 10;
     q.Charge = 30;
     q.FireDelay = 5;
     Pellets[1] = PelletRecord{5, seen == 1, {}, {}, 10};

@@ -23,7 +23,6 @@ Surface& Screen() { return DXDraw1.Back; }
 int Anim(const int (&table)[7], int frame) { return table[std::clamp(frame, 1, 6)]; }
 // Weapon rows likewise within the table.
 int WeaponIndex(int w) { return std::clamp(w, 0, WeaponCount - 1); }
-bool OnFeet(const PlayerSlot& s) { return s.Pose == PoseStanding || s.Pose == PoseWalking; }
 
 // Armour 1..100 green, 101..150 yellow, 151 and up red.
 char ArmourLetter(int armour) {
@@ -87,7 +86,7 @@ void DrawFighter(int slot) {
     case PoseWalking: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1); break;
     default: break;
   }
-  if (!OnFeet(s)) return;
+  if (!OnFeet(s.Pose)) return;
   const WeaponInfo& w = Weapons[WeaponIndex(s.Weapon)];
   DrawHand(s, w.BackHand, 18);
   if (s.Armour > 0) {
@@ -161,7 +160,7 @@ void DrawFighters() {
 void DrawFrontHands() {
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& s = Slots[i];
-    if (s.Alive && DrawnFlag[i] && OnFeet(s)) DrawHand(s, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
+    if (s.Alive && DrawnFlag[i] && OnFeet(s.Pose)) DrawHand(s, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
   }
 }
 

@@ -3,6 +3,8 @@
 // at their own altar. Record 0 only swallows a drop when all 30 are in the arena.
 #include <cstdint>
 
+#include "core/fields.h"
+
 inline constexpr int HeadPoolSize = 30;
 
 struct Head {
@@ -13,6 +15,12 @@ struct Head {
   int32_t Team;
   bool Active;
 };
+
+template <typename V>
+void Fields(V& v, Head& h) {
+  v("angle", h.Angle), v("spin", h.Spin), v("x", h.X), v("y", h.Y), v("vy", h.VY), v("team", h.Team);
+  v("active", h.Active);
+}
 
 extern Head Heads[HeadPoolSize + 1];
 

@@ -16,6 +16,10 @@ enum PoseId : int32_t {
   PoseWalking = 4,
 };
 
+// Standing or walking: the poses that show the weapon in hand and a carried flag, and that a
+// blast does not throw into a roll.
+inline bool OnFeet(int32_t pose) { return pose == PoseStanding || pose == PoseWalking; }
+
 // One FighterActionCode (core/vocabulary.h); a computer player's jump ActionBotJump + 2k - 1
 // goes right, + 2k left, at JumpSpeed[k].
 void FighterAction(int slot, int32_t code);

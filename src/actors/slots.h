@@ -3,6 +3,7 @@
 // and their life cycle: match reset, spawning, death and frag ranking.
 #include <cstdint>
 
+#include "core/fields.h"
 #include "core/state.h"
 
 // Working fields of a computer player; the bots fill them, spawning and the reset clear them.
@@ -50,6 +51,28 @@ struct PlayerSlot {
   int32_t Pose;  // 0 standing, 1 take-off, 2 landing, 3 rolling, 4 walking
   int32_t Frame;
 };
+
+template <typename V>
+void Fields(V& v, BotWork& b) {
+  v("pausetimer", b.PauseTimer), v("path", b.Path), v("goalkind", b.GoalKind), v("goalindex", b.GoalIndex);
+  v("pathlength", b.PathLength), v("following", b.Following), v("goalx", b.GoalX), v("goaly", b.GoalY);
+}
+// The trace view flag is a picture, and the working fields a computer player's own mind, which
+// draws on InputRandom and reaches the match only through the recorded inputs: neither is
+// simulated. The spawn request is the fighter's input (core/fighter_input.h).
+template <typename V>
+void Fields(V& v, PlayerSlot& s) {
+  v("skill", s.Skill), v("heads", s.Heads), v("colour", s.Colour), v("hittimer", s.HitTimer);
+  v("hitby", s.HitBy), v("team", s.Team), v("markertrail", s.MarkerTrail), v("ammo", s.Ammo);
+  v("hasweapon", s.HasWeapon), v("vx", s.VX), v("vy", s.VY), v("x", s.X), v("y", s.Y);
+  v("shotsound", s.ShotSound), v("inair", s.InAir), v("alive", s.Alive), v("armour", s.Armour);
+  v("frags", s.Frags), v("killer", s.Killer), v("charge", s.Charge), v("weapon", s.Weapon);
+  v("health", s.Health), v("traceendx", s.TraceEndX), v("traceendy", s.TraceEndY);
+  v("tracestartx", s.TraceStartX), v("tracestarty", s.TraceStartY), v("firedelay", s.FireDelay);
+  v("aim", s.Aim), v("facing", s.Facing), v("pose", s.Pose), v("frame", s.Frame);
+  v.Drawn("tracevisible", s.TraceVisible);
+  v.Plan("bot", s.BotState);
+}
 
 extern PlayerSlot Slots[MaxSlots + 1];
 

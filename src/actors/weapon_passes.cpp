@@ -161,10 +161,4 @@ void MarkShotVisibility() {
   }
 }
 
-void ClearShots() {
-  for (Casing& c : Casings) c.Active = false;
-  for (int s = 1; s <= MaxSlots; ++s) {
-    Pellets[s].Timer = 0;
-    BulletMarks[s].Timer = 0;
-  }
-}
+void ClearShots() { Shots = ShotState{}; }

@@ -13,9 +13,7 @@
 #include "world/grid.h"
 #include "world/powerups.h"
 
-PelletRecord Pellets[MaxSlots + 1] = {};
-BulletRecord BulletMarks[MaxSlots + 1] = {};
-Casing Casings[CasingPoolSize + 1] = {};
+ShotState Shots = {};
 
 namespace {
 // The spinning gun's delay once its barrel turns fast (Charge above 40).

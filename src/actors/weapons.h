@@ -3,6 +3,7 @@
 // and 8, the firing sounds, shell casings and the marks the traces leave on screen.
 #include <cstdint>
 
+#include "core/fields.h"
 #include "core/state.h"
 
 // Where the last pellets of a slot's shotgun ended; drawn while the timer runs.
@@ -29,9 +30,40 @@ struct Casing {
 
 inline constexpr int CasingPoolSize = 1000;
 
-extern PelletRecord Pellets[MaxSlots + 1];
-extern BulletRecord BulletMarks[MaxSlots + 1];
-extern Casing Casings[CasingPoolSize + 1];
+template <typename V>
+void Fields(V& v, PelletRecord& p) {
+  v("count", p.Count), v("x", p.X), v("y", p.Y), v("timer", p.Timer);
+  v.Drawn("visible", p.Visible);
+}
+template <typename V>
+void Fields(V& v, BulletRecord& b) {
+  v("x", b.X), v("y", b.Y), v("timer", b.Timer);
+  v.Drawn("visible", b.Visible);
+}
+template <typename V>
+void Fields(V& v, Casing& c) {
+  v("x", c.X), v("y", c.Y), v("vx", c.VX), v("vy", c.VY), v("spinstep", c.SpinStep), v("spinframe", c.SpinFrame);
+  v("active", c.Active);
+}
+// A shotgun's marks count only while they are shown; a trace mark always.
+inline bool InUse(const PelletRecord& p) { return p.Timer > 0; }
+inline bool InUse(const BulletRecord&) { return true; }
+inline bool InUse(const Casing& c) { return c.Active; }
+
+struct ShotState {
+  PelletRecord Pellets[MaxSlots + 1];
+  BulletRecord BulletMarks[MaxSlots + 1];
+  Casing Casings[CasingPoolSize + 1];
+};
+template <typename V>
+void Fields(V& v, ShotState& s) {
+  v.Pool("pellets", s.Pellets), v.Pool("bulletmarks", s.BulletMarks), v.Pool("casings", s.Casings);
+}
+extern ShotState Shots;
+
+inline PelletRecord (&Pellets)[MaxSlots + 1] = Shots.Pellets;
+inline BulletRecord (&BulletMarks)[MaxSlots + 1] = Shots.BulletMarks;
+inline Casing (&Casings)[CasingPoolSize + 1] = Shots.Casings;
 
 // The fire action of a living fighter: "noammo" without enough rounds, else a shot when ready.
 void FireWeapon(int s);

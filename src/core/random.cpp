@@ -35,3 +35,4 @@ int32_t Random(int32_t n) { return Draw(State, n); }
 
 int32_t InputRandom(int32_t n) { return Draw(InputState, n); }
 void InputRandSeed(uint64_t seed) { InputState = seed; }
+uint64_t InputRandState() { return InputState; }

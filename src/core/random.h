@@ -15,3 +15,4 @@ int32_t Random(int32_t n);       // uniform 0..n-1; Random(0) = 0
 // Nothing in the simulation may read it.
 int32_t InputRandom(int32_t n);
 void InputRandSeed(uint64_t seed);
+uint64_t InputRandState();

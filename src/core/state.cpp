@@ -1,16 +1,8 @@
 #include "core/state.h"
 
-int32_t GameType = 0;
-bool MatchOver = false;
-bool MatchClockRunning = false;
+MatchState Match = {.HumanCount = 1};
 MatchMode Mode = MatchMode::FrontEnd;
 int32_t LocalSlot = 1;
-int32_t HumanCount = 1;
-int32_t ComputerCount = 0;
-int32_t SlotKind[MaxSlots + 1] = {};
-int32_t FragLimit = 0;
-int32_t TimeLimit = 0;
-int32_t FrameCounter = 0;
 int32_t NetHold = 0;
 std::string PlayerNames[MaxSlots + 1] = {"",          "BrownOwlet", "Computer1", "Computer2",
                                          "Computer3", "Computer4",  "Computer5", "Computer6",
@@ -28,8 +20,5 @@ std::string LocalNames[3];
 std::string ReplayName;
 
 bool WeaponAvailable[11] = {};
-uint8_t ArenaWeapons[10] = {};
-
-int32_t TeamScore[3] = {};
 
 Surface BackgroundSurface;

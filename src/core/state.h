@@ -4,20 +4,49 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fields.h"
 #include "platform/surface.h"
 
 inline constexpr int MaxSlots = 10;
 
-extern int32_t GameType;          // 0..7
-extern bool MatchOver;
-extern bool MatchClockRunning;
+// The match as a whole: its set-up, its clock and its scores.
+struct MatchState {
+  int32_t FrameCounter;
+  int32_t GameType;  // 0..7
+  int32_t HumanCount;
+  int32_t ComputerCount;
+  int32_t SlotKind[MaxSlots + 1];  // 0 empty, 1 human, 2 computer; index 0 unused
+  // Team scores of the team games: 1 Green, 2 Red (index 0 unused). Fighters' deaths raise them,
+  // so they sit below every subsystem.
+  int32_t TeamScore[3];
+  uint8_t ArenaWeapons[10];  // the Rocket Arena weapon set
+  int32_t FragLimit;
+  int32_t TimeLimit;  // minutes of 1980 frames
+  bool MatchOver;
+  bool MatchClockRunning;
+};
+template <typename V>
+void Fields(V& v, MatchState& m) {
+  v("frame", m.FrameCounter), v("gametype", m.GameType), v("humans", m.HumanCount);
+  v("computers", m.ComputerCount), v("slotkind", m.SlotKind), v("teamscore", m.TeamScore);
+  v("arenaweapons", m.ArenaWeapons), v("fraglimit", m.FragLimit), v("timelimit", m.TimeLimit);
+  v("matchover", m.MatchOver), v("clockrunning", m.MatchClockRunning);
+}
+extern MatchState Match;
+
+inline int32_t& FrameCounter = Match.FrameCounter;
+inline int32_t& GameType = Match.GameType;
+inline int32_t& HumanCount = Match.HumanCount;
+inline int32_t& ComputerCount = Match.ComputerCount;
+inline int32_t (&SlotKind)[MaxSlots + 1] = Match.SlotKind;
+inline int32_t (&TeamScore)[3] = Match.TeamScore;
+inline uint8_t (&ArenaWeapons)[10] = Match.ArenaWeapons;
+inline int32_t& FragLimit = Match.FragLimit;
+inline int32_t& TimeLimit = Match.TimeLimit;
+inline bool& MatchOver = Match.MatchOver;
+inline bool& MatchClockRunning = Match.MatchClockRunning;
+
 extern int32_t LocalSlot;
-extern int32_t HumanCount;
-extern int32_t ComputerCount;
-extern int32_t SlotKind[MaxSlots + 1];  // 0 empty, 1 human, 2 computer; index 0 unused
-extern int32_t FragLimit;
-extern int32_t TimeLimit;               // minutes of 1980 frames
-extern int32_t FrameCounter;
 extern int32_t NetHold;
 extern std::string PlayerNames[MaxSlots + 1];
 extern bool KeyDown[256];               // by virtual-key code; 255 is the quit request
@@ -35,11 +64,7 @@ extern std::string ReplayName;
 
 // Set-up screen choices that a match start reads.
 extern bool WeaponAvailable[11];  // 1..10
-extern uint8_t ArenaWeapons[10];
 
-// Team scores of the team games: 1 Green, 2 Red (index 0 unused). Fighters' deaths raise them,
-// so they sit below every subsystem.
-extern int32_t TeamScore[3];
 // A rise for a team outside Green and Red (a damaged replay's set-up) is ignored.
 inline void RaiseTeamScore(int32_t team, int32_t amount) {
   if (team == 1 || team == 2) TeamScore[team] += amount;

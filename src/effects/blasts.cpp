@@ -14,9 +14,6 @@
 #include "effects/shots.h"
 #include "platform/app.h"
 
-Rocket Rockets[RocketPoolSize + 1] = {};
-Grenade Grenades[GrenadePoolSize + 1] = {};
-int32_t RocketsUsed = 0, GrenadesUsed = 0;
 
 namespace {
 const char* const FloorBurst[8] = {"b1", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
@@ -249,7 +246,7 @@ void Splash(double bx, double by, int owner, bool rocketRule) {
     bool firer = k == owner;
     RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
     PlaySoundAtPoint("kvdead2", p.X, p.Y);
-    if (m > 200 && p.Pose != PoseStanding && p.Pose != PoseWalking) {
+    if (m > 200 && !OnFeet(p.Pose)) {
       p.Pose = PoseRolling;
       p.Frame = 1;
       p.VY -= rocketRule && firer ? 2.5 + m / 500.0 : m / 100.0;

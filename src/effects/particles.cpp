@@ -9,9 +9,7 @@
 #include "effects/cells.h"
 #include "platform/app.h"
 
-BloodDrop Blood[BloodPoolSize + 1] = {};
-Gib Gibs[GibPoolSize + 1] = {};
-int32_t GibCount = 0;
+ParticleState Particles = {};
 
 namespace {
 const char* const GibNames[5] = {"k1", "k1", "k2", "k3", "k4"};
@@ -114,10 +112,7 @@ void UpdateGibs() {
   }
 }
 
-void ClearParticles() {
-  for (BloodDrop& d : Blood) d.Active = false;
-  for (Gib& g : Gibs) g.Active = false;
-}
+void ClearParticles() { Particles = ParticleState{}; }
 
 int ActiveBloodCount() {
   int n = 0;

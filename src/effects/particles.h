@@ -2,6 +2,8 @@
 // Blood drops and gibs: fixed pools, their spawns and the passes that move and draw them.
 #include <cstdint>
 
+#include "core/fields.h"
+
 inline constexpr int BloodPoolSize = 1000, GibPoolSize = 300;
 // Only this many drops ever move and show; spawns past them wait for the next match.
 inline constexpr int BloodShown = 100;
@@ -19,9 +21,32 @@ struct Gib {
   bool Active;
 };
 
-extern BloodDrop Blood[BloodPoolSize + 1];  // 1..1000
-extern Gib Gibs[GibPoolSize + 1];           // 1..300
-extern int32_t GibCount;                    // highest gib record used so far
+template <typename V>
+void Fields(V& v, BloodDrop& d) {
+  v("x", d.X), v("y", d.Y), v("vx", d.VX), v("vy", d.VY), v("life", d.Life), v("active", d.Active);
+}
+template <typename V>
+void Fields(V& v, Gib& g) {
+  v("x", g.X), v("y", g.Y), v("vx", g.VX), v("vy", g.VY), v("angle", g.Angle), v("sprite", g.Sprite);
+  v("active", g.Active);
+}
+inline bool InUse(const BloodDrop& d) { return d.Active; }
+inline bool InUse(const Gib& g) { return g.Active; }
+
+struct ParticleState {
+  BloodDrop Blood[BloodPoolSize + 1];  // 1..1000
+  Gib Gibs[GibPoolSize + 1];           // 1..300
+  int32_t GibCount;                    // highest gib record used so far
+};
+template <typename V>
+void Fields(V& v, ParticleState& p) {
+  v.Pool("blood", p.Blood), v.Pool("gibs", p.Gibs), v("gibcount", p.GibCount);
+}
+extern ParticleState Particles;
+
+inline BloodDrop (&Blood)[BloodPoolSize + 1] = Particles.Blood;
+inline Gib (&Gibs)[GibPoolSize + 1] = Particles.Gibs;
+inline int32_t& GibCount = Particles.GibCount;
 
 // A drop thrown sideways the way the fighter faces.
 void SpawnBlood(int32_t facing, double x, double y);

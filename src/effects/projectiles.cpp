@@ -10,10 +10,7 @@
 #include "effects/shots.h"
 #include "platform/app.h"
 
-Bullet Bullets[BulletPoolSize + 1] = {};
-Bolt Bolts[BoltPoolSize + 1] = {};
-Orb Orbs[OrbPoolSize + 1] = {};
-int32_t BulletsUsed = 0, BoltsUsed = 0, OrbsUsed = 0;
+ProjectileState Projectiles = {};
 
 namespace {
 const char* const ImpactNames[4] = {"i1", "i1", "i2", "i3"};
@@ -254,10 +251,4 @@ void MarkProjectileVisibility() {
     if (Grenades[i].Flying) Grenades[i].Visible = IsVisible(Grenades[i].X, Grenades[i].Y);
 }
 
-void ClearProjectiles() {
-  for (Bullet& b : Bullets) b.Active = 0;
-  for (Bolt& b : Bolts) b.Active = 0;
-  for (Orb& o : Orbs) o.Active = 0;
-  for (Rocket& r : Rockets) r.Flying = 0;
-  for (Grenade& g : Grenades) g.Flying = 0;
-}
+void ClearProjectiles() { Projectiles = ProjectileState{}; }

@@ -4,6 +4,8 @@
 // 1..UsedCount, which only ever grows.
 #include <cstdint>
 
+#include "core/fields.h"
+
 struct TrailPoint {
   int32_t X, Y;
   int32_t Brightness;
@@ -68,12 +70,77 @@ struct Grenade {
 inline constexpr int BulletPoolSize = 300, BoltPoolSize = 100, OrbPoolSize = 100, RocketPoolSize = 100,
                      GrenadePoolSize = 100;
 
-extern Bullet Bullets[BulletPoolSize + 1];
-extern Bolt Bolts[BoltPoolSize + 1];
-extern Orb Orbs[OrbPoolSize + 1];
-extern Rocket Rockets[RocketPoolSize + 1];
-extern Grenade Grenades[GrenadePoolSize + 1];
-extern int32_t BulletsUsed, BoltsUsed, OrbsUsed, RocketsUsed, GrenadesUsed;
+template <typename V>
+void Fields(V& v, TrailPoint& t) {
+  v("x", t.X), v("y", t.Y), v("brightness", t.Brightness);
+}
+template <typename V>
+void Fields(V& v, Bullet& b) {
+  v("owner", b.Owner), v("launch", b.LaunchFlag), v("active", b.Active), v("vx", b.VX), v("vy", b.VY);
+  v("x", b.X), v("y", b.Y), v("impact", b.Impact), v("drawangle", b.DrawAngle);
+  v.Drawn("visible", b.Visible);
+}
+template <typename V>
+void Fields(V& v, Bolt& b) {
+  v("owner", b.Owner), v("launch", b.LaunchFlag), v("active", b.Active), v("x", b.X), v("y", b.Y);
+  v("vx", b.VX), v("vy", b.VY), v("trail", b.Trail);
+  v.Drawn("visible", b.Visible);
+}
+template <typename V>
+void Fields(V& v, Orb& o) {
+  v("owner", o.Owner), v("active", o.Active), v("x", o.X), v("y", o.Y), v("vx", o.VX), v("vy", o.VY);
+  v("age", o.Age), v("sparks", o.Sparks);
+  v.Drawn("visible", o.Visible);
+}
+template <typename V>
+void Fields(V& v, Rocket& r) {
+  v("launch", r.LaunchFlag), v("owner", r.Owner), v("drawangle", r.DrawAngle), v("blastkind", r.BlastKind);
+  v("blastframe", r.BlastFrame), v("smoke", r.Smoke), v("x", r.X), v("y", r.Y), v("vx", r.VX), v("vy", r.VY);
+  v("flying", r.Flying);
+  v.Drawn("visible", r.Visible);
+}
+template <typename V>
+void Fields(V& v, Grenade& g) {
+  v("launch", g.LaunchFlag), v("owner", g.Owner), v("drawangle", g.DrawAngle), v("blastkind", g.BlastKind);
+  v("fuse", g.Fuse), v("blastframe", g.BlastFrame), v("smoke", g.Smoke), v("x", g.X), v("y", g.Y);
+  v("vx", g.VX), v("vy", g.VY), v("flying", g.Flying);
+  v.Drawn("visible", g.Visible);
+}
+
+// A record counts as in the air while the passes still move or blast it.
+inline bool InUse(const Bullet& b) { return b.Active != 0; }
+inline bool InUse(const Bolt& b) { return b.Active != 0; }
+inline bool InUse(const Orb& o) { return o.Active != 0; }
+inline bool InUse(const Rocket& r) { return r.Flying != 0 || r.BlastFrame > 0; }
+inline bool InUse(const Grenade& g) { return g.Flying != 0 || g.BlastFrame > 0; }
+
+struct ProjectileState {
+  Bullet Bullets[BulletPoolSize + 1];
+  Bolt Bolts[BoltPoolSize + 1];
+  Orb Orbs[OrbPoolSize + 1];
+  Rocket Rockets[RocketPoolSize + 1];
+  Grenade Grenades[GrenadePoolSize + 1];
+  int32_t BulletsUsed, BoltsUsed, OrbsUsed, RocketsUsed, GrenadesUsed;
+};
+template <typename V>
+void Fields(V& v, ProjectileState& p) {
+  v.Pool("bullets", p.Bullets), v.Pool("bolts", p.Bolts), v.Pool("orbs", p.Orbs);
+  v.Pool("rockets", p.Rockets), v.Pool("grenades", p.Grenades);
+  v("bulletsused", p.BulletsUsed), v("boltsused", p.BoltsUsed), v("orbsused", p.OrbsUsed);
+  v("rocketsused", p.RocketsUsed), v("grenadesused", p.GrenadesUsed);
+}
+extern ProjectileState Projectiles;
+
+inline Bullet (&Bullets)[BulletPoolSize + 1] = Projectiles.Bullets;
+inline Bolt (&Bolts)[BoltPoolSize + 1] = Projectiles.Bolts;
+inline Orb (&Orbs)[OrbPoolSize + 1] = Projectiles.Orbs;
+inline Rocket (&Rockets)[RocketPoolSize + 1] = Projectiles.Rockets;
+inline Grenade (&Grenades)[GrenadePoolSize + 1] = Projectiles.Grenades;
+inline int32_t& BulletsUsed = Projectiles.BulletsUsed;
+inline int32_t& BoltsUsed = Projectiles.BoltsUsed;
+inline int32_t& OrbsUsed = Projectiles.OrbsUsed;
+inline int32_t& RocketsUsed = Projectiles.RocketsUsed;
+inline int32_t& GrenadesUsed = Projectiles.GrenadesUsed;
 
 void SpawnBullet(int s);
 void SpawnBolt(int s);
@@ -99,5 +166,5 @@ void Splash(double bx, double by, int owner, bool rocketRule);
 
 // Part of the line-of-sight pass: every record in use takes the view of its cell.
 void MarkProjectileVisibility();
-// Match start: nothing flies any more; blasts under way finish.
+// Match start: every record empty, the pools counted from nothing.
 void ClearProjectiles();

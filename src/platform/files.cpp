@@ -101,6 +101,12 @@ void ByteFile::OpenRead(const std::string& name) {
   Writing = false;
 }
 
+void ByteFile::Seek(int64_t position) {
+  if (!F || Writing || position < 0 || std::fseek(F, static_cast<long>(position), SEEK_SET) != 0)
+    Fail("Cannot seek in", FileName);
+  Pos = position;
+}
+
 void ByteFile::Create(const std::string& name) {
   Close();
   F = std::fopen(name.c_str(), "wb");

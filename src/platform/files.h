@@ -36,6 +36,8 @@ class ByteFile {
   bool IsOpen() const { return F != nullptr; }
   bool AtEnd();
   int64_t Position() const { return Pos; }
+  // Back or forth to a byte of a file open for reading; throws past its end.
+  void Seek(int64_t position);
   const std::string& Name() const { return FileName; }
 
   // Reads exactly n bytes or throws (a file cut short).

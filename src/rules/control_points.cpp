@@ -7,8 +7,7 @@
 #include "core/random.h"
 #include "core/state.h"
 
-ControlPoint ControlPoints[MaxControlPoints + 1];
-int32_t ControlPointCount = 0;
+ControlPointState ControlPointSet = {};
 
 namespace {
 // A team outside Green and Red (a damaged replay's set-up) shows as nobody's.

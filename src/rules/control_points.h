@@ -3,6 +3,8 @@
 // for it every 165 frames while nobody stands on it. Numbered 1..ControlPointCount in map order.
 #include <cstdint>
 
+#include "core/fields.h"
+
 inline constexpr int MaxControlPoints = 10;
 inline constexpr int ControlPointTicks = 165;
 // The pulse of a pad, by FrameCounter mod 10; the flag bases pulse the same way.
@@ -19,8 +21,29 @@ struct ControlPoint {
   PointParticle Particles[30];
 };
 
-extern ControlPoint ControlPoints[MaxControlPoints + 1];
-extern int32_t ControlPointCount;
+template <typename V>
+void Fields(V& v, PointParticle& p) {
+  v("x", p.X), v("y", p.Y), v("brightness", p.Brightness);
+}
+// The rising particles are pictures only; their draws show in the random state.
+template <typename V>
+void Fields(V& v, ControlPoint& p) {
+  v("column", p.Column), v("row", p.Row), v("owner", p.Owner), v("ticks", p.Ticks);
+  v.Drawn("particles", p.Particles);
+}
+
+struct ControlPointState {
+  ControlPoint ControlPoints[MaxControlPoints + 1];
+  int32_t ControlPointCount;
+};
+template <typename V>
+void Fields(V& v, ControlPointState& c) {
+  v("count", c.ControlPointCount), v("points", c.ControlPoints);
+}
+extern ControlPointState ControlPointSet;
+
+inline ControlPoint (&ControlPoints)[MaxControlPoints + 1] = ControlPointSet.ControlPoints;
+inline int32_t& ControlPointCount = ControlPointSet.ControlPointCount;
 
 void ClearControlPoints();
 // A map's eleventh point and beyond are left out: the list holds ten.

@@ -11,15 +11,12 @@ std::string N(long v) { return std::to_string(v); }
 std::string DumpRulesJson() {
   std::string j = "  \"flags\": [";
   for (int t = 1; t <= 2; ++t) {
-    const FlagRecord& f = Flags[t];
-    j += std::string(t > 1 ? ", " : "") + "{\"column\": " + N(f.Column) + ", \"row\": " + N(f.Row) +
-         ", \"carrier\": " + N(f.Carrier) + ", \"base\": [" + N(f.BaseColumn) + ", " + N(f.BaseRow) + "]}";
+    FlagRecord& f = Flags[t];
+    j += std::string(t > 1 ? ", " : "") + FieldsJson(f, "", ", \"base\": [" + N(f.BaseColumn) + ", " + N(f.BaseRow) + "]");
   }
   j += "],\n  \"controlpoints\": [";
   for (int i = 1; i <= ControlPointCount; ++i) {
-    const ControlPoint& p = ControlPoints[i];
-    j += std::string(i > 1 ? ", " : "") + "{\"column\": " + N(p.Column) + ", \"row\": " + N(p.Row) +
-         ", \"owner\": " + N(p.Owner) + ", \"ticks\": " + N(p.Ticks) + "}";
+    j += std::string(i > 1 ? ", " : "") + FieldsJson(ControlPoints[i]);
   }
   j += "],\n  \"visible\": [";
   for (int r = 0; r <= 48; ++r) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/fighter_draw.h"
+#include "actors/movement.h"
 #include "actors/slots.h"
 #include "core/components.h"
 #include "core/mathx.h"
@@ -76,7 +77,7 @@ void DrawCarriedFlags() {
     const FlagRecord& f = Flags[t];
     if (!CarrierInPlay(f) || !DrawnFlag[f.Carrier]) continue;
     const PlayerSlot& c = Slots[f.Carrier];
-    if (c.Pose != 0 && c.Pose != 4) continue;
+    if (!OnFeet(c.Pose)) continue;
     DXImageList1.Draw(DXDraw1.Back, "flag_nes", Round(c.X - 10) - 7 * c.Facing, Round(c.Y - 28),
                       2 * t - 2 + (c.Facing < 0 ? 1 : 0));
   }

@@ -4,6 +4,8 @@
 // play. Flag 1 is Green's, flag 2 Red's.
 #include <cstdint>
 
+#include "core/fields.h"
+
 struct FlagSparkle {
   int32_t Brightness, X, Y, Drift;
 };
@@ -14,6 +16,18 @@ struct FlagRecord {
   uint8_t Carrier;      // slot carrying it, 0 at home
   int32_t BaseColumn, BaseRow;
 };
+
+template <typename V>
+void Fields(V& v, FlagSparkle& p) {
+  v("brightness", p.Brightness), v("x", p.X), v("y", p.Y), v("drift", p.Drift);
+}
+// The sparkles are pictures only; their draws show in the random state.
+template <typename V>
+void Fields(V& v, FlagRecord& f) {
+  v("column", f.Column), v("row", f.Row), v("carrier", f.Carrier), v("basecolumn", f.BaseColumn);
+  v("baserow", f.BaseRow);
+  v.Drawn("particles", f.Particles);
+}
 
 extern FlagRecord Flags[3];
 

@@ -21,28 +21,12 @@ std::string Num(double v) {
 }
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
-template <typename T, size_t N>
-std::string Array(const T (&a)[N]) {
-  std::string s = "[";
-  for (size_t i = 0; i < N; ++i) s += (i ? "," : "") + Num(static_cast<double>(a[i]));
-  return s + "]";
-}
-template <size_t N>
-std::string Array(const bool (&a)[N]) {
-  std::string s = "[";
-  for (size_t i = 0; i < N; ++i) s += std::string(i ? "," : "") + Bool(a[i]);
-  return s + "]";
-}
-std::string Trail(const int32_t (&t)[5][2]) {
-  std::string s = "[";
-  for (int i = 0; i < 5; ++i) s += (i ? ",[" : "[") + Num(t[i][0]) + "," + Num(t[i][1]) + "]";
-  return s + "]";
-}
-std::string Bot(const BotWork& b) {
-  return "{\"pausetimer\": " + Num(b.PauseTimer) + ", \"path\": " + Array(b.Path) + ", \"goalkind\": \"" +
-         std::string(1, b.GoalKind ? b.GoalKind : ' ') + "\", \"goalindex\": " + Num(b.GoalIndex) +
-         ", \"pathlength\": " + Num(b.PathLength) + ", \"following\": " + Num(b.Following) +
-         ", \"goalx\": " + Num(b.GoalX) + ", \"goaly\": " + Num(b.GoalY) + "}";
+// A fighter by its field list, with its slot, kind and trace the way bug reports read them.
+std::string Fighter(int i) {
+  PlayerSlot& s = Slots[i];
+  return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(SlotKind[i]),
+                    ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) + "," + Num(s.TraceEndX) +
+                        "," + Num(s.TraceEndY) + "], \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest));
 }
 }  // namespace
 
@@ -53,25 +37,10 @@ std::string DumpStateJson() {
   j += "  \"frontend\": " + Bool(InFrontEnd()) + ",\n";
   j += "  \"matchover\": " + Bool(MatchOver) + ",\n";
   j += "  \"replay\": {\"active\": " + Bool(ReplayRunning()) + ", \"recording\": " + Bool(RecordedMatch()) + "},\n";
+  j += "  \"match\": " + FieldsJson(Match) + ",\n";
   j += "  \"teamscore\": [" + Num(TeamScore[1]) + ", " + Num(TeamScore[2]) + "],\n";
   j += "  \"slots\": [\n";
-  for (int i = 1; i <= MaxSlots; ++i) {
-    const PlayerSlot& s = Slots[i];
-    j += "    {\"slot\": " + Num(i) + ", \"kind\": " + Num(SlotKind[i]) + ", \"alive\": " + Bool(s.Alive) +
-         ", \"x\": " + Num(s.X) + ", \"y\": " + Num(s.Y) + ", \"vx\": " + Num(s.VX) + ", \"vy\": " + Num(s.VY) +
-         ", \"health\": " + Num(s.Health) + ", \"armour\": " + Num(s.Armour) + ", \"frags\": " + Num(s.Frags) +
-         ", \"weapon\": " + Num(s.Weapon) + ", \"team\": " + Num(s.Team) + ", \"colour\": " + Num(s.Colour) +
-         ", \"pose\": " + Num(s.Pose) + ", \"frame\": " + Num(s.Frame) + ", \"facing\": " + Num(s.Facing) +
-         ", \"aim\": " + Num(s.Aim) + ", \"inair\": " + Bool(s.InAir) + ", \"ammo\": " + Array(s.Ammo) +
-         ", \"hasweapon\": " + Array(s.HasWeapon) + ", \"killer\": " + Num(s.Killer) +
-         ", \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest) + ", \"skill\": " + Num(s.Skill) +
-         ", \"heads\": " + Num(s.Heads) + ", \"tracevisible\": " + Bool(s.TraceVisible) +
-         ", \"hittimer\": " + Num(s.HitTimer) + ", \"hitby\": " + Num(s.HitBy) + ", \"markertrail\": " +
-         Trail(s.MarkerTrail) + ", \"bot\": " + Bot(s.BotState) + ", \"shotsound\": " + Bool(s.ShotSound) +
-         ", \"charge\": " + Num(s.Charge) + ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) +
-         "," + Num(s.TraceEndX) + "," + Num(s.TraceEndY) + "], \"firedelay\": " + Num(s.FireDelay) + "}" +
-         (i < MaxSlots ? ",\n" : "\n");
-  }
+  for (int i = 1; i <= MaxSlots; ++i) j += "    " + Fighter(i) + (i < MaxSlots ? ",\n" : "\n");
   j += "  ],\n";
   j += "  \"projectiles\": " + DumpProjectilesJson() + ",\n";
   j += "  \"gibs\": " + Num(ActiveGibCount()) + ",\n";

@@ -3,6 +3,7 @@
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "actors/visibility.h"
+#include "actors/weapon_tables.h"
 #include "assets/catalogue.h"
 #include "assets/gallery.h"
 #include "core/components.h"
@@ -81,7 +82,7 @@ void TForm1::be() {
   // 15.
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Colour = 1;
-    Slots[i].HasWeapon[1] = true;
+    Slots[i].HasWeapon[BoltPistol] = true;
     Slots[i].Team = static_cast<uint8_t>(i);
     PlayerNames[i] = i == 1 ? "BrownOwlet" : "Computer" + std::to_string(i - 1);
   }

@@ -28,7 +28,7 @@
 #include "shell/replay_start.h"
 #include "shell/menu_action.h"
 #include "platform/dxplay.h"
-#include "replay/sim_hash.h"
+#include "replay/sim_state.h"
 
 namespace {
 const char* const Usage =

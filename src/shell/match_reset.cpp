@@ -26,30 +26,14 @@ std::string ReplayPath(const std::string& name) {
 
 namespace {
 // A replay must start from the same state whatever ran before it (the front-end replay, another
-// match), so nothing of the last match outlives the reset: blasts and sparks under way stop,
-// the pools count from empty and old markers go.
-void ClearWhatTheLastMatchLeft() {
-  for (Bullet& b : Bullets) b = Bullet{};
-  for (Bolt& b : Bolts) b = Bolt{};
-  for (Orb& o : Orbs) o = Orb{};
-  for (Rocket& r : Rockets) r = Rocket{};
-  for (Grenade& g : Grenades) g = Grenade{};
-  BulletsUsed = BoltsUsed = OrbsUsed = RocketsUsed = GrenadesUsed = 0;
-  for (BloodDrop& d : Blood) d = BloodDrop{};
-  for (Gib& g : Gibs) g = Gib{};
-  GibCount = 0;
-  for (Casing& c : Casings) c = Casing{};
-  for (PelletRecord& p : Pellets) p = PelletRecord{};
-  for (BulletRecord& b : BulletMarks) b = BulletRecord{};
-  for (PlayerSlot& s : Slots)
-    for (auto& m : s.MarkerTrail) m[0] = -100, m[1] = 0;
-}
-
+// match), so the pools empty whole: blasts and sparks under way stop, the pools count from
+// empty and old markers go.
 void ClearPools() {
   ClearParticles();
   ClearShots();
   ClearProjectiles();
-  ClearWhatTheLastMatchLeft();
+  for (PlayerSlot& s : Slots)
+    for (auto& m : s.MarkerTrail) m[0] = -100, m[1] = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;

@@ -12,22 +12,22 @@ void MoveDoor(DoorRecord& d) {
     const double cx = d.X * 10 + 5, top = d.Y * 10 + 5, bottom = d.Y * 10 + open + 10;
     for (int s = 1; s <= MaxSlots; ++s) {
       const PlayerSlot& f = Slots[s];
-      if (f.Alive && !f.InAir && std::fabs(f.X - cx) < 15 && f.Y > top && f.Y < bottom) d.Motion = 1;
+      if (f.Alive && !f.InAir && std::fabs(f.X - cx) < 15 && f.Y > top && f.Y < bottom) d.Motion = DoorOpening;
     }
   }
   if (d.Hold > 0) d.Hold -= 1;
   if (d.Hold == 0 && d.ClosesByItself && d.Opening == open) {
-    d.Motion = -1;
+    d.Motion = DoorClosing;
     d.Hold = -1;
   }
   d.Opening += 2 * d.Motion;
   if (d.Opening == 0) {
-    d.Motion = 0;
+    d.Motion = DoorStill;
     d.FullyOpen = false;
   }
-  if (d.Opening == open - 2 && d.Motion == 1) d.Hold = d.Wait * 10;
+  if (d.Opening == open - 2 && d.Motion == DoorOpening) d.Hold = d.Wait * 10;
   if (d.Opening == open) {
-    d.Motion = 0;
+    d.Motion = DoorStill;
     d.FullyOpen = true;
   }
 }
@@ -47,10 +47,10 @@ void ShowDoor(const DoorRecord& d) {
 bool InPressZone(const ButtonRecord& b, const PlayerSlot& f) {
   const double bx = b.X * 10, by = b.Y * 10;
   switch (b.Mount) {
-    case 1: return std::fabs(f.X - bx) < 10 && std::fabs(f.Y - by - 12) < 13;
-    case 2: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 20) < 8;
-    case 3: return std::fabs(f.X - bx - 10) < 10 && std::fabs(f.Y - by - 12) < 13;
-    case 4: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 5) < 8;
+    case MountLeftWall: return std::fabs(f.X - bx) < 10 && std::fabs(f.Y - by - 12) < 13;
+    case MountCeiling: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 20) < 8;
+    case MountRightWall: return std::fabs(f.X - bx - 10) < 10 && std::fabs(f.Y - by - 12) < 13;
+    case MountFloor: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 5) < 8;
     default: return std::fabs(f.X - bx - 5) < 13 && std::fabs(f.Y - by - 10) < 13;
   }
 }
@@ -60,8 +60,8 @@ void Buttons() {
   for (int i = 1; i <= ButtonCount; ++i) {
     ButtonRecord& b = ButtonList[i];
     if (b.PressTimer > 0) b.PressTimer -= 1;
-    const int mount = b.Mount >= 1 && b.Mount <= 5 ? b.Mount : 5;
-    DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10, (b.Kind - 1) * 10 + (mount - 1) * 2 + (b.PressTimer > 0 ? 1 : 0));
+    const int mount = b.Mount >= MountLeftWall && b.Mount <= MountFree ? b.Mount : uint8_t{MountFree};
+    DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10, (b.Kind - ButtonRed) * 10 + (mount - MountLeftWall) * 2 + (b.PressTimer > 0 ? 1 : 0));
     for (int s = 1; s <= MaxSlots; ++s) {
       if (!Slots[s].Alive || !InPressZone(b, Slots[s])) continue;
       b.PressTimer = 30;
@@ -86,6 +86,6 @@ void PressButton(int i) {
   // A button tied to no door of this map works nothing.
   if (b.Door < 1 || b.Door > DoorCount) return;
   DoorRecord& d = DoorList[b.Door];
-  if (b.CanOpen && d.Opening == 0) d.Motion = 1;
-  if (b.CanClose && d.Opening == d.Length * 10) d.Motion = -1;
+  if (b.CanOpen && d.Opening == 0) d.Motion = DoorOpening;
+  if (b.CanClose && d.Opening == d.Length * 10) d.Motion = DoorClosing;
 }

@@ -2,9 +2,7 @@
 
 #include <cstring>
 
-DoorRecord DoorList[MaxDoors + 1] = {};
-ButtonRecord ButtonList[MaxButtons + 1] = {};
-int32_t DoorCount = 0, ButtonCount = 0;
+DoorState Doors = {};
 
 void ClearDoorsAndButtons() {
   std::memset(DoorList, 0, sizeof DoorList);

@@ -47,19 +47,12 @@ std::string DumpMapJson() {
   j += ",\n    \"texts\": [" + Quoted(MapTexts[0]) + ", " + Quoted(MapTexts[1]) + ", " + Quoted(MapTexts[2]) + "]";
   j += ",\n    \"doors\": [";
   for (int i = 1; i <= DoorCount; ++i) {
-    const DoorRecord& d = DoorList[i];
-    j += std::string(i > 1 ? "," : "") + "\n      {\"fullyopen\": " + B(d.FullyOpen) + ", \"opening\": " + N(d.Opening) +
-         ", \"motion\": " + N(d.Motion) + ", \"x\": " + N(d.X) + ", \"y\": " + N(d.Y) + ", \"length\": " + N(d.Length) +
-         ", \"hold\": " + N(d.Hold) + ", \"wait\": " + N(d.Wait) + ", \"opensonapproach\": " + B(d.OpensOnApproach) +
-         ", \"closesbyitself\": " + B(d.ClosesByItself) + "}";
+    j += std::string(i > 1 ? "," : "") + "\n      " + FieldsJson(DoorList[i]);
   }
   j += "]";
   j += ",\n    \"buttons\": [";
   for (int i = 1; i <= ButtonCount; ++i) {
-    const ButtonRecord& b = ButtonList[i];
-    j += std::string(i > 1 ? "," : "") + "\n      {\"x\": " + N(b.X) + ", \"y\": " + N(b.Y) + ", \"kind\": " + N(b.Kind) +
-         ", \"presstimer\": " + N(b.PressTimer) + ", \"mount\": " + N(b.Mount) + ", \"door\": " + N(b.Door) +
-         ", \"canopen\": " + B(b.CanOpen) + ", \"canclose\": " + B(b.CanClose) + "}";
+    j += std::string(i > 1 ? "," : "") + "\n      " + FieldsJson(ButtonList[i]);
   }
   j += "]";
   j += ",\n    \"spawnpoints\": [";

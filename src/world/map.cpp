@@ -26,18 +26,18 @@ void CommitDoor(DoorRecord& d, const MapRecordBytes& r) {
   else length = std::min(length, GridMaxY - d.Y + 1);
   d.Length = static_cast<uint8_t>(length);
   d.Wait = r[3];
-  d.ClosesByItself = (r[4] & 1) == 0;
-  d.OpensOnApproach = (r[4] & 2) == 0;
+  d.ClosesByItself = (r[4] & DoorStays) == 0;
+  d.OpensOnApproach = (r[4] & DoorNoApproach) == 0;
 }
 
 void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
   b = ButtonRecord{};
   b.X = r[0];
   b.Y = r[1];
-  b.CanClose = (r[2] & 1) == 0;
-  b.CanOpen = (r[2] & 2) == 0;
+  b.CanClose = (r[2] & ButtonNoClose) == 0;
+  b.CanOpen = (r[2] & ButtonNoOpen) == 0;
   // Kinds pick a picture row; one past the three rows would show another picture's frame.
-  b.Kind = r[3] >= 1 && r[3] <= 3 ? r[3] : 1;
+  b.Kind = r[3] >= ButtonRed && r[3] <= ButtonCyan ? r[3] : uint8_t{ButtonRed};
   // A button tied to no door that exists stays on the wall and works nothing.
   b.Door = r[4] >= 1 && r[4] <= DoorCount ? r[4] : 0;
   b.Mount = ButtonMount(b.X, b.Y, b.Kind);
@@ -45,9 +45,13 @@ void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
 }  // namespace
 
 uint8_t ButtonMount(int x, int y, int kind) {
-  static const uint8_t ByEdge[16] = {5, 1, 2, 1, 3, 5, 3, 2, 4, 1, 5, 1, 3, 4, 3, 5};
+  // By the solid neighbours: 1 left, 2 above, 4 right, 8 below.
+  static const uint8_t ByEdge[16] = {MountFree,      MountLeftWall, MountCeiling,   MountLeftWall,
+                                     MountRightWall, MountFree,     MountRightWall, MountCeiling,
+                                     MountFloor,     MountLeftWall, MountFree,      MountLeftWall,
+                                     MountRightWall, MountFloor,    MountRightWall, MountFree};
   int e = (Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0);
-  if (kind == 3) return (e & 8) ? 4 : 5;
+  if (kind == ButtonCyan) return (e & 8) ? MountFloor : MountFree;
   return ByEdge[e];
 }
 
@@ -72,11 +76,11 @@ MapFile CurrentMapAsFile() {
   for (int i = 1; i <= DoorCount; ++i) {
     const DoorRecord& d = DoorList[i];
     m.Doors.push_back({d.X, d.Y, d.Length, d.Wait,
-                       static_cast<uint8_t>((d.ClosesByItself ? 0 : 1) | (d.OpensOnApproach ? 0 : 2))});
+                       static_cast<uint8_t>((d.ClosesByItself ? 0 : DoorStays) | (d.OpensOnApproach ? 0 : DoorNoApproach))});
   }
   for (int i = 1; i <= ButtonCount; ++i) {
     const ButtonRecord& b = ButtonList[i];
-    m.Buttons.push_back({b.X, b.Y, static_cast<uint8_t>((b.CanClose ? 0 : 1) | (b.CanOpen ? 0 : 2)), b.Kind, b.Door});
+    m.Buttons.push_back({b.X, b.Y, static_cast<uint8_t>((b.CanClose ? 0 : ButtonNoClose) | (b.CanOpen ? 0 : ButtonNoOpen)), b.Kind, b.Door});
   }
   return m;
 }

@@ -13,11 +13,7 @@
 #include "world/map_objects.h"
 #include "world/powerups.h"
 
-MedPickup MedPickups[PickupListSize + 1] = {};
-WeaponPickup WeaponPickups[PickupListSize + 1] = {};
-ArmourPickup ArmourPickups[PickupListSize + 1] = {};
-AmmoPickup AmmoPickups[PickupListSize + 1] = {};
-int32_t MedPickupCount = 0, WeaponPickupCount = 0, ArmourPickupCount = 0, AmmoPickupCount = 0;
+PickupState Pickups = {};
 
 namespace {
 constexpr const char* ArmourPictures[4] = {"", "gbron", "ybron", "rbron"};
@@ -155,7 +151,7 @@ void RegisterPickup(int32_t code, int col, int row) {
     }
   } else if (code >= 11 && code <= 19) {
     if (WeaponPickup* w = Append(WeaponPickups, WeaponPickupCount)) {
-      w->Weapon = code == 11 ? 0 : code - 10;
+      w->Weapon = code == 11 ? OrbCannon : code - 10;
       w->X = col * 10 - 2;
       w->Y = row * 10;
     }

@@ -5,6 +5,8 @@
 // never be taken.
 #include <cstdint>
 
+#include "core/fields.h"
+
 inline constexpr int PickupListSize = 200, WorkingPickups = 20;
 
 struct MedPickup {
@@ -41,12 +43,51 @@ struct AmmoPickup {
   bool Present;
 };
 
-extern MedPickup MedPickups[PickupListSize + 1];
-extern WeaponPickup WeaponPickups[PickupListSize + 1];
-extern ArmourPickup ArmourPickups[PickupListSize + 1];
-extern AmmoPickup AmmoPickups[PickupListSize + 1];
-// Entries filled by the map, each at most WorkingPickups.
-extern int32_t MedPickupCount, WeaponPickupCount, ArmourPickupCount, AmmoPickupCount;
+template <typename V>
+void Fields(V& v, MedPickup& p) {
+  v("amount", p.Amount), v("cellx", p.CellX), v("celly", p.CellY), v("countdown", p.Countdown);
+  v("x", p.X), v("y", p.Y), v("present", p.Present);
+}
+template <typename V>
+void Fields(V& v, WeaponPickup& p) {
+  v("weapon", p.Weapon), v("countdown", p.Countdown), v("x", p.X), v("y", p.Y), v("present", p.Present);
+  v("cellx", p.CellX), v("celly", p.CellY);
+}
+template <typename V>
+void Fields(V& v, ArmourPickup& p) {
+  v("phase", p.Phase), v("kind", p.Kind), v("countdown", p.Countdown), v("x", p.X), v("y", p.Y);
+  v("present", p.Present), v("cellx", p.CellX), v("celly", p.CellY);
+}
+template <typename V>
+void Fields(V& v, AmmoPickup& p) {
+  v("phase", p.Phase), v("kind", p.Kind), v("cellx", p.CellX), v("celly", p.CellY), v("countdown", p.Countdown);
+  v("x", p.X), v("y", p.Y), v("present", p.Present);
+}
+
+struct PickupState {
+  MedPickup MedPickups[PickupListSize + 1];
+  WeaponPickup WeaponPickups[PickupListSize + 1];
+  ArmourPickup ArmourPickups[PickupListSize + 1];
+  AmmoPickup AmmoPickups[PickupListSize + 1];
+  // Entries filled by the map, each at most WorkingPickups.
+  int32_t MedPickupCount, WeaponPickupCount, ArmourPickupCount, AmmoPickupCount;
+};
+template <typename V>
+void Fields(V& v, PickupState& p) {
+  v("medcount", p.MedPickupCount), v("weaponcount", p.WeaponPickupCount), v("armourcount", p.ArmourPickupCount);
+  v("ammocount", p.AmmoPickupCount), v("med", p.MedPickups), v("weapon", p.WeaponPickups);
+  v("armour", p.ArmourPickups), v("ammo", p.AmmoPickups);
+}
+extern PickupState Pickups;
+
+inline MedPickup (&MedPickups)[PickupListSize + 1] = Pickups.MedPickups;
+inline WeaponPickup (&WeaponPickups)[PickupListSize + 1] = Pickups.WeaponPickups;
+inline ArmourPickup (&ArmourPickups)[PickupListSize + 1] = Pickups.ArmourPickups;
+inline AmmoPickup (&AmmoPickups)[PickupListSize + 1] = Pickups.AmmoPickups;
+inline int32_t& MedPickupCount = Pickups.MedPickupCount;
+inline int32_t& WeaponPickupCount = Pickups.WeaponPickupCount;
+inline int32_t& ArmourPickupCount = Pickups.ArmourPickupCount;
+inline int32_t& AmmoPickupCount = Pickups.AmmoPickupCount;
 
 // All four lists empty.
 void ClearPickupLists();

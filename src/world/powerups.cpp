@@ -9,8 +9,7 @@
 #include "core/random.h"
 #include "core/state.h"
 
-PowerUp Quad = {}, God = {};
-AuraParticle QuadAura[AuraParticles] = {}, GodAura[AuraParticles] = {};
+PowerUpState PowerUps = {};
 
 namespace {
 // The orb swells over frames 1..8 and shrinks back; entry 0 is the picture before the first step.
@@ -105,11 +104,7 @@ void DrawAura(const AuraParticle* aura, bool quad) {
 }
 }  // namespace
 
-void ClearPowerUps() {
-  Quad = God = PowerUp{};
-  for (AuraParticle& a : QuadAura) a = AuraParticle{};
-  for (AuraParticle& a : GodAura) a = AuraParticle{};
-}
+void ClearPowerUps() { PowerUps = PowerUpState{}; }
 
 void PlacePowerUp(PowerUp& p, int col, int row) {
   p.X = col * 10 + 5;

@@ -1,0 +1,129 @@
+// The field lists of the match state: every byte of every record is listed, and every simulated
+// field reaches the state hash.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "actors/heads.h"
+#include "actors/slots.h"
+#include "actors/weapons.h"
+#include "core/fighter_input.h"
+#include "core/random.h"
+#include "core/vocabulary.h"
+#include "effects/particles.h"
+#include "effects/projectiles.h"
+#include "replay/sim_state.h"
+#include "rules/control_points.h"
+#include "rules/flags.h"
+#include "world/doors.h"
+#include "world/pickups.h"
+#include "world/powerups.h"
+#include "world/spawn_points.h"
+
+namespace {
+struct Listed {
+  const char* Name;
+  size_t Size, Align;
+  std::function<std::vector<fields::FieldRef>(void*)> Leaves;
+  void* Sample;
+};
+
+template <typename T>
+Listed Of(const char* name, T& sample) {
+  return {name, sizeof(T), alignof(T),
+          [](void* p) {
+            std::vector<fields::FieldRef> out;
+            CollectFields<true>(out, nullptr, *static_cast<T*>(p));
+            return out;
+          },
+          &sample};
+}
+
+// The first byte of `r` that no listed field covers, where it is more than padding could be;
+// -1 when the list covers the record.
+long FirstUnlistedByte(const Listed& r) {
+  std::vector<fields::FieldRef> leaves = r.Leaves(r.Sample);
+  struct Span {
+    size_t Start, Size;
+    std::string Record;  // the path of the record the field sits in
+    bool operator<(const Span& o) const { return Start < o.Start; }
+  };
+  std::vector<Span> spans;
+  for (const fields::FieldRef& f : leaves) {
+    const size_t dot = f.Path.rfind('.');
+    spans.push_back({static_cast<size_t>(static_cast<uint8_t*>(f.Address) - static_cast<uint8_t*>(r.Sample)), f.Size,
+                     dot == std::string::npos ? std::string() : f.Path.substr(0, dot)});
+  }
+  std::sort(spans.begin(), spans.end());
+  size_t at = 0;
+  std::string record;
+  for (const Span& s : spans) {
+    // A gap is padding only if it is shorter than the alignment of what comes after it: the
+    // field, or a record of its own that starts there, aligned to at most 8.
+    const size_t align = s.Record != record && s.Start % 8 == 0 ? 8 : std::min(s.Size, size_t{8});
+    if (s.Start > at && s.Start - at >= align) return static_cast<long>(at);
+    at = std::max(at, s.Start + s.Size);
+    record = s.Record;
+  }
+  return r.Size - at >= r.Align ? static_cast<long>(at) : -1;
+}
+}  // namespace
+
+TEST(SimState, EveryRecordListsEveryField) {
+  const Listed records[] = {
+      Of("MatchState", Match),        Of("PlayerSlot", Slots[1]),      Of("BotWork", Slots[1].BotState),
+      Of("Bullet", Bullets[1]),       Of("Bolt", Bolts[1]),            Of("Orb", Orbs[1]),
+      Of("Rocket", Rockets[1]),       Of("Grenade", Grenades[1]),      Of("BloodDrop", Blood[1]),
+      Of("Gib", Gibs[1]),             Of("PelletRecord", Pellets[1]),  Of("BulletRecord", BulletMarks[1]),
+      Of("Casing", Casings[1]),       Of("MedPickup", MedPickups[1]),  Of("WeaponPickup", WeaponPickups[1]),
+      Of("ArmourPickup", ArmourPickups[1]), Of("AmmoPickup", AmmoPickups[1]), Of("PowerUp", Quad),
+      Of("AuraParticle", QuadAura[0]), Of("DoorRecord", DoorList[1]),  Of("ButtonRecord", ButtonList[1]),
+      Of("FlagRecord", Flags[1]),     Of("ControlPoint", ControlPoints[1]), Of("Head", Heads[1]),
+      Of("SpawnPoint", SpawnPoints[1]),
+  };
+  for (const Listed& r : records) EXPECT_EQ(FirstUnlistedByte(r), -1) << r.Name << " has a field its list leaves out";
+}
+
+// A started match with one record of every pool in use, so that the pools' fields are hashed.
+TEST(SimState, EverySimulatedFieldMovesTheHash) {
+  ClearSimulatedState();
+  Match.GameType = GameCaptureTheFlag;
+  for (int i = 1; i <= 3; ++i) Slots[i].Alive = true, Slots[i].Health = 100 - i;
+  Bullets[1].Active = Bolts[1].Active = Orbs[1].Active = 1;
+  Rockets[1].Flying = Grenades[1].Flying = 1;
+  Blood[1].Active = Gibs[1].Active = Casings[1].Active = true;
+  Pellets[1].Timer = 1;
+  const std::vector<fields::FieldRef> refs = SimulatedFields();
+  ASSERT_GT(refs.size(), 10000u);
+  const uint64_t base = SimHash();
+  std::vector<std::string> unhashed;
+  for (const fields::FieldRef& f : refs) {
+    auto* b = static_cast<uint8_t*>(f.Address);
+    const uint8_t old = b[0];
+    b[0] = f.IsBool ? !old : old ^ 1;
+    if (SimHash() == base) unhashed.push_back(f.Path);
+    b[0] = old;
+  }
+  EXPECT_EQ(unhashed, std::vector<std::string>{});
+  EXPECT_EQ(SimHash(), base);
+  // The generator moves with every draw, so a draw too many shows.
+  Random(10);
+  EXPECT_NE(SimHash(), base);
+}
+
+// Inputs, what one machine sees and a computer player's plans decide nothing by themselves.
+TEST(SimState, WhatIsNotSimulatedLeavesTheHashAlone) {
+  ClearSimulatedState();
+  const uint64_t base = SimHash();
+  FighterInputs[2].SpawnRequest = 3;
+  Slots[2].TraceVisible = true;
+  Slots[2].BotState.GoalX = 50;
+  Bullets[1].Visible = 1;
+  Flags[1].Particles[4].Brightness = 9;
+  InputRandom(5);
+  EXPECT_EQ(SimHash(), base);
+}
