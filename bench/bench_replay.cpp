@@ -9,6 +9,7 @@
 #include "actors/slots.h"
 #include "assets/catalogue.h"
 #include "core/components.h"
+#include "core/fighter_input.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -70,7 +71,7 @@ TForm1& RecordedMatch() {
       MouseRight = (s >> 7 & 63) == 0;
       MouseY = static_cast<int32_t>(s >> 12 & 511) % 480;
       for (int i = 2; i <= 4; ++i) {
-        for (int b = ControlRight; b <= ControlFire; ++b) Controls[i][b] = (s >> (i * 4 + b) & 3) == 0;
+        for (int b = ControlRight; b <= ControlFire; ++b) FighterInputs[i].Buttons[b] = (s >> (i * 4 + b) & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(s >> (i + 9) & 127);
       }
       f.TimerTimer();

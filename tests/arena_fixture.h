@@ -11,6 +11,7 @@
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/components.h"
+#include "core/fighter_input.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "game_fixture.h"

@@ -5,10 +5,13 @@
 #include <set>
 #include <vector>
 
-#include "arena_fixture.h"
+#include "actors/control_step.h"
 #include "actors/movement.h"
 #include "actors/weapon_tables.h"
+#include "arena_fixture.h"
 #include "bots/bots.h"
+#include "bots/navigation.h"
+#include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -19,13 +22,11 @@
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
 #include "world/map_list.h"
-#include "bots/navigation.h"
 #include "world/pickups.h"
 
 namespace {
 void ClearBotButtons(int slot) {
-  for (bool& b : Controls[slot]) b = false;
-  BotAction[slot] = ActionNone;
+  ReleaseInput(FighterInputs[slot]);
 }
 }  // namespace
 
@@ -103,14 +104,15 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
       PlayerSlot& e = Fighter(3, c.enemyX, 401);
       if (c.team) e.Team = s.Team;
       BotCombat(2);
-      if (Controls[2][ControlFire]) {
+      if (FighterInputs[2].Buttons[ControlFire]) {
         ++shots;
         // Level ground: the aim is level, raised only by the error of the lower levels.
+        const int32_t aim = FighterInputs[2].Aim;
         if (c.skill == 5) {
-          EXPECT_EQ(s.Aim, 64);
+          EXPECT_EQ(aim, 64);
         }
-        EXPECT_GE(s.Aim, 64);
-        EXPECT_LE(s.Aim, 64 + 2 * (5 - c.skill));
+        EXPECT_GE(aim, 64);
+        EXPECT_LE(aim, 64 + 2 * (5 - c.skill));
       }
     }
     EXPECT_GE(shots, c.minShots) << "skill " << c.skill << " weapon " << c.weapon << " enemy at " << c.enemyX;
@@ -129,8 +131,8 @@ TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
   EXPECT_EQ(s.Facing, -1);
   EXPECT_EQ(s.BotState.PauseTimer, 4);
   // 45 degrees up: a quarter of the half turn above level.
-  EXPECT_EQ(s.Aim, 32);
-  EXPECT_TRUE(Controls[2][ControlFire]);
+  EXPECT_EQ(FighterInputs[2].Aim, 32);
+  EXPECT_TRUE(FighterInputs[2].Buttons[ControlFire]);
   for (double t : {-50.0, -3.0, -1.0, -0.2, 0.0, 0.3, 1.0, 7.0, 400.0})
     EXPECT_NEAR(AtanSteps(t, 1), std::atan(t) * 128 / 3.141592653589793, 1e-9) << t;
 }
@@ -169,11 +171,11 @@ TEST_F(BotTest, WalksToTheTakeOffCellAndJumpsOntoTheLedgeItAimedFor) {
   int jumps = 0;
   for (int f = 0; f < 400 && !(PlatformAt(s.X, s.Y) == ledge && !s.InAir); ++f) {
     RunBot(2);
-    if (BotAction[2] != ActionNone) {
+    if (FighterInputs[2].Action != ActionNone) {
       ++jumps;
       int32_t action = 0, column = 0;
       ASSERT_TRUE(NextJump(Round(s.X), floor, ledge, action, column));
-      EXPECT_EQ(BotAction[2], action);
+      EXPECT_EQ(FighterInputs[2].Action, action);
       EXPECT_EQ(s.X, 10 * column + 5) << "it takes off from the cell the jump was simulated from";
     }
     ControlStep();

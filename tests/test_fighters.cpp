@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/control_step.h"
 #include "actors/damage.h"
 #include "actors/fighter_draw.h"
 #include "actors/movement.h"
@@ -13,6 +14,7 @@
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/components.h"
+#include "core/fighter_input.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
@@ -40,8 +42,7 @@ void FreshMatch() {
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Team = static_cast<uint8_t>(i);
     SlotKind[i] = SlotEmpty;
-    for (bool& b : Controls[i]) b = false;
-    BotAction[i] = ActionNone;
+    FighterInputs[i] = FighterInput{};
   }
   ClearMapGrid();
   GameType = GameDeathMatch;
@@ -120,9 +121,9 @@ TEST(Movement, AJumpTakesOffRollsLandsAndStands) {
   FreshMatch();
   Grid(20, {Floor});
   PlayerSlot& s = Fighter(1, 100, 201);
-  Controls[1][ControlJump] = true;
+  FighterInputs[1].Buttons[ControlJump] = true;
   ControlStep();
-  Controls[1][ControlJump] = false;
+  FighterInputs[1].Buttons[ControlJump] = false;
   std::vector<int> poses;
   for (int t = 1; t <= 80; ++t) {
     FrameCounter = t;
@@ -170,10 +171,10 @@ TEST(Controls, ButtonsTurnIntoActionsInOrder) {
     FreshMatch();
     Grid(20, {Floor});
     PlayerSlot& s = Fighter(1, 100, 201);
-    Controls[1][ControlRight] = c.right;
-    Controls[1][ControlJump] = c.jump;
-    Controls[1][ControlLeft] = c.left;
-    BotAction[1] = c.bot;
+    FighterInputs[1].Buttons[ControlRight] = c.right;
+    FighterInputs[1].Buttons[ControlJump] = c.jump;
+    FighterInputs[1].Buttons[ControlLeft] = c.left;
+    FighterInputs[1].Action = c.bot;
     ControlStep();
     EXPECT_DOUBLE_EQ(s.X, c.ex) << c.what;
     EXPECT_DOUBLE_EQ(s.VX, c.evx) << c.what;
@@ -194,15 +195,15 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndOnlyInALocalMatch) {
     PlayerSlot& s = Slots[2];
     s.X = 50;
     s.Facing = 1;
-    Controls[2][ControlRight] = Controls[2][ControlJump] = Controls[2][ControlFire] = true;
+    FighterInputs[2].Buttons[ControlRight] = FighterInputs[2].Buttons[ControlJump] = FighterInputs[2].Buttons[ControlFire] = true;
     ControlStep();
     EXPECT_DOUBLE_EQ(s.X, 50);
     EXPECT_EQ(s.Pose, PoseStanding);
     if (c.asks) {
-      EXPECT_GE(s.SpawnRequest, 1);
-      EXPECT_LE(s.SpawnRequest, SpawnPointCount);
+      EXPECT_GE(FighterInputs[2].SpawnRequest, 1);
+      EXPECT_LE(FighterInputs[2].SpawnRequest, SpawnPointCount);
     } else {
-      EXPECT_EQ(s.SpawnRequest, 0) << c.network << c.playback;
+      EXPECT_EQ(FighterInputs[2].SpawnRequest, 0) << c.network << c.playback;
     }
   }
 }
@@ -220,7 +221,8 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
     Slots[1].Aim = c.startAim;
     MouseY = c.mouseY;
     SampleKeyboardPlayer(1, set);
-    EXPECT_EQ(Slots[1].Aim, c.aim) << c.mouseY;
+    EXPECT_EQ(FighterInputs[1].Aim, c.aim) << c.mouseY;
+    EXPECT_EQ(Slots[1].Aim, c.startAim) << "the fighter turns only when the frame takes the aim";
   }
   MouseY = 479;
   SampleNetworkControls();
@@ -229,10 +231,10 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   MouseLeft = false;
   MouseRight = true;
   SampleKeyboardPlayer(1, set);
-  EXPECT_TRUE(Controls[1][ControlNextWeapon]);
+  EXPECT_TRUE(FighterInputs[1].Buttons[ControlNextWeapon]);
   EXPECT_FALSE(MouseRight);
   SampleKeyboardPlayer(1, set);
-  EXPECT_FALSE(Controls[1][ControlNextWeapon]) << "a held right button selects one weapon";
+  EXPECT_FALSE(FighterInputs[1].Buttons[ControlNextWeapon]) << "a held right button selects one weapon";
   MouseRight = true;
   SampleNetworkControls();
   SampleNetworkControls();
@@ -247,23 +249,23 @@ TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
   Slots[2].Aim = 2;
   KeyDown[KeyOf('Q')] = true;
   SampleKeyboardPlayer(2, set);
-  EXPECT_EQ(Slots[2].Aim, 0);
+  EXPECT_EQ(FighterInputs[2].Aim, 0);
   KeyDown[KeyOf('Q')] = false;
   KeyDown[KeyOf('Z')] = true;
   Slots[2].Aim = 125;
   SampleKeyboardPlayer(2, set);
-  EXPECT_EQ(Slots[2].Aim, 127);
+  EXPECT_EQ(FighterInputs[2].Aim, 127);
   KeyDown[VkShift] = KeyDown[VkRight] = KeyDown[VkCtrl] = true;
   SampleKeyboardPlayer(2, set);
-  EXPECT_TRUE(Controls[2][ControlNextWeapon] && Controls[2][ControlRight] && Controls[2][ControlFire]);
+  EXPECT_TRUE(FighterInputs[2].Buttons[ControlNextWeapon] && FighterInputs[2].Buttons[ControlRight] && FighterInputs[2].Buttons[ControlFire]);
   EXPECT_FALSE(KeyDown[VkShift]) << "holding next weapon switches once";
   SampleKeyboardPlayer(2, set);
-  EXPECT_FALSE(Controls[2][ControlNextWeapon]);
+  EXPECT_FALSE(FighterInputs[2].Buttons[ControlNextWeapon]);
   // An unbound key is never down, even if code 0 were marked.
   KeyDown[VkNone] = true;
   KeyBindingSet unbound{};
   SampleKeyboardPlayer(2, unbound);
-  for (int b = 1; b <= ControlButtons; ++b) EXPECT_FALSE(Controls[2][b]) << b;
+  for (int b = 1; b <= ControlButtons; ++b) EXPECT_FALSE(FighterInputs[2].Buttons[b]) << b;
   for (bool& k : KeyDown) k = false;
 }
 
@@ -388,17 +390,17 @@ TEST(Slots, RankingListsTiesInSlotOrderAndEveryNegative) {
 TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
   for (int point : {0, 4, 255, -3}) {
     FreshMatch();
-    Slots[1].SpawnRequest = point;
+    FighterInputs[1].SpawnRequest = point;
     EXPECT_FALSE(Respawn(1, point));
     EXPECT_FALSE(Slots[1].Alive) << point;
-    EXPECT_EQ(Slots[1].SpawnRequest, 0) << "a bad request is dropped, the fighter asks again";
+    EXPECT_EQ(FighterInputs[1].SpawnRequest, 0) << "a bad request is dropped, the fighter asks again";
   }
   FreshMatch();
-  Slots[1].SpawnRequest = 255;  // a replay's byte
+  FighterInputs[1].SpawnRequest = 255;  // a replay's byte
   RespawnPass();
   EXPECT_FALSE(Slots[1].Alive);
   FreshMatch();
-  Slots[1].SpawnRequest = 2;
+  FighterInputs[1].SpawnRequest = 2;
   Slots[1].Aim = 10;
   RespawnPass();
   const PlayerSlot& s = Slots[1];
@@ -430,8 +432,8 @@ TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   ArenaWeapons[6] = 1;  // weapon 7
   ArenaWeapons[9] = 1;  // weapon 0
   Fighter(1, 100, 201);
-  Slots[2].SpawnRequest = 1;
-  Slots[3].SpawnRequest = 2;
+  FighterInputs[2].SpawnRequest = 1;
+  FighterInputs[3].SpawnRequest = 2;
   FrameCounter = 99;
   RespawnPass();
   EXPECT_TRUE(Slots[1].Alive);
@@ -440,7 +442,7 @@ TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   RespawnPass();
   EXPECT_FALSE(Slots[1].Alive) << "the last fighter standing is cleared at a multiple of 100";
   EXPECT_FALSE(Slots[2].Alive) << "slot 1 has not asked yet";
-  Slots[1].SpawnRequest = 3;
+  FighterInputs[1].SpawnRequest = 3;
   FrameCounter = 101;
   RespawnPass();
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Slots[i].Alive) << i;
@@ -462,13 +464,13 @@ TEST(Slots, MatchResetClearsFightersAndColoursByTeam) {
     HumanCount = c.humans;
     for (int i = 1; i <= MaxSlots; ++i) Slots[i].Team = c.lastTeam == 10 ? i : 1 + (i % 2 == 0);
     Slots[4] = Fighter(4, 10, 10);
-    Slots[4].SpawnRequest = 3;
+    FighterInputs[4].SpawnRequest = 3;
     Slots[4].Frags = 9;
     ResetSlotsForMatch();
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Slots[i].Colour, c.colours[i - 1]) << int(c.lastTeam) << " slot " << i;
     const PlayerSlot& s = Slots[4];
     EXPECT_FALSE(s.Alive);
-    EXPECT_EQ(s.SpawnRequest, 0) << "a request of the last match does not carry over";
+    EXPECT_EQ(FighterInputs[4].SpawnRequest, 0) << "a request of the last match does not carry over";
     EXPECT_EQ(s.Frags, 0);
     EXPECT_EQ(s.Aim, 45);
     EXPECT_EQ(s.Frame, 1);

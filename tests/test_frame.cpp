@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
@@ -225,25 +226,25 @@ TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
   MenuAction(MenuStartDeathMatch);
   KeyDown[KeyOf('D')] = MouseLeft = MouseRight = true;  // the human holds right, fire and next weapon
   Tick();
-  EXPECT_TRUE(Controls[1][ControlRight] && Controls[1][ControlFire]) << "a human's buttons are the sampler's";
-  EXPECT_FALSE(Controls[1][ControlNextWeapon]) << "next weapon acts once";
+  EXPECT_TRUE(FighterInputs[1].Buttons[ControlRight] && FighterInputs[1].Buttons[ControlFire]) << "a human's buttons are the sampler's";
+  EXPECT_FALSE(FighterInputs[1].Buttons[ControlNextWeapon]) << "next weapon acts once";
   // The computer's own choice of this frame aside, the release at the frame's end:
-  for (int b = 1; b <= 5; ++b) Controls[2][b] = true;
-  BotAction[2] = ActionBotJump;
+  for (int b = 1; b <= 5; ++b) FighterInputs[2].Buttons[b] = true;
+  FighterInputs[2].Action = ActionBotJump;
   EndOfFrameRelease();
-  EXPECT_TRUE(Controls[2][ControlFire]) << "a computer keeps firing until it lets go";
-  EXPECT_FALSE(Controls[2][ControlRight] || Controls[2][ControlJump] || Controls[2][ControlLeft] || Controls[2][ControlNextWeapon]);
-  EXPECT_EQ(BotAction[2], ActionNone);
+  EXPECT_TRUE(FighterInputs[2].Buttons[ControlFire]) << "a computer keeps firing until it lets go";
+  EXPECT_FALSE(FighterInputs[2].Buttons[ControlRight] || FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Buttons[ControlLeft] || FighterInputs[2].Buttons[ControlNextWeapon]);
+  EXPECT_EQ(FighterInputs[2].Action, ActionNone);
 }
 
 TEST_F(GameTest, MatchOverReleasesEverything) {
   MenuAction(MenuStartDeathMatch);
   MatchOver = true;
-  Controls[1][ControlFire] = true;
-  BotAction[1] = ActionJumpLeft;
+  FighterInputs[1].Buttons[ControlFire] = true;
+  FighterInputs[1].Action = ActionJumpLeft;
   Tick();
-  EXPECT_FALSE(Controls[1][ControlFire]);
-  EXPECT_EQ(BotAction[1], ActionNone);
+  EXPECT_FALSE(FighterInputs[1].Buttons[ControlFire]);
+  EXPECT_EQ(FighterInputs[1].Action, ActionNone);
   EXPECT_EQ(PanelPos, 20);
   EXPECT_EQ(PanelHold, 149) << "held for 150 frames counting this one";
 }

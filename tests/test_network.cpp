@@ -11,16 +11,17 @@
 
 #include "actors/slots.h"
 #include "core/controls.h"
+#include "core/fighter_input.h"
+#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/session.h"
 #include "shell/menu_action.h"
 #include "shell/network.h"
-#include "core/replay_files.h"
-#include "platform/files.h"
 #include "world/map_format.h"
 #include "world/spawn_points.h"
 
@@ -310,7 +311,7 @@ TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
   int lastFrame = 0;
   auto tick = [&] {
     Tick();
-    if (FrameCounter != lastFrame && FrameCounter % 4 == 1) applied.push_back({PackControls(Controls[2]), Slots[2].Aim});
+    if (FrameCounter != lastFrame && FrameCounter % 4 == 1) applied.push_back({PackControls(FighterInputs[2].Buttons), Slots[2].Aim});
     lastFrame = FrameCounter;
   };
   ClientSends(0, 10);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/replay_files.h"
 #include "core/vocabulary.h"
@@ -142,7 +143,7 @@ class ReplayTest : public GameTest {
       for (int i = 2; i <= MaxSlots; ++i) {
         if (SlotKind[i] != SlotComputer) continue;
         uint32_t c = script.Next();
-        for (int b = ControlRight; b <= ControlFire; ++b) Controls[i][b] = (c >> b & 3) == 0;
+        for (int b = ControlRight; b <= ControlFire; ++b) FighterInputs[i].Buttons[b] = (c >> b & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
       }
       Tick();
@@ -350,6 +351,36 @@ TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {
   EXPECT_EQ(c.Frames, 120) << "playback goes on after a difference";
 }
 
+// The local players and the computer players fill their input records in phase 6a; each
+// fighter must turn to the aim it asked for in that same frame, or the recording would carry
+// aims the match never had.
+TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
+  StartLocal(2, 4);
+  Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
+  Twoplayers2 = KeyBindingSet{{VkNone, VkNone, VkNone, VkNone, KeyOf('U'), KeyOf('O'), KeyOf('K'), VkNone}, false};
+  Script script{7};
+  int turned[3] = {};
+  for (int f = 0; f < 600; ++f) {
+    const uint32_t r = script.Next();
+    MouseLeft = KeyDown[KeyOf('K')] = (r & 7) == 0;
+    MouseY = static_cast<int32_t>(r >> 4 & 511) % 480;
+    KeyDown[KeyOf('U')] = (r >> 13 & 3) == 1;
+    KeyDown[KeyOf('O')] = (r >> 13 & 3) == 2;
+    bool aliveBefore[MaxSlots + 1];
+    int32_t aimBefore[MaxSlots + 1];
+    for (int i = 1; i <= MaxSlots; ++i) aliveBefore[i] = Slots[i].Alive, aimBefore[i] = Slots[i].Aim;
+    Tick();
+    for (int i = 1; i <= 6; ++i) {
+      if (!aliveBefore[i] || !Slots[i].Alive) continue;  // a respawn sets its own aim
+      EXPECT_EQ(Slots[i].Aim, FighterInputs[i].Aim) << "slot " << i << " frame " << f;
+      if (Slots[i].Aim != aimBefore[i]) ++turned[SlotKind[i]];
+    }
+  }
+  MouseLeft = KeyDown[KeyOf('K')] = KeyDown[KeyOf('U')] = KeyDown[KeyOf('O')] = false;
+  EXPECT_GT(turned[SlotHuman], 0);
+  EXPECT_GT(turned[SlotComputer], 0);
+}
+
 TEST_F(ReplayTest, RespawnHappensAtTheRecordedFrameAndPoint) {
   StartLocal(1, 0);
   Tick(5);
@@ -357,7 +388,7 @@ TEST_F(ReplayTest, RespawnHappensAtTheRecordedFrameAndPoint) {
   MouseLeft = true;
   Tick();  // frame 6: the dead fighter's fire asks for a point
   MouseLeft = false;
-  const int32_t asked = Slots[1].SpawnRequest;
+  const int32_t asked = FighterInputs[1].SpawnRequest;
   ASSERT_GE(asked, 1);
   ASSERT_LE(asked, SpawnPointCount);
   EXPECT_FALSE(Slots[1].Alive);
@@ -399,8 +430,8 @@ TEST_F(ReplayTest, EndOfFileReleasesEveryoneAndHoldsThePanelOpen) {
     EXPECT_EQ(Replay.Frames, 39 + (cut ? 0 : 1));
     EXPECT_EQ(PanelPos, 20);
     for (int i = 1; i <= MaxSlots; ++i) {
-      EXPECT_EQ(BotAction[i], ActionNone);
-      for (int b = 1; b <= 5; ++b) EXPECT_FALSE(Controls[i][b]) << i << "," << b << " cut " << cut;
+      EXPECT_EQ(FighterInputs[i].Action, ActionNone);
+      for (int b = 1; b <= 5; ++b) EXPECT_FALSE(FighterInputs[i].Buttons[b]) << i << "," << b << " cut " << cut;
     }
     EXPECT_TRUE(PlayingBack()) << "the match goes on until Escape";
   }

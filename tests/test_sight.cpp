@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arena_fixture.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 
@@ -200,7 +201,7 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       f.Weapon = s == 2 ? SpinningGun : s == 3 ? MachineGun : Shotgun;
       f.Charge = 30;
       f.Ammo[AmmoRounds] = 50;
-      Controls[s][ControlFire] = true;
+      FighterInputs[s].Buttons[ControlFire] = true;
       Pellets[s].Timer = 10;
       Pellets[s].Count = 10;
       BulletMarks[s].Timer = 3;
@@ -213,7 +214,7 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       DrawTraces();
     }
     after[all] = RandState();
-    for (int s = 2; s <= 4; ++s) Controls[s][ControlFire] = false;
+    for (int s = 2; s <= 4; ++s) FighterInputs[s].Buttons[ControlFire] = false;
   }
   EXPECT_EQ(after[0], after[1]);
 }

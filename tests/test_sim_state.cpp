@@ -11,6 +11,7 @@
 #include "actors/heads.h"
 #include "actors/slots.h"
 #include "actors/weapons.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "effects/particles.h"
@@ -46,15 +47,27 @@ Listed Of(const char* name, T& sample) {
 // -1 when the list covers the record.
 long FirstUnlistedByte(const Listed& r) {
   std::vector<fields::FieldRef> leaves = r.Leaves(r.Sample);
-  std::vector<std::pair<size_t, size_t>> spans;
-  for (const fields::FieldRef& f : leaves)
-    spans.push_back({static_cast<size_t>(static_cast<uint8_t*>(f.Address) - static_cast<uint8_t*>(r.Sample)), f.Size});
+  struct Span {
+    size_t Start, Size;
+    std::string Record;  // the path of the record the field sits in
+    bool operator<(const Span& o) const { return Start < o.Start; }
+  };
+  std::vector<Span> spans;
+  for (const fields::FieldRef& f : leaves) {
+    const size_t dot = f.Path.rfind('.');
+    spans.push_back({static_cast<size_t>(static_cast<uint8_t*>(f.Address) - static_cast<uint8_t*>(r.Sample)), f.Size,
+                     dot == std::string::npos ? std::string() : f.Path.substr(0, dot)});
+  }
   std::sort(spans.begin(), spans.end());
   size_t at = 0;
-  for (const auto& [start, size] : spans) {
-    // A gap is padding only if it is shorter than the alignment of the field after it.
-    if (start > at && start - at >= std::min(size, size_t{8})) return static_cast<long>(at);
-    at = std::max(at, start + size);
+  std::string record;
+  for (const Span& s : spans) {
+    // A gap is padding only if it is shorter than the alignment of what comes after it: the
+    // field, or a record of its own that starts there, aligned to at most 8.
+    const size_t align = s.Record != record && s.Start % 8 == 0 ? 8 : std::min(s.Size, size_t{8});
+    if (s.Start > at && s.Start - at >= align) return static_cast<long>(at);
+    at = std::max(at, s.Start + s.Size);
+    record = s.Record;
   }
   return r.Size - at >= r.Align ? static_cast<long>(at) : -1;
 }
@@ -106,7 +119,7 @@ TEST(SimState, EverySimulatedFieldMovesTheHash) {
 TEST(SimState, WhatIsNotSimulatedLeavesTheHashAlone) {
   ClearSimulatedState();
   const uint64_t base = SimHash();
-  Slots[2].SpawnRequest = 3;
+  FighterInputs[2].SpawnRequest = 3;
   Slots[2].TraceVisible = true;
   Slots[2].BotState.GoalX = 50;
   Bullets[1].Visible = 1;

@@ -1,6 +1,8 @@
+#include "actors/control_step.h"
 #include "actors/weapon_actions.h"
 #include "actors/weapon_tables.h"
 #include "arena_fixture.h"
+#include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -9,9 +11,9 @@
 namespace {
 // The weapon steps of one frame in their phase order; fire held for the slots given.
 void WeaponFrame(std::initializer_list<int> holding) {
-  for (int i = 1; i <= MaxSlots; ++i) Controls[i][ControlFire] = false;
+  for (int i = 1; i <= MaxSlots; ++i) FighterInputs[i].Buttons[ControlFire] = false;
   for (int s : holding) {
-    Controls[s][ControlFire] = true;
+    FighterInputs[s].Buttons[ControlFire] = true;
     if (Slots[s].Alive) FireWeapon(s);
   }
   WeaponSoundsAndDelays();
@@ -208,7 +210,7 @@ TEST_F(ArenaTest, WhatTheViewerSeesNeverChangesTheRandomNumbers) {
 
 TEST_F(ArenaTest, TheFireButtonOfALivingFighterShoots) {
   Fighter(1, 300, 200);
-  Controls[1][ControlFire] = true;
+  FighterInputs[1].Buttons[ControlFire] = true;
   ControlStep();
   EXPECT_TRUE(Bolts[1].Active);
   EXPECT_EQ(Slots[1].FireDelay, 23);

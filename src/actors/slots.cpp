@@ -6,6 +6,7 @@
 #include "actors/death_effects.h"
 #include "actors/movement.h"
 #include "actors/weapon_tables.h"
+#include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -34,7 +35,7 @@ void ResetSlotsForMatch() {
     PlayerSlot& s = Slots[i];
     // A request left over from the last match would bring a fighter, even of an empty slot, into
     // this one at a point of the old map.
-    s.SpawnRequest = 0;
+    FighterInputs[i].SpawnRequest = 0;
     s.Heads = 0;
     s.TraceVisible = false;
     s.HitTimer = s.HitBy = 0;
@@ -59,7 +60,7 @@ void ResetSlotsForMatch() {
 
 bool Respawn(int slot, int32_t point) {
   PlayerSlot& s = Slots[slot];
-  s.SpawnRequest = 0;
+  FighterInputs[slot].SpawnRequest = 0;
   if (point < 1 || point > SpawnPointCount || point > MaxSpawnPoints) return false;
   s.Heads = 0;
   for (auto& m : s.MarkerTrail) m[0] = -100;
@@ -100,12 +101,12 @@ bool Respawn(int slot, int32_t point) {
 void RequestSpawn(int slot) {
   if (OverNetwork() || PlayingBack()) return;
   // An input, recorded and replayed: drawn apart from the simulation's numbers.
-  Slots[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
+  FighterInputs[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
 }
 
 void GrantSpawnRequests() {
   for (int i = 1; i <= MaxSlots; ++i)
-    if (Slots[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, Slots[i].SpawnRequest);
+    if (FighterInputs[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, FighterInputs[i].SpawnRequest);
 }
 
 void GrantNetworkSpawns() {

@@ -19,7 +19,6 @@ struct BotWork {
 };
 
 struct PlayerSlot {
-  int32_t SpawnRequest;  // 1-based spawn point asked for by a dead fighter; 0 none
   int32_t Skill;
   int32_t Heads;
   bool TraceVisible;
@@ -58,9 +57,9 @@ void Fields(V& v, BotWork& b) {
   v("pausetimer", b.PauseTimer), v("path", b.Path), v("goalkind", b.GoalKind), v("goalindex", b.GoalIndex);
   v("pathlength", b.PathLength), v("following", b.Following), v("goalx", b.GoalX), v("goaly", b.GoalY);
 }
-// The spawn request is the fighter's input of the frame, the trace view flag a picture, and the
-// working fields a computer player's own mind, which draws on InputRandom and reaches the match
-// only through the recorded inputs: none of them is simulated.
+// The trace view flag is a picture, and the working fields a computer player's own mind, which
+// draws on InputRandom and reaches the match only through the recorded inputs: neither is
+// simulated. The spawn request is the fighter's input (core/fighter_input.h).
 template <typename V>
 void Fields(V& v, PlayerSlot& s) {
   v("skill", s.Skill), v("heads", s.Heads), v("colour", s.Colour), v("hittimer", s.HitTimer);
@@ -71,7 +70,6 @@ void Fields(V& v, PlayerSlot& s) {
   v("health", s.Health), v("traceendx", s.TraceEndX), v("traceendy", s.TraceEndY);
   v("tracestartx", s.TraceStartX), v("tracestarty", s.TraceStartY), v("firedelay", s.FireDelay);
   v("aim", s.Aim), v("facing", s.Facing), v("pose", s.Pose), v("frame", s.Frame);
-  v.Input("spawnrequest", s.SpawnRequest);
   v.Drawn("tracevisible", s.TraceVisible);
   v.Plan("bot", s.BotState);
 }

@@ -3,6 +3,7 @@
 #include "actors/slots.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
+#include "core/fighter_input.h"
 #include "core/vocabulary.h"
 
 void FireAction(int slot) {
@@ -24,5 +25,6 @@ void NextWeaponAction(int slot) {
       break;
     }
   }
-  if (slot >= 1 && slot <= MaxSlots) Controls[slot][ControlNextWeapon] = false;
+  // The press is used up: a held button selects one weapon.
+  if (slot >= 1 && slot <= MaxSlots) FighterInputs[slot].Buttons[ControlNextWeapon] = false;
 }

@@ -7,6 +7,7 @@
 #include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
+#include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -17,7 +18,7 @@ namespace {
 const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 const int SpinDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 
-bool FireHeld(int s) { return Controls[s][ControlFire]; }
+bool FireHeld(int s) { return FighterInputs[s].Buttons[ControlFire]; }
 
 // The glint at a bullet trace's end. The offsets are drawn whether or not it is seen, so that
 // what one machine sees never changes the next random number.

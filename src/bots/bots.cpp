@@ -7,6 +7,7 @@
 #include "actors/slots.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
+#include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
@@ -33,18 +34,18 @@ double Unit() { return InputRandom(65536) / 65536.0; }
 bool InPickupRange(int32_t index) { return index >= 1 && index <= WorkingPickups; }
 
 void Walk(int slot, int dir) {
-  Controls[slot][dir > 0 ? ControlRight : ControlLeft] = true;
+  FighterInputs[slot].Buttons[dir > 0 ? ControlRight : ControlLeft] = true;
 }
 
 // A detour onto a pickup right beside the bot: straight there, no jump.
 void StepOnto(int slot, int32_t target) {
   const int32_t x = Round(Slots[slot].X);
   if (x == target) return;
-  bool* b = Controls[slot];
+  bool* b = FighterInputs[slot].Buttons;
   b[ControlRight] = x < target;
   b[ControlLeft] = x > target;
   b[ControlJump] = false;
-  BotAction[slot] = ActionNone;
+  FighterInputs[slot].Action = ActionNone;
 }
 
 // A goal on another platform that no route reaches would hold the bot still until the rare
@@ -129,7 +130,7 @@ bool TowardsJump(int slot, int from, int to) {
   const int32_t x = Round(s.X);
   // A fighter on the ground stands on the 2.5 grid, so here it is exactly on the take-off
   // point the jump was simulated from; the bot never moves itself, only its buttons do.
-  if (x == jx) BotAction[slot] = action;
+  if (x == jx) FighterInputs[slot].Action = action;
   else Walk(slot, jx > x ? 1 : -1);
   return true;
 }
@@ -194,7 +195,10 @@ int32_t BestWeapon(int slot) {
 
 void BotCombat(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) Controls[slot][ControlNextWeapon] = true;
+  FighterInput& in = FighterInputs[slot];
+  // The bot aims from where its fighter points; the frame turns the fighter afterwards.
+  in.Aim = s.Aim;
+  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) in.Buttons[ControlNextWeapon] = true;
   bool seen = false;
   if (IsWeapon(s.Weapon) && Weapons[s.Weapon].AimedByBots) {
     const int32_t skill = SkillOf(s);
@@ -212,16 +216,16 @@ void BotCombat(int slot) {
       }
       if (!((dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1))) continue;
       const double a = AtanSteps(dy, dx);
-      s.Aim = std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
+      in.Aim = std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
       // The spinning and the bullet guns fire at every chance; the others by skill.
       const bool chance = InputRandom(60 - 12 * skill) == 0;
       if (!chance && s.Weapon != MachineGun && s.Weapon != SpinningGun && s.Weapon != HeavyGun) continue;
-      Controls[slot][ControlFire] = true;
-      if (s.Weapon >= Shotgun && s.Weapon != GrenadeLauncher) s.Aim += Round((1 - Unit()) * (5 - skill) * 2);
-      s.Aim = std::clamp(s.Aim, 0, 127);
+      in.Buttons[ControlFire] = true;
+      if (s.Weapon >= Shotgun && s.Weapon != GrenadeLauncher) in.Aim += Round((1 - Unit()) * (5 - skill) * 2);
+      in.Aim = std::clamp(in.Aim, 0, 127);
     }
   }
-  if (!seen && InputRandom(4) == 1) Controls[slot][ControlFire] = false;
+  if (!seen && InputRandom(4) == 1) in.Buttons[ControlFire] = false;
 }
 
 void ChooseGoal(int slot) {
@@ -332,7 +336,7 @@ void RunBot(int slot) {
   BotWork& b = s.BotState;
   BotCombat(slot);
   if (!s.Alive) {
-    if (InputRandom(60) == 1) Controls[slot][ControlFire] = true;
+    if (InputRandom(60) == 1) FighterInputs[slot].Buttons[ControlFire] = true;
     return;
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;

@@ -1,8 +1,9 @@
 #pragma once
 // The computer players: each frame a bot picks its weapon, aims and fires at enemies it can
 // see, chooses something worth going to, and walks and jumps there over the platform graph.
-// It acts only through its slot's buttons, aim, facing and BotAction, and every choice it
-// makes by chance draws from InputRandom: a replay records the buttons and plays them back.
+// It acts only through its fighter's input record (buttons, aim, jump) and its facing, and every
+// choice it makes by chance draws from InputRandom: a replay records the inputs and plays them
+// back.
 #include <cstdint>
 
 inline constexpr int MaxCandidates = 500;
@@ -16,7 +17,7 @@ struct GoalCandidate {
   char Kind;
 };
 
-// Phase 6a: one frame of the computer player in `slot`.
+// Phase 6a: one frame of the computer player in `slot`, into its input record.
 void RunBot(int slot);
 
 int32_t BestWeapon(int slot);

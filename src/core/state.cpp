@@ -19,8 +19,6 @@ int32_t MeatLevel = 4;
 int32_t MouseX = 0, MouseY = 0;
 bool MouseLeft = false, MouseRight = false;
 
-bool Controls[MaxSlots + 1][6] = {};
-int32_t BotAction[MaxSlots + 1] = {};
 
 std::string LocalNames[3];
 std::string ReplayName;

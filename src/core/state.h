@@ -58,10 +58,6 @@ extern int32_t MeatLevel;
 extern int32_t MouseX, MouseY;
 extern bool MouseLeft, MouseRight;
 
-// Five level buttons per slot: 1 right, 2 jump, 3 left, 4 fire, 5 next weapon.
-extern bool Controls[MaxSlots + 1][6];
-extern int32_t BotAction[MaxSlots + 1];
-
 // Local player names and the name Save Replay suggests.
 extern std::string LocalNames[3];
 extern std::string ReplayName;

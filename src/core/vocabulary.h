@@ -33,7 +33,7 @@ enum SlotKindCode : int32_t {
   SlotComputer = 2,
 };
 
-// The five buttons of a slot, Controls[slot][1..5]; button k is bit k - 1 of the byte form.
+// The five buttons of a fighter's input, FighterInput::Buttons[1..5]; button k is bit k - 1 of the byte form.
 enum ControlButton : int32_t {
   ControlRight = 1,
   ControlJump = 2,
@@ -43,7 +43,7 @@ enum ControlButton : int32_t {
 };
 inline constexpr int ControlButtons = 5;
 
-// FighterAction codes; BotAction holds 0 or one of the computer players' jumps.
+// FighterAction codes; a FighterInput's Action holds 0 or one of the computer players' jumps.
 enum FighterActionCode : int32_t {
   ActionNone = 0,
   ActionJump = 1,

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "actors/control_step.h"
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/replay_files.h"
 #include "platform/errors.h"
@@ -60,10 +62,11 @@ namespace {
 SlotFrame FrameOfSlot(int i) {
   const PlayerSlot& s = Slots[i];
   SlotFrame f;
-  f.Control = PackControls(Controls[i]);
+  const FighterInput& in = FighterInputs[i];
+  f.Control = PackControls(in.Buttons);
   f.Aim = static_cast<uint8_t>(s.Aim);
-  f.BotAction = static_cast<uint8_t>(BotAction[i]);
-  f.SpawnRequest = static_cast<uint8_t>(s.SpawnRequest);
+  f.BotAction = static_cast<uint8_t>(in.Action);
+  f.SpawnRequest = static_cast<uint8_t>(in.SpawnRequest);
   f.PosX = PositionByte(s.X);
   f.PosY = PositionByte(s.Y);
   return f;
@@ -94,19 +97,18 @@ void RecordFrame() {
 
 // The match goes on with nobody pressing anything and the score panel held open.
 void EndOfPlayback() {
-  for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
-    BotAction[i] = ActionNone;
-  }
+  ReleaseAllInputs();
   HoldScorePanelOpen();
 }
 
 void ApplyFrame(int i, const SlotFrame& f) {
-  UnpackControls(f.Control, Controls[i]);
-  PlayerSlot& s = Slots[i];
-  s.Aim = f.Aim;
-  if (SlotKind[i] == SlotComputer) BotAction[i] = f.BotAction;
-  s.SpawnRequest = f.SpawnRequest;
+  FighterInput& in = FighterInputs[i];
+  UnpackControls(f.Control, in.Buttons);
+  in.Aim = f.Aim;
+  TakeAim(i);
+  if (SlotKind[i] == SlotComputer) in.Action = f.BotAction;
+  in.SpawnRequest = f.SpawnRequest;
+  const PlayerSlot& s = Slots[i];
   if (Replay.MismatchFrame == 0) {
     const uint8_t ownX = PositionByte(s.X), ownY = PositionByte(s.Y);
     if (ownX != f.PosX || ownY != f.PosY) {

@@ -8,6 +8,7 @@
 #include "actors/slots.h"
 #include "world/view.h"
 #include "actors/weapons.h"
+#include "core/fighter_input.h"
 #include "core/hash.h"
 #include "core/random.h"
 #include "core/replay_files.h"
@@ -129,8 +130,7 @@ void EachRecord(F&& f) {
   f(TranslucentMark, sizeof TranslucentMark);
   f(SpawnPoints, sizeof SpawnPoints);
   f(&SpawnPointCount, sizeof SpawnPointCount);
-  f(Controls, sizeof Controls);
-  f(BotAction, sizeof BotAction);
+  f(FighterInputs, sizeof FighterInputs);
   f(&Replay, sizeof Replay);
 }
 

@@ -1,6 +1,7 @@
 #include "rules/rounds.h"
 
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 
@@ -17,9 +18,9 @@ void RocketArenaRound() {
   if (AliveCount() != 0) return;
   // One fighter that has not asked yet holds the whole round back.
   for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] != SlotEmpty && Slots[i].SpawnRequest == 0) return;
+    if (SlotKind[i] != SlotEmpty && FighterInputs[i].SpawnRequest == 0) return;
   for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] != SlotEmpty) Respawn(i, Slots[i].SpawnRequest);
+    if (SlotKind[i] != SlotEmpty) Respawn(i, FighterInputs[i].SpawnRequest);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/state.h"
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
@@ -25,7 +26,7 @@ std::string Fighter(int i) {
   PlayerSlot& s = Slots[i];
   return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(SlotKind[i]),
                     ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) + "," + Num(s.TraceEndX) +
-                        "," + Num(s.TraceEndY) + "]");
+                        "," + Num(s.TraceEndY) + "], \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest));
 }
 }  // namespace
 

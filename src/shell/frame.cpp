@@ -1,5 +1,6 @@
 // One frame of the game: the 33 phases of timer_run, and the tick that drives them.
 #include "actors/damage.h"
+#include "actors/control_step.h"
 #include "actors/fighter_draw.h"
 #include "actors/heads.h"
 #include "actors/movement.h"
@@ -9,6 +10,7 @@
 #include "arena/passes.h"
 #include "bots/bots.h"
 #include "core/components.h"
+#include "core/fighter_input.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -37,15 +39,6 @@
 #include "world/doors.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
-
-namespace {
-void ReleaseAllButtons() {
-  for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
-    BotAction[i] = ActionNone;
-  }
-}
-}  // namespace
 
 void TForm1::timer_run() {
   if (!DXDraw1.CanDraw()) return;
@@ -83,11 +76,16 @@ void TForm1::timer_run() {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
       if (!PlayingBack() && !InFrontEnd()) {
-        if (SlotKind[2] == SlotHuman) ReadTwoKeyboardPlayers();
+        const int locals = SlotKind[2] == SlotHuman ? 2 : 1;
+        if (locals == 2) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
+        for (int i = 1; i <= locals; ++i) TakeAim(i);
       }
-      for (int i = 1; i <= MaxSlots; ++i)
-        if (SlotKind[i] == SlotComputer) RunBot(i);
+      for (int i = 1; i <= MaxSlots; ++i) {
+        if (SlotKind[i] != SlotComputer) continue;
+        RunBot(i);
+        TakeAim(i);
+      }
     }
   } else {
     NetworkExchange();
@@ -128,7 +126,7 @@ void TForm1::RunFrame() {
       ReplayNameFieldX = 350;
       ReplayNameFieldY = 460;
     }
-    ReleaseAllButtons();
+    ReleaseAllInputs();
   }
   // 10..11.
   if (ReplayRunning()) ReplayFrameStep();

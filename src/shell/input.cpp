@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/movement.h"
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/key_codes.h"
@@ -39,21 +39,24 @@ int32_t MouseAim() { return static_cast<int32_t>(std::nearbyintl(MouseY * (4.0L 
 }  // namespace
 
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
-  bool* b = Controls[slot];
-  PlayerSlot& s = Slots[slot];
+  FighterInput& in = FighterInputs[slot];
+  bool* b = in.Buttons;
+  const PlayerSlot& s = Slots[slot];
+  // The keys turn the fighter's aim as it stands; the mouse points it, but only while alive.
+  in.Aim = s.Aim;
   b[ControlRight] = Held(set.Keys[BindRight]);
   b[ControlJump] = Held(set.Keys[BindJump]);
   b[ControlLeft] = Held(set.Keys[BindLeft]);
   if (set.Mouse) {
-    if (s.Alive) s.Aim = MouseAim();
-    if (s.Aim == 128) s.Aim = 127;
+    if (s.Alive) in.Aim = MouseAim();
+    if (in.Aim == 128) in.Aim = 127;
     b[ControlFire] = MouseLeft;
     b[ControlNextWeapon] = MouseRight;
     MouseRight = false;
   } else {
-    if (Held(set.Keys[BindAimUp])) s.Aim -= 4;
-    if (Held(set.Keys[BindAimDown])) s.Aim += 4;
-    s.Aim = std::clamp(s.Aim, 0, 127);
+    if (Held(set.Keys[BindAimUp])) in.Aim -= 4;
+    if (Held(set.Keys[BindAimDown])) in.Aim += 4;
+    in.Aim = std::clamp(in.Aim, 0, 127);
     b[ControlFire] = Held(set.Keys[BindFire]);
     b[ControlNextWeapon] = Held(set.Keys[BindNextWeapon]);
     if (Held(set.Keys[BindNextWeapon])) KeyDown[set.Keys[BindNextWeapon]] = false;
@@ -76,32 +79,14 @@ void SampleNetworkControls() {
   NetButtons[ControlNextWeapon] = MouseRight;
 }
 
-void ControlStep() {
-  for (int i = 1; i <= MaxSlots; ++i) {
-    if (!Slots[i].Alive) continue;
-    const bool* b = Controls[i];
-    const int32_t d = BotAction[i];
-    if (b[ControlRight] && !b[ControlJump] && d == ActionNone) FighterAction(i, ActionStepRight);
-    if (b[ControlLeft] && !b[ControlJump] && d == ActionNone) FighterAction(i, ActionStepLeft);
-    if (b[ControlRight] && b[ControlJump]) FighterAction(i, ActionJumpRight);
-    if (b[ControlLeft] && b[ControlJump]) FighterAction(i, ActionJumpLeft);
-    if (b[ControlJump]) FighterAction(i, ActionJump);
-    if (b[ControlLeft]) FighterAction(i, ActionSteerLeft);
-    if (b[ControlRight]) FighterAction(i, ActionSteerRight);
-    if (b[ControlNextWeapon]) FighterAction(i, ActionNextWeapon);
-    if (d != ActionNone) FighterAction(i, d);
-  }
-  for (int i = 1; i <= MaxSlots; ++i)
-    if (Controls[i][ControlFire]) FighterAction(i, ActionFire);
-}
-
 void EndOfFrameRelease() {
   if (PlayingBack() && !MatchOver) return;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (SlotKind[i] == SlotComputer) {
-      BotAction[i] = ActionNone;
-      Controls[i][ControlRight] = Controls[i][ControlJump] = Controls[i][ControlLeft] = Controls[i][ControlNextWeapon] = false;
+      bool* b = FighterInputs[i].Buttons;
+      FighterInputs[i].Action = ActionNone;
+      b[ControlRight] = b[ControlJump] = b[ControlLeft] = b[ControlNextWeapon] = false;
     }
   }
-  for (int i = 1; i <= MaxSlots; ++i) Controls[i][ControlNextWeapon] = false;
+  for (int i = 1; i <= MaxSlots; ++i) FighterInputs[i].Buttons[ControlNextWeapon] = false;
 }

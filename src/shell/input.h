@@ -1,6 +1,6 @@
 #pragma once
-// Keyboard and mouse into the five buttons and the aim of each local player, the one-byte form
-// of a slot's buttons, and the buttons into fighter actions.
+// Keyboard and mouse into the input records of the local players, and the release of buttons
+// at the end of a frame.
 #include <cstdint>
 
 #include "core/controls.h"
@@ -30,7 +30,8 @@ void RebindKey(int32_t rebindIndex, int32_t key);
 extern char LetterByKeyLower[91], LetterByKeyUpper[91];
 void BuildLetterByKey();
 
-// Phase 6a: slot 1 from "Oneplayer", or slots 1 and 2 from the two-player sets.
+// Phase 6a: slot 1 from "Oneplayer", or slots 1 and 2 from the two-player sets, into their
+// input records; the frame then turns each fighter to its aim.
 void ReadOneKeyboardPlayer();
 void ReadTwoKeyboardPlayers();
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set);
@@ -40,8 +41,5 @@ extern bool NetButtons[6];
 extern uint8_t NetAim;
 void SampleNetworkControls();
 
-
-// Phase 15: every living slot's buttons and bot action become actions, then fire for all.
-void ControlStep();
 // Phase 33: computer players keep only fire; next weapon acts once.
 void EndOfFrameRelease();

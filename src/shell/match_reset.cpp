@@ -3,6 +3,7 @@
 #include "actors/heads.h"
 #include "actors/slots.h"
 #include "actors/weapons.h"
+#include "core/fighter_input.h"
 #include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -34,9 +35,8 @@ void ClearPools() {
   for (PlayerSlot& s : Slots)
     for (auto& m : s.MarkerTrail) m[0] = -100, m[1] = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    for (int b = 1; b <= ControlButtons; ++b) Controls[i][b] = false;
+    ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
-    BotAction[i] = ActionNone;
   }
 }
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "actors/control_step.h"
 #include "actors/slots.h"
+#include "core/fighter_input.h"
 #include "bots/navigation.h"
 #include "core/controls.h"
 #include "core/random.h"
@@ -40,6 +42,13 @@ void Notice(const std::string& utf8) {
 uint8_t SpawnChoice() {
   int s = SpawnPointCount;
   return static_cast<uint8_t>(254 - (s > 0 ? InputRandom(s) : 0));
+}
+
+// The host's set drives slot 1, the joiner's slot 2, on both machines.
+void ApplyNetworkInput(int slot, uint8_t buttons, uint8_t aim) {
+  UnpackControls(buttons, FighterInputs[slot].Buttons);
+  FighterInputs[slot].Aim = aim;
+  TakeAim(slot);
 }
 
 void SendClientMessage(uint8_t buttons, uint8_t aim) {
@@ -175,10 +184,8 @@ void NetworkExchange() {
   }
   if (NetHold == 0 && NetPending) {
     NetPending = false;
-    UnpackControls(NetApply[3], Controls[1]);
-    Slots[1].Aim = NetApply[2];
-    UnpackControls(NetApply[1], Controls[2]);
-    Slots[2].Aim = NetApply[0];
+    ApplyNetworkInput(1, NetApply[3], NetApply[2]);
+    ApplyNetworkInput(2, NetApply[1], NetApply[0]);
     NetHold = 4;
   }
 }

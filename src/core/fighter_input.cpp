@@ -1,0 +1,3 @@
+#include "core/fighter_input.h"
+
+FighterInput FighterInputs[MaxSlots + 1] = {};
