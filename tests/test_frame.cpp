@@ -14,6 +14,7 @@
 #include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/pause.h"
 
 namespace {
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -190,20 +191,38 @@ TEST_F(GameTest, FragLimitNeedsAnExactCount) {
 
 TEST_F(GameTest, EscapeDependsOnTheMode) {
   MenuAction(MenuStartDeathMatch);
-  KeyDown[VkEscape] = true;
+  Tick(3);
+  const int32_t frame = FrameCounter;
+  Form1->FormKeyDown(VkEscape);
+  Tick(3);
+  EXPECT_TRUE(Pause.EndQuestion) << "a match asks first";
+  EXPECT_FALSE(MatchOver);
+  EXPECT_EQ(FrameCounter, frame) << "and stands still while it asks";
+  Form1->FormKeyDown(VkEscape);
   Tick();
-  EXPECT_TRUE(MatchOver) << "a match only ends";
-  EXPECT_FALSE(InFrontEnd());
+  EXPECT_FALSE(MatchOver) << "a held key's repeats are not a second press";
+  Form1->FormKeyUp(VkEscape);
+  Form1->FormKeyDown(KeyOf('D'));
+  Form1->FormKeyUp(KeyOf('D'));
+  EXPECT_FALSE(Pause.EndQuestion) << "any other key resumes";
+  EXPECT_FALSE(KeyDown[KeyOf('D')]) << "and does nothing else";
+  Tick();
+  EXPECT_EQ(FrameCounter, frame + 1);
+  Form1->FormKeyDown(VkEscape);
+  Form1->FormKeyUp(VkEscape);
+  Tick();
+  Form1->FormKeyDown(VkEscape);
+  Form1->FormKeyUp(VkEscape);
+  Tick();
+  EXPECT_TRUE(MatchOver) << "Escape twice ends the match";
+  EXPECT_FALSE(InFrontEnd()) << "on its end screen";
   // Replay viewing goes straight back to the front end.
   MenuAction(MenuPlayReplay);
   EXPECT_FALSE(InFrontEnd());
+  KeyDown[VkEscape] = true;
   Tick();
   EXPECT_TRUE(InFrontEnd());
-  // Held in the front end, the replay restarts every frame.
-  Tick(3);
-  EXPECT_TRUE(InFrontEnd());
-  EXPECT_LE(FrameCounter, 1);
-  KeyDown[VkEscape] = false;
+  EXPECT_FALSE(KeyDown[VkEscape]) << "one press acts once";
 }
 
 TEST_F(GameTest, OneShotKeysAreCleared) {

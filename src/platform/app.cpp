@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/keys.h"
+#include "platform/scaling.h"
 
 Display DXDraw1;
 
@@ -23,8 +24,22 @@ struct AppState {
   bool Focus = true;
   bool Fullscreen = false;
   bool MessageBoxes = true;
+  bool ScaleToFit = false;
   std::vector<uint32_t> Rgb565To8888;
 } App;
+
+// The picture's place in the window, in the window's own coordinates (the mouse's).
+PictureRect WindowPicture() {
+  int w = 640, h = 480;
+  if (App.Window) SDL_GetWindowSize(App.Window, &w, &h);
+  return PictureRectFor(w, h, App.ScaleToFit);
+}
+
+void MouseOnPicture(int wx, int wy) {
+  int x, y;
+  WindowToPicture(WindowPicture(), wx, wy, x, y);
+  if (App.Events.MouseMove) App.Events.MouseMove(x, y);
+}
 
 void BuildColourTable() {
   App.Rgb565To8888.resize(65536);
@@ -74,14 +89,15 @@ void HandleEvent(const SDL_Event& ev) {
       break;
     }
     case SDL_MOUSEMOTION:
-      if (App.Events.MouseMove)
-        App.Events.MouseMove(std::clamp(ev.motion.x, 0, 639), std::clamp(ev.motion.y, 0, 479));
+      MouseOnPicture(ev.motion.x, ev.motion.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (ev.wheel.y != 0 && App.Events.MouseWheel) App.Events.MouseWheel(ev.wheel.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-      if (App.Events.MouseMove)
-        App.Events.MouseMove(std::clamp(ev.button.x, 0, 639), std::clamp(ev.button.y, 0, 479));
+      MouseOnPicture(ev.button.x, ev.button.y);
       if (ev.type == SDL_MOUSEBUTTONDOWN && App.Events.MouseDown) App.Events.MouseDown(button);
       if (ev.type == SDL_MOUSEBUTTONUP && App.Events.MouseUp) App.Events.MouseUp(button);
       break;
@@ -110,17 +126,17 @@ void AppOpen(const AppOptions& options, AppEvents events) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
       throw InOutError(std::string("Cannot open the display: ") + SDL_GetError());
     int scale = WindowScale();
-    Uint32 flags = SDL_WINDOW_SHOWN | (options.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (options.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     App.Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   640 * scale, 480 * scale, flags);
     if (!App.Window) throw InOutError(std::string("Cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(App.Window, 320, 240);
     App.Fullscreen = options.Fullscreen;
     App.Renderer = SDL_CreateRenderer(App.Window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!App.Renderer) App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
     if (!App.Renderer) throw InOutError(std::string("Cannot draw in the window: ") + SDL_GetError());
+    // Sharp edges at any factor; Flip places the picture itself.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(App.Renderer, 640, 480);
-    SDL_RenderSetIntegerScale(App.Renderer, SDL_TRUE);
     App.Texture = SDL_CreateTexture(App.Renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!App.Texture) throw InOutError(std::string("Cannot create the screen: ") + SDL_GetError());
     // The game draws its own cursor.
@@ -144,7 +160,11 @@ void Display::Flip() {
   SDL_UnlockTexture(App.Texture);
   SDL_SetRenderDrawColor(App.Renderer, 0, 0, 0, 255);
   SDL_RenderClear(App.Renderer);
-  SDL_RenderCopy(App.Renderer, App.Texture, nullptr, nullptr);
+  int ow = 640, oh = 480;
+  SDL_GetRendererOutputSize(App.Renderer, &ow, &oh);
+  const PictureRect r = PictureRectFor(ow, oh, App.ScaleToFit);
+  const SDL_Rect dst{r.X, r.Y, r.W, r.H};
+  SDL_RenderCopy(App.Renderer, App.Texture, nullptr, &dst);
   SDL_RenderPresent(App.Renderer);
 }
 
@@ -212,12 +232,10 @@ void AppModalPoll(ModalInput& in, int waitMs) {
         break;
       }
       case SDL_MOUSEMOTION:
-        in.MouseX = std::clamp(ev.motion.x, 0, 639);
-        in.MouseY = std::clamp(ev.motion.y, 0, 479);
+        WindowToPicture(WindowPicture(), ev.motion.x, ev.motion.y, in.MouseX, in.MouseY);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        in.MouseX = std::clamp(ev.button.x, 0, 639);
-        in.MouseY = std::clamp(ev.button.y, 0, 479);
+        WindowToPicture(WindowPicture(), ev.button.x, ev.button.y, in.MouseX, in.MouseY);
         if (ev.button.button == SDL_BUTTON_LEFT) in.Click = true;
         break;
       case SDL_WINDOWEVENT:
@@ -247,6 +265,8 @@ void AppToggleFullscreen() {
   SDL_SetWindowFullscreen(App.Window, App.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(SDL_DISABLE);
 }
+
+void AppSetScaling(bool fit) { App.ScaleToFit = fit; }
 
 void AppShutdown() {
   if (App.Events.SurfaceFinalize && DXDraw1.Initialized) App.Events.SurfaceFinalize();

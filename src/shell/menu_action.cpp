@@ -17,6 +17,7 @@
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/pause.h"
 #include "shell/network.h"
 #include "world/background.h"
 #include "world/map.h"
@@ -108,6 +109,7 @@ void StartLocalMatch(int32_t code) {
 }  // namespace
 
 void MenuAction(int32_t code) {
+  ClearPause();
   PanelPos = 0;
   MatchOver = false;
   ReplayNameFieldVisible = false;
