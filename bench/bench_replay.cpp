@@ -10,18 +10,19 @@
 #include "assets/catalogue.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "shell/form.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 
 namespace {
 constexpr int TenMinutes = 10 * FramesPerMinute;

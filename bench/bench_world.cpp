@@ -4,7 +4,6 @@
 
 #include "assets/catalogue.h"
 #include "core/components.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "world/background.h"
 #include "world/map.h"

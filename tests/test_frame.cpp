@@ -11,7 +11,6 @@
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
-#include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 

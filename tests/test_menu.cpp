@@ -6,7 +6,6 @@
 
 #include "actors/slots.h"
 #include "core/components.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
@@ -17,6 +16,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 
 namespace {
 std::vector<uint8_t> FileBytes(const std::string& path) {

@@ -12,7 +12,6 @@
 #include "actors/slots.h"
 #include "core/controls.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
@@ -23,6 +22,7 @@
 #include "shell/menu_action.h"
 #include "shell/network.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 #include "world/spawn_points.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "actors/slots.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
-#include "core/replay_files.h"
 #include "platform/errors.h"
+#include "replay/files.h"
 #include "rules/score_panel.h"
 
 ReplayProgress Replay = {};

@@ -8,17 +8,17 @@
 #include "assets/gallery.h"
 #include "core/components.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
 #include "platform/key_codes.h"
-#include "shell/menu_action.h"
+#include "replay/files.h"
 #include "shell/input.h"
+#include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/settings.h"
-#include "shell/network.h"
 
 TForm1* Form1 = nullptr;
 
@@ -130,8 +130,7 @@ void TForm1::DXDraw1FinalizeSurface() { BackgroundSurface.Free(); }
 
 void TForm1::QuitPath() {
   try {
-    RecordFile.Close();
-    PlaybackFile.Close();
+    CloseReplayFiles();
   } catch (const InOutError& e) {
     ReportError(e.what());
   }

@@ -4,25 +4,18 @@
 #include "actors/slots.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "replay/frames.h"
-#include "replay/header.h"
+#include "replay/files.h"
+#include "replay/match_setup.h"
 #include "rules/flags.h"
 #include "rules/scores.h"
 #include "world/doors.h"
 #include "world/powerups.h"
-
-std::string ReplayPath(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name == "." || name == "..")
-    throw InOutError("\"" + name + "\" is not a replay name");
-  return std::string(ReplayFolder) + "/" + name;
-}
 
 namespace {
 // A replay must start from the same state whatever ran before it (the front-end replay, another
@@ -38,37 +31,6 @@ void ClearPools() {
     ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
   }
-}
-
-void ReadPlaybackHeader() {
-  PlaybackFile.Close();
-  PlaybackFile.OpenRead(ReplayPath(ReplayList.at(static_cast<size_t>(SelectedReplay))));
-  ReplayHeader h = ReadReplayHeader(PlaybackFile);
-  GameType = h.GameType;
-  for (int i = 0; i < 10; ++i) {
-    Slots[i + 1].Team = h.Team[i];
-    Slots[i + 1].Skill = h.Skill[i];
-    Slots[i + 1].Colour = h.Colour[i];
-    ArenaWeapons[i] = h.ArenaWeapons[i];
-  }
-  HumanCount = h.Humans;
-  ComputerCount = h.Computers;
-}
-
-void WriteRecordingHeader(uint8_t humans, uint8_t computers) {
-  RecordFile.Close();
-  RecordFile.Create(ReplayPath(LastReplayName));
-  ReplayHeader h;
-  h.Humans = humans;
-  h.Computers = computers;
-  h.GameType = static_cast<uint8_t>(GameType);
-  for (int i = 0; i < 10; ++i) {
-    h.Team[i] = Slots[i + 1].Team;
-    h.Skill[i] = static_cast<uint8_t>(Slots[i + 1].Skill);
-    h.Colour[i] = static_cast<uint8_t>(Slots[i + 1].Colour);
-    h.ArenaWeapons[i] = ArenaWeapons[i];
-  }
-  WriteReplayHeader(RecordFile, h);
 }
 }  // namespace
 
@@ -91,11 +53,10 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   HumanCount = humans;
   ComputerCount = computers;
   // A file left open by an earlier start is finished before another opens.
-  RecordFile.Close();
-  PlaybackFile.Close();
+  CloseReplayFiles();
   ResetReplayProgress();
   // 7. Playback takes the set-up from the file.
-  if (PlayingBack()) ReadPlaybackHeader();
+  if (PlayingBack()) OpenPlayback();
   // 8.
   for (int i = 1; i <= MaxSlots; ++i) {
     PlayerSlot& s = Slots[i];
@@ -116,5 +77,5 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   if (!PlayingBack())
     for (int i = 0; i < 10; ++i) ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
   // 11.
-  if (Recording()) WriteRecordingHeader(humans, computers);
+  if (Recording()) OpenRecording(humans, computers);
 }

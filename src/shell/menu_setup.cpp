@@ -8,10 +8,10 @@
 
 #include "core/components.h"
 #include "core/mathx.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/files.h"
 #include "shell/bitmap_text.h"
 #include "shell/form.h"
 #include "shell/menu.h"

@@ -9,7 +9,6 @@
 #include "bots/navigation.h"
 #include "core/controls.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"

@@ -1,12 +1,11 @@
 #include "shell/replay_check.h"
 
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "shell/form.h"
-#include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/replay_start.h"
 

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/replay_files.h"
-#include "core/state.h"
 #include "platform/files.h"
 #include "world/doors.h"
 #include "world/grid.h"
+#include "world/map_list.h"
 
 std::string MapTexts[3];
 
