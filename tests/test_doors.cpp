@@ -1,3 +1,4 @@
+#include "arena/passes.h"
 #include "arena_fixture.h"
 #include "shell/match_reset.h"
 #include "world/doors.h"

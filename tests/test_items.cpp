@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "arena/passes.h"
 #include "arena_fixture.h"
 #include "core/mathx.h"
 #include "core/vocabulary.h"

@@ -149,11 +149,15 @@ TEST_F(SightTest, ShotsAndProjectilesFollowTheView) {
   Slots[2].TraceStartX = 250, Slots[2].TraceStartY = 200;  // behind ...
   Slots[2].TraceEndX = 450, Slots[2].TraceEndY = 200;      // ... into view
   ComputeVisibility();
+  MarkShotVisibility();
+  MarkProjectileVisibility();
   EXPECT_EQ(Bullets[1].Visible, 1);
   EXPECT_EQ(Rockets[1].Visible, 0);
   EXPECT_TRUE(Slots[2].TraceVisible);
   p.Facing = -1;
   ComputeVisibility();
+  MarkShotVisibility();
+  MarkProjectileVisibility();
   EXPECT_EQ(Bullets[1].Visible, 0);
   EXPECT_EQ(Rockets[1].Visible, 1);
 }

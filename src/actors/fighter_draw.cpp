@@ -6,7 +6,7 @@
 
 #include "actors/movement.h"
 #include "actors/slots.h"
-#include "actors/visibility.h"
+#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"

@@ -4,13 +4,10 @@
 #include <cstdlib>
 
 #include "actors/slots.h"
-#include "actors/weapons.h"
 #include "platform/app.h"
 #include "core/mathx.h"
-#include "effects/projectiles.h"
 #include "world/grid.h"
 
-bool VisibleCells[65][49];
 bool DiscMask[66][48];
 RayStep RayTable[129][41];
 
@@ -35,12 +32,6 @@ void CastRay(int ray, int side, int cx, int cy) {
 
 void OutlinePixel(Surface& screen, int x, int y, int r, int g, int b) { screen.SetPixel(x, y, Rgb565(r, g, b)); }
 }  // namespace
-
-bool CellVisible(int column, int row) {
-  return column >= 0 && column <= 64 && row >= 0 && row <= 48 && VisibleCells[column][row];
-}
-
-bool IsVisible(double x, double y) { return CellVisible(Round(x) / 10, Round(y) / 10); }
 
 void BuildLineOfSightTables() {
   for (int i = 0; i <= 65; ++i)
@@ -73,8 +64,6 @@ void ComputeVisibility() {
       else CastRay(k + 128, -p.Facing, cx, cy);
     }
   }
-  MarkShotVisibility();
-  MarkProjectileVisibility();
 }
 
 void DrawViewOutline() {

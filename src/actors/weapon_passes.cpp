@@ -4,7 +4,7 @@
 
 #include "actors/slots.h"
 #include "actors/sound_at.h"
-#include "actors/visibility.h"
+#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"

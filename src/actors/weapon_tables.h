@@ -3,34 +3,10 @@
 // row each of what the fighters, the pickups, the drawing and the computer players know of them.
 #include <cstdint>
 
-// Weapon numbers as `PlayerSlot::Weapon` holds them; the orb cannon is 0, the tenth in menus.
-enum WeaponId : int32_t {
-  OrbCannon = 0,
-  BoltPistol = 1,  // every fighter's, never out of ammunition
-  Shotgun = 2,
-  DoubleShotgun = 3,
-  MachineGun = 4,
-  SpinningGun = 5,  // fires only while its barrel turns (Charge above 20)
-  GrenadeLauncher = 6,
-  RocketLauncher = 7,
-  HeavyGun = 8,  // fires while its button is held
-  RailGun = 9,
-};
-inline constexpr int32_t WeaponCount = 10;
+#include "core/vocabulary.h"
+
 // A hit is told by the weapon it came from; the orb's arc, which is no weapon, comes after them.
 inline constexpr int32_t OrbArc = WeaponCount;
-
-// Ammunition kinds: the index into `PlayerSlot::Ammo`.
-enum AmmoId : int32_t {
-  AmmoNone = 0,  // the bolt pistol's: never used up, never capped
-  AmmoShells = 1,
-  AmmoRounds = 2,
-  AmmoGrenades = 3,
-  AmmoRockets = 4,
-  AmmoSlugs = 5,
-  AmmoCells = 6,
-};
-inline constexpr int32_t AmmoKindCount = 7;
 
 struct HitInfo {
   int32_t Damage;

@@ -1,6 +1,10 @@
 #include "core/state.h"
 
-MatchState Match = {.HumanCount = 1};
+MatchState Match = [] {
+  MatchState m{};
+  m.HumanCount = 1;  // the front end's one local player
+  return m;
+}();
 MatchMode Mode = MatchMode::FrontEnd;
 int32_t LocalSlot = 1;
 int32_t NetHold = 0;

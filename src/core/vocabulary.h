@@ -59,3 +59,31 @@ enum FighterActionCode : int32_t {
   ActionBotJump = 21,
   ActionBotJumpLast = 41,
 };
+
+// Weapon numbers as `PlayerSlot::Weapon` holds them; the orb cannon is 0, the tenth in menus.
+// The weapon table in actors/ gives each its row.
+enum WeaponId : int32_t {
+  OrbCannon = 0,
+  BoltPistol = 1,  // every fighter's, never out of ammunition
+  Shotgun = 2,
+  DoubleShotgun = 3,
+  MachineGun = 4,
+  SpinningGun = 5,  // fires only while its barrel turns (Charge above 20)
+  GrenadeLauncher = 6,
+  RocketLauncher = 7,
+  HeavyGun = 8,  // fires while its button is held
+  RailGun = 9,
+};
+inline constexpr int32_t WeaponCount = 10;
+
+// Ammunition kinds: the index into `PlayerSlot::Ammo`.
+enum AmmoId : int32_t {
+  AmmoNone = 0,  // the bolt pistol's: never used up, never capped
+  AmmoShells = 1,
+  AmmoRounds = 2,
+  AmmoGrenades = 3,
+  AmmoRockets = 4,
+  AmmoSlugs = 5,
+  AmmoCells = 6,
+};
+inline constexpr int32_t AmmoKindCount = 7;

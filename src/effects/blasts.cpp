@@ -8,7 +8,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
-#include "actors/visibility.h"
+#include "world/view.h"
 #include "effects/cells.h"
 #include "effects/projectiles.h"
 #include "effects/shots.h"

@@ -5,7 +5,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
-#include "actors/visibility.h"
+#include "world/view.h"
 #include "effects/cells.h"
 #include "effects/shots.h"
 #include "platform/app.h"

@@ -6,7 +6,7 @@
 #include "actors/fighter_draw.h"
 #include "actors/heads.h"
 #include "actors/slots.h"
-#include "actors/visibility.h"
+#include "world/view.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/hash.h"

@@ -1,6 +1,6 @@
 #include "rules/dump_rules.h"
 
-#include "actors/visibility.h"
+#include "world/view.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 

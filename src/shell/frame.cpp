@@ -7,6 +7,7 @@
 #include "actors/slots.h"
 #include "actors/visibility.h"
 #include "actors/weapons.h"
+#include "arena/passes.h"
 #include "bots/bots.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
@@ -14,6 +15,7 @@
 #include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
+#include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
@@ -29,9 +31,8 @@
 #include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
-#include "shell/passes.h"
 #include "shell/network.h"
-#include "platform/dxplay.h"
+#include "shell/passes.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -133,6 +134,8 @@ void TForm1::RunFrame() {
   // 13..15.
   if (MatchOver) EndOfMatchButtons();
   ComputeVisibility();
+  MarkShotVisibility();
+  MarkProjectileVisibility();
   ControlStep();
   // 16..17. Deaths and movement, slot by slot.
   FighterLoop();

@@ -70,8 +70,3 @@ inline int32_t& ButtonCount = Doors.ButtonCount;
 // map keeps the previous map's).
 void ClearDoorsAndButtons();
 
-// Phase 23: every door moves and writes its cells into MapGrid, then every button is drawn and
-// pressed by the fighters in its zone. Runs also after the match is over and in replays.
-void DoorsPass();
-// A press of button i: starts its door when the door rests at an end the button may move it from.
-void PressButton(int i);

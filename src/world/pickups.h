@@ -93,7 +93,3 @@ inline int32_t& AmmoPickupCount = Pickups.AmmoPickupCount;
 void ClearPickupLists();
 // The cells the visibility test reads, from the pixel positions.
 void FinishPickupCells();
-// Phase 22: power-ups, the wearing off of extra health, kits, weapons, armour.
-void ItemsPass();
-// Phase 24: ammunition.
-void AmmoPickupsPass();

@@ -53,7 +53,3 @@ inline bool HoldsPowerUp(const PowerUp& p, int slot) { return p.Taken && p.Holde
 void ClearPowerUps();
 // Codes 41 and 42 of the map: a later code moves the power-up, there is one of each.
 void PlacePowerUp(PowerUp& p, int col, int row);
-// The power-up part of the items pass: timers, holder, pickup, the orb's picture.
-void UpdatePowerUps();
-// Phase 30: the glow pixels around the holders.
-void PowerUpAuras();

@@ -1,3 +1,5 @@
+#include "arena/passes.h"
+
 #include <cmath>
 
 #include "actors/slots.h"
