@@ -228,7 +228,10 @@ int RunGame(int argc, char** argv) {
   Form1 = &form;
   long ticks = 0;
   std::vector<float> mixed, played;
-  const bool soundToMemory = opt.Headless || !opt.SoundOut.empty();
+  // Sound is mixed into memory only for --sound-out; a headless run without it has nobody to
+  // hear it, so it opens no sound at all and every sound is silent.
+  const bool soundToMemory = !opt.SoundOut.empty();
+  const bool silent = opt.Headless && !soundToMemory;
   std::FILE* simLog = nullptr;
   int32_t loggedFrame = -1;
   if (!opt.SimLog.empty() && !(simLog = std::fopen(opt.SimLog.c_str(), "w"))) {
@@ -266,7 +269,7 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 1;
   }
-  if (!AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
+  if (!silent && !AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
   try {
     form.be();
   } catch (const InOutError& e) {
