@@ -67,8 +67,8 @@ bool StartLocalMatch(benchmark::State& st, const std::string& map, int computers
     return false;
   }
   MenuSlide = 0;
-  FragLimit = 0;
-  TimeLimit = 0;
+  Match.FragLimit = 0;
+  Match.TimeLimit = 0;
   form.Timer.Tag = 0;
   for (int t = 0; t <= ticks; ++t) form.TimerTimer();
   return true;

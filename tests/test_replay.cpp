@@ -103,7 +103,7 @@ class ReplayTest : public GameTest {
     Put("maps/arena.kvm", MapBytes);
     MapList = {"", "arena.kvm"};
     SelectedMap = 1;
-    FragLimit = TimeLimit = 0;
+    Match.FragLimit = Match.TimeLimit = 0;
   }
 
   // Plays last.kvr back; `first` names the first frame whose state parts differ from `recorded`.
@@ -142,7 +142,7 @@ class ReplayTest : public GameTest {
       uint32_t q = script.Next();
       for (int k = 0; k < 7; ++k) KeyDown[Twoplayers2.Keys[k + 1]] = (q >> (3 * k) & 7) < (k + 1 == BindFire ? 3 : 2);
       for (int i = 2; i <= MaxSlots; ++i) {
-        if (SlotKind[i] != SlotComputer) continue;
+        if (Match.SlotKind[i] != SlotComputer) continue;
         uint32_t c = script.Next();
         for (int b = ControlRight; b <= ControlFire; ++b) FighterInputs[i].Buttons[b] = (c >> b & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
@@ -289,7 +289,7 @@ TEST_F(ReplayTest, ARestoredSnapshotPlaysOnAsTheFirstTime) {
     Tick(250);
     Snapshot snap;
     TakeSnapshot(snap);
-    EXPECT_EQ(snap.Frame, FrameCounter);
+    EXPECT_EQ(snap.Frame, Match.FrameCounter);
     auto playOn = [&] {
       std::vector<std::vector<uint64_t>> parts;
       for (int f = 0; f < 500; ++f) {
@@ -374,7 +374,7 @@ TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
     for (int i = 1; i <= 6; ++i) {
       if (!aliveBefore[i] || !Slots[i].Alive) continue;  // a respawn sets its own aim
       EXPECT_EQ(Slots[i].Aim, FighterInputs[i].Aim) << "slot " << i << " frame " << f;
-      if (Slots[i].Aim != aimBefore[i]) ++turned[SlotKind[i]];
+      if (Slots[i].Aim != aimBefore[i]) ++turned[Match.SlotKind[i]];
     }
   }
   MouseLeft = KeyDown[KeyOf('K')] = KeyDown[KeyOf('U')] = KeyDown[KeyOf('O')] = false;

@@ -18,8 +18,8 @@ void HitByWeapon(int attacker, int victim, int w) {
   v.HitTimer = 10;
   v.HitBy = attacker;
   int32_t m = 1;
-  if (HoldsPowerUp(Quad, attacker)) m = 3;
-  if (HoldsPowerUp(God, victim)) m = 0;
+  if (HoldsPowerUp(PowerUps.Quad, attacker)) m = 3;
+  if (HoldsPowerUp(PowerUps.God, victim)) m = 0;
   for (int i = 0; i < hit.BloodDrops; ++i) {
     double x = v.X + Random(10) - 5;
     double y = v.Y - Random(9) - 10;

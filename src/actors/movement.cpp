@@ -173,7 +173,7 @@ void MoveFighter(PlayerSlot& s, int32_t frameCounter) {
   if (s.Pose == PoseRolling && s.Frame > RollFrames) s.Frame = 1;
 }
 
-void MoveFighter(int slot) { MoveFighter(Slots[slot], FrameCounter); }
+void MoveFighter(int slot) { MoveFighter(Slots[slot], Match.FrameCounter); }
 
 void FighterLoop() {
   for (int i = 1; i <= MaxSlots; ++i) {

@@ -9,15 +9,15 @@ void OpenPlayback() {
   PlaybackFile.Close();
   PlaybackFile.OpenRead(ReplayPath(ReplayList.at(static_cast<size_t>(SelectedReplay))));
   ReplayHeader h = ReadReplayHeader(PlaybackFile);
-  GameType = h.GameType;
+  Match.GameType = h.GameType;
   for (int i = 0; i < 10; ++i) {
     Slots[i + 1].Team = h.Team[i];
     Slots[i + 1].Skill = h.Skill[i];
     Slots[i + 1].Colour = h.Colour[i];
-    ArenaWeapons[i] = h.ArenaWeapons[i];
+    Match.ArenaWeapons[i] = h.ArenaWeapons[i];
   }
-  HumanCount = h.Humans;
-  ComputerCount = h.Computers;
+  Match.HumanCount = h.Humans;
+  Match.ComputerCount = h.Computers;
 }
 
 void OpenRecording(uint8_t humans, uint8_t computers) {
@@ -26,12 +26,12 @@ void OpenRecording(uint8_t humans, uint8_t computers) {
   ReplayHeader h;
   h.Humans = humans;
   h.Computers = computers;
-  h.GameType = static_cast<uint8_t>(GameType);
+  h.GameType = static_cast<uint8_t>(Match.GameType);
   for (int i = 0; i < 10; ++i) {
     h.Team[i] = Slots[i + 1].Team;
     h.Skill[i] = static_cast<uint8_t>(Slots[i + 1].Skill);
     h.Colour[i] = static_cast<uint8_t>(Slots[i + 1].Colour);
-    h.ArenaWeapons[i] = ArenaWeapons[i];
+    h.ArenaWeapons[i] = Match.ArenaWeapons[i];
   }
   WriteReplayHeader(RecordFile, h);
 }

@@ -184,7 +184,7 @@ void TakeSnapshot(Snapshot& s) {
   put(&f, sizeof f);
   const std::vector<uint16_t>& picture = BackgroundSurface.Data();
   put(picture.data(), picture.size() * sizeof(uint16_t));
-  s.Frame = FrameCounter;
+  s.Frame = Match.FrameCounter;
 }
 
 void RestoreSnapshot(const Snapshot& s) {

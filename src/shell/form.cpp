@@ -63,7 +63,7 @@ void TForm1::be() {
   ReplayList.assign(1, LastReplayName);
   SelectedReplay = 0;
   SetMenuDefaults();
-  GameType = GameDeathMatch;
+  Match.GameType = GameDeathMatch;
   // 10. Without sounds the game still runs, silent.
   try {
     DXWaveList1.LoadFromFile("sound/kvols.snd");
@@ -77,8 +77,8 @@ void TForm1::be() {
   Randomize();
   // 14.
   Mode = MatchMode::FrontEnd;
-  HumanCount = 1;
-  ComputerCount = 0;
+  Match.HumanCount = 1;
+  Match.ComputerCount = 0;
   // 15.
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Colour = 1;

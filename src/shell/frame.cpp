@@ -59,7 +59,7 @@ void TForm1::timer_run() {
     if (InFrontEnd() || PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending)) {
       MenuAction(MenuFrontEnd);
     } else {
-      MatchOver = true;
+      Match.MatchOver = true;
     }
   }
   // 5. The key left of 1 folds or unfolds the score panel.
@@ -70,17 +70,17 @@ void TForm1::timer_run() {
   // 6a / 6b. Input.
   if (!OverNetwork()) {
     NetHold = 1;
-    if (!MatchOver) {
+    if (!Match.MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
       if (!PlayingBack() && !InFrontEnd()) {
-        const int locals = SlotKind[2] == SlotHuman ? 2 : 1;
+        const int locals = Match.SlotKind[2] == SlotHuman ? 2 : 1;
         if (locals == 2) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
         for (int i = 1; i <= locals; ++i) TakeAim(i);
       }
       for (int i = 1; i <= MaxSlots; ++i) {
-        if (SlotKind[i] != SlotComputer) continue;
+        if (Match.SlotKind[i] != SlotComputer) continue;
         RunBot(i);
         TakeAim(i);
       }
@@ -111,13 +111,13 @@ void TForm1::DrawNetworkWaiting() {
 
 void TForm1::RunFrame() {
   // 8. Match clock and limits.
-  if (MatchClockRunning) {
-    FrameCounter += 1;
-    if (FrameCounter == FrameCounterWrap) FrameCounter = 0;
+  if (Match.MatchClockRunning) {
+    Match.FrameCounter += 1;
+    if (Match.FrameCounter == FrameCounterWrap) Match.FrameCounter = 0;
     CheckLimits();
   }
   // 9. Match-over hold.
-  if (MatchOver) {
+  if (Match.MatchOver) {
     HoldScorePanelOpen();
     if (RecordedMatch()) {
       ReplayNameFieldVisible = true;
@@ -132,7 +132,7 @@ void TForm1::RunFrame() {
   // 12. Drawing starts from the background picture.
   CopyBackgroundToScreen();
   // 13..15.
-  if (MatchOver) EndOfMatchButtons();
+  if (Match.MatchOver) EndOfMatchButtons();
   ComputeVisibility();
   MarkShotVisibility();
   MarkProjectileVisibility();
@@ -145,11 +145,11 @@ void TForm1::RunFrame() {
   CountDownHitMarks();
   CapAmmunition();
   DrawFighters();
-  if (GameType == GameCaptureTheFlag) DrawCarriedFlags();
+  if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
   if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
-  if (GameType == GameHeads) UpdateHeads();
+  if (Match.GameType == GameHeads) UpdateHeads();
   // 22..28.
   ItemsPass();
   DoorsPass();

@@ -80,9 +80,9 @@ void SampleNetworkControls() {
 }
 
 void EndOfFrameRelease() {
-  if (PlayingBack() && !MatchOver) return;
+  if (PlayingBack() && !Match.MatchOver) return;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] == SlotComputer) {
+    if (Match.SlotKind[i] == SlotComputer) {
       bool* b = FighterInputs[i].Buttons;
       FighterInputs[i].Action = ActionNone;
       b[ControlRight] = b[ControlJump] = b[ControlLeft] = b[ControlNextWeapon] = false;

@@ -251,9 +251,9 @@ int RunGame(int argc, char** argv) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
       if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());
     }
-    if (simLog && FrameCounter != loggedFrame) {
-      loggedFrame = FrameCounter;
-      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(FrameCounter), static_cast<unsigned long long>(SimHash()));
+    if (simLog && Match.FrameCounter != loggedFrame) {
+      loggedFrame = Match.FrameCounter;
+      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(Match.FrameCounter), static_cast<unsigned long long>(SimHash()));
     }
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
@@ -277,8 +277,8 @@ int RunGame(int argc, char** argv) {
   }
   // The first tick starts the match with these, and replay viewing keeps them as the front end does.
   ViewAll = opt.ViewAll;
-  FragLimit = opt.FragLimit;
-  TimeLimit = opt.TimeLimit;
+  Match.FragLimit = opt.FragLimit;
+  Match.TimeLimit = opt.TimeLimit;
   if (!opt.Replay.empty() && (!opt.Map.empty() || !opt.Mode.empty())) {
     std::fprintf(stderr, "fragfield: --replay plays a recorded match; it takes no --map or --mode\n");
     AudioClose();
@@ -316,7 +316,7 @@ int RunGame(int argc, char** argv) {
       DXPlay1.Preset = *opt.Net;
       DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
     }
-    GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
+    Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;
   }
   if (opt.Frames != 0) {

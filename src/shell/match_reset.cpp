@@ -37,21 +37,21 @@ void ClearPools() {
 void ResetMatch(uint8_t humans, uint8_t computers) {
   // 1. Per-match objects.
   ClearHeads();
-  TeamScore[1] = TeamScore[2] = 0;
+  Match.TeamScore[1] = Match.TeamScore[2] = 0;
   ClearPowerUps();
   // 2. Names of the local players.
-  for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
+  for (int i = 1; i <= Match.HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
   // 3. Every slot back to its match start.
   ResetSlotsForMatch();
   // 4. Both flags home; the clock; doors and buttons.
   ClearFlagCarriers();
-  FrameCounter = 0;
+  Match.FrameCounter = 0;
   ClearDoorsAndButtons();
   // 5. Pools and buttons.
   ClearPools();
   // 6.
-  HumanCount = humans;
-  ComputerCount = computers;
+  Match.HumanCount = humans;
+  Match.ComputerCount = computers;
   // A file left open by an earlier start is finished before another opens.
   CloseReplayFiles();
   ResetReplayProgress();
@@ -64,18 +64,18 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     s.Health = 0;
     s.Aim = 45;
     s.Frags = 0;
-    SlotKind[i] = SlotEmpty;
+    Match.SlotKind[i] = SlotEmpty;
     for (bool& w : s.HasWeapon) w = false;
     s.HasWeapon[1] = true;
   }
   // 9.
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (i <= HumanCount) SlotKind[i] = SlotHuman;
-    else if (i <= HumanCount + ComputerCount) SlotKind[i] = SlotComputer;
+    if (i <= Match.HumanCount) Match.SlotKind[i] = SlotHuman;
+    else if (i <= Match.HumanCount + Match.ComputerCount) Match.SlotKind[i] = SlotComputer;
   }
   // 10.
   if (!PlayingBack())
-    for (int i = 0; i < 10; ++i) ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
+    for (int i = 0; i < 10; ++i) Match.ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
   // 11.
   if (Recording()) OpenRecording(humans, computers);
 }

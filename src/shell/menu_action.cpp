@@ -29,8 +29,8 @@ int32_t GameTypeOfAction(int32_t code) {
 
 void StartMatch() {
   LocalSlot = 1;
-  ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
-  MatchClockRunning = true;
+  ResetMatch(static_cast<uint8_t>(Match.HumanCount), static_cast<uint8_t>(Match.ComputerCount));
+  Match.MatchClockRunning = true;
   LoadMatchMap();
   BuildNavigation();
 }
@@ -55,8 +55,8 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
 void PlayReplay(bool frontEnd) {
   Mode = frontEnd ? MatchMode::FrontEndReplay : MatchMode::Replay;
   LocalSlot = 1;
-  ComputerCount = 0;
-  HumanCount = 0;
+  Match.ComputerCount = 0;
+  Match.HumanCount = 0;
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
@@ -81,11 +81,11 @@ void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
   LocalSlot = 1;
-  HumanCount = SlotChoice[2] == 2 ? 2 : 1;
-  ComputerCount = 0;
+  Match.HumanCount = SlotChoice[2] == 2 ? 2 : 1;
+  Match.ComputerCount = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (SlotChoice[i] > 2) {
-      ++ComputerCount;
+      ++Match.ComputerCount;
       Slots[i].Skill = SlotChoice[i] - 2;
     }
   }
@@ -94,8 +94,8 @@ void StartLocalMatch(int32_t code) {
     if (!IsFreeForAll(GameTypeOfAction(code))) Slots[i].Colour = SlotColour[i] - 1;
   }
   Mode = MatchMode::Local;
-  GameType = GameTypeOfAction(code);
-  if (GameType == GameHeads) ComputerCount = 0;
+  Match.GameType = GameTypeOfAction(code);
+  if (Match.GameType == GameHeads) Match.ComputerCount = 0;
   try {
     StartMatch();
     BuildBackground();
@@ -109,7 +109,7 @@ void StartLocalMatch(int32_t code) {
 
 void MenuAction(int32_t code) {
   PanelPos = 0;
-  MatchOver = false;
+  Match.MatchOver = false;
   ReplayNameFieldVisible = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;

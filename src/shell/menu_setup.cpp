@@ -250,8 +250,8 @@ void MatchPanels() {
   const int32_t hover = FileList(MapList);
   if (!eye) MapTexts(hover > 0 ? hover : ListSelection - 50);
   StartButton(MapList);
-  Limit(190, "Frag Limit - ", FragLimit);
-  Limit(210, "Time Limit - ", TimeLimit);
+  Limit(190, "Frag Limit - ", Match.FragLimit);
+  Limit(210, "Time Limit - ", Match.TimeLimit);
 }
 
 void ReplayPanel() {

@@ -60,14 +60,14 @@ void SendClientMessage(uint8_t buttons, uint8_t aim) {
 std::string DescribeNetworkSetup() {
   std::string map = SelectedMap >= 0 && static_cast<size_t>(SelectedMap) < MapList.size()
                         ? MapList[static_cast<size_t>(SelectedMap)] : "";
-  return "map=" + map + "\ntype=" + std::to_string(GameType) + "\nfrags=" + std::to_string(FragLimit) +
-         "\ntime=" + std::to_string(TimeLimit);
+  return "map=" + map + "\ntype=" + std::to_string(Match.GameType) + "\nfrags=" + std::to_string(Match.FragLimit) +
+         "\ntime=" + std::to_string(Match.TimeLimit);
 }
 
 void AdoptNetworkSetup(const std::string& setup) {
   std::istringstream in(setup);
   std::string line, map;
-  int type = GameType, frags = FragLimit, time = TimeLimit;
+  int type = Match.GameType, frags = Match.FragLimit, time = Match.TimeLimit;
   while (std::getline(in, line)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -95,9 +95,9 @@ void AdoptNetworkSetup(const std::string& setup) {
     if (found == 0) throw InOutError("The host plays on the map \"" + map + "\", which is not in this machine's maps folder");
     SelectedMap = found;
   }
-  GameType = type;
-  FragLimit = frags;
-  TimeLimit = time;
+  Match.GameType = type;
+  Match.FragLimit = frags;
+  Match.TimeLimit = time;
 }
 
 namespace {
@@ -127,7 +127,7 @@ void StartNetworkMatch() {
   // A network match is not recorded: its inputs come from two machines.
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
   LocalSlot = Mode == MatchMode::NetworkHost ? 1 : 2;
-  MatchClockRunning = Mode == MatchMode::NetworkHost;
+  Match.MatchClockRunning = Mode == MatchMode::NetworkHost;
   ResetMatch(2, 0);
   NetHold = 0;
   NetPending = NetReceived = false;
@@ -137,8 +137,8 @@ void StartNetworkMatch() {
 }
 
 void NetworkClientStart() {
-  if (Mode != MatchMode::NetworkClient || MatchClockRunning || !DXPlay1.Opened()) return;
-  MatchClockRunning = true;
+  if (Mode != MatchMode::NetworkClient || Match.MatchClockRunning || !DXPlay1.Opened()) return;
+  Match.MatchClockRunning = true;
   SendClientMessage(0, 10);
 }
 

@@ -21,7 +21,7 @@ ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::functi
     c.Error = e.what();
     return c;
   }
-  c.Slots = HumanCount + ComputerCount;
+  c.Slots = Match.HumanCount + Match.ComputerCount;
   // Every frame reads at least five bytes, so the file bounds the ticks.
   for (int64_t tick = 0; tick <= size && !Replay.Ended && PlayingBack(); ++tick) {
     form.TimerTimer();
