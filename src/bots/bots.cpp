@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
+#include "bots/navigation.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -15,7 +16,6 @@
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/grid.h"
-#include "bots/navigation.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
 

@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
@@ -37,6 +38,8 @@
 #include "world/doors.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
+
+TForm1* Form1 = nullptr;
 
 void TForm1::timer_run() {
   if (!DXDraw1.CanDraw()) return;
@@ -221,4 +224,16 @@ void TForm1::TimerTimer() {
     ReportError(e.what());
   }
   DXDraw1.Flip();
+}
+
+void TForm1::QuitPath() {
+  try {
+    CloseReplayFiles();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  DXTimer1.Enabled = false;
+  Timer.Enabled = false;
+  Mode = ModeAfterQuit(Mode);
+  AppTerminate();
 }

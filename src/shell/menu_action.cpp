@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "bots/navigation.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -123,7 +123,8 @@ void MenuAction(int32_t code) {
   } else if (code == MenuNetworkMatch) {
     NetHold = 0;
     try {
-      StartNetworkMatch();
+      // Cancelled: back to the menu rather than a match that waits for nobody.
+      if (!StartNetworkMatch()) MenuAction(MenuFrontEnd);
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());
