@@ -35,8 +35,8 @@ class BotTest : public ArenaTest {
   void SetUp() override {
     ArenaTest::SetUp();
     ClearPickupLists();
-    GameType = GameDeathMatch;
-    ComputerCount = 1;
+    Match.GameType = GameDeathMatch;
+    Match.ComputerCount = 1;
     // A closed room with a floor on row 40.
     for (int x = 0; x < MapColumns; ++x) MapGrid(x, 40) = Wall;
     for (int y = 0; y < 40; ++y) MapGrid(0, y) = MapGrid(63, y) = Wall;
@@ -44,7 +44,7 @@ class BotTest : public ArenaTest {
   PlayerSlot& Bot(int slot, double x, double y, int skill, int facing = 1) {
     PlayerSlot& s = Fighter(slot, x, y, facing);
     s.Skill = skill;
-    SlotKind[slot] = SlotComputer;
+    Match.SlotKind[slot] = SlotComputer;
     ClearBotButtons(slot);
     return s;
   }
@@ -139,8 +139,8 @@ TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
 
 TEST_F(BotTest, GoesForAWeaponFirstAndNeverWalksWhileChoosing) {
   InputRandSeed(5);
-  WeaponPickups[1] = WeaponPickup{7, 0, 350, 390, true, 35, 39};
-  MedPickups[1] = MedPickup{12, 10, 39, 0, 100, 390, true};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 350, 390, true, 35, 39};
+  Pickups.MedPickups[1] = MedPickup{12, 10, 39, 0, 100, 390, true};
   PlayerSlot& s = Bot(2, 300, 401, 3);
   ChooseGoal(2);
   EXPECT_EQ(s.BotState.GoalKind, 'w');
@@ -161,13 +161,13 @@ TEST_F(BotTest, WalksToTheTakeOffCellAndJumpsOntoTheLedgeItAimedFor) {
   // A ledge five rows up at columns 30..40; the bot wants the weapon on it.
   for (int x = 30; x <= 40; ++x) MapGrid(x, 35) = Platform;
   BuildNavigation();
-  WeaponPickups[1] = WeaponPickup{7, 0, 350, 340, true, 35, 34};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 350, 340, true, 35, 34};
   InputRandSeed(3);
   PlayerSlot& s = Bot(2, 102.5, 401, 3);
   const int ledge = PlatformOfCell(35, 35), floor = PlatformOfCell(10, 40);
   ASSERT_NE(ledge, 0);
   ASSERT_NE(floor, 0);
-  SlotKind[2] = SlotComputer;
+  Match.SlotKind[2] = SlotComputer;
   int jumps = 0;
   for (int f = 0; f < 400 && !(PlatformAt(s.X, s.Y) == ledge && !s.InAir); ++f) {
     RunBot(2);
@@ -196,7 +196,7 @@ TEST_F(BotTest, FollowsARouteOverSeveralJumps) {
   const int top = PlatformOfCell(43, 28), floor = PlatformOfCell(5, 40);
   ASSERT_GE(HopDistance[floor][top], 2);
   ASSERT_LT(HopDistance[floor][top], 20);
-  MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
+  Pickups.MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
   InputRandSeed(9);
   PlayerSlot& s = Bot(2, 52.5, 401, 1);
   std::set<int> visited;
@@ -217,7 +217,7 @@ TEST_F(BotTest, LeavesAloneGoalsNoRouteReaches) {
   BuildNavigation();
   const int ledge = PlatformOfCell(35, 10), floor = PlatformOfCell(10, 40);
   ASSERT_GE(HopDistance[floor][ledge], MaxRouteHops);
-  WeaponPickups[1] = WeaponPickup{7, 0, 350, 90, true, 35, 9};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 350, 90, true, 35, 9};
   InputRandSeed(4);
   PlayerSlot& s = Bot(2, 302.5, 401, 1);
   for (int i = 0; i < 20; ++i) {
@@ -235,7 +235,7 @@ TEST_F(BotTest, LeavesAloneGoalsNoRouteReaches) {
 
 // Two bots on one spot: neither takes the other as its goal, so they do not stay stuck there.
 TEST_F(BotTest, DoesNotTargetAFighterItStandsOn) {
-  WeaponPickups[1] = WeaponPickup{7, 0, 550, 390, true, 55, 39};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 550, 390, true, 55, 39};
   InputRandSeed(6);
   for (int f = 0; f < 20; ++f) {
     PlayerSlot& s = Bot(2, 302.5, 401, 1);
@@ -261,7 +261,7 @@ TEST_F(BotTest, PlansAgainWhenOffItsRoute) {
   BuildNavigation();
   const int middle = PlatformOfCell(33, 32), top = PlatformOfCell(43, 28), floor = PlatformOfCell(5, 40);
   ASSERT_GE(HopDistance[floor][middle], 2);
-  MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
+  Pickups.MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
   InputRandSeed(9);
   PlayerSlot& s = Bot(2, 52.5, 401, 1);
   BotWork& b = s.BotState;
@@ -287,7 +287,7 @@ class BotMatchTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
-    FragLimit = TimeLimit = 0;
+    Match.FragLimit = Match.TimeLimit = 0;
   }
   void TearDown() override {
     // The shipped maps live in this test's folder only; later tests start from no map.

@@ -11,22 +11,23 @@
 #include "actors/sound_at.h"
 #include "core/fighter_input.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "replay/inspect.h"
 #include "replay/save.h"
 #include "replay/sim_state.h"
 #include "rules/score_panel.h"
+#include "shell/dump.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
-#include "shell/dump.h"
 #include "shell/replay_check.h"
 #include "shell/replay_viewer.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 #include "world/spawn_points.h"
 
 namespace {
@@ -104,7 +105,7 @@ class ReplayTest : public GameTest {
     Put("maps/arena.kvm", MapBytes);
     MapList = {"", "arena.kvm"};
     SelectedMap = 1;
-    FragLimit = TimeLimit = 0;
+    Match.FragLimit = Match.TimeLimit = 0;
   }
 
   // Plays last.kvr back; `first` names the first frame whose state parts differ from `recorded`.
@@ -143,7 +144,7 @@ class ReplayTest : public GameTest {
       uint32_t q = script.Next();
       for (int k = 0; k < 7; ++k) KeyDown[Twoplayers2.Keys[k + 1]] = (q >> (3 * k) & 7) < (k + 1 == BindFire ? 3 : 2);
       for (int i = 2; i <= MaxSlots; ++i) {
-        if (SlotKind[i] != SlotComputer) continue;
+        if (Match.SlotKind[i] != SlotComputer) continue;
         uint32_t c = script.Next();
         for (int b = ControlRight; b <= ControlFire; ++b) FighterInputs[i].Buttons[b] = (c >> b & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
@@ -290,7 +291,7 @@ TEST_F(ReplayTest, ARestoredSnapshotPlaysOnAsTheFirstTime) {
     Tick(250);
     Snapshot snap;
     TakeSnapshot(snap);
-    EXPECT_EQ(snap.Frame, FrameCounter);
+    EXPECT_EQ(snap.Frame, Match.FrameCounter);
     auto playOn = [&] {
       std::vector<std::vector<uint64_t>> parts;
       for (int f = 0; f < 500; ++f) {
@@ -375,7 +376,7 @@ TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
     for (int i = 1; i <= 6; ++i) {
       if (!aliveBefore[i] || !Slots[i].Alive) continue;  // a respawn sets its own aim
       EXPECT_EQ(Slots[i].Aim, FighterInputs[i].Aim) << "slot " << i << " frame " << f;
-      if (Slots[i].Aim != aimBefore[i]) ++turned[SlotKind[i]];
+      if (Slots[i].Aim != aimBefore[i]) ++turned[Match.SlotKind[i]];
     }
   }
   MouseLeft = KeyDown[KeyOf('K')] = KeyDown[KeyOf('U')] = KeyDown[KeyOf('O')] = false;

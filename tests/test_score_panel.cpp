@@ -75,9 +75,9 @@ class PanelDrawing : public GameTest {
 };
 
 TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
-  HumanCount = 1;
-  ComputerCount = 2;
-  for (int s = 1; s <= 3; ++s) SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
+  Match.HumanCount = 1;
+  Match.ComputerCount = 2;
+  for (int s = 1; s <= 3; ++s) Match.SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
   Slots[1].Frags = 4, Slots[2].Frags = -3, Slots[3].Frags = 7;
   PlayerNames[2] = "bot";
   PanelPos = 20, PanelDir = 0, PanelHold = 0;
@@ -97,7 +97,7 @@ TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
 }
 
 TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
-  MatchOver = true;
+  Match.MatchOver = true;
   Tick(3);
   KeyDown[VkTilde] = true;
   DXImageList1.Trace = &Draws;

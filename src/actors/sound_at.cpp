@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 

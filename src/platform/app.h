@@ -50,6 +50,8 @@ void AppShutdown();
 bool AppHeadless();
 bool AppHasFocus();
 void AppToggleFullscreen();
+// Waits for the screen's refresh at every present, or not (the default). No effect headless.
+void AppSetVSync(bool on);
 
 // A dialog of our own running inside a handler: the window's events go to it, not to the
 // game, until it ends. Waits up to `waitMs` for something to happen.

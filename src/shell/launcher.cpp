@@ -15,21 +15,21 @@
 #include "assets/gallery.h"
 #include "assets/sound_names.h"
 #include "core/components.h"
-#include "core/replay_files.h"
 #include "core/state.h"
+#include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
+#include "replay/files.h"
+#include "replay/sim_state.h"
 #include "shell/dump.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
+#include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
-#include "shell/menu_action.h"
-#include "platform/dxplay.h"
-#include "replay/sim_state.h"
 
 namespace {
 const char* const Usage =
@@ -244,7 +244,10 @@ int RunGame(int argc, char** argv) {
   // The tick that reaches --at is the start, not one of the --frames after it.
   bool seekTick = opt.At > 0;
   std::vector<float> mixed, played;
-  const bool soundToMemory = opt.Headless || !opt.SoundOut.empty();
+  // Sound is mixed into memory only for --sound-out; a headless run without it has nobody to
+  // hear it, so it opens no sound at all and every sound is silent.
+  const bool soundToMemory = !opt.SoundOut.empty();
+  const bool silent = opt.Headless && !soundToMemory;
   std::FILE* simLog = nullptr;
   int32_t loggedFrame = -1;
   if (!opt.SimLog.empty() && !(simLog = std::fopen(opt.SimLog.c_str(), "w"))) {
@@ -264,9 +267,9 @@ int RunGame(int argc, char** argv) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
       if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());
     }
-    if (simLog && FrameCounter != loggedFrame) {
-      loggedFrame = FrameCounter;
-      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(FrameCounter), static_cast<unsigned long long>(SimHash()));
+    if (simLog && Match.FrameCounter != loggedFrame) {
+      loggedFrame = Match.FrameCounter;
+      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(Match.FrameCounter), static_cast<unsigned long long>(SimHash()));
     }
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
@@ -287,7 +290,7 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 1;
   }
-  if (!AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
+  if (!silent && !AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
   try {
     form.be();
   } catch (const InOutError& e) {
@@ -295,8 +298,8 @@ int RunGame(int argc, char** argv) {
   }
   // The first tick starts the match with these, and replay viewing keeps them as the front end does.
   ViewAll = opt.ViewAll;
-  FragLimit = opt.FragLimit;
-  TimeLimit = opt.TimeLimit;
+  Match.FragLimit = opt.FragLimit;
+  Match.TimeLimit = opt.TimeLimit;
   if (!opt.Replay.empty() && (!opt.Map.empty() || !opt.Mode.empty())) {
     std::fprintf(stderr, "fragfield: --replay plays a recorded match; it takes no --map or --mode\n");
     AudioClose();
@@ -334,7 +337,7 @@ int RunGame(int argc, char** argv) {
       DXPlay1.Preset = *opt.Net;
       DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
     }
-    GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
+    Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;
   }
   ViewerDrawsBar = !opt.Headless;

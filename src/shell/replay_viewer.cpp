@@ -6,7 +6,7 @@
 #include "actors/slots.h"
 #include "actors/sound_at.h"
 #include "core/components.h"
-#include "core/replay_files.h"
+#include "replay/files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
@@ -234,7 +234,7 @@ void ViewerSetPaused(bool paused) {
 void ViewerSetSpeed(int index) { V.SpeedIndex = std::clamp(index, 0, 6); }
 
 void ViewerFollow(TForm1& form, int32_t slot) {
-  if (slot != 0 && (!IsFighterSlot(slot) || SlotKind[slot] == SlotEmpty)) return;
+  if (slot != 0 && (!IsFighterSlot(slot) || Match.SlotKind[slot] == SlotEmpty)) return;
   if (slot == V.Follow) return;
   V.Follow = slot;
   // The frame on show is drawn again with the new view.
