@@ -34,6 +34,7 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/replay_viewer.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -183,8 +184,9 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
-  // 32. In the front end the tick flips after the menu.
-  if (!InFrontEnd()) DXDraw1.Flip();
+  // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it
+  // plays on the way.
+  if (!InFrontEnd()) PresentFrame();
 }
 
 void TForm1::FirstTick() {
@@ -204,10 +206,19 @@ void TForm1::TimerTimer() {
   // What the other machine sent arrives between two frames.
   DXPlay1.Pump();
   try {
-    timer_run();
+    if (ViewerActive()) ViewerTick(*this);
+    else timer_run();
   } catch (const InOutError& e) {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
+  }
+  // The replay behind the menus starts again at its end rather than standing there.
+  if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
+    try {
+      MenuAction(MenuFrontEnd);
+    } catch (const InOutError& e) {
+      ReportError(e.what());
+    }
   }
   if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;

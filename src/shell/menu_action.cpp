@@ -18,6 +18,7 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/replay_viewer.h"
 #include "world/background.h"
 #include "world/map.h"
 
@@ -60,6 +61,7 @@ void PlayReplay(bool frontEnd) {
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
+    ViewerBegin();
     return;
   }
   const std::string& name = ReplayList.at(static_cast<size_t>(SelectedReplay));
