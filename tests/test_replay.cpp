@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "actors/sound_at.h"
 #include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -24,6 +25,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
+#include "shell/replay_viewer.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 #include "world/spawn_points.h"
@@ -518,4 +520,107 @@ TEST_F(ReplayTest, AFreshInstallShowsTheDemoAndKeepsAMatchOfItsOwn) {
   MenuAction(MenuFrontEnd);
   EXPECT_NE(Bytes("replays/last.kvr"), demo);
   EXPECT_EQ(Bytes("replays/demo.kvr"), demo);
+}
+
+namespace {
+// What the viewer must reach at a frame: every state part, the stains and the picture drawn.
+struct Seen {
+  std::vector<uint64_t> Parts;
+  std::vector<uint16_t> Background, Screen;
+  bool operator==(const Seen&) const = default;
+};
+Seen SeenNow() { return {StateParts(), BackgroundSurface.Data(), DXDraw1.Back.Data()}; }
+}  // namespace
+
+// Seeking forward, back, across a snapshot, to the last frame and to where it already is ends
+// in exactly the state straight playback reaches at that frame, the picture on screen too.
+TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
+  for (bool& w : WeaponAvailable) w = true;
+  StartLocal(2, 3, MenuStartCaptureTheFlag);
+  Script script{77};
+  const int length = 2 * SnapshotEvery + 150;
+  PlayScripted(script, length);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  ASSERT_TRUE(ViewerActive());
+  ASSERT_EQ(ViewerNow().Length, length);
+  std::vector<Seen> straight(1);
+  for (int f = 1; f <= length; ++f) {
+    Tick();
+    ASSERT_EQ(ViewerNow().Position, f);
+    straight.push_back(SeenNow());
+  }
+  MenuAction(MenuPlayReplay);
+  const int steps[] = {50,  SnapshotEvery + 30, 20, SnapshotEvery - 1, SnapshotEvery + 1, SnapshotEvery,
+                       length, 1, length - SnapshotEvery, 2 * SnapshotEvery + 1, 2 * SnapshotEvery + 1, 3};
+  for (int to : steps) {
+    ViewerSeek(*Form1, to);
+    ASSERT_EQ(ViewerNow().Position, to);
+    const Seen now = SeenNow();
+    EXPECT_EQ(now.Parts, straight[static_cast<size_t>(to)].Parts) << "seek to " << to << ":" << PartsThatDiffer(now.Parts, straight[static_cast<size_t>(to)].Parts);
+    EXPECT_TRUE(now.Background == straight[static_cast<size_t>(to)].Background) << "stains at " << to;
+    EXPECT_TRUE(now.Screen == straight[static_cast<size_t>(to)].Screen) << "picture at " << to;
+  }
+  // Playing on after the seeks is playing on from there.
+  Tick(7);
+  EXPECT_TRUE(SeenNow() == straight[10]);
+  EXPECT_TRUE(SoundsHeard);
+}
+
+// Paused nothing moves; one step is one frame; a fast speed plays several frames a tick and the
+// slow ones one frame every few ticks, all of them the frames of straight playback.
+TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
+  StartLocal(1, 3);
+  Script script{5};
+  PlayScripted(script, 300);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  std::vector<std::vector<uint64_t>> straight(1);
+  for (int f = 1; f <= 300; ++f) Tick(), straight.push_back(StateParts());
+  MenuAction(MenuPlayReplay);
+  Tick(10);
+  ViewerSetPaused(true);
+  Tick(5);
+  EXPECT_EQ(ViewerNow().Position, 10);
+  KeyDown[190] = true;  // the full stop steps one frame
+  Tick();
+  EXPECT_EQ(ViewerNow().Position, 11);
+  EXPECT_EQ(StateParts(), straight[11]);
+  ViewerSetPaused(false);
+  struct { int speed, ticks, frames; } cases[] = {{6, 3, 48}, {3, 2, 4}, {0, 8, 2}, {1, 4, 2}, {2, 1, 1}};
+  int at = 11;
+  for (const auto& c : cases) {
+    ViewerSetSpeed(c.speed);
+    Tick(c.ticks);
+    at += c.frames;
+    ASSERT_EQ(ViewerNow().Position, at) << "speed " << ViewerSpeeds[c.speed];
+    EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]) << "speed " << ViewerSpeeds[c.speed];
+  }
+  // Following one fighter and viewing all change only the picture.
+  ViewerFollow(*Form1, 3);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]);
+  Tick(20);
+  ViewerFollow(*Form1, 0);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at + 20)]);
+}
+
+TEST_F(ReplayTest, TheReplayBehindTheMenusStartsAgainAtItsEnd) {
+  StartLocal(1, 2);
+  Tick(60);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuFrontEnd);
+  ASSERT_EQ(Mode, MatchMode::FrontEndReplay);
+  Tick(60);
+  EXPECT_EQ(Replay.Frames, 60);
+  Tick();
+  EXPECT_FALSE(Replay.Ended) << "started again";
+  EXPECT_EQ(PanelPos, 0) << "no panel held open over the menus";
+  Tick(5);
+  EXPECT_EQ(Replay.Frames, 5);
 }

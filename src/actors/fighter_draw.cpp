@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
-#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "world/view.h"
 
 bool DrawnFlag[11];
 

@@ -12,7 +12,6 @@
 #include "core/vocabulary.h"
 #include "world/spawn_points.h"
 
-PlayerSlot Slots[MaxSlots + 1] = {};
 
 namespace {
 void ClearBotWork(BotWork& b) {

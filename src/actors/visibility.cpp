@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/slots.h"
-#include "platform/app.h"
+#include "actors/fighters.h"
 #include "core/mathx.h"
+#include "platform/app.h"
 #include "world/grid.h"
 
 bool DiscMask[66][48];

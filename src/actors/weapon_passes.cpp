@@ -2,9 +2,8 @@
 // shell casings and the marks the traces leave.
 #include <algorithm>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
-#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
@@ -13,6 +12,7 @@
 #include "core/vocabulary.h"
 #include "platform/app.h"
 #include "world/grid.h"
+#include "world/view.h"
 
 namespace {
 const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "actors/damage.h"
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"

@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
-#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
+#include "world/view.h"
 
 namespace {
 constexpr const char* ArmourPictures[4] = {"", "gbron", "ybron", "rbron"};

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"

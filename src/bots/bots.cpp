@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
+#include "bots/navigation.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -19,7 +20,6 @@
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/grid.h"
-#include "bots/navigation.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
 

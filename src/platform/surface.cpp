@@ -57,10 +57,6 @@ void Surface::LineTo(int x, int y) {
   PenY = y;
 }
 
-void Surface::TextOut(int x, int y, std::string_view text, int r, int g, int b) {
-  CanvasTextOut(*this, x, y, text, Rgb565(r, g, b));
-}
-
 // Eight pixels at a time in SSE2, which every x86-64 has. Rounding down as R565 does:
 // 255 r / 31 is (1053 r) >> 7 and 255 g / 63 is 4 g + (49 g) >> 10 for every r and g there are.
 void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {

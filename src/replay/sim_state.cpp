@@ -4,9 +4,8 @@
 #include <stdexcept>
 
 #include "actors/fighter_draw.h"
+#include "actors/fighters.h"
 #include "actors/heads.h"
-#include "actors/slots.h"
-#include "world/view.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/hash.h"
@@ -24,6 +23,7 @@
 #include "world/pickups.h"
 #include "world/powerups.h"
 #include "world/spawn_points.h"
+#include "world/view.h"
 
 namespace {
 // The random state moves with every draw, so one draw too many or too few shows at once.

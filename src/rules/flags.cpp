@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "actors/fighter_draw.h"
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"

@@ -1,7 +1,7 @@
 #include "rules/game_types.h"
 
+#include "actors/fighters.h"
 #include "actors/heads.h"
-#include "actors/slots.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"

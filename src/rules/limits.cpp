@@ -1,6 +1,6 @@
 #include "rules/limits.h"
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/state.h"
 
 void CheckLimits() {

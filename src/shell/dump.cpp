@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
 #include "rules/scores.h"
-#include "world/dump_map.h"
 #include "world/dump_items.h"
+#include "world/dump_map.h"
 
 namespace {
 // 17 significant digits read back to the same double.

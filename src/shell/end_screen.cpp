@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
@@ -15,11 +15,12 @@
 #include "rules/flags.h"
 #include "shell/bitmap_text.h"
 #include "shell/menu.h"
-#include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/network.h"
+#include "shell/screen_api.h"
+#include "shell/widgets.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
-#include "shell/network.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/form.h"
 
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
 #include "actors/visibility.h"
 #include "actors/weapon_tables.h"
 #include "assets/catalogue.h"
@@ -19,15 +19,6 @@
 #include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/settings.h"
-
-TForm1* Form1 = nullptr;
-
-void ReportError(const std::string& message) {
-  ShowErrorMessage(message);
-  // The dialog takes the button's release; a click that caused the error must not act again.
-  MouseLeft = false;
-  MouseRight = false;
-}
 
 TForm1::TForm1() {
   Timer.Interval = 30;
@@ -127,15 +118,3 @@ void TForm1::DXDraw1MouseUp(int) {
 void TForm1::DXDraw1InitializeSurface() { BackgroundSurface.Create(650, 490, 0); }
 
 void TForm1::DXDraw1FinalizeSurface() { BackgroundSurface.Free(); }
-
-void TForm1::QuitPath() {
-  try {
-    CloseReplayFiles();
-  } catch (const InOutError& e) {
-    ReportError(e.what());
-  }
-  DXTimer1.Enabled = false;
-  Timer.Enabled = false;
-  Mode = ModeAfterQuit(Mode);
-  AppTerminate();
-}

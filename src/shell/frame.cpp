@@ -19,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
@@ -33,10 +34,13 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/replay_viewer.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
+
+TForm1* Form1 = nullptr;
 
 void TForm1::timer_run() {
   if (!DXDraw1.CanDraw()) return;
@@ -180,8 +184,9 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
-  // 32. In the front end the tick flips after the menu.
-  if (!InFrontEnd()) DXDraw1.Flip();
+  // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it
+  // plays on the way.
+  if (!InFrontEnd()) PresentFrame();
 }
 
 void TForm1::FirstTick() {
@@ -201,10 +206,19 @@ void TForm1::TimerTimer() {
   // What the other machine sent arrives between two frames.
   DXPlay1.Pump();
   try {
-    timer_run();
+    if (ViewerActive()) ViewerTick(*this);
+    else timer_run();
   } catch (const InOutError& e) {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
+  }
+  // The replay behind the menus starts again at its end rather than standing there.
+  if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
+    try {
+      MenuAction(MenuFrontEnd);
+    } catch (const InOutError& e) {
+      ReportError(e.what());
+    }
   }
   if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
@@ -221,4 +235,16 @@ void TForm1::TimerTimer() {
     ReportError(e.what());
   }
   DXDraw1.Flip();
+}
+
+void TForm1::QuitPath() {
+  try {
+    CloseReplayFiles();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  DXTimer1.Enabled = false;
+  Timer.Enabled = false;
+  Mode = ModeAfterQuit(Mode);
+  AppTerminate();
 }

@@ -29,6 +29,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_start.h"
+#include "shell/replay_viewer.h"
 
 namespace {
 const char* const Usage =
@@ -54,11 +55,15 @@ const char* const Usage =
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
     "  --sim-log FILE      write the frame number and state hash of every simulated frame\n"
-    "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n";
+    "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n"
+    "  --at F              start watching it at frame F; --frames then counts the ticks after it\n"
+    "  --keep              keep a headless match in the replay archive too\n";
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
+  int32_t At = 0;
+  bool Keep = false;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
   std::string Name, SimLog;
@@ -138,6 +143,14 @@ bool Parse(int argc, char** argv, Options& o) {
       char* end = nullptr;
       o.Frames = std::strtol(v.c_str(), &end, 10);
       if (!end || *end || o.Frames < 0) throw std::runtime_error("--frames needs a number of ticks, not \"" + v + "\"");
+    } else if (a == "--at") {
+      std::string v = value("a frame number");
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end || n < 1 || n > 1000000000) throw std::runtime_error("--at needs a frame number from 1, not \"" + v + "\"");
+      o.At = static_cast<int32_t>(n);
+    } else if (a == "--keep") {
+      o.Keep = true;
     } else if (a == "--screenshot") {
       o.Screenshot = Absolute(value("a file name"));
     } else if (a == "--dump") {
@@ -201,6 +214,7 @@ int RunGame(int argc, char** argv) {
   Options opt;
   try {
     if (!Parse(argc, argv, opt)) return 0;
+    if (opt.At > 0 && opt.Replay.empty()) throw std::runtime_error("--at starts a replay given with --replay");
     if (opt.Bots >= 0 && opt.Map.empty() && opt.Mode.empty())
       throw std::runtime_error("--bots plays in a match started with --map or --mode");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
@@ -227,6 +241,8 @@ int RunGame(int argc, char** argv) {
   static TForm1 form;
   Form1 = &form;
   long ticks = 0;
+  // The tick that reaches --at is the start, not one of the --frames after it.
+  bool seekTick = opt.At > 0;
   std::vector<float> mixed, played;
   // Sound is mixed into memory only for --sound-out; a headless run without it has nobody to
   // hear it, so it opens no sound at all and every sound is silent.
@@ -258,7 +274,12 @@ int RunGame(int argc, char** argv) {
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
     if (opt.Headless && OverNetwork() && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
+    if (seekTick) {
+      seekTick = false;
+      if (opt.Frames == 0 && !AppTerminated()) Form1->QuitPath();
+    } else if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) {
+      Form1->QuitPath();
+    }
   };
   try {
     AppOptions ao;
@@ -319,7 +340,9 @@ int RunGame(int argc, char** argv) {
     Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;
   }
-  if (opt.Frames != 0) {
+  ViewerDrawsBar = !opt.Headless;
+  ViewerStartAt = opt.At;
+  if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
     AppRun(timers, 2);
   } else {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "bots/navigation.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -18,6 +18,7 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/replay_viewer.h"
 #include "world/background.h"
 #include "world/map.h"
 
@@ -60,6 +61,7 @@ void PlayReplay(bool frontEnd) {
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
+    ViewerBegin();
     return;
   }
   const std::string& name = ReplayList.at(static_cast<size_t>(SelectedReplay));
@@ -123,7 +125,8 @@ void MenuAction(int32_t code) {
   } else if (code == MenuNetworkMatch) {
     NetHold = 0;
     try {
-      StartNetworkMatch();
+      // Cancelled: back to the menu rather than a match that waits for nobody.
+      if (!StartNetworkMatch()) MenuAction(MenuFrontEnd);
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());

@@ -7,11 +7,12 @@
 #include "core/state.h"
 #include "platform/errors.h"
 #include "shell/bitmap_text.h"
-#include "shell/form.h"
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/menu_state.h"
+#include "shell/screen_api.h"
 #include "shell/settings.h"
+#include "shell/widgets.h"
 
 using menu::In;
 

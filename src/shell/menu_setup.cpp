@@ -13,11 +13,11 @@
 #include "platform/files.h"
 #include "replay/files.h"
 #include "shell/bitmap_text.h"
-#include "shell/form.h"
 #include "shell/menu.h"
-#include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/screen_api.h"
 #include "shell/setup_choices.h"
+#include "shell/widgets.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 

@@ -4,10 +4,10 @@
 #include <sstream>
 
 #include "actors/control_step.h"
-#include "actors/slots.h"
-#include "core/fighter_input.h"
+#include "actors/fighters.h"
 #include "bots/navigation.h"
 #include "core/controls.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "platform/dxplay.h"
@@ -111,18 +111,14 @@ void EnsureHostMap() {
 }
 }  // namespace
 
-void StartNetworkMatch() {
+bool StartNetworkMatch() {
   EnsureHostMap();
   DXPlay1.PlayerName = Cp1251ToUtf8(LocalNames[1]);
   DXPlay1.LocalSetup = DescribeNetworkSetup();
   DXPlay1.Open();
   for (bool& k : KeyDown) k = false;  // what was pressed in the dialog belongs to it
   MouseLeft = MouseRight = false;
-  if (!DXPlay1.Opened()) {
-    // Cancelled: back to the menu rather than a match that waits for nobody.
-    MenuAction(MenuFrontEnd);
-    return;
-  }
+  if (!DXPlay1.Opened()) return false;
   if (!DXPlay1.IsHost()) AdoptNetworkSetup(DXPlay1.HostSetup());
   // A network match is not recorded: its inputs come from two machines.
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
@@ -134,6 +130,7 @@ void StartNetworkMatch() {
   NetWaitingTicks = 0;
   LoadMatchMap();
   BuildNavigation();
+  return true;
 }
 
 void NetworkClientStart() {

@@ -12,6 +12,8 @@
 
 void UpdateScorePanel() {
   MoveScorePanel();
+  // The menus cover the replay behind them: no panel over a menu screen.
+  if (InFrontEnd()) return;
   double f = PanelPos / 20.0;
   int n = Match.HumanCount + Match.ComputerCount;
   if (n > MaxSlots) n = MaxSlots;
