@@ -8,7 +8,7 @@ what="${1:-play}"
 shift || true
 
 packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-liberation2
-          libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth sox)
+          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth sox)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "world/map.h"
 #include "shipped_map.h"

@@ -7,21 +7,23 @@
 #include <string>
 
 #include "actors/slots.h"
+#include "bench_match.h"
 #include "assets/catalogue.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "shell/form.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 
 namespace {
 constexpr int TenMinutes = 10 * FramesPerMinute;
@@ -42,20 +44,12 @@ MapFile BenchArena() {
 // Records the match once, in a scratch folder that the benchmark then plays from.
 TForm1& RecordedMatch() {
   static TForm1* form = [] {
-    SetMessageBoxesEnabled(false);
-    AppOptions o;
-    o.Headless = true;
-    AppOpen(o, AppEvents{});
-    BuildSpriteLibrary(DXImageList1);
+    TForm1& f = HeadlessForm();
     auto dir = std::filesystem::temp_directory_path() / ("fragbench-replay-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "replays");
     std::filesystem::create_directories(dir / "maps");
     std::filesystem::current_path(dir);
     WriteAllBytes("maps/bench.kvm", EncodeCurrentMap(BenchArena()));
-    static TForm1 f;
-    Form1 = &f;
-    f.DXDraw1InitializeSurface();
-    f.be();
     f.Timer.Tag = 1;
     MapList = {"", "bench.kvm"};
     SelectedMap = 1;

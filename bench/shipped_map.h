@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "core/replay_files.h"
 #include "world/map_list.h"
 
 // Selects maps/NAME.kvm as the set-up screen would; false (and the benchmark skipped) without it.

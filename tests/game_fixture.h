@@ -7,10 +7,10 @@
 
 #include "assets/catalogue.h"
 #include "core/components.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/errors.h"
+#include "replay/files.h"
 #include "shell/form.h"
 #include "shell/menu_action.h"
 

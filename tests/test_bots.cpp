@@ -35,8 +35,8 @@ class BotTest : public ArenaTest {
   void SetUp() override {
     ArenaTest::SetUp();
     ClearPickupLists();
-    GameType = GameDeathMatch;
-    ComputerCount = 1;
+    Match.GameType = GameDeathMatch;
+    Match.ComputerCount = 1;
     // A closed room with a floor on row 40.
     for (int x = 0; x < MapColumns; ++x) MapGrid(x, 40) = Wall;
     for (int y = 0; y < 40; ++y) MapGrid(0, y) = MapGrid(63, y) = Wall;
@@ -44,7 +44,7 @@ class BotTest : public ArenaTest {
   PlayerSlot& Bot(int slot, double x, double y, int skill, int facing = 1) {
     PlayerSlot& s = Fighter(slot, x, y, facing);
     s.Skill = skill;
-    SlotKind[slot] = SlotComputer;
+    Match.SlotKind[slot] = SlotComputer;
     ClearBotButtons(slot);
     return s;
   }
@@ -139,8 +139,8 @@ TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
 
 TEST_F(BotTest, GoesForAWeaponFirstAndNeverWalksWhileChoosing) {
   InputRandSeed(5);
-  WeaponPickups[1] = WeaponPickup{7, 0, 350, 390, true, 35, 39};
-  MedPickups[1] = MedPickup{12, 10, 39, 0, 100, 390, true};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 350, 390, true, 35, 39};
+  Pickups.MedPickups[1] = MedPickup{12, 10, 39, 0, 100, 390, true};
   PlayerSlot& s = Bot(2, 300, 401, 3);
   ChooseGoal(2);
   EXPECT_EQ(s.BotState.GoalKind, 'w');
@@ -161,13 +161,13 @@ TEST_F(BotTest, WalksToTheTakeOffCellAndJumpsOntoTheLedgeItAimedFor) {
   // A ledge five rows up at columns 30..40; the bot wants the weapon on it.
   for (int x = 30; x <= 40; ++x) MapGrid(x, 35) = Platform;
   BuildNavigation();
-  WeaponPickups[1] = WeaponPickup{7, 0, 350, 340, true, 35, 34};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 350, 340, true, 35, 34};
   InputRandSeed(3);
   PlayerSlot& s = Bot(2, 102.5, 401, 3);
   const int ledge = PlatformOfCell(35, 35), floor = PlatformOfCell(10, 40);
   ASSERT_NE(ledge, 0);
   ASSERT_NE(floor, 0);
-  SlotKind[2] = SlotComputer;
+  Match.SlotKind[2] = SlotComputer;
   int jumps = 0;
   for (int f = 0; f < 400 && !(PlatformAt(s.X, s.Y) == ledge && !s.InAir); ++f) {
     RunBot(2);
@@ -196,7 +196,7 @@ TEST_F(BotTest, FollowsARouteOverSeveralJumps) {
   const int top = PlatformOfCell(43, 28), floor = PlatformOfCell(5, 40);
   ASSERT_GE(HopDistance[floor][top], 2);
   ASSERT_LT(HopDistance[floor][top], 20);
-  MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
+  Pickups.MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
   InputRandSeed(9);
   PlayerSlot& s = Bot(2, 52.5, 401, 1);
   std::set<int> visited;
@@ -217,7 +217,7 @@ TEST_F(BotTest, LeavesAloneGoalsNoRouteReaches) {
   BuildNavigation();
   const int ledge = PlatformOfCell(35, 10), floor = PlatformOfCell(10, 40);
   ASSERT_GE(HopDistance[floor][ledge], MaxRouteHops);
-  WeaponPickups[1] = WeaponPickup{7, 0, 350, 90, true, 35, 9};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 350, 90, true, 35, 9};
   InputRandSeed(4);
   PlayerSlot& s = Bot(2, 302.5, 401, 1);
   for (int i = 0; i < 20; ++i) {
@@ -235,7 +235,7 @@ TEST_F(BotTest, LeavesAloneGoalsNoRouteReaches) {
 
 // Two bots on one spot: neither takes the other as its goal, so they do not stay stuck there.
 TEST_F(BotTest, DoesNotTargetAFighterItStandsOn) {
-  WeaponPickups[1] = WeaponPickup{7, 0, 550, 390, true, 55, 39};
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 550, 390, true, 55, 39};
   InputRandSeed(6);
   for (int f = 0; f < 20; ++f) {
     PlayerSlot& s = Bot(2, 302.5, 401, 1);
@@ -261,7 +261,7 @@ TEST_F(BotTest, PlansAgainWhenOffItsRoute) {
   BuildNavigation();
   const int middle = PlatformOfCell(33, 32), top = PlatformOfCell(43, 28), floor = PlatformOfCell(5, 40);
   ASSERT_GE(HopDistance[floor][middle], 2);
-  MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
+  Pickups.MedPickups[1] = MedPickup{12, 43, 27, 0, 430, 270, true};
   InputRandSeed(9);
   PlayerSlot& s = Bot(2, 52.5, 401, 1);
   BotWork& b = s.BotState;
@@ -287,7 +287,7 @@ class BotMatchTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
-    FragLimit = TimeLimit = 0;
+    Match.FragLimit = Match.TimeLimit = 0;
   }
   void TearDown() override {
     // The shipped maps live in this test's folder only; later tests start from no map.
@@ -359,4 +359,41 @@ TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
     EXPECT_EQ(c.Frames, 1500) << mode;
     EXPECT_EQ(first, 0u) << mode << ": the state first differs after frame " << first;
   }
+}
+
+// The line of sight takes a short cut around the division of every sample; it must say what
+// the plain hundred samples say, also for samples that fall exactly midway between two
+// pixels, on lines off the grid and on lines that only graze a wall's corner.
+TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
+  auto plain = [](double x1, double y1, double x2, double y2) {
+    for (int i = 1; i <= 100; ++i) {
+      const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
+      if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
+    }
+    return true;
+  };
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int x = 1; x < 63; ++x)
+    for (int y = 0; y < 40; ++y) MapGrid(x, y) = next() % 40 == 0 ? Wall : Empty;
+  int clear = 0, blocked = 0;
+  for (int n = 0; n < 40000; ++n) {
+    double p[4];
+    for (double& v : p) {
+      const uint32_t r = next();
+      switch (n % 4) {
+        case 0: v = static_cast<double>(r % 700) - 30; break;                      // whole pixels
+        case 1: v = static_cast<double>(r % 1400) / 2 - 30; break;                 // half pixels
+        case 2: v = static_cast<double>(r % 7000000) / 10000.0 - 30; break;        // anywhere
+        default: v = static_cast<double>(r % 64) * 10 + (r >> 6 & 1 ? 4.5 : 5); break;  // cell edges
+      }
+    }
+    // Short lines too, where many samples share a cell.
+    if (n % 3 == 0) p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16;
+    const bool want = plain(p[0], p[1], p[2], p[3]);
+    ASSERT_EQ(ClearLine(p[0], p[1], p[2], p[3]), want) << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+    (want ? clear : blocked) += 1;
+  }
+  EXPECT_GT(clear, 4000);
+  EXPECT_GT(blocked, 4000);
 }

@@ -31,12 +31,12 @@ TEST_F(ArenaTest, QuadTriplesAndGodCancelsButBothStillBleedAndMark) {
     ClearParticles();
     Fighter(1, 50, 100);
     PlayerSlot& v = Fighter(2, 100, 100);
-    Quad = PowerUp{};
-    God = PowerUp{};
-    Quad.Taken = c.quad;
-    Quad.Holder = 1;
-    God.Taken = c.god;
-    God.Holder = 2;
+    PowerUps.Quad = PowerUp{};
+    PowerUps.God = PowerUp{};
+    PowerUps.Quad.Taken = c.quad;
+    PowerUps.Quad.Holder = 1;
+    PowerUps.God.Taken = c.god;
+    PowerUps.God.Holder = 2;
     HitByWeapon(1, 2, RailGun);
     EXPECT_EQ(v.Health, c.healthAfter);
     EXPECT_EQ(v.HitTimer, 10);
@@ -45,8 +45,8 @@ TEST_F(ArenaTest, QuadTriplesAndGodCancelsButBothStillBleedAndMark) {
     EXPECT_EQ(ActiveBloodCount(), Weapons[RailGun].Hit.BloodDrops);
   }
   // A power-up held by someone else changes nothing.
-  Quad.Holder = 3;
-  God.Taken = false;
+  PowerUps.Quad.Holder = 3;
+  PowerUps.God.Taken = false;
   PlayerSlot& v = Fighter(2, 100, 100);
   HitByWeapon(1, 2, MachineGun);
   EXPECT_EQ(v.Health, 93);
@@ -56,13 +56,13 @@ TEST_F(ArenaTest, BloodDropsFillTheFirstFreeRecordAndOverwriteTheLast) {
   for (int i = 1; i < BloodPoolSize; ++i) SpawnBlood(1, i, 10);
   SpawnBlood(1, 5000, 10);
   SpawnBlood(1, 6000, 10);
-  EXPECT_EQ(Blood[BloodPoolSize].X, 6000);
-  Blood[7].Active = false;
+  EXPECT_EQ(Particles.Blood[BloodPoolSize].X, 6000);
+  Particles.Blood[7].Active = false;
   SpawnBlood(-1, 7000, 10);
-  EXPECT_EQ(Blood[7].X, 7000);
-  EXPECT_LE(Blood[7].VX, 0) << "thrown the way the fighter faces";
-  EXPECT_GE(Blood[7].Life, 105);
-  EXPECT_LE(Blood[7].Life, 254);
+  EXPECT_EQ(Particles.Blood[7].X, 7000);
+  EXPECT_LE(Particles.Blood[7].VX, 0) << "thrown the way the fighter faces";
+  EXPECT_GE(Particles.Blood[7].Life, 105);
+  EXPECT_LE(Particles.Blood[7].Life, 254);
 }
 
 TEST_F(ArenaTest, DeathGibsFollowTheGoreSettingAndStopAtTheLastRecord) {
@@ -73,17 +73,17 @@ TEST_F(ArenaTest, DeathGibsFollowTheGoreSettingAndStopAtTheLastRecord) {
     SpawnDeathGibs(3);
     EXPECT_EQ(ActiveGibCount(), level);
     for (int i = 1; i <= level; ++i) {
-      EXPECT_NEAR(Gibs[i].X, 200, 2);
-      EXPECT_LE(Gibs[i].VY, 0) << "gibs fly upwards";
-      EXPECT_GE(Gibs[i].Sprite, 1);
-      EXPECT_LE(Gibs[i].Sprite, 4);
+      EXPECT_NEAR(Particles.Gibs[i].X, 200, 2);
+      EXPECT_LE(Particles.Gibs[i].VY, 0) << "gibs fly upwards";
+      EXPECT_GE(Particles.Gibs[i].Sprite, 1);
+      EXPECT_LE(Particles.Gibs[i].Sprite, 4);
     }
   }
-  for (int i = 1; i < GibPoolSize; ++i) Gibs[i].Active = true;
-  Gibs[GibPoolSize].Active = false;
+  for (int i = 1; i < GibPoolSize; ++i) Particles.Gibs[i].Active = true;
+  Particles.Gibs[GibPoolSize].Active = false;
   MeatLevel = 6;
   SpawnDeathGibs(3);
-  EXPECT_EQ(GibCount, GibPoolSize);
+  EXPECT_EQ(Particles.GibCount, GibPoolSize);
   EXPECT_EQ(ActiveGibCount(), GibPoolSize) << "the spawn stops once record 300 is taken";
 }
 
@@ -118,7 +118,7 @@ TEST_F(ArenaTest, HeadsHopUntilAnEnemyTakesThemAndBankForTriangularScores) {
   EXPECT_EQ(full.Heads, 5);
 
   // Banking: n heads at once are worth n(n + 1) / 2, to the carrier and its team.
-  TeamScore[2] = 0;
+  Match.TeamScore[2] = 0;
   MeatLevel = 1;
   ClearParticles();
   full.X = 300;
@@ -126,7 +126,7 @@ TEST_F(ArenaTest, HeadsHopUntilAnEnemyTakesThemAndBankForTriangularScores) {
   full.Frags = 0;
   BankHeads(0, 0, 30, 10);
   EXPECT_EQ(full.Frags, 15);
-  EXPECT_EQ(TeamScore[2], 15);
+  EXPECT_EQ(Match.TeamScore[2], 15);
   EXPECT_EQ(full.Heads, 0);
   EXPECT_EQ(ActiveGibCount(), 5) << "one gib spawn per head";
   // Away from the altar, or at the other team's, nothing is banked.

@@ -9,16 +9,16 @@ class DoorTest : public ArenaTest {
   void SetUp() override {
     ArenaTest::SetUp();
     ClearDoorsAndButtons();
-    DoorCount = ButtonCount = 0;
+    Doors.DoorCount = Doors.ButtonCount = 0;
   }
   void TearDown() override {
     ClearDoorsAndButtons();
-    DoorCount = ButtonCount = 0;
+    Doors.DoorCount = Doors.ButtonCount = 0;
     ArenaTest::TearDown();
   }
   // Door 1 at column 20 from row 10 down; a fighter standing in front has feet at y 10 * (10 + len).
   static DoorRecord& Door(int i, int length, uint8_t wait, bool approach, bool closes, int x = 20, int y = 10) {
-    DoorRecord& d = DoorList[i];
+    DoorRecord& d = Doors.DoorList[i];
     d = DoorRecord{};
     d.X = static_cast<uint8_t>(x);
     d.Y = static_cast<uint8_t>(y);
@@ -26,11 +26,11 @@ class DoorTest : public ArenaTest {
     d.Wait = wait;
     d.OpensOnApproach = approach;
     d.ClosesByItself = closes;
-    if (i > DoorCount) DoorCount = i;
+    if (i > Doors.DoorCount) Doors.DoorCount = i;
     return d;
   }
   static ButtonRecord& Button(int i, int door, bool open, bool close, uint8_t mount = MountFree, int x = 30, int y = 20) {
-    ButtonRecord& b = ButtonList[i];
+    ButtonRecord& b = Doors.ButtonList[i];
     b = ButtonRecord{};
     b.X = static_cast<uint8_t>(x);
     b.Y = static_cast<uint8_t>(y);
@@ -39,7 +39,7 @@ class DoorTest : public ArenaTest {
     b.Door = static_cast<uint8_t>(door);
     b.CanOpen = open;
     b.CanClose = close;
-    if (i > ButtonCount) ButtonCount = i;
+    if (i > Doors.ButtonCount) Doors.ButtonCount = i;
     return b;
   }
   // 'W' wall, '.' empty, top cell first.
@@ -212,7 +212,7 @@ TEST_F(DoorTest, ButtonsWithoutADoorAndDoorsWithoutCellsWorkNothing) {
   EXPECT_EQ(DrawsOf("knopki"), 1);
   EXPECT_EQ(b.PressTimer, 30);
   EXPECT_EQ(d.Motion, DoorStill);
-  EXPECT_EQ(DoorList[0].Motion, DoorStill);
+  EXPECT_EQ(Doors.DoorList[0].Motion, DoorStill);
   // A door the loader cut to no cells has no end to stop at: it never starts.
   DoorRecord& empty = Door(2, 0, 0, true, true, 30, 20);
   Fighter(1, 305, 200);
@@ -244,9 +244,9 @@ TEST_F(DoorTest, AMatchStartClosesEveryDoor) {
   DoorRecord& d = Door(1, 2, 0, false, false);
   d.Opening = 20;
   d.FullyOpen = true;
-  ButtonList[3].PressTimer = 9;
+  Doors.ButtonList[3].PressTimer = 9;
   Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
-  for (const DoorRecord& r : DoorList) EXPECT_EQ(r.Opening | r.Motion | r.Hold | r.Length, 0);
-  EXPECT_EQ(ButtonList[3].PressTimer, 0);
+  for (const DoorRecord& r : Doors.DoorList) EXPECT_EQ(r.Opening | r.Motion | r.Hold | r.Length, 0);
+  EXPECT_EQ(Doors.ButtonList[3].PressTimer, 0);
 }

@@ -41,17 +41,17 @@ void FreshMatch() {
   for (PlayerSlot& s : Slots) s = PlayerSlot{};
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Team = static_cast<uint8_t>(i);
-    SlotKind[i] = SlotEmpty;
+    Match.SlotKind[i] = SlotEmpty;
     FighterInputs[i] = FighterInput{};
   }
   ClearMapGrid();
-  GameType = GameDeathMatch;
+  Match.GameType = GameDeathMatch;
   Mode = MatchMode::Local;
-  FrameCounter = 0;
-  HumanCount = 1;
-  ComputerCount = 0;
+  Match.FrameCounter = 0;
+  Match.HumanCount = 1;
+  Match.ComputerCount = 0;
   LocalSlot = 1;
-  TeamScore[1] = TeamScore[2] = 0;
+  Match.TeamScore[1] = Match.TeamScore[2] = 0;
   SpawnPointCount = 3;
   SpawnPoints[1] = {100, 200};
   SpawnPoints[2] = {300, 150};
@@ -126,7 +126,7 @@ TEST(Movement, AJumpTakesOffRollsLandsAndStands) {
   FighterInputs[1].Buttons[ControlJump] = false;
   std::vector<int> poses;
   for (int t = 1; t <= 80; ++t) {
-    FrameCounter = t;
+    Match.FrameCounter = t;
     MoveFighter(1);
     if (poses.empty() || poses.back() != s.Pose) poses.push_back(s.Pose);
   }
@@ -343,7 +343,7 @@ TEST(Slots, DeathCreditsFragsAndTeamScores) {
   };
   for (const Case& c : cases) {
     FreshMatch();
-    GameType = c.gameType;
+    Match.GameType = c.gameType;
     PlayerSlot& v = Fighter(1, 100, 201);
     v.Team = static_cast<uint8_t>(c.victimTeam);
     v.Health = -30;
@@ -356,8 +356,8 @@ TEST(Slots, DeathCreditsFragsAndTeamScores) {
     if (c.killer > 1) {
       EXPECT_EQ(Slots[c.killer].Frags, c.killerFrags) << c.what;
     }
-    EXPECT_EQ(TeamScore[1], c.green) << c.what;
-    EXPECT_EQ(TeamScore[2], c.red) << c.what;
+    EXPECT_EQ(Match.TeamScore[1], c.green) << c.what;
+    EXPECT_EQ(Match.TeamScore[2], c.red) << c.what;
     EXPECT_EQ(v.HitBy, c.killer) << c.what;
     EXPECT_EQ(v.HitTimer, 50) << c.what;
     EXPECT_EQ(v.Weapon, BoltPistol) << c.what;
@@ -377,8 +377,8 @@ TEST(Slots, RankingListsTiesInSlotOrderAndEveryNegative) {
   };
   for (const Case& c : cases) {
     FreshMatch();
-    HumanCount = 1;
-    ComputerCount = static_cast<int>(c.frags.size()) - 1;
+    Match.HumanCount = 1;
+    Match.ComputerCount = static_cast<int>(c.frags.size()) - 1;
     for (size_t i = 0; i < c.frags.size(); ++i) Slots[i + 1].Frags = c.frags[i];
     int32_t out[MaxSlots];
     RankByFrags(out);
@@ -427,24 +427,24 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
 
 TEST(Slots, RocketArenaReturnsEveryoneTogether) {
   FreshMatch();
-  GameType = GameRocketArena;
-  for (int i = 1; i <= 3; ++i) SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
-  for (uint8_t& w : ArenaWeapons) w = 0;
-  ArenaWeapons[6] = 1;  // weapon 7
-  ArenaWeapons[9] = 1;  // weapon 0
+  Match.GameType = GameRocketArena;
+  for (int i = 1; i <= 3; ++i) Match.SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
+  for (uint8_t& w : Match.ArenaWeapons) w = 0;
+  Match.ArenaWeapons[6] = 1;  // weapon 7
+  Match.ArenaWeapons[9] = 1;  // weapon 0
   Fighter(1, 100, 201);
   FighterInputs[2].SpawnRequest = 1;
   FighterInputs[3].SpawnRequest = 2;
-  FrameCounter = 99;
+  Match.FrameCounter = 99;
   RespawnPass();
   EXPECT_TRUE(Slots[1].Alive);
   EXPECT_FALSE(Slots[2].Alive) << "no respawn by request in Rocket Arena";
-  FrameCounter = 100;
+  Match.FrameCounter = 100;
   RespawnPass();
   EXPECT_FALSE(Slots[1].Alive) << "the last fighter standing is cleared at a multiple of 100";
   EXPECT_FALSE(Slots[2].Alive) << "slot 1 has not asked yet";
   FighterInputs[1].SpawnRequest = 3;
-  FrameCounter = 101;
+  Match.FrameCounter = 101;
   RespawnPass();
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Slots[i].Alive) << i;
   EXPECT_FALSE(Slots[4].Alive);
@@ -462,7 +462,7 @@ TEST(Slots, MatchResetClearsFightersAndColoursByTeam) {
   } cases[] = {{10, 2, {1, 1, 0}}, {2, 1, {0, 1, 0}}};
   for (auto c : cases) {
     FreshMatch();
-    HumanCount = c.humans;
+    Match.HumanCount = c.humans;
     for (int i = 1; i <= MaxSlots; ++i) Slots[i].Team = c.lastTeam == 10 ? i : 1 + (i % 2 == 0);
     Slots[4] = Fighter(4, 10, 10);
     FighterInputs[4].SpawnRequest = 3;
@@ -567,7 +567,7 @@ TEST_F(Drawing, PanelNumbersDropLeadingZerosAndPlaceTheMinus) {
   };
   for (const Case& c : cases) {
     Draws.clear();
-    HumanCount = c.humans;
+    Match.HumanCount = c.humans;
     PlayerSlot& s = Fighter(1, 100, 201);
     s.Health = c.health;
     s.Frags = c.frags;
@@ -587,7 +587,7 @@ TEST_F(Drawing, PanelNumbersDropLeadingZerosAndPlaceTheMinus) {
 }
 
 TEST_F(Drawing, TwoPlayerPanelsSitSideBySide) {
-  HumanCount = 2;
+  Match.HumanCount = 2;
   Fighter(1, 100, 201).Frags = -5;
   Fighter(2, 200, 201).Frags = -15;
   Slots[2].Health = 9;
@@ -733,7 +733,7 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   } cases[] = {{1, false, {150}}, {2, false, {150, 250}}, {2, true, {150}}};
   for (auto c : cases) {
     Draws.clear();
-    HumanCount = c.humans;
+    Match.HumanCount = c.humans;
     Mode = c.network ? MatchMode::NetworkHost : MatchMode::Local;
     DrawAimingMarks();
     std::vector<int> xs;
@@ -745,7 +745,7 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
     EXPECT_EQ(xs, c.xs) << c.humans << c.network;
   }
   Slots[2].Alive = false;
-  HumanCount = 2;
+  Match.HumanCount = 2;
   Mode = MatchMode::Local;
   Draws.clear();
   DrawAimingMarks();
@@ -766,7 +766,7 @@ TEST_F(Drawing, AmmunitionIsCutToTheCapsEvenOutOfSight) {
 // Every fighter drawing of a frame only reads: with hit marks running, ammunition past the caps
 // and a fighter in every pose, the simulated state is the same afterwards.
 TEST_F(Drawing, FighterDrawingChangesNothingSimulated) {
-  HumanCount = 2;
+  Match.HumanCount = 2;
   for (int pose : {PoseStanding, PoseTakingOff, PoseLanding, PoseRolling, PoseWalking}) {
     PlayerSlot& s = Fighter(pose + 1, 100 + 60 * pose, 201);
     s.Pose = pose;

@@ -11,7 +11,6 @@
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
-#include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
@@ -35,7 +34,7 @@ TEST_F(GameTest, FirstTickWithoutReplayRunsAnEmptyFrontEnd) {
   Form1->Timer.Tag = 0;
   Tick(3);
   EXPECT_EQ(Mode, MatchMode::FrontEnd);
-  EXPECT_EQ(FrameCounter, 3);
+  EXPECT_EQ(Match.FrameCounter, 3);
   EXPECT_EQ(Form1->Timer.Tag, 1);
 }
 
@@ -48,11 +47,11 @@ TEST_F(GameTest, LocalMatchCodesSetTheirGameTypesAndRecord) {
   SetUpOneHumanTwoComputers();
   for (auto c : cases) {
     MenuAction(c.code);
-    EXPECT_EQ(GameType, c.type) << c.code;
+    EXPECT_EQ(Match.GameType, c.type) << c.code;
     EXPECT_EQ(Mode, MatchMode::Local);
     EXPECT_TRUE(Form1->Timer.Enabled);
-    EXPECT_EQ(FrameCounter, 0);
-    EXPECT_EQ(ComputerCount, c.type == GameHeads ? 0 : 2) << "Heads has no computer players";
+    EXPECT_EQ(Match.FrameCounter, 0);
+    EXPECT_EQ(Match.ComputerCount, c.type == GameHeads ? 0 : 2) << "Heads has no computer players";
     // Colour rows follow the set-up colours except in the two games without teams.
     EXPECT_EQ(Slots[3].Colour, c.type == GameDeathMatch || c.type == GameRocketArena ? Slots[3].Colour : 1);
   }
@@ -73,10 +72,10 @@ TEST_F(GameTest, RecordingHeaderDescribesTheMatch) {
   EXPECT_EQ(bytes[13 + 2], 5) << "skill of slot 3 (choice 7)";
   EXPECT_EQ(bytes[33 + 8], 1) << "weapon 9 enabled";
   EXPECT_EQ(bytes[33 + 9], 0) << "weapon 10 off";
-  EXPECT_EQ(SlotKind[1], SlotHuman);
-  EXPECT_EQ(SlotKind[2], SlotComputer);
-  EXPECT_EQ(SlotKind[3], SlotComputer);
-  EXPECT_EQ(SlotKind[4], SlotEmpty);
+  EXPECT_EQ(Match.SlotKind[1], SlotHuman);
+  EXPECT_EQ(Match.SlotKind[2], SlotComputer);
+  EXPECT_EQ(Match.SlotKind[3], SlotComputer);
+  EXPECT_EQ(Match.SlotKind[4], SlotEmpty);
 }
 
 TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
@@ -84,13 +83,13 @@ TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
   WeaponAvailable[3] = false;
   MenuAction(MenuStartRocketArena);  // Rocket Arena recorded
   WeaponAvailable[3] = true;
-  GameType = GameDeathMatch;
+  Match.GameType = GameDeathMatch;
   MenuAction(MenuPlayReplay);
   EXPECT_EQ(Mode, MatchMode::Replay);
-  EXPECT_EQ(GameType, GameRocketArena);
-  EXPECT_EQ(ArenaWeapons[2], 0) << "the recorded weapon set, not the set-up's";
-  EXPECT_EQ(HumanCount, 1);
-  EXPECT_EQ(ComputerCount, 2);
+  EXPECT_EQ(Match.GameType, GameRocketArena);
+  EXPECT_EQ(Match.ArenaWeapons[2], 0) << "the recorded weapon set, not the set-up's";
+  EXPECT_EQ(Match.HumanCount, 1);
+  EXPECT_EQ(Match.ComputerCount, 2);
   EXPECT_EQ(Slots[3].Skill, 5);
 }
 
@@ -107,7 +106,7 @@ TEST_F(GameTest, DamagedReplaysAreRejected) {
     ReplayList = {"last.kvr", "bad.kvr"};
     SelectedReplay = 1;
     EXPECT_THROW(MenuAction(MenuPlayReplay), InOutError) << c.why;
-    for (int i = 1; i <= 10; ++i) EXPECT_LE(SlotKind[i], SlotComputer);
+    for (int i = 1; i <= 10; ++i) EXPECT_LE(Match.SlotKind[i], SlotComputer);
   }
   // Behind the menu the same file leaves an empty arena instead of an error every tick.
   MenuAction(MenuFrontEnd);
@@ -139,11 +138,11 @@ TEST(ReplayHeader, EncodesAndDecodesEveryField) {
 
 TEST_F(GameTest, MenuCodesWithoutAMatch) {
   PanelPos = 12;
-  MatchOver = true;
+  Match.MatchOver = true;
   ReplayNameFieldVisible = true;
   MenuAction(55);
   EXPECT_EQ(PanelPos, 0);
-  EXPECT_FALSE(MatchOver);
+  EXPECT_FALSE(Match.MatchOver);
   EXPECT_FALSE(ReplayNameFieldVisible);
   for (int code = MenuOpenSetup; code <= MenuOpenHelp; ++code) {
     MenuAction(code);
@@ -160,61 +159,61 @@ TEST_F(GameTest, MenuCodesWithoutAMatch) {
 
 TEST_F(GameTest, FrameCounterWrapsBeforeTwoBillion) {
   MenuAction(MenuStartDeathMatch);
-  FrameCounter = 1999999999;
+  Match.FrameCounter = 1999999999;
   Tick();
-  EXPECT_EQ(FrameCounter, 0);
+  EXPECT_EQ(Match.FrameCounter, 0);
 }
 
 TEST_F(GameTest, TimeLimitEndsOnFrame1980) {
   MenuAction(MenuStartDeathMatch);
-  TimeLimit = 1;
-  FrameCounter = 1978;
+  Match.TimeLimit = 1;
+  Match.FrameCounter = 1978;
   Tick();
-  EXPECT_FALSE(MatchOver);
+  EXPECT_FALSE(Match.MatchOver);
   Tick();
-  EXPECT_EQ(FrameCounter, 1980);
-  EXPECT_TRUE(MatchOver);
-  TimeLimit = 0;
+  EXPECT_EQ(Match.FrameCounter, 1980);
+  EXPECT_TRUE(Match.MatchOver);
+  Match.TimeLimit = 0;
 }
 
 TEST_F(GameTest, FragLimitNeedsAnExactCount) {
   MenuAction(MenuStartDeathMatch);
-  FragLimit = 5;
+  Match.FragLimit = 5;
   Slots[4].Frags = 6;
   CheckLimits();
-  EXPECT_FALSE(MatchOver) << "a count past the limit plays on";
+  EXPECT_FALSE(Match.MatchOver) << "a count past the limit plays on";
   Slots[4].Frags = 5;
   CheckLimits();
-  EXPECT_TRUE(MatchOver);
-  FragLimit = 0;
+  EXPECT_TRUE(Match.MatchOver);
+  Match.FragLimit = 0;
 }
 
 TEST_F(GameTest, EscapeDependsOnTheMode) {
   MenuAction(MenuStartDeathMatch);
   Tick(3);
-  const int32_t frame = FrameCounter;
+  const int32_t frame = Match.FrameCounter;
   Form1->FormKeyDown(VkEscape);
   Tick(3);
   EXPECT_TRUE(Pause.EndQuestion) << "a match asks first";
-  EXPECT_FALSE(MatchOver);
-  EXPECT_EQ(FrameCounter, frame) << "and stands still while it asks";
+  EXPECT_FALSE(Match.MatchOver);
+  EXPECT_EQ(Match.FrameCounter, frame) << "and stands still while it asks";
   Form1->FormKeyDown(VkEscape);
   Tick();
-  EXPECT_FALSE(MatchOver) << "a held key's repeats are not a second press";
+  EXPECT_FALSE(Match.MatchOver) << "a held key's repeats are not a second press";
   Form1->FormKeyUp(VkEscape);
   Form1->FormKeyDown(KeyOf('D'));
   Form1->FormKeyUp(KeyOf('D'));
   EXPECT_FALSE(Pause.EndQuestion) << "any other key resumes";
   EXPECT_FALSE(KeyDown[KeyOf('D')]) << "and does nothing else";
   Tick();
-  EXPECT_EQ(FrameCounter, frame + 1);
+  EXPECT_EQ(Match.FrameCounter, frame + 1);
   Form1->FormKeyDown(VkEscape);
   Form1->FormKeyUp(VkEscape);
   Tick();
   Form1->FormKeyDown(VkEscape);
   Form1->FormKeyUp(VkEscape);
   Tick();
-  EXPECT_TRUE(MatchOver) << "Escape twice ends the match";
+  EXPECT_TRUE(Match.MatchOver) << "Escape twice ends the match";
   EXPECT_FALSE(InFrontEnd()) << "on its end screen";
   // Replay viewing goes straight back to the front end.
   MenuAction(MenuPlayReplay);
@@ -258,7 +257,7 @@ TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
 
 TEST_F(GameTest, MatchOverReleasesEverything) {
   MenuAction(MenuStartDeathMatch);
-  MatchOver = true;
+  Match.MatchOver = true;
   FighterInputs[1].Buttons[ControlFire] = true;
   FighterInputs[1].Action = ActionJumpLeft;
   Tick();
@@ -273,7 +272,7 @@ TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {
   DXDraw1.Initialized = false;
   Tick(2);
   DXDraw1.Initialized = true;
-  EXPECT_EQ(FrameCounter, 0);
+  EXPECT_EQ(Match.FrameCounter, 0);
 }
 
 TEST_F(GameTest, QuitClosesACompleteRecording) {

@@ -18,7 +18,7 @@ class ItemsTest : public ArenaTest {
     ArenaTest::SetUp();
     ClearPickupLists();
     ClearPowerUps();
-    FrameCounter = 1;  // off the decay frames
+    Match.FrameCounter = 1;  // off the decay frames
   }
   void TearDown() override {
     ClearPickupLists();
@@ -31,7 +31,7 @@ class ItemsTest : public ArenaTest {
     FinishPickupCells();
   }
   static void Extract(int32_t gameType) {
-    GameType = gameType;
+    Match.GameType = gameType;
     ClearPowerUps();
     BuildBackground();
   }
@@ -48,7 +48,7 @@ class ItemsTest : public ArenaTest {
     return n;
   }
   static void Frame() {
-    FrameCounter += 1;
+    Match.FrameCounter += 1;
     ItemsPass();
     AmmoPickupsPass();
   }
@@ -66,40 +66,40 @@ TEST_F(ItemsTest, ObjectCodesBecomePickupsAfterTheGameTypeSubstitutes) {
   for (auto c : cases) {
     for (int i = 0; i < 11; ++i) MapGrid(i, 10) = codes[i];
     Extract(c.gameType);
-    ASSERT_EQ(WeaponPickupCount, static_cast<int>(c.weapons.size())) << c.gameType;
-    for (size_t i = 0; i < c.weapons.size(); ++i) EXPECT_EQ(WeaponPickups[i + 1].Weapon, c.weapons[i]);
-    ASSERT_EQ(AmmoPickupCount, static_cast<int>(c.ammo.size())) << c.gameType;
-    for (size_t i = 0; i < c.ammo.size(); ++i) EXPECT_EQ(AmmoPickups[i + 1].Kind, c.ammo[i]);
-    EXPECT_EQ(MedPickupCount, c.meds) << c.gameType;
-    EXPECT_EQ(ArmourPickupCount, c.armour) << c.gameType;
-    EXPECT_EQ(Quad.Present, c.quad) << c.gameType;
-    EXPECT_TRUE(God.Present);
+    ASSERT_EQ(Pickups.WeaponPickupCount, static_cast<int>(c.weapons.size())) << c.gameType;
+    for (size_t i = 0; i < c.weapons.size(); ++i) EXPECT_EQ(Pickups.WeaponPickups[i + 1].Weapon, c.weapons[i]);
+    ASSERT_EQ(Pickups.AmmoPickupCount, static_cast<int>(c.ammo.size())) << c.gameType;
+    for (size_t i = 0; i < c.ammo.size(); ++i) EXPECT_EQ(Pickups.AmmoPickups[i + 1].Kind, c.ammo[i]);
+    EXPECT_EQ(Pickups.MedPickupCount, c.meds) << c.gameType;
+    EXPECT_EQ(Pickups.ArmourPickupCount, c.armour) << c.gameType;
+    EXPECT_EQ(PowerUps.Quad.Present, c.quad) << c.gameType;
+    EXPECT_TRUE(PowerUps.God.Present);
   }
   Extract(0);  // the grid was cleared: nothing is left to extract
-  EXPECT_EQ(MedPickupCount + WeaponPickupCount + ArmourPickupCount + AmmoPickupCount, 0);
-  EXPECT_FALSE(Quad.Present);
+  EXPECT_EQ(Pickups.MedPickupCount + Pickups.WeaponPickupCount + Pickups.ArmourPickupCount + Pickups.AmmoPickupCount, 0);
+  EXPECT_FALSE(PowerUps.Quad.Present);
 
   for (int i = 0; i < 11; ++i) MapGrid(i, 10) = codes[i];
   MapGrid(12, 20) = 41;  // a second quad moves it
   Extract(0);
-  const WeaponPickup& w = WeaponPickups[1];
+  const WeaponPickup& w = Pickups.WeaponPickups[1];
   EXPECT_EQ(w.X, -2);
   EXPECT_EQ(w.Y, 100);
   EXPECT_EQ(w.CellX, 0);
   EXPECT_EQ(w.CellY, 10);
-  const MedPickup& m = MedPickups[1];
+  const MedPickup& m = Pickups.MedPickups[1];
   EXPECT_EQ(m.Amount, 5);
   EXPECT_EQ(m.X, 45);
   EXPECT_EQ(m.Y, 105);
   EXPECT_EQ(m.CellY, 10);
-  EXPECT_EQ(MedPickups[3].Y, 98);
-  EXPECT_EQ(AmmoPickups[1].X, 25);
-  EXPECT_EQ(AmmoPickups[1].Y, 105);
-  EXPECT_EQ(ArmourPickups[2].Kind, 3);
-  EXPECT_EQ(ArmourPickups[2].Y, 104);
-  EXPECT_EQ(Quad.X, 125);
-  EXPECT_EQ(Quad.Y, 200);
-  EXPECT_EQ(God.X, 105);
+  EXPECT_EQ(Pickups.MedPickups[3].Y, 98);
+  EXPECT_EQ(Pickups.AmmoPickups[1].X, 25);
+  EXPECT_EQ(Pickups.AmmoPickups[1].Y, 105);
+  EXPECT_EQ(Pickups.ArmourPickups[2].Kind, 3);
+  EXPECT_EQ(Pickups.ArmourPickups[2].Y, 104);
+  EXPECT_EQ(PowerUps.Quad.X, 125);
+  EXPECT_EQ(PowerUps.Quad.Y, 200);
+  EXPECT_EQ(PowerUps.God.X, 105);
 }
 
 TEST_F(ItemsTest, OnlyTheFirst20OfAListInColumnOrderAreLaidAndNothingPastTheTable) {
@@ -108,16 +108,16 @@ TEST_F(ItemsTest, OnlyTheFirst20OfAListInColumnOrderAreLaidAndNothingPastTheTabl
   for (int x = 10; x <= 30; ++x)
     for (int y = 20; y < 30; ++y) MapGrid(x, y) = 21;  // 210 ammunition codes
   Extract(0);
-  ASSERT_EQ(MedPickupCount, 20);
-  EXPECT_EQ(MedPickups[5].X, 5);
-  EXPECT_EQ(MedPickups[5].Y, 55);
-  EXPECT_EQ(MedPickups[6].X, 15);
-  EXPECT_EQ(MedPickups[20].X, 35);
-  EXPECT_EQ(MedPickups[20].Y, 55);
-  EXPECT_EQ(AmmoPickupCount, 20);
+  ASSERT_EQ(Pickups.MedPickupCount, 20);
+  EXPECT_EQ(Pickups.MedPickups[5].X, 5);
+  EXPECT_EQ(Pickups.MedPickups[5].Y, 55);
+  EXPECT_EQ(Pickups.MedPickups[6].X, 15);
+  EXPECT_EQ(Pickups.MedPickups[20].X, 35);
+  EXPECT_EQ(Pickups.MedPickups[20].Y, 55);
+  EXPECT_EQ(Pickups.AmmoPickupCount, 20);
   for (int i = 21; i <= PickupListSize; ++i) {
-    EXPECT_FALSE(MedPickups[i].Present);
-    EXPECT_FALSE(AmmoPickups[i].Present);
+    EXPECT_FALSE(Pickups.MedPickups[i].Present);
+    EXPECT_FALSE(Pickups.AmmoPickups[i].Present);
   }
   Draws.clear();
   Frame();
@@ -134,7 +134,7 @@ TEST_F(ItemsTest, HealthKitsHealUpTo100AndTheLargeOneBeyond) {
   for (auto c : cases) {
     ClearPickupLists();
     Lay(c.code);
-    const MedPickup& m = MedPickups[1];
+    const MedPickup& m = Pickups.MedPickups[1];
     Fighter(1, m.X + 7.9, m.Y + 8 - 7.9).Health = c.health;
     int sounds = Plays(c.code == 30 ? "med5" : c.code == 31 ? "med10" : "med12", [] { ItemsPass(); });
     EXPECT_EQ(Slots[1].Health, c.after) << c.code << " " << c.health;
@@ -146,15 +146,15 @@ TEST_F(ItemsTest, HealthKitsHealUpTo100AndTheLargeOneBeyond) {
   for (auto [dx, dy] : {std::pair{8.0, 0.0}, {-8.0, 0.0}, {0.0, 8.0}, {0.0, -8.0}}) {
     ClearPickupLists();
     Lay(31);
-    Fighter(1, MedPickups[1].X + dx, MedPickups[1].Y + 8 + dy).Health = 50;
+    Fighter(1, Pickups.MedPickups[1].X + dx, Pickups.MedPickups[1].Y + 8 + dy).Health = 50;
     ItemsPass();
-    EXPECT_TRUE(MedPickups[1].Present) << dx << "," << dy;
+    EXPECT_TRUE(Pickups.MedPickups[1].Present) << dx << "," << dy;
   }
 }
 
 TEST_F(ItemsTest, ExtraHealthWearsOffEvery23FramesDownTo100) {
   Lay(32);
-  PlayerSlot& f = Fighter(1, MedPickups[1].X, MedPickups[1].Y + 8);
+  PlayerSlot& f = Fighter(1, Pickups.MedPickups[1].X, Pickups.MedPickups[1].Y + 8);
   ItemsPass();
   ASSERT_EQ(f.Health, 200);
   f.X = 400;
@@ -162,7 +162,7 @@ TEST_F(ItemsTest, ExtraHealthWearsOffEvery23FramesDownTo100) {
   Slots[2].Alive = false;  // the dead keep their extra until it wears off
   struct { int32_t frame, health; } checks[] = {{22, 200}, {23, 199}, {45, 199}, {46, 198}, {2300, 100}, {2400, 100}};
   for (auto c : checks) {
-    while (FrameCounter < c.frame) Frame();
+    while (Match.FrameCounter < c.frame) Frame();
     EXPECT_EQ(f.Health, c.health) << c.frame;
   }
   EXPECT_EQ(Slots[2].Health, 100);
@@ -176,11 +176,11 @@ TEST_F(ItemsTest, ArmourIsSetNotAddedAndOnlyWhenItRaisesIt) {
   for (auto c : cases) {
     ClearPickupLists();
     Lay(c.code);
-    Fighter(1, ArmourPickups[1].X, ArmourPickups[1].Y + 8).Armour = c.armour;
+    Fighter(1, Pickups.ArmourPickups[1].X, Pickups.ArmourPickups[1].Y + 8).Armour = c.armour;
     int sounds = Plays("bpick", [] { ItemsPass(); });
     EXPECT_EQ(Slots[1].Armour, c.after) << c.code << " " << c.armour;
-    EXPECT_EQ(ArmourPickups[1].Present, !c.taken);
-    EXPECT_EQ(ArmourPickups[1].Countdown, c.taken ? 1500 : 0);
+    EXPECT_EQ(Pickups.ArmourPickups[1].Present, !c.taken);
+    EXPECT_EQ(Pickups.ArmourPickups[1].Countdown, c.taken ? 1500 : 0);
     EXPECT_EQ(sounds, c.taken ? 1 : 0);
   }
 }
@@ -194,19 +194,19 @@ TEST_F(ItemsTest, AWeaponOwnedStaysOutOfHandButItsAmmunitionIsAdded) {
   for (auto c : cases) {
     ClearPickupLists();
     Lay(c.code);
-    PlayerSlot& f = Fighter(1, WeaponPickups[1].X, WeaponPickups[1].Y + 8);
+    PlayerSlot& f = Fighter(1, Pickups.WeaponPickups[1].X, Pickups.WeaponPickups[1].Y + 8);
     f.Weapon = DoubleShotgun;
     f.HasWeapon[DoubleShotgun] = true;
-    f.HasWeapon[WeaponPickups[1].Weapon] = c.owned;
+    f.HasWeapon[Pickups.WeaponPickups[1].Weapon] = c.owned;
     f.Ammo[c.kind] = 3;
     f.Charge = 17;
     int sounds = Plays("wpick", [] { ItemsPass(); });
     EXPECT_EQ(f.Weapon, c.inHandAfter) << c.code << " " << c.owned;
-    EXPECT_TRUE(f.HasWeapon[WeaponPickups[1].Weapon]);
+    EXPECT_TRUE(f.HasWeapon[Pickups.WeaponPickups[1].Weapon]);
     EXPECT_EQ(f.Ammo[c.kind], c.ammoAfter) << c.code;
     EXPECT_EQ(f.Charge, 0);
-    EXPECT_FALSE(WeaponPickups[1].Present);
-    EXPECT_EQ(WeaponPickups[1].Countdown, 1200);
+    EXPECT_FALSE(Pickups.WeaponPickups[1].Present);
+    EXPECT_EQ(Pickups.WeaponPickups[1].Countdown, 1200);
     EXPECT_EQ(sounds, 1);
   }
 }
@@ -235,10 +235,10 @@ TEST_F(ItemsTest, TakenPickupsComeBackAfterTheirTime) {
     Lay(c.code);
     PlayerSlot& f = Fighter(1, 105, 110);
     f.Health = 10;
-    f.Y = c.code >= 30 && c.code <= 32 ? MedPickups[1].Y + 8 : c.code == 35 ? 112 : c.code == 25 ? 113 : 108;
+    f.Y = c.code >= 30 && c.code <= 32 ? Pickups.MedPickups[1].Y + 8 : c.code == 35 ? 112 : c.code == 25 ? 113 : 108;
     Frame();
     f.Alive = false;
-    bool (*present)() = [] { return MedPickups[1].Present || WeaponPickups[1].Present || ArmourPickups[1].Present || AmmoPickups[1].Present; };
+    bool (*present)() = [] { return Pickups.MedPickups[1].Present || Pickups.WeaponPickups[1].Present || Pickups.ArmourPickups[1].Present || Pickups.AmmoPickups[1].Present; };
     ASSERT_FALSE(present()) << c.code;
     for (int i = 1; i < c.frames; ++i) Frame();
     EXPECT_FALSE(present()) << c.code;
@@ -253,7 +253,7 @@ TEST_F(ItemsTest, ArmourAndAmmunitionBobAndHiddenCellsHideButStillGive) {
     ClearPickupLists();
     Lay(35);
     Lay(25);
-    ArmourPickups[1].Phase = AmmoPickups[1].Phase = c.phase;
+    Pickups.ArmourPickups[1].Phase = Pickups.AmmoPickups[1].Phase = c.phase;
     Draws.clear();
     Frame();
     ASSERT_EQ(Draws.size(), 2u);
@@ -264,7 +264,7 @@ TEST_F(ItemsTest, ArmourAndAmmunitionBobAndHiddenCellsHideButStillGive) {
     EXPECT_EQ(Draws[1].X, c.ammoX) << c.phase;
     EXPECT_EQ(Draws[1].Y, c.ammoY) << c.phase;
   }
-  EXPECT_EQ(AmmoPickups[1].Phase, 48);
+  EXPECT_EQ(Pickups.AmmoPickups[1].Phase, 48);
   // Out of sight: nothing is drawn, yet a fighter there still takes it; power-ups show anyway.
   ClearPickupLists();
   Lay(31);
@@ -282,7 +282,7 @@ TEST_F(ItemsTest, ArmourAndAmmunitionBobAndHiddenCellsHideButStillGive) {
 TEST_F(ItemsTest, PowerUpsLastTheirTimeWarnOnceAndReturnAfterDeathOrExpiry) {
   for (bool quad : {true, false}) {
     ClearPowerUps();
-    PowerUp& p = quad ? Quad : God;
+    PowerUp& p = quad ? PowerUps.Quad : PowerUps.God;
     Lay(quad ? 41 : 42);
     // Both in reach: each takes it in turn, so the higher slot holds it.
     Fighter(2, 100, 100);
@@ -328,13 +328,13 @@ TEST_F(ItemsTest, TheOrbSwellsAndShrinksOnEvenFrames) {
   Lay(41);
   // Frame 1 still shows the picture before the first step; 17 wraps to 1.
   const int want[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 7, 7, 6, 6, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0, 0, 0, 1};
-  FrameCounter = 1;
+  Match.FrameCounter = 1;
   for (int w : want) {
     Draws.clear();
     ItemsPass();
     ASSERT_EQ(Draws.size(), 1u);
-    EXPECT_EQ(Draws[0].Frame, w) << FrameCounter;
-    FrameCounter += 1;
+    EXPECT_EQ(Draws[0].Frame, w) << Match.FrameCounter;
+    Match.FrameCounter += 1;
   }
 }
 
@@ -349,7 +349,7 @@ TEST_F(ItemsTest, AurasGlowAroundTheHolderInTheirColoursAndFadeWhenItIsGone) {
     DXDraw1.Back.Fill(0);
     ItemsPass();
     PowerUpAuras();
-    const AuraParticle* aura = quad ? QuadAura : GodAura;
+    const AuraParticle* aura = quad ? PowerUps.QuadAura : PowerUps.GodAura;
     int glowing = 0;
     for (int i = 0; i < AuraParticles; ++i) {
       const AuraParticle& a = aura[i];
@@ -381,7 +381,7 @@ TEST_F(ItemsTest, AMatchStartHidesThePowerUpsAndTheDumpListsTheItems) {
   Lay(41);
   Fighter(1, 105, 105);
   ItemsPass();
-  ASSERT_TRUE(Quad.Taken);
+  ASSERT_TRUE(PowerUps.Quad.Taken);
   std::string dump = DumpStateJson();
   EXPECT_NE(dump.find("\"med\": [{\"amount\": 5, \"cellx\": 4, \"celly\": 9, \"countdown\": 0, \"x\": 45, \"y\": 95, "
                       "\"present\": true}, {\"amount\": 0"),
@@ -392,7 +392,7 @@ TEST_F(ItemsTest, AMatchStartHidesThePowerUpsAndTheDumpListsTheItems) {
   EXPECT_NE(dump.find("\"god\": {\"animframe\": 0, \"x\": 0"), std::string::npos);
   Mode = MatchMode::FrontEnd;
   ResetMatch(1, 0);
-  EXPECT_FALSE(Quad.Present || Quad.Taken || God.Present);
-  EXPECT_EQ(Quad.Countdown | Quad.EffectTimer | Quad.Holder | Quad.AnimFrame, 0);
-  for (const AuraParticle& a : QuadAura) EXPECT_EQ(a.Life, 0);
+  EXPECT_FALSE(PowerUps.Quad.Present || PowerUps.Quad.Taken || PowerUps.God.Present);
+  EXPECT_EQ(PowerUps.Quad.Countdown | PowerUps.Quad.EffectTimer | PowerUps.Quad.Holder | PowerUps.Quad.AnimFrame, 0);
+  for (const AuraParticle& a : PowerUps.QuadAura) EXPECT_EQ(a.Life, 0);
 }

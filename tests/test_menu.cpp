@@ -6,7 +6,6 @@
 
 #include "actors/slots.h"
 #include "core/components.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
@@ -17,6 +16,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 
 namespace {
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -49,7 +49,7 @@ class MenuTest : public GameTest {
     EditWhich = 0;
     EditBuffer.clear();
     ReplayNameFieldVisible = false;
-    FragLimit = TimeLimit = 0;
+    Match.FragLimit = Match.TimeLimit = 0;
     for (int i = 0; i <= MaxSlots; ++i) SlotChoice[i] = SlotColour[i] = 0;
     MouseLeft = MouseRight = false;
     MouseX = MouseY = 0;
@@ -146,21 +146,21 @@ TEST_F(MenuTest, TeamColoursAlternateOnceThenFollowClicks) {
 
 TEST_F(MenuTest, LimitsStepByFiveThenTen) {
   OnSetupRow(1);
-  FragLimit = 25;
+  Match.FragLimit = 25;
   Click(500, 185);
-  EXPECT_EQ(FragLimit, 30);
+  EXPECT_EQ(Match.FragLimit, 30);
   Click(500, 185);
-  EXPECT_EQ(FragLimit, 40);
+  EXPECT_EQ(Match.FragLimit, 40);
   const int down[] = {30, 20, 15};
   for (int want : down) {
     Click(500, 185, true);
-    EXPECT_EQ(FragLimit, want);
+    EXPECT_EQ(Match.FragLimit, want);
   }
   Click(500, 205);
-  EXPECT_EQ(TimeLimit, 5);
+  EXPECT_EQ(Match.TimeLimit, 5);
   Click(500, 205, true);
   Click(500, 205, true);
-  EXPECT_EQ(TimeLimit, 0) << "never below none";
+  EXPECT_EQ(Match.TimeLimit, 0) << "never below none";
 }
 
 TEST_F(MenuTest, RocketArenaWeaponsToggleButTheFirstStays) {
@@ -217,10 +217,10 @@ TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
   Click(20, 470);
   EXPECT_FALSE(InFrontEnd());
   EXPECT_TRUE(Recording());
-  EXPECT_EQ(GameType, GameRailArena);
+  EXPECT_EQ(Match.GameType, GameRailArena);
   EXPECT_EQ(SelectedMap, 2);
-  EXPECT_EQ(HumanCount, 2);
-  EXPECT_EQ(ComputerCount, 1);
+  EXPECT_EQ(Match.HumanCount, 2);
+  EXPECT_EQ(Match.ComputerCount, 1);
   EXPECT_EQ(Slots[3].Skill, 2);
   EXPECT_EQ(MenuScreen, 12) << "Escape from the match comes back here";
 }
@@ -435,13 +435,13 @@ class EndScreenTest : public MenuTest {
   void EndedMatch(int code = MenuStartDeathMatch) {
     MenuAction(code);
     Tick(3);
-    MatchOver = true;
+    Match.MatchOver = true;
     Tick();
   }
 };
 
 TEST_F(EndScreenTest, SaveReplayKeepsTheFirstFileOfAName) {
-  GameType = GameDeathMatch;
+  Match.GameType = GameDeathMatch;
   EndedMatch(MenuStartDeathMatch);
   ReplayName = "Keep";
   Click(500, 470);
@@ -516,7 +516,7 @@ TEST_F(EndScreenTest, WatchingAReplayOffersOnlyOk) {
   ASSERT_TRUE(InFrontEnd());
   MenuAction(MenuPlayReplay);
   Tick(2);
-  MatchOver = true;
+  Match.MatchOver = true;
   Click(500, 470);
   EXPECT_FALSE(InFrontEnd()) << "no Save Replay in playback";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), std::filesystem::directory_iterator()), 1)

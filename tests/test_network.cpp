@@ -12,7 +12,6 @@
 #include "actors/slots.h"
 #include "core/controls.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
@@ -23,6 +22,7 @@
 #include "shell/menu_action.h"
 #include "shell/network.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 #include "world/spawn_points.h"
 
 namespace {
@@ -210,8 +210,8 @@ class NetworkMatch : public GameTest {
     WriteAllBytes("maps/flat.kvm", EncodeCurrentMap(m));
     MapList = {"", "flat.kvm"};
     SelectedMap = 1;
-    GameType = GameDeathMatch;
-    FragLimit = TimeLimit = 0;
+    Match.GameType = GameDeathMatch;
+    Match.FragLimit = Match.TimeLimit = 0;
   }
   void TearDown() override {
     Peer.Close();
@@ -258,10 +258,10 @@ class NetworkMatch : public GameTest {
 TEST_F(NetworkMatch, EachAppliedSetDrivesFourFramesThenBothWait) {
   HostAMatch();
   Tick(3);
-  EXPECT_EQ(FrameCounter, 0) << "nothing runs before the other machine speaks";
+  EXPECT_EQ(Match.FrameCounter, 0) << "nothing runs before the other machine speaks";
   ClientSends(0, 40);
   Tick(10);
-  EXPECT_EQ(FrameCounter, 4);
+  EXPECT_EQ(Match.FrameCounter, 4);
   SessionEvent e;
   ASSERT_TRUE(NextMessage(Peer, e));
   EXPECT_EQ(e.Data[7], 40) << "the host echoes the client's aim as it applies it";
@@ -311,8 +311,8 @@ TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
   int lastFrame = 0;
   auto tick = [&] {
     Tick();
-    if (FrameCounter != lastFrame && FrameCounter % 4 == 1) applied.push_back({PackControls(FighterInputs[2].Buttons), Slots[2].Aim});
-    lastFrame = FrameCounter;
+    if (Match.FrameCounter != lastFrame && Match.FrameCounter % 4 == 1) applied.push_back({PackControls(FighterInputs[2].Buttons), Slots[2].Aim});
+    lastFrame = Match.FrameCounter;
   };
   ClientSends(0, 10);
   tick();
@@ -326,7 +326,7 @@ TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a stray extra set to show
   collect();
-  EXPECT_EQ(FrameCounter, 8) << "then the host waits for an answer to the set of frame 5";
+  EXPECT_EQ(Match.FrameCounter, 8) << "then the host waits for an answer to the set of frame 5";
   EXPECT_EQ(sent, applied);
   EXPECT_EQ(applied.back(), std::make_pair(4, 30)) << "the newest client input is the one used";
 }
@@ -348,16 +348,16 @@ TEST_F(NetworkMatch, TheJoiningMachineAppliesEveryHostSetInTurn) {
   };
   hostSends(11);
   Tick();
-  ASSERT_EQ(FrameCounter, 1);
+  ASSERT_EQ(Match.FrameCounter, 1);
   EXPECT_EQ(Slots[1].Aim, 11);
   hostSends(21);
   Tick();
   hostSends(31);  // arrives while the set of aim 21 still waits
   Tick(3);
-  EXPECT_EQ(FrameCounter, 5);
+  EXPECT_EQ(Match.FrameCounter, 5);
   EXPECT_EQ(Slots[1].Aim, 21);
   Tick(4);
-  EXPECT_EQ(FrameCounter, 9);
+  EXPECT_EQ(Match.FrameCounter, 9);
   EXPECT_EQ(Slots[1].Aim, 31);
 }
 

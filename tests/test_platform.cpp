@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "assets/catalogue.h"
 #include "built_library.h"
@@ -183,4 +184,18 @@ TEST(Surface, CopyAndLinesClip) {
   dst.LineTo(700, 5);
   EXPECT_EQ(dst.GetPixel(0, 5), Rgb565(255, 255, 255));
   EXPECT_EQ(dst.GetPixel(639, 5), Rgb565(255, 255, 255));
+}
+
+// The present and the screenshots convert whole rows eight pixels at a time; every colour, at
+// every place of a row and its leftover tail, must come out as the channel formulas say.
+TEST(Surface, RowConversionGivesTheChannelFormulasForEveryColour) {
+  std::vector<uint16_t> all(65536 + 5);
+  for (size_t c = 0; c < all.size(); ++c) all[c] = static_cast<uint16_t>(c * 40503u);
+  std::vector<uint32_t> out(all.size());
+  Rgb565RowToXrgb8888(all.data(), out.data(), static_cast<int>(all.size()));
+  for (size_t i = 0; i < all.size(); ++i) {
+    const uint16_t c = all[i];
+    const uint32_t want = 0xFF000000u | static_cast<uint32_t>(R565(c) << 16 | G565(c) << 8 | B565(c));
+    ASSERT_EQ(out[i], want) << "colour " << c << " at " << i;
+  }
 }

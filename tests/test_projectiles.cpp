@@ -22,28 +22,28 @@ void ProjectileFrame() {
 TEST_F(ArenaTest, FullPoolsReuseTheirLastRecord) {
   Fighter(1, 300, 200);
   for (int i = 0; i < BulletPoolSize; ++i) SpawnBullet(1);
-  EXPECT_EQ(BulletsUsed, BulletPoolSize);
-  Bullets[BulletPoolSize].X = -1;
+  EXPECT_EQ(Projectiles.BulletsUsed, BulletPoolSize);
+  Projectiles.Bullets[BulletPoolSize].X = -1;
   SpawnBullet(1);
-  EXPECT_EQ(Bullets[BulletPoolSize].X, 300) << "the 301st shot overwrites record 300";
+  EXPECT_EQ(Projectiles.Bullets[BulletPoolSize].X, 300) << "the 301st shot overwrites record 300";
   // A rocket record is busy while its blast shows, even after it stopped flying.
   SpawnRocket(1);
-  Rockets[1].Flying = 0;
-  Rockets[1].BlastFrame = 5;
+  Projectiles.Rockets[1].Flying = 0;
+  Projectiles.Rockets[1].BlastFrame = 5;
   SpawnRocket(1);
-  EXPECT_TRUE(Rockets[2].Flying);
+  EXPECT_TRUE(Projectiles.Rockets[2].Flying);
   // A match start leaves nothing of the last one, not even a blast under way.
   ClearProjectiles();
-  EXPECT_EQ(Rockets[1].BlastFrame, 0);
-  EXPECT_FALSE(Bullets[1].Active);
-  EXPECT_EQ(BulletsUsed, 0);
+  EXPECT_EQ(Projectiles.Rockets[1].BlastFrame, 0);
+  EXPECT_FALSE(Projectiles.Bullets[1].Active);
+  EXPECT_EQ(Projectiles.BulletsUsed, 0);
 }
 
 TEST_F(ArenaTest, ABulletIntoAnAdjoiningWallShowsOnlyItsSparks) {
   Map({"#"}, 30, 18);
   Fighter(1, 300, 200);
   SpawnBullet(1);
-  Bullets[1].Visible = 1;
+  Projectiles.Bullets[1].Visible = 1;
   std::vector<std::string> seen;
   for (int f = 0; f < 10; ++f) {
     Draws.clear();
@@ -51,8 +51,8 @@ TEST_F(ArenaTest, ABulletIntoAnAdjoiningWallShowsOnlyItsSparks) {
     seen.push_back(Draws.empty() ? "" : Draws[0].Name);
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"", "i1", "i2", "i2", "i2", "i3", "i3", "i3", "", ""}));
-  EXPECT_EQ(Bullets[1].Impact, -1);
-  EXPECT_FALSE(Bullets[1].Active);
+  EXPECT_EQ(Projectiles.Bullets[1].Impact, -1);
+  EXPECT_FALSE(Projectiles.Bullets[1].Active);
 }
 
 TEST_F(ArenaTest, BulletsAndBoltsHitOneBodyButNeverTheirFirer) {
@@ -66,7 +66,7 @@ TEST_F(ArenaTest, BulletsAndBoltsHitOneBodyButNeverTheirFirer) {
   SpawnBolt(1);
   for (int f = 0; f < 20; ++f) UpdateBolts();
   EXPECT_EQ(v.Health, 100 - Weapons[BoltPistol].Hit.Damage);
-  EXPECT_FALSE(Bolts[1].Active);
+  EXPECT_FALSE(Projectiles.Bolts[1].Active);
 }
 
 TEST_F(ArenaTest, AnOrbChargesThirtyFramesThenLeavesFromTheFirerAndArcs) {
@@ -79,8 +79,8 @@ TEST_F(ArenaTest, AnOrbChargesThirtyFramesThenLeavesFromTheFirerAndArcs) {
   firer.X = 400;
   firer.Facing = -1;
   UpdateOrbs();
-  EXPECT_EQ(Orbs[1].X, 400);
-  EXPECT_LT(Orbs[1].VX, 0);
+  EXPECT_EQ(Projectiles.Orbs[1].X, 400);
+  EXPECT_LT(Projectiles.Orbs[1].VX, 0);
   // In flight it arcs to every fighter within 100 pixels with a clear line, 2 points a frame.
   PlayerSlot& far = Fighter(3, 370, 200);
   near.X = 340;
@@ -102,24 +102,24 @@ TEST_F(ArenaTest, RocketsBurstOnTheFloorWhenFallingAndInTheAirOtherwise) {
   };
   for (auto c : cases) {
     ClearMapGrid();
-    for (auto& r : Rockets) r = Rocket{};
+    for (auto& r : Projectiles.Rockets) r = Rocket{};
     int row = c.aim == 128 ? 25 : 12;
     Map({c.row}, 30, row);
     Fighter(1, 305, 200).Aim = c.aim;
     SpawnRocket(1);
-    for (int f = 0; f < 30 && Rockets[1].Flying; ++f) UpdateRockets();
-    EXPECT_FALSE(Rockets[1].Flying);
-    EXPECT_EQ(Rockets[1].BlastKind, c.kind) << c.aim << c.row;
-    EXPECT_EQ(Rockets[1].BlastFrame, 1);
+    for (int f = 0; f < 30 && Projectiles.Rockets[1].Flying; ++f) UpdateRockets();
+    EXPECT_FALSE(Projectiles.Rockets[1].Flying);
+    EXPECT_EQ(Projectiles.Rockets[1].BlastKind, c.kind) << c.aim << c.row;
+    EXPECT_EQ(Projectiles.Rockets[1].BlastFrame, 1);
     if (c.aim == 128) {
-      EXPECT_EQ(Rockets[1].Y, 253) << "stands on the cell line";
+      EXPECT_EQ(Projectiles.Rockets[1].Y, 253) << "stands on the cell line";
     }
   }
   // The floor burst runs b1..b7 over 18 frames.
-  Rockets[1].BlastKind = 1;
-  Rockets[1].Visible = 1;
+  Projectiles.Rockets[1].BlastKind = 1;
+  Projectiles.Rockets[1].Visible = 1;
   int frames = 0;
-  while (Rockets[1].BlastFrame > 0) {
+  while (Projectiles.Rockets[1].BlastFrame > 0) {
     UpdateRocketBlasts();
     ++frames;
   }
@@ -156,10 +156,10 @@ TEST_F(ArenaTest, ADirectRocketHitMakesNoSplash) {
   PlayerSlot& hit = Fighter(2, 150, 200);
   PlayerSlot& beside = Fighter(3, 152, 190);
   SpawnRocket(1);
-  for (int f = 0; f < 20 && Rockets[1].Flying; ++f) UpdateRockets();
+  for (int f = 0; f < 20 && Projectiles.Rockets[1].Flying; ++f) UpdateRockets();
   EXPECT_EQ(hit.Health, 100 - Weapons[RocketLauncher].Hit.Damage);
   EXPECT_EQ(beside.Health, 100);
-  EXPECT_EQ(Rockets[1].BlastKind, 0);
+  EXPECT_EQ(Projectiles.Rockets[1].BlastKind, 0);
 }
 
 TEST_F(ArenaTest, GrenadesBounceToRestAndBurstExactlyOnTheirFuse) {
@@ -169,25 +169,25 @@ TEST_F(ArenaTest, GrenadesBounceToRestAndBurstExactlyOnTheirFuse) {
   SpawnGrenade(1);
   int frames = 0;
   bool back = false;
-  while (Grenades[1].Flying && frames < 200) {
+  while (Projectiles.Grenades[1].Flying && frames < 200) {
     UpdateGrenades();
     ++frames;
-    back = back || Grenades[1].VX < 0;
+    back = back || Projectiles.Grenades[1].VX < 0;
   }
   EXPECT_EQ(frames, 120);
   EXPECT_TRUE(back) << "bounced back from the wall";
-  EXPECT_EQ(Grenades[1].BlastKind, 1) << "lay still: floor burst";
-  EXPECT_EQ(Grenades[1].BlastFrame, 1);
-  EXPECT_EQ(Grenades[1].Y, 303) << "lying on the floor row, the burst drawn from 9 below";
+  EXPECT_EQ(Projectiles.Grenades[1].BlastKind, 1) << "lay still: floor burst";
+  EXPECT_EQ(Projectiles.Grenades[1].BlastFrame, 1);
+  EXPECT_EQ(Projectiles.Grenades[1].Y, 303) << "lying on the floor row, the burst drawn from 9 below";
 }
 
 TEST_F(ArenaTest, OnlyFastGrenadesHitFighters) {
   for (double speed : {2.0, 3.0}) {
-    for (auto& g : Grenades) g = Grenade{};
+    for (auto& g : Projectiles.Grenades) g = Grenade{};
     Fighter(1, 100, 300);
     PlayerSlot& v = Fighter(2, 200, 300);
-    Grenade& g = Grenades[1];
-    GrenadesUsed = std::max(GrenadesUsed, 1);
+    Grenade& g = Projectiles.Grenades[1];
+    Projectiles.GrenadesUsed = std::max(Projectiles.GrenadesUsed, 1);
     g.Flying = 1;
     g.Owner = 1;
     g.Fuse = 120;
@@ -203,11 +203,11 @@ TEST_F(ArenaTest, OnlyFastGrenadesHitFighters) {
 
 TEST_F(ArenaTest, BloodFadesForItsLifeAndStopsOnCells) {
   SpawnBlood(1, 300, 10);
-  Blood[1].Life = 105;
-  Blood[1].VX = 0;
-  Blood[1].VY = 0;
+  Particles.Blood[1].Life = 105;
+  Particles.Blood[1].VX = 0;
+  Particles.Blood[1].VY = 0;
   int frames = 0;
-  while (Blood[1].Active) {
+  while (Particles.Blood[1].Active) {
     UpdateBlood();
     ++frames;
     if (frames == 1) {
@@ -217,22 +217,22 @@ TEST_F(ArenaTest, BloodFadesForItsLifeAndStopsOnCells) {
   EXPECT_EQ(frames, 105);
   // Drops past record 100 wait unseen.
   for (int i = 1; i <= BloodShown + 1; ++i) SpawnBlood(1, 300, 10);
-  Blood[BloodShown + 1].Life = 1;
+  Particles.Blood[BloodShown + 1].Life = 1;
   UpdateBlood();
-  EXPECT_TRUE(Blood[BloodShown + 1].Active);
+  EXPECT_TRUE(Particles.Blood[BloodShown + 1].Active);
   // A ledge ends a drop at once.
   ClearParticles();
   Map({"-"}, 30, 2);
   SpawnBlood(1, 300, 20);
-  Blood[1].VX = Blood[1].VY = 0;
+  Particles.Blood[1].VX = Particles.Blood[1].VY = 0;
   UpdateBlood();
-  EXPECT_FALSE(Blood[1].Active);
+  EXPECT_FALSE(Particles.Blood[1].Active);
 }
 
 TEST_F(ArenaTest, GibsBounceComeToRestAndStayPainted) {
   Map({"##########"}, 25, 30);
   SpawnGibs(1, 300, 290);
-  Gib& g = Gibs[1];
+  Gib& g = Particles.Gibs[1];
   g.VX = 0.5;
   g.VY = 2;
   double vyBefore = 0;
@@ -259,11 +259,11 @@ TEST_F(ArenaTest, GibsBounceComeToRestAndStayPainted) {
   // Off the side: drawn one last time, no mark.
   Draws.clear();
   SpawnGibs(1, 3, 100);
-  Gibs[1].X = 3;
-  Gibs[1].VX = -2;
-  Gibs[1].VY = 0;
+  Particles.Gibs[1].X = 3;
+  Particles.Gibs[1].VX = -2;
+  Particles.Gibs[1].VY = 0;
   UpdateGibs();
-  EXPECT_FALSE(Gibs[1].Active);
+  EXPECT_FALSE(Particles.Gibs[1].Active);
   ASSERT_EQ(Draws.size(), 1u);
   EXPECT_EQ(Draws[0].Target, &DXDraw1.Back);
 }
@@ -276,21 +276,21 @@ TEST_F(ArenaTest, ShotsLeavingThroughAnOpenFloorEndPastTheStoredGrid) {
   SpawnBolt(1);
   SpawnRocket(1);
   for (int f = 0; f < 40; ++f) ProjectileFrame();
-  EXPECT_NE(Bullets[1].Impact, 0);
-  EXPECT_FALSE(Bolts[1].Active);
-  EXPECT_FALSE(Rockets[1].Flying);
-  EXPECT_LT(Bullets[1].Y, 10 * (GridMaxY + 2));
+  EXPECT_NE(Projectiles.Bullets[1].Impact, 0);
+  EXPECT_FALSE(Projectiles.Bolts[1].Active);
+  EXPECT_FALSE(Projectiles.Rockets[1].Flying);
+  EXPECT_LT(Projectiles.Bullets[1].Y, 10 * (GridMaxY + 2));
   // Blood and gibs end there too.
   SpawnBlood(1, 300, 520);
-  Blood[1].VY = 3;
+  Particles.Blood[1].VY = 3;
   SpawnGibs(1, 300, 520);
-  Gibs[1].VY = 3;
+  Particles.Gibs[1].VY = 3;
   for (int f = 0; f < 20; ++f) {
     UpdateBlood();
     UpdateGibs();
   }
-  EXPECT_FALSE(Blood[1].Active);
-  EXPECT_FALSE(Gibs[1].Active);
+  EXPECT_FALSE(Particles.Blood[1].Active);
+  EXPECT_FALSE(Particles.Gibs[1].Active);
 }
 
 TEST_F(ArenaTest, TheGoreSettingNeverChangesTheNumbersADeathDraws) {
@@ -303,7 +303,7 @@ TEST_F(ArenaTest, TheGoreSettingNeverChangesTheNumbersADeathDraws) {
     SpawnGibs(k == 0 ? 1 : 6, 300, 200);
     after[k] = RandState();
     flying[k] = 0;
-    for (int i = 1; i <= GibCount; ++i) flying[k] += Gibs[i].Active;
+    for (int i = 1; i <= Particles.GibCount; ++i) flying[k] += Particles.Gibs[i].Active;
   }
   EXPECT_EQ(after[0], after[1]);
   EXPECT_EQ(flying[0], 1);

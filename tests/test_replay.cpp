@@ -8,24 +8,27 @@
 #include <vector>
 
 #include "actors/slots.h"
+#include "actors/sound_at.h"
 #include "core/fighter_input.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "replay/inspect.h"
 #include "replay/save.h"
 #include "replay/sim_state.h"
 #include "rules/score_panel.h"
+#include "shell/dump.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
-#include "shell/dump.h"
 #include "shell/replay_check.h"
+#include "shell/replay_viewer.h"
 #include "world/map_format.h"
+#include "world/map_list.h"
 #include "world/spawn_points.h"
 
 namespace {
@@ -103,7 +106,7 @@ class ReplayTest : public GameTest {
     Put("maps/arena.kvm", MapBytes);
     MapList = {"", "arena.kvm"};
     SelectedMap = 1;
-    FragLimit = TimeLimit = 0;
+    Match.FragLimit = Match.TimeLimit = 0;
   }
 
   // Plays last.kvr back; `first` names the first frame whose state parts differ from `recorded`.
@@ -142,7 +145,7 @@ class ReplayTest : public GameTest {
       uint32_t q = script.Next();
       for (int k = 0; k < 7; ++k) KeyDown[Twoplayers2.Keys[k + 1]] = (q >> (3 * k) & 7) < (k + 1 == BindFire ? 3 : 2);
       for (int i = 2; i <= MaxSlots; ++i) {
-        if (SlotKind[i] != SlotComputer) continue;
+        if (Match.SlotKind[i] != SlotComputer) continue;
         uint32_t c = script.Next();
         for (int b = ControlRight; b <= ControlFire; ++b) FighterInputs[i].Buttons[b] = (c >> b & 3) == 0;
         Slots[i].Aim = static_cast<int32_t>(c >> 8 & 127);
@@ -248,14 +251,14 @@ TEST_F(ReplayTest, APauseLeavesTheRecordingAsIfThereWasNone) {
     Script script{4242};
     PlayScripted(script, 120);
     if (pause) {
-      const int32_t frame = FrameCounter;
+      const int32_t frame = Match.FrameCounter;
       const uint64_t hash = SimHash();
       const int64_t recorded = RecordFile.Position();
       Form1->FormKeyDown(KeyOf('P'));
       Form1->FormKeyUp(KeyOf('P'));
       Tick(25);
       EXPECT_TRUE(Pause.ByKey);
-      EXPECT_EQ(FrameCounter, frame);
+      EXPECT_EQ(Match.FrameCounter, frame);
       EXPECT_EQ(SimHash(), hash);
       EXPECT_EQ(RecordFile.Position(), recorded) << "no frame enters the recording";
       Form1->FormKeyDown(VkPause);
@@ -321,7 +324,7 @@ TEST_F(ReplayTest, ARestoredSnapshotPlaysOnAsTheFirstTime) {
     Tick(250);
     Snapshot snap;
     TakeSnapshot(snap);
-    EXPECT_EQ(snap.Frame, FrameCounter);
+    EXPECT_EQ(snap.Frame, Match.FrameCounter);
     auto playOn = [&] {
       std::vector<std::vector<uint64_t>> parts;
       for (int f = 0; f < 500; ++f) {
@@ -406,7 +409,7 @@ TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
     for (int i = 1; i <= 6; ++i) {
       if (!aliveBefore[i] || !Slots[i].Alive) continue;  // a respawn sets its own aim
       EXPECT_EQ(Slots[i].Aim, FighterInputs[i].Aim) << "slot " << i << " frame " << f;
-      if (Slots[i].Aim != aimBefore[i]) ++turned[SlotKind[i]];
+      if (Slots[i].Aim != aimBefore[i]) ++turned[Match.SlotKind[i]];
     }
   }
   MouseLeft = KeyDown[KeyOf('K')] = KeyDown[KeyOf('U')] = KeyDown[KeyOf('O')] = false;
@@ -550,4 +553,107 @@ TEST_F(ReplayTest, AFreshInstallShowsTheDemoAndKeepsAMatchOfItsOwn) {
   MenuAction(MenuFrontEnd);
   EXPECT_NE(Bytes("replays/last.kvr"), demo);
   EXPECT_EQ(Bytes("replays/demo.kvr"), demo);
+}
+
+namespace {
+// What the viewer must reach at a frame: every state part, the stains and the picture drawn.
+struct Seen {
+  std::vector<uint64_t> Parts;
+  std::vector<uint16_t> Background, Screen;
+  bool operator==(const Seen&) const = default;
+};
+Seen SeenNow() { return {StateParts(), BackgroundSurface.Data(), DXDraw1.Back.Data()}; }
+}  // namespace
+
+// Seeking forward, back, across a snapshot, to the last frame and to where it already is ends
+// in exactly the state straight playback reaches at that frame, the picture on screen too.
+TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
+  for (bool& w : WeaponAvailable) w = true;
+  StartLocal(2, 3, MenuStartCaptureTheFlag);
+  Script script{77};
+  const int length = 2 * SnapshotEvery + 150;
+  PlayScripted(script, length);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  ASSERT_TRUE(ViewerActive());
+  ASSERT_EQ(ViewerNow().Length, length);
+  std::vector<Seen> straight(1);
+  for (int f = 1; f <= length; ++f) {
+    Tick();
+    ASSERT_EQ(ViewerNow().Position, f);
+    straight.push_back(SeenNow());
+  }
+  MenuAction(MenuPlayReplay);
+  const int steps[] = {50,  SnapshotEvery + 30, 20, SnapshotEvery - 1, SnapshotEvery + 1, SnapshotEvery,
+                       length, 1, length - SnapshotEvery, 2 * SnapshotEvery + 1, 2 * SnapshotEvery + 1, 3};
+  for (int to : steps) {
+    ViewerSeek(*Form1, to);
+    ASSERT_EQ(ViewerNow().Position, to);
+    const Seen now = SeenNow();
+    EXPECT_EQ(now.Parts, straight[static_cast<size_t>(to)].Parts) << "seek to " << to << ":" << PartsThatDiffer(now.Parts, straight[static_cast<size_t>(to)].Parts);
+    EXPECT_TRUE(now.Background == straight[static_cast<size_t>(to)].Background) << "stains at " << to;
+    EXPECT_TRUE(now.Screen == straight[static_cast<size_t>(to)].Screen) << "picture at " << to;
+  }
+  // Playing on after the seeks is playing on from there.
+  Tick(7);
+  EXPECT_TRUE(SeenNow() == straight[10]);
+  EXPECT_TRUE(SoundsHeard);
+}
+
+// Paused nothing moves; one step is one frame; a fast speed plays several frames a tick and the
+// slow ones one frame every few ticks, all of them the frames of straight playback.
+TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
+  StartLocal(1, 3);
+  Script script{5};
+  PlayScripted(script, 300);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  std::vector<std::vector<uint64_t>> straight(1);
+  for (int f = 1; f <= 300; ++f) Tick(), straight.push_back(StateParts());
+  MenuAction(MenuPlayReplay);
+  Tick(10);
+  ViewerSetPaused(true);
+  Tick(5);
+  EXPECT_EQ(ViewerNow().Position, 10);
+  KeyDown[190] = true;  // the full stop steps one frame
+  Tick();
+  EXPECT_EQ(ViewerNow().Position, 11);
+  EXPECT_EQ(StateParts(), straight[11]);
+  ViewerSetPaused(false);
+  struct { int speed, ticks, frames; } cases[] = {{6, 3, 48}, {3, 2, 4}, {0, 8, 2}, {1, 4, 2}, {2, 1, 1}};
+  int at = 11;
+  for (const auto& c : cases) {
+    ViewerSetSpeed(c.speed);
+    Tick(c.ticks);
+    at += c.frames;
+    ASSERT_EQ(ViewerNow().Position, at) << "speed " << ViewerSpeeds[c.speed];
+    EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]) << "speed " << ViewerSpeeds[c.speed];
+  }
+  // Following one fighter and viewing all change only the picture.
+  ViewerFollow(*Form1, 3);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]);
+  Tick(20);
+  ViewerFollow(*Form1, 0);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at + 20)]);
+}
+
+TEST_F(ReplayTest, TheReplayBehindTheMenusStartsAgainAtItsEnd) {
+  StartLocal(1, 2);
+  Tick(60);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuFrontEnd);
+  ASSERT_EQ(Mode, MatchMode::FrontEndReplay);
+  Tick(60);
+  EXPECT_EQ(Replay.Frames, 60);
+  Tick();
+  EXPECT_FALSE(Replay.Ended) << "started again";
+  EXPECT_EQ(PanelPos, 0) << "no panel held open over the menus";
+  Tick(5);
+  EXPECT_EQ(Replay.Frames, 5);
 }

@@ -21,21 +21,21 @@ class RulesTest : public ArenaTest {
   void Fresh() {
     for (PlayerSlot& s : Slots) s = PlayerSlot{};
     Draws.clear();
-    TeamScore[1] = TeamScore[2] = 0;
-    FrameCounter = 0;
+    Match.TeamScore[1] = Match.TeamScore[2] = 0;
+    Match.FrameCounter = 0;
     for (FlagRecord& f : Flags) f = FlagRecord{};
     ClearControlPoints();
     std::fill(std::begin(DrawnFlag), std::end(DrawnFlag), false);
   }
   void TearDown() override {
-    GameType = GameDeathMatch;
-    FragLimit = TimeLimit = 0;
-    MatchOver = false;
+    Match.GameType = GameDeathMatch;
+    Match.FragLimit = Match.TimeLimit = 0;
+    Match.MatchOver = false;
     ArenaTest::TearDown();
   }
   // Green's base at cell (10, 20), Red's at (50, 20): a fighter standing on a base touches it.
   static void TwoBases() {
-    GameType = GameCaptureTheFlag;
+    Match.GameType = GameCaptureTheFlag;
     SetFlagBase(1, 10, 20);
     SetFlagBase(2, 50, 20);
     ReturnFlags();
@@ -94,14 +94,14 @@ TEST_F(RulesTest, CaptureNeedsTheOwnFlagHome) {
   EXPECT_EQ(Flags[1].Particles[7].Brightness, 0);
   EXPECT_EQ(Flags[1].Column, 10);
   green.Frags = 15;
-  FragLimit = 20;
+  Match.FragLimit = 20;
   UpdateFlags();
   EXPECT_EQ(Flags[2].Carrier, 0);
   EXPECT_EQ(green.Frags, 25);
-  EXPECT_EQ(TeamScore[1], 1);
-  EXPECT_EQ(TeamScore[2], 0);
+  EXPECT_EQ(Match.TeamScore[1], 1);
+  EXPECT_EQ(Match.TeamScore[2], 0);
   CheckLimits();
-  EXPECT_FALSE(MatchOver) << "a capture that jumps past the frag limit plays on";
+  EXPECT_FALSE(Match.MatchOver) << "a capture that jumps past the frag limit plays on";
 }
 
 TEST_F(RulesTest, CarriedFlagShowsOnlyOnADrawnFighterOnHisFeet) {
@@ -147,42 +147,42 @@ TEST_F(RulesTest, SparklesDrawTheSameNumbersWhetherTheCarrierIsSeenOrNot) {
 }
 
 TEST_F(RulesTest, ControlPointScoresForItsLastToucherWhileNobodyStandsOnIt) {
-  GameType = GamePoints;
+  Match.GameType = GamePoints;
   AddControlPoint(20, 30);
   PlayerSlot& green = TeamFighter(1, 1, 205, 300);
   PointFrames(50);
-  EXPECT_EQ(ControlPoints[1].Owner, 1);
-  EXPECT_EQ(TeamScore[1], 0) << "a fighter on the pad keeps it from scoring";
+  EXPECT_EQ(ControlPointSet.ControlPoints[1].Owner, 1);
+  EXPECT_EQ(Match.TeamScore[1], 0) << "a fighter on the pad keeps it from scoring";
   green.Alive = false;
   PointFrames(50);
-  EXPECT_EQ(TeamScore[1], 0) << "so does one lying dead on it";
+  EXPECT_EQ(Match.TeamScore[1], 0) << "so does one lying dead on it";
   green.X = 400;  // the frame it was last touched counts as the first of the 165
   PointFrames(163);
-  EXPECT_EQ(TeamScore[1], 0);
+  EXPECT_EQ(Match.TeamScore[1], 0);
   PointFrames(1);
-  EXPECT_EQ(TeamScore[1], 1);
+  EXPECT_EQ(Match.TeamScore[1], 1);
   PointFrames(165);
-  EXPECT_EQ(TeamScore[1], 2);
+  EXPECT_EQ(Match.TeamScore[1], 2);
   PointFrames(100);
   PlayerSlot& red = TeamFighter(2, 2, 195, 290);
   PointFrames(1);
   red.X = 400;
   PointFrames(163);
-  EXPECT_EQ(TeamScore[2], 0) << "Red starts again from nothing";
+  EXPECT_EQ(Match.TeamScore[2], 0) << "Red starts again from nothing";
   PointFrames(1);
-  EXPECT_EQ(TeamScore[2], 1);
-  EXPECT_EQ(TeamScore[1], 2);
+  EXPECT_EQ(Match.TeamScore[2], 1);
+  EXPECT_EQ(Match.TeamScore[1], 2);
 }
 
 TEST_F(RulesTest, ControlPointOfATeamPastRedScoresNothingAndShowsNeutral) {
-  GameType = GamePoints;
+  Match.GameType = GamePoints;
   AddControlPoint(20, 30);
   PlayerSlot& s = TeamFighter(6, 9, 200, 300);
   PointFrames(1);
   s.X = 400;
   PointFrames(400);
-  EXPECT_EQ(ControlPoints[1].Owner, 9);
-  EXPECT_EQ(TeamScore[1] + TeamScore[2], 0);
+  EXPECT_EQ(ControlPointSet.ControlPoints[1].Owner, 9);
+  EXPECT_EQ(Match.TeamScore[1] + Match.TeamScore[2], 0);
   DrawControlPoints();
   ASSERT_EQ(DrawsOf("takep"), 1);
   EXPECT_LT(Draws[0].Frame, 5);
@@ -193,18 +193,18 @@ TEST_F(RulesTest, MapScanFindsBasesAndAtMostTenPointsInColumnOrder) {
   MapGrid(3, 40) = 43;
   MapGrid(60, 41) = 44;
   BuildBackground();
-  ASSERT_EQ(ControlPointCount, MaxControlPoints);
-  EXPECT_EQ(ControlPoints[1].Column, 5);
-  EXPECT_EQ(ControlPoints[1].Row, 10);
-  EXPECT_EQ(ControlPoints[2].Column, 5);
-  EXPECT_EQ(ControlPoints[2].Row, 11);
-  EXPECT_EQ(ControlPoints[10].Column, 9);
-  EXPECT_EQ(ControlPoints[10].Row, 11);
+  ASSERT_EQ(ControlPointSet.ControlPointCount, MaxControlPoints);
+  EXPECT_EQ(ControlPointSet.ControlPoints[1].Column, 5);
+  EXPECT_EQ(ControlPointSet.ControlPoints[1].Row, 10);
+  EXPECT_EQ(ControlPointSet.ControlPoints[2].Column, 5);
+  EXPECT_EQ(ControlPointSet.ControlPoints[2].Row, 11);
+  EXPECT_EQ(ControlPointSet.ControlPoints[10].Column, 9);
+  EXPECT_EQ(ControlPointSet.ControlPoints[10].Row, 11);
   EXPECT_EQ(Flags[1].BaseColumn, 3);
   EXPECT_EQ(Flags[2].BaseRow, 41);
   ClearMapGrid();
   BuildBackground();
-  EXPECT_EQ(ControlPointCount, 0) << "the next map starts an empty list";
+  EXPECT_EQ(ControlPointSet.ControlPointCount, 0) << "the next map starts an empty list";
   EXPECT_EQ(Flags[1].BaseColumn, 0);
 }
 
@@ -219,8 +219,8 @@ TEST_F(RulesTest, EachGameTypeDrawsItsOwnObjects) {
     SetFlagBase(1, 10, 20);
     SetFlagBase(2, 50, 20);
     for (int i = 0; i < 3; ++i) AddControlPoint(20 + i, 30);
-    GameType = c.gameType;
-    FrameCounter = 13;
+    Match.GameType = c.gameType;
+    Match.FrameCounter = 13;
     GameTypeObjects();
     EXPECT_EQ(DrawsOf("flags"), c.flags) << "type " << c.gameType;
     EXPECT_EQ(DrawsOf("takep"), c.pads) << "type " << c.gameType;
@@ -239,8 +239,8 @@ TEST_F(RulesTest, EachGameTypeDrawsItsOwnObjects) {
 TEST_F(RulesTest, HumanMarkerTrailsFourFramesBehind) {
   PlayerSlot& human = Fighter(1, 100, 200);
   PlayerSlot& bot = Fighter(2, 300, 200);
-  SlotKind[1] = SlotHuman;
-  SlotKind[2] = SlotComputer;
+  Match.SlotKind[1] = SlotHuman;
+  Match.SlotKind[2] = SlotComputer;
   for (auto& m : human.MarkerTrail) m[0] = -100;
   for (int f = 0; f < 6; ++f) {
     Draws.clear();
@@ -250,5 +250,5 @@ TEST_F(RulesTest, HumanMarkerTrailsFourFramesBehind) {
     human.X += 1;
     bot.X += 1;
   }
-  SlotKind[1] = SlotKind[2] = SlotEmpty;
+  Match.SlotKind[1] = Match.SlotKind[2] = SlotEmpty;
 }

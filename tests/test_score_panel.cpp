@@ -60,6 +60,11 @@ TEST_F(PanelMotion, AnOverMatchHoldsItOpenWhateverTheKeyDoes) {
 
 class PanelDrawing : public GameTest {
  protected:
+  // The panel belongs to a match on show; the menus cover the replay behind them.
+  void SetUp() override {
+    GameTest::SetUp();
+    Mode = MatchMode::Local;
+  }
   std::vector<DrawRecord> Draws;
   // y of the first glyph of each style-row drawn with font1 at column x.
   int RowAt(int x) const {
@@ -70,9 +75,9 @@ class PanelDrawing : public GameTest {
 };
 
 TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
-  HumanCount = 1;
-  ComputerCount = 2;
-  for (int s = 1; s <= 3; ++s) SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
+  Match.HumanCount = 1;
+  Match.ComputerCount = 2;
+  for (int s = 1; s <= 3; ++s) Match.SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
   Slots[1].Frags = 4, Slots[2].Frags = -3, Slots[3].Frags = 7;
   PlayerNames[2] = "bot";
   PanelPos = 20, PanelDir = 0, PanelHold = 0;
@@ -92,7 +97,7 @@ TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
 }
 
 TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
-  MatchOver = true;
+  Match.MatchOver = true;
   Tick(3);
   KeyDown[VkTilde] = true;
   DXImageList1.Trace = &Draws;
@@ -103,4 +108,15 @@ TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
     if (d.Name == "font1" && d.X == 279) frags.push_back(d.Y + 15);
   ASSERT_EQ(frags.size(), 3u);
   for (int y : frags) EXPECT_EQ(y, 17) << "fully open";
+}
+
+TEST_F(PanelDrawing, NeverOverAMenuScreen) {
+  for (MatchMode m : {MatchMode::FrontEnd, MatchMode::FrontEndReplay}) {
+    Mode = m;
+    HoldScorePanelOpen();
+    DXImageList1.Trace = &Draws;
+    UpdateScorePanel();
+    DXImageList1.Trace = nullptr;
+    EXPECT_EQ(Draws.size(), 0u);
+  }
 }

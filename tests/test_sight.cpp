@@ -133,16 +133,16 @@ TEST_F(SightTest, RaysNeverMarkTheMapEdgeAndOddViewersStayInTheGrid) {
 }
 
 TEST_F(SightTest, ShotsAndProjectilesFollowTheView) {
-  Bullets[1] = Bullet{};
-  Bullets[1].Active = 1;
-  Bullets[1].X = 400;  // ahead
-  Bullets[1].Y = 200;
-  Rockets[1] = Rocket{};
-  Rockets[1].Flying = 1;
-  Rockets[1].X = 200;  // behind
-  Rockets[1].Y = 200;
-  Rockets[1].Visible = 1;
-  BulletsUsed = RocketsUsed = 1;
+  Projectiles.Bullets[1] = Bullet{};
+  Projectiles.Bullets[1].Active = 1;
+  Projectiles.Bullets[1].X = 400;  // ahead
+  Projectiles.Bullets[1].Y = 200;
+  Projectiles.Rockets[1] = Rocket{};
+  Projectiles.Rockets[1].Flying = 1;
+  Projectiles.Rockets[1].X = 200;  // behind
+  Projectiles.Rockets[1].Y = 200;
+  Projectiles.Rockets[1].Visible = 1;
+  Projectiles.BulletsUsed = Projectiles.RocketsUsed = 1;
   PlayerSlot& p = Slots[1];
   Viewer(64, 1);
   Fighter(2, 250, 220);
@@ -151,15 +151,15 @@ TEST_F(SightTest, ShotsAndProjectilesFollowTheView) {
   ComputeVisibility();
   MarkShotVisibility();
   MarkProjectileVisibility();
-  EXPECT_EQ(Bullets[1].Visible, 1);
-  EXPECT_EQ(Rockets[1].Visible, 0);
+  EXPECT_EQ(Projectiles.Bullets[1].Visible, 1);
+  EXPECT_EQ(Projectiles.Rockets[1].Visible, 0);
   EXPECT_TRUE(Slots[2].TraceVisible);
   p.Facing = -1;
   ComputeVisibility();
   MarkShotVisibility();
   MarkProjectileVisibility();
-  EXPECT_EQ(Bullets[1].Visible, 0);
-  EXPECT_EQ(Rockets[1].Visible, 1);
+  EXPECT_EQ(Projectiles.Bullets[1].Visible, 0);
+  EXPECT_EQ(Projectiles.Rockets[1].Visible, 1);
 }
 
 TEST_F(SightTest, OutlineDotsRunClockwiseOnOpenSides) {
@@ -178,16 +178,16 @@ TEST_F(SightTest, OutlineDotsRunClockwiseOnOpenSides) {
   };
   for (const Case& c : cases) {
     DXDraw1.Back.Fill(0);
-    FrameCounter = c.frame;
+    Match.FrameCounter = c.frame;
     DrawViewOutline();
     EXPECT_EQ(DXDraw1.Back.GetPixel(c.x, c.y), c.colour) << c.frame << ": " << c.x << "," << c.y;
   }
-  FrameCounter = 3;
+  Match.FrameCounter = 3;
   DXDraw1.Back.Fill(0);
   DrawViewOutline();
   EXPECT_EQ(DXDraw1.Back.GetPixel(109, 103), 0) << "no dots between two visible cells";
   EXPECT_EQ(DXDraw1.Back.GetPixel(110, 107), 0);
-  FrameCounter = 0;
+  Match.FrameCounter = 0;
 }
 
 TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
@@ -202,11 +202,11 @@ TEST_F(SightTest, WhatIsSeenNeverChangesTheRandomNumbers) {
       f.Charge = 30;
       f.Ammo[AmmoRounds] = 50;
       FighterInputs[s].Buttons[ControlFire] = true;
-      Pellets[s].Timer = 10;
-      Pellets[s].Count = 10;
-      BulletMarks[s].Timer = 3;
-      BulletMarks[s].X = f.X > 300 ? 420 : 120;
-      BulletMarks[s].Y = 200;
+      Shots.Pellets[s].Timer = 10;
+      Shots.Pellets[s].Count = 10;
+      Shots.BulletMarks[s].Timer = 3;
+      Shots.BulletMarks[s].X = f.X > 300 ? 420 : 120;
+      Shots.BulletMarks[s].Y = 200;
     }
     RandSeed(5);
     for (int i = 0; i < 5; ++i) {

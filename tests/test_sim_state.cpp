@@ -76,13 +76,13 @@ long FirstUnlistedByte(const Listed& r) {
 TEST(SimState, EveryRecordListsEveryField) {
   const Listed records[] = {
       Of("MatchState", Match),        Of("PlayerSlot", Slots[1]),      Of("BotWork", Slots[1].BotState),
-      Of("Bullet", Bullets[1]),       Of("Bolt", Bolts[1]),            Of("Orb", Orbs[1]),
-      Of("Rocket", Rockets[1]),       Of("Grenade", Grenades[1]),      Of("BloodDrop", Blood[1]),
-      Of("Gib", Gibs[1]),             Of("PelletRecord", Pellets[1]),  Of("BulletRecord", BulletMarks[1]),
-      Of("Casing", Casings[1]),       Of("MedPickup", MedPickups[1]),  Of("WeaponPickup", WeaponPickups[1]),
-      Of("ArmourPickup", ArmourPickups[1]), Of("AmmoPickup", AmmoPickups[1]), Of("PowerUp", Quad),
-      Of("AuraParticle", QuadAura[0]), Of("DoorRecord", DoorList[1]),  Of("ButtonRecord", ButtonList[1]),
-      Of("FlagRecord", Flags[1]),     Of("ControlPoint", ControlPoints[1]), Of("Head", Heads[1]),
+      Of("Bullet", Projectiles.Bullets[1]),       Of("Bolt", Projectiles.Bolts[1]),            Of("Orb", Projectiles.Orbs[1]),
+      Of("Rocket", Projectiles.Rockets[1]),       Of("Grenade", Projectiles.Grenades[1]),      Of("BloodDrop", Particles.Blood[1]),
+      Of("Gib", Particles.Gibs[1]),             Of("PelletRecord", Shots.Pellets[1]),  Of("BulletRecord", Shots.BulletMarks[1]),
+      Of("Casing", Shots.Casings[1]),       Of("MedPickup", Pickups.MedPickups[1]),  Of("WeaponPickup", Pickups.WeaponPickups[1]),
+      Of("ArmourPickup", Pickups.ArmourPickups[1]), Of("AmmoPickup", Pickups.AmmoPickups[1]), Of("PowerUp", PowerUps.Quad),
+      Of("AuraParticle", PowerUps.QuadAura[0]), Of("DoorRecord", Doors.DoorList[1]),  Of("ButtonRecord", Doors.ButtonList[1]),
+      Of("FlagRecord", Flags[1]),     Of("ControlPoint", ControlPointSet.ControlPoints[1]), Of("Head", Heads[1]),
       Of("SpawnPoint", SpawnPoints[1]),
   };
   for (const Listed& r : records) EXPECT_EQ(FirstUnlistedByte(r), -1) << r.Name << " has a field its list leaves out";
@@ -93,10 +93,10 @@ TEST(SimState, EverySimulatedFieldMovesTheHash) {
   ClearSimulatedState();
   Match.GameType = GameCaptureTheFlag;
   for (int i = 1; i <= 3; ++i) Slots[i].Alive = true, Slots[i].Health = 100 - i;
-  Bullets[1].Active = Bolts[1].Active = Orbs[1].Active = 1;
-  Rockets[1].Flying = Grenades[1].Flying = 1;
-  Blood[1].Active = Gibs[1].Active = Casings[1].Active = true;
-  Pellets[1].Timer = 1;
+  Projectiles.Bullets[1].Active = Projectiles.Bolts[1].Active = Projectiles.Orbs[1].Active = 1;
+  Projectiles.Rockets[1].Flying = Projectiles.Grenades[1].Flying = 1;
+  Particles.Blood[1].Active = Particles.Gibs[1].Active = Shots.Casings[1].Active = true;
+  Shots.Pellets[1].Timer = 1;
   const std::vector<fields::FieldRef> refs = SimulatedFields();
   ASSERT_GT(refs.size(), 10000u);
   const uint64_t base = SimHash();
@@ -122,7 +122,7 @@ TEST(SimState, WhatIsNotSimulatedLeavesTheHashAlone) {
   FighterInputs[2].SpawnRequest = 3;
   Slots[2].TraceVisible = true;
   Slots[2].BotState.GoalX = 50;
-  Bullets[1].Visible = 1;
+  Projectiles.Bullets[1].Visible = 1;
   Flags[1].Particles[4].Brightness = 9;
   InputRandom(5);
   EXPECT_EQ(SimHash(), base);

@@ -100,17 +100,17 @@ TEST_F(ArenaTest, EachShotSetsItsDelayAndStartsItsProjectile) {
     FireWeapon(1);
     EXPECT_EQ(p.FireDelay, c.delay) << c.weapon;
   }
-  EXPECT_TRUE(Orbs[1].Active);
-  EXPECT_TRUE(Bolts[1].Active);
-  EXPECT_TRUE(Grenades[1].Flying);
-  EXPECT_TRUE(Rockets[1].Flying);
-  EXPECT_EQ(Pellets[1].Count, 10) << "the double shotgun shows all ten marks";
+  EXPECT_TRUE(Projectiles.Orbs[1].Active);
+  EXPECT_TRUE(Projectiles.Bolts[1].Active);
+  EXPECT_TRUE(Projectiles.Grenades[1].Flying);
+  EXPECT_TRUE(Projectiles.Rockets[1].Flying);
+  EXPECT_EQ(Shots.Pellets[1].Count, 10) << "the double shotgun shows all ten marks";
   Slots[1].Weapon = Shotgun;
   Slots[1].FireDelay = 0;
   FireWeapon(1);
-  EXPECT_EQ(Pellets[1].Count, 5) << "the shotgun five of its ten";
+  EXPECT_EQ(Shots.Pellets[1].Count, 5) << "the shotgun five of its ten";
   int casings = 0;
-  for (const Casing& k : Casings) casings += k.Active;
+  for (const Casing& k : Shots.Casings) casings += k.Active;
   EXPECT_EQ(casings, 1 + 2 + 1 + 1) << "shotgun, double shotgun, bullet gun, shotgun";
 }
 
@@ -162,7 +162,7 @@ TEST_F(ArenaTest, BulletGunFiresInThePressFrameThenEveryFourth) {
     if (p.Ammo[AmmoCells] < before) shots.push_back(f);
   }
   EXPECT_EQ(shots, (std::vector<int>{1, 5, 9, 13}));
-  EXPECT_TRUE(Bullets[1].Active);
+  EXPECT_TRUE(Projectiles.Bullets[1].Active);
   // Release: a spin-down of 15 frames.
   WeaponFrame({});
   EXPECT_EQ(p.Charge, -15);
@@ -175,15 +175,15 @@ TEST_F(ArenaTest, CasingsFlyBackwardsAndEndOnTheFloor) {
     ClearShots();
     p.Facing = facing;
     SpawnCasing(1);
-    EXPECT_LE(Casings[1].VX * facing, 0);
-    EXPECT_EQ(Casings[1].SpinStep, -facing);
+    EXPECT_LE(Shots.Casings[1].VX * facing, 0);
+    EXPECT_EQ(Shots.Casings[1].SpinStep, -facing);
     int frames = 0;
-    while (Casings[1].Active && frames < 100) {
+    while (Shots.Casings[1].Active && frames < 100) {
       UpdateCasings();
       ++frames;
     }
-    EXPECT_FALSE(Casings[1].Active);
-    EXPECT_GE(Round(Casings[1].Y), 205) << "ended in the floor row";
+    EXPECT_FALSE(Shots.Casings[1].Active);
+    EXPECT_GE(Round(Shots.Casings[1].Y), 205) << "ended in the floor row";
   }
 }
 
@@ -200,8 +200,8 @@ TEST_F(ArenaTest, WhatTheViewerSeesNeverChangesTheRandomNumbers) {
     q.Ammo[AmmoRounds] = 10;
     q.Charge = 30;
     q.FireDelay = 5;
-    Pellets[1] = PelletRecord{5, seen == 1, {}, {}, 10};
-    BulletMarks[2] = BulletRecord{150, 183, 3, seen == 1};
+    Shots.Pellets[1] = PelletRecord{5, seen == 1, {}, {}, 10};
+    Shots.BulletMarks[2] = BulletRecord{150, 183, 3, seen == 1};
     DrawTraces();
     after[seen] = RandState();
   }
@@ -212,6 +212,6 @@ TEST_F(ArenaTest, TheFireButtonOfALivingFighterShoots) {
   Fighter(1, 300, 200);
   FighterInputs[1].Buttons[ControlFire] = true;
   ControlStep();
-  EXPECT_TRUE(Bolts[1].Active);
+  EXPECT_TRUE(Projectiles.Bolts[1].Active);
   EXPECT_EQ(Slots[1].FireDelay, 23);
 }

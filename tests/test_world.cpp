@@ -87,7 +87,7 @@ TEST_F(WorldTest, OldFormatRemapsEveryByteAndCurrentFormatStartsAt3077Bytes) {
   current[3 + 5 * 48 + 7] = 2;
   Load("current.kvm", current);
   EXPECT_EQ(MapGrid(5, 7), Wall) << "3077 bytes: three empty texts, the grid, no doors or buttons";
-  EXPECT_EQ(DoorCount, 0);
+  EXPECT_EQ(Doors.DoorCount, 0);
 }
 
 TEST_F(WorldTest, ShortFileIsAnErrorNamingItAndKeepsThePreviousMap) {
@@ -103,8 +103,8 @@ TEST_F(WorldTest, ShortFileIsAnErrorNamingItAndKeepsThePreviousMap) {
       EXPECT_NE(std::string(e.what()).find("cut.kvm"), std::string::npos) << e.what();
     }
     EXPECT_EQ(MapGrid(0, 0), Wall) << cut;
-    EXPECT_EQ(DoorCount, 1);
-    EXPECT_EQ(DoorList[1].X, 4);
+    EXPECT_EQ(Doors.DoorCount, 1);
+    EXPECT_EQ(Doors.DoorList[1].X, 4);
   }
 }
 
@@ -124,8 +124,8 @@ TEST_F(WorldTest, ButtonMountsFollowTheirNeighbours) {
   };
   for (const Case& c : cases) m.Buttons.push_back({static_cast<uint8_t>(c.x), 1, 0, static_cast<uint8_t>(c.kind), 1});
   Load("buttons.kvm", EncodeCurrentMap(m));
-  ASSERT_EQ(ButtonCount, static_cast<int>(std::size(cases)));
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(ButtonList[i + 1].Mount, cases[i].mount) << cases[i].why;
+  ASSERT_EQ(Doors.ButtonCount, static_cast<int>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Doors.ButtonList[i + 1].Mount, cases[i].mount) << cases[i].why;
 }
 
 TEST_F(WorldTest, RecordsAreKeptInsideTheirTablesAndTheStoredGrid) {
@@ -135,25 +135,25 @@ TEST_F(WorldTest, RecordsAreKeptInsideTheirTablesAndTheStoredGrid) {
   m.Doors[1] = {200, 5, 3, 0, 0};    // beyond the stored columns
   for (int d : {0, 1, 50, 51, 255}) m.Buttons.push_back({3, 3, 5, 9, static_cast<uint8_t>(d)});
   Load("many.kvm", EncodeCurrentMap(m));
-  EXPECT_EQ(DoorCount, MaxDoors);
-  EXPECT_EQ(DoorList[1].Length, GridMaxY - 50 + 1);
-  EXPECT_EQ(DoorList[2].Length, 0);
-  EXPECT_FALSE(DoorList[6].ClosesByItself);
-  EXPECT_TRUE(DoorList[6].OpensOnApproach);
-  EXPECT_TRUE(DoorList[7].ClosesByItself);
-  EXPECT_FALSE(DoorList[7].OpensOnApproach);
+  EXPECT_EQ(Doors.DoorCount, MaxDoors);
+  EXPECT_EQ(Doors.DoorList[1].Length, GridMaxY - 50 + 1);
+  EXPECT_EQ(Doors.DoorList[2].Length, 0);
+  EXPECT_FALSE(Doors.DoorList[6].ClosesByItself);
+  EXPECT_TRUE(Doors.DoorList[6].OpensOnApproach);
+  EXPECT_TRUE(Doors.DoorList[7].ClosesByItself);
+  EXPECT_FALSE(Doors.DoorList[7].OpensOnApproach);
   const int doors[] = {0, 1, 50, 0, 0};
   for (int i = 1; i <= 5; ++i) {
-    EXPECT_EQ(ButtonList[i].Door, doors[i - 1]) << i;
-    EXPECT_EQ(ButtonList[i].Kind, 1) << "a kind past the picture rows";
-    EXPECT_TRUE(ButtonList[i].CanOpen) << "only flag bits 0 and 1 count";
-    EXPECT_FALSE(ButtonList[i].CanClose);
+    EXPECT_EQ(Doors.ButtonList[i].Door, doors[i - 1]) << i;
+    EXPECT_EQ(Doors.ButtonList[i].Kind, 1) << "a kind past the picture rows";
+    EXPECT_TRUE(Doors.ButtonList[i].CanOpen) << "only flag bits 0 and 1 count";
+    EXPECT_FALSE(Doors.ButtonList[i].CanClose);
   }
   // An old map after it: no doors, no buttons, and the margin still reads empty.
   Load("old.kvm", OldFile({}));
-  EXPECT_EQ(DoorCount, 0);
-  EXPECT_EQ(ButtonCount, 0);
-  EXPECT_EQ(DoorList[1].Length, 0);
+  EXPECT_EQ(Doors.DoorCount, 0);
+  EXPECT_EQ(Doors.ButtonCount, 0);
+  EXPECT_EQ(Doors.DoorList[1].Length, 0);
   for (auto [x, y] : {std::pair{-1, 0}, {64, 47}, {0, -10}, {68, 52}, {-10, 48}}) EXPECT_EQ(MapCell(x, y, 99), Empty);
   EXPECT_EQ(MapCell(69, 0, 99), 99);
 }
@@ -243,7 +243,7 @@ TEST_F(WorldTest, TextureStampsThenTilesDrawTheGeneratorInOrder) {
 
 TEST_F(WorldTest, SpawnPointsAndObjectCodesLeaveTheGrid) {
   Load("spawns.kvm", EncodeCurrentMap(MapFromRows({"S..S", "7e.Q", ".S.h"})));
-  GameType = GameRocketArena;  // Rocket Arena: no weapon or ammunition pickups
+  Match.GameType = GameRocketArena;  // Rocket Arena: no weapon or ammunition pickups
   BuildBackground();
   ASSERT_EQ(SpawnPointCount, 3);
   const SpawnPoint want[] = {{5, 5}, {15, 25}, {35, 5}};
@@ -323,7 +323,7 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
       EXPECT_EQ(count[44], 1) << MapList[i] << " Red bases";
       EXPECT_GE(count[45], 3) << MapList[i] << " control points";
     }
-    GameType = GameDeathMatch;
+    Match.GameType = GameDeathMatch;
     BuildBackground();
     EXPECT_GE(SpawnPointCount, 8) << MapList[i];
   }

@@ -1,11 +1,27 @@
 #include "actors/control_step.h"
 
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
+#include "actors/weapon_actions.h"
 #include "core/fighter_input.h"
 #include "core/vocabulary.h"
 
 void TakeAim(int slot) { Slots[slot].Aim = FighterInputs[slot].Aim; }
+
+void FighterAction(int slot, int32_t code) {
+  PlayerSlot& s = Slots[slot];
+  if (!s.Alive && code != ActionFire) return;
+  switch (code) {
+    case ActionFire:
+      FireAction(slot);
+      return;
+    case ActionNextWeapon:
+      if (s.Charge == 0) NextWeaponAction(slot);
+      return;
+    default:
+      MovementAction(s, code);
+  }
+}
 
 void ControlStep() {
   for (int i = 1; i <= MaxSlots; ++i) {

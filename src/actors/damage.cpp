@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/death_effects.h"
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -18,8 +18,8 @@ void HitByWeapon(int attacker, int victim, int w) {
   v.HitTimer = 10;
   v.HitBy = attacker;
   int32_t m = 1;
-  if (HoldsPowerUp(Quad, attacker)) m = 3;
-  if (HoldsPowerUp(God, victim)) m = 0;
+  if (HoldsPowerUp(PowerUps.Quad, attacker)) m = 3;
+  if (HoldsPowerUp(PowerUps.God, victim)) m = 0;
   for (int i = 0; i < hit.BloodDrops; ++i) {
     double x = v.X + Random(10) - 5;
     double y = v.Y - Random(9) - 10;

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
-#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "world/view.h"
 
 bool DrawnFlag[11];
 
@@ -169,18 +169,18 @@ void DrawAimingMarks() {
   for (int i = 1; i <= MaxSlots; ++i) anyAlive = anyAlive || Slots[i].Alive;
   if (!anyAlive) return;
   // Two players on one screen each see their own mark, a dead one's left out.
-  if (HumanCount == 2 && !OverNetwork()) {
+  if (Match.HumanCount == 2 && !OverNetwork()) {
     for (int i = 1; i <= 2; ++i)
       if (Slots[i].Alive) DrawAimingMark(Slots[i]);
-  } else if ((HumanCount == 1 || OverNetwork()) && IsFighterSlot(LocalSlot)) {
+  } else if ((Match.HumanCount == 1 || OverNetwork()) && IsFighterSlot(LocalSlot)) {
     DrawAimingMark(Slots[LocalSlot]);
   }
 }
 
 void DrawStatusPanels() {
-  if (OverNetwork() || HumanCount == 1) {
+  if (OverNetwork() || Match.HumanCount == 1) {
     if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
-  } else if (HumanCount == 2) {
+  } else if (Match.HumanCount == 2) {
     DrawPanel(Slots[1], TwoPlayers[0]);
     DrawPanel(Slots[2], TwoPlayers[1]);
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/death_effects.h"
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"

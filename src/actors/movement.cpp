@@ -4,7 +4,6 @@
 
 #include "actors/slots.h"
 #include "actors/tuning.h"
-#include "actors/weapon_actions.h"
 #include "core/mathx.h"
 #include "core/vocabulary.h"
 #include "world/grid.h"
@@ -88,21 +87,6 @@ void MovementAction(PlayerSlot& s, int32_t code) {
   TakeOff(s);
 }
 
-void FighterAction(int slot, int32_t code) {
-  PlayerSlot& s = Slots[slot];
-  if (!s.Alive && code != ActionFire) return;
-  switch (code) {
-    case ActionFire:
-      FireAction(slot);
-      return;
-    case ActionNextWeapon:
-      if (s.Charge == 0) NextWeaponAction(slot);
-      return;
-    default:
-      MovementAction(s, code);
-  }
-}
-
 void MoveFighter(PlayerSlot& s, int32_t frameCounter) {
   // 1..3.
   s.X += s.VX;
@@ -173,7 +157,7 @@ void MoveFighter(PlayerSlot& s, int32_t frameCounter) {
   if (s.Pose == PoseRolling && s.Frame > RollFrames) s.Frame = 1;
 }
 
-void MoveFighter(int slot) { MoveFighter(Slots[slot], FrameCounter); }
+void MoveFighter(int slot) { MoveFighter(Slots[slot], Match.FrameCounter); }
 
 void FighterLoop() {
   for (int i = 1; i <= MaxSlots; ++i) {

@@ -20,9 +20,6 @@ enum PoseId : int32_t {
 // blast does not throw into a roll.
 inline bool OnFeet(int32_t pose) { return pose == PoseStanding || pose == PoseWalking; }
 
-// One FighterActionCode (core/vocabulary.h); a computer player's jump ActionBotJump + 2k - 1
-// goes right, + 2k left, at JumpSpeed[k].
-void FighterAction(int slot, int32_t code);
 // The movement part of an action (jumps, steps, steering) on any fighter record, in play or a
 // scratch one; other codes change nothing.
 void MovementAction(PlayerSlot& s, int32_t code);

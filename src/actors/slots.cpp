@@ -12,7 +12,6 @@
 #include "core/vocabulary.h"
 #include "world/spawn_points.h"
 
-PlayerSlot Slots[MaxSlots + 1] = {};
 
 namespace {
 void ClearBotWork(BotWork& b) {
@@ -55,7 +54,7 @@ void ResetSlotsForMatch() {
   }
   bool teams = Slots[MaxSlots].Team < 8;
   for (int i = 1; i <= MaxSlots; ++i)
-    Slots[i].Colour = teams ? Slots[i].Team - 1 : (i <= HumanCount ? 1 : 0);
+    Slots[i].Colour = teams ? Slots[i].Team - 1 : (i <= Match.HumanCount ? 1 : 0);
 }
 
 bool Respawn(int slot, int32_t point) {
@@ -87,10 +86,10 @@ bool Respawn(int slot, int32_t point) {
   s.BotState.PathLength = 0;
   s.BotState.Following = 0;
   PlaySoundAtPoint("iliveagain", s.X, s.Y);
-  if (GameType == GameRocketArena) {
+  if (Match.GameType == GameRocketArena) {
     for (int w = 0; w < WeaponCount; ++w) {
       if (w == BoltPistol) continue;
-      bool owned = ArenaWeapons[w == OrbCannon ? 9 : w - 1] != 0;
+      bool owned = Match.ArenaWeapons[w == OrbCannon ? 9 : w - 1] != 0;
       s.HasWeapon[w] = owned;
       if (owned) s.Ammo[Weapons[w].Ammo] = AmmoKinds[Weapons[w].Ammo].Cap;
     }
@@ -118,7 +117,7 @@ void GrantNetworkSpawns() {
 
 void FighterDeath(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (GameType == GameHeads) SpawnHead(slot);
+  if (Match.GameType == GameHeads) SpawnHead(slot);
   PlaySoundAtPoint("kvdead", s.X, s.Y);
   s.Alive = false;
   s.HitBy = s.Killer;
@@ -133,13 +132,13 @@ void FighterDeath(int slot) {
   } else {
     Slots[killer].Frags += 1;
     int team = Slots[killer].Team;
-    if (IsTeamGame(GameType)) RaiseTeamScore(team, 1);
+    if (IsTeamGame(Match.GameType)) RaiseTeamScore(team, 1);
   }
   SpawnDeathGibs(slot);
 }
 
 void RankByFrags(int32_t out[MaxSlots]) {
-  int n = std::clamp(HumanCount + ComputerCount, 0, MaxSlots);
+  int n = std::clamp(Match.HumanCount + Match.ComputerCount, 0, MaxSlots);
   std::fill(out, out + MaxSlots, 0);
   if (n == 0) return;
   int hi = 0, lo = Slots[1].Frags;

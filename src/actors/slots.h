@@ -1,80 +1,9 @@
 #pragma once
-// The fighters: eleven slot records, 1..10 in play (0 is unused, kept for the records' layout),
-// and their life cycle: match reset, spawning, death and frag ranking.
+// The fighters' life cycle: match reset, spawning, death and frag ranking.
 #include <cstdint>
 
-#include "core/fields.h"
+#include "actors/fighters.h"
 #include "core/state.h"
-
-// Working fields of a computer player; the bots fill them, spawning and the reset clear them.
-struct BotWork {
-  int32_t PauseTimer;
-  uint8_t Path[20];
-  char GoalKind;
-  int32_t GoalIndex;
-  uint8_t PathLength;
-  uint8_t Following;
-  double GoalX;
-  double GoalY;
-};
-
-struct PlayerSlot {
-  int32_t Skill;
-  int32_t Heads;
-  bool TraceVisible;
-  int32_t Colour;
-  int32_t HitTimer;
-  int32_t HitBy;
-  uint8_t Team;
-  int32_t MarkerTrail[5][2];
-  BotWork BotState;
-  int32_t Ammo[7];
-  bool HasWeapon[10];
-  double VX;
-  double VY;
-  double X;
-  double Y;  // the foot line, growing downwards
-  bool ShotSound;
-  bool InAir;
-  bool Alive;
-  int32_t Armour;
-  int32_t Frags;
-  int32_t Killer;
-  int32_t Charge;
-  int32_t Weapon;
-  int32_t Health;
-  int32_t TraceEndX, TraceEndY;
-  int32_t TraceStartX, TraceStartY;
-  int32_t FireDelay;
-  int32_t Aim;
-  int32_t Facing;
-  int32_t Pose;  // 0 standing, 1 take-off, 2 landing, 3 rolling, 4 walking
-  int32_t Frame;
-};
-
-template <typename V>
-void Fields(V& v, BotWork& b) {
-  v("pausetimer", b.PauseTimer), v("path", b.Path), v("goalkind", b.GoalKind), v("goalindex", b.GoalIndex);
-  v("pathlength", b.PathLength), v("following", b.Following), v("goalx", b.GoalX), v("goaly", b.GoalY);
-}
-// The trace view flag is a picture, and the working fields a computer player's own mind, which
-// draws on InputRandom and reaches the match only through the recorded inputs: neither is
-// simulated. The spawn request is the fighter's input (core/fighter_input.h).
-template <typename V>
-void Fields(V& v, PlayerSlot& s) {
-  v("skill", s.Skill), v("heads", s.Heads), v("colour", s.Colour), v("hittimer", s.HitTimer);
-  v("hitby", s.HitBy), v("team", s.Team), v("markertrail", s.MarkerTrail), v("ammo", s.Ammo);
-  v("hasweapon", s.HasWeapon), v("vx", s.VX), v("vy", s.VY), v("x", s.X), v("y", s.Y);
-  v("shotsound", s.ShotSound), v("inair", s.InAir), v("alive", s.Alive), v("armour", s.Armour);
-  v("frags", s.Frags), v("killer", s.Killer), v("charge", s.Charge), v("weapon", s.Weapon);
-  v("health", s.Health), v("traceendx", s.TraceEndX), v("traceendy", s.TraceEndY);
-  v("tracestartx", s.TraceStartX), v("tracestarty", s.TraceStartY), v("firedelay", s.FireDelay);
-  v("aim", s.Aim), v("facing", s.Facing), v("pose", s.Pose), v("frame", s.Frame);
-  v.Drawn("tracevisible", s.TraceVisible);
-  v.Plan("bot", s.BotState);
-}
-
-extern PlayerSlot Slots[MaxSlots + 1];
 
 // The slot part of a match reset: nobody is in play afterwards.
 void ResetSlotsForMatch();
@@ -92,6 +21,3 @@ void FighterDeath(int slot);
 // Slots 1..HumanCount + ComputerCount by frags, highest first, ties in slot order; entries past
 // the count are 0.
 void RankByFrags(int32_t out[MaxSlots]);
-
-// A slot number that names a fighter of the match.
-inline bool IsFighterSlot(int32_t slot) { return slot >= 1 && slot <= MaxSlots; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 
@@ -21,8 +21,10 @@ int32_t PlayedVolume(int32_t attenuation) {
   return std::max(v - 1000, -10000);
 }
 
+bool SoundsHeard = true;
+
 void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan) {
-  if (!InFrontEnd()) DXWaveList1.PlayEffect(name, PlayedVolume(attenuation), pan);
+  if (!InFrontEnd() && SoundsHeard) DXWaveList1.PlayEffect(name, PlayedVolume(attenuation), pan);
 }
 
 void PlaySoundAtPoint(std::string_view name, double x, double y) {

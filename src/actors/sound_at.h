@@ -8,6 +8,9 @@ int32_t PanFor(double sourceX, double listenerX);
 int32_t VolumeFor(double dx, double dy);
 // The volume a sound gets for an attenuation: twice it, 10 dB down, never below silence.
 int32_t PlayedVolume(int32_t attenuation);
+// False while the replay viewer runs frames nobody sees (fast forward, seeking): they play no
+// sound, and nothing else of the frame changes.
+extern bool SoundsHeard;
 // Silent while the front end runs its replay behind the menu.
 void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan);
 // The usual call: a sound at a point, heard from the fighter of LocalSlot.

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/slots.h"
-#include "platform/app.h"
+#include "actors/fighters.h"
 #include "core/mathx.h"
+#include "platform/app.h"
 #include "world/grid.h"
 
 bool DiscMask[66][48];
@@ -68,7 +68,7 @@ void ComputeVisibility() {
 
 void DrawViewOutline() {
   Surface& screen = DXDraw1.Back;
-  const int t = FrameCounter % 10, u = (FrameCounter + 5) % 10;
+  const int t = Match.FrameCounter % 10, u = (Match.FrameCounter + 5) % 10;
   for (int c = 0; c <= 63; ++c)
     for (int r = 0; r <= 47; ++r) {
       if (!VisibleCells[c][r]) continue;

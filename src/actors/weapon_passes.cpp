@@ -2,9 +2,8 @@
 // shell casings and the marks the traces leave.
 #include <algorithm>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
-#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
@@ -13,6 +12,7 @@
 #include "core/vocabulary.h"
 #include "platform/app.h"
 #include "world/grid.h"
+#include "world/view.h"
 
 namespace {
 const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
@@ -23,7 +23,7 @@ bool FireHeld(int s) { return FighterInputs[s].Buttons[ControlFire]; }
 // The glint at a bullet trace's end. The offsets are drawn whether or not it is seen, so that
 // what one machine sees never changes the next random number.
 void BulletGlint(int s) {
-  const BulletRecord& r = BulletMarks[s];
+  const BulletRecord& r = Shots.BulletMarks[s];
   Surface& screen = DXDraw1.Back;
   for (int n = 0; n < 2; ++n) {
     int x = r.X + Random(2);
@@ -46,7 +46,7 @@ void DrawRailBeams() {
 void DrawPelletMarks() {
   Surface& screen = DXDraw1.Back;
   for (int s = 1; s <= MaxSlots; ++s) {
-    PelletRecord& r = Pellets[s];
+    PelletRecord& r = Shots.Pellets[s];
     int w = Slots[s].Weapon;
     if (r.Timer <= 0 || (w != Shotgun && w != DoubleShotgun)) continue;
     r.Timer -= 1;
@@ -120,7 +120,7 @@ void UpdateCasings() {
   Surface& screen = DXDraw1.Back;
   const uint16_t dark = Rgb565(150, 130, 130), light = Rgb565(200, 170, 170);
   for (int i = 1; i <= CasingPoolSize; ++i) {
-    Casing& c = Casings[i];
+    Casing& c = Shots.Casings[i];
     if (!c.Active) continue;
     c.SpinFrame = (c.SpinFrame + c.SpinStep + 8) % 8;
     c.X += c.VX;
@@ -152,9 +152,9 @@ void CapAmmunition() {
 
 void MarkShotVisibility() {
   for (int s = 1; s <= MaxSlots; ++s) {
-    PelletRecord& pr = Pellets[s];
+    PelletRecord& pr = Shots.Pellets[s];
     if (pr.Timer > 0) pr.Visible = IsVisible(pr.X[2], pr.Y[2]);
-    BulletRecord& br = BulletMarks[s];
+    BulletRecord& br = Shots.BulletMarks[s];
     if (br.Timer > 0) br.Visible = IsVisible(br.X, br.Y);
     PlayerSlot& p = Slots[s];
     if (p.Alive) p.TraceVisible = IsVisible(p.TraceEndX, p.TraceEndY) || IsVisible(p.TraceStartX, p.TraceStartY);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "actors/damage.h"
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
@@ -53,7 +53,7 @@ void UseAmmo(PlayerSlot& p) {
 // Ten pellets fanned by the shells left; returns the last fighter hit.
 int FirePellets(int s, int spread, int offset) {
   PlayerSlot& p = Slots[s];
-  PelletRecord& r = Pellets[s];
+  PelletRecord& r = Shots.Pellets[s];
   int lastHit = 0;
   for (int k = 1; k <= 10; ++k) {
     int e = std::abs(k + p.Ammo[AmmoShells]) % spread - offset;
@@ -75,7 +75,7 @@ int FirePellets(int s, int spread, int offset) {
 // One bullet trace of weapons 4 and 5; the hit sound comes with one hit in four.
 int FireBulletTrace(int s, int e, bool& hitSound) {
   PlayerSlot& p = Slots[s];
-  BulletRecord& r = BulletMarks[s];
+  BulletRecord& r = Shots.BulletMarks[s];
   int victim = Trace(s, e, false, r.X, r.Y);
   if (victim) {
     HitByWeapon(s, victim, p.Weapon);
@@ -114,8 +114,8 @@ int Trace(int s, int e, bool marksStart, int32_t& endX, int32_t& endY) {
 void SpawnCasing(int s) {
   const PlayerSlot& p = Slots[s];
   int i = 1;
-  while (i < CasingPoolSize && Casings[i].Active) ++i;
-  Casing& c = Casings[i];
+  while (i < CasingPoolSize && Shots.Casings[i].Active) ++i;
+  Casing& c = Shots.Casings[i];
   c.X = p.X;
   c.Y = p.Y - 21;
   Random(8);
@@ -142,7 +142,7 @@ void FireWeapon(int s) {
 void Fire(int s) {
   PlayerSlot& p = Slots[s];
   if (!IsWeapon(p.Weapon)) return;
-  if (HoldsPowerUp(Quad, s)) QuadSound(s);
+  if (HoldsPowerUp(PowerUps.Quad, s)) QuadSound(s);
   if (!p.Alive) return;
   UseAmmo(p);
   bool hitSound = false;
@@ -159,7 +159,7 @@ void Fire(int s) {
     case MachineGun:
       SpawnCasing(s);
       // Chosen over the written rule: weapon 4 arms its mark too, so the view decides it.
-      BulletMarks[s].Timer = 3;
+      Shots.BulletMarks[s].Timer = 3;
       lastHit = FireBulletTrace(s, std::abs(p.Ammo[AmmoRounds]) % 7 - 3, hitSound);
       p.FireDelay = delay;
       break;
@@ -167,7 +167,7 @@ void Fire(int s) {
       if (p.Charge == 0) p.Charge = 1;
       if (p.Charge > 20) {
         SpawnCasing(s);
-        BulletMarks[s].Timer = 3;
+        Shots.BulletMarks[s].Timer = 3;
         lastHit = FireBulletTrace(s, std::abs(p.Ammo[AmmoRounds]) % 9 - 5, hitSound);
         p.FireDelay = p.Charge > 40 ? FastSpinDelay : delay;
       }
@@ -200,12 +200,12 @@ void Fire(int s) {
       SpawnCasing(s);
       SpawnCasing(s);
       // Chosen: all ten marks of the double shotgun show.
-      Pellets[s].Count = 10;
+      Shots.Pellets[s].Count = 10;
       lastHit = FirePellets(s, 11, 6);
       hitSound = lastHit != 0;
       break;
     case Shotgun:
-      Pellets[s].Count = 5;
+      Shots.Pellets[s].Count = 5;
       p.FireDelay = delay;
       SpawnCasing(s);
       lastHit = FirePellets(s, 7, 3);

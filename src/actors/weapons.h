@@ -61,9 +61,6 @@ void Fields(V& v, ShotState& s) {
 }
 extern ShotState Shots;
 
-inline PelletRecord (&Pellets)[MaxSlots + 1] = Shots.Pellets;
-inline BulletRecord (&BulletMarks)[MaxSlots + 1] = Shots.BulletMarks;
-inline Casing (&Casings)[CasingPoolSize + 1] = Shots.Casings;
 
 // The fire action of a living fighter: "noammo" without enough rounds, else a shot when ready.
 void FireWeapon(int s);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "world/doors.h"
 #include "world/grid.h"
@@ -59,8 +59,8 @@ bool InPressZone(const ButtonRecord& b, const PlayerSlot& f) {
 
 void Buttons() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= ButtonCount; ++i) {
-    ButtonRecord& b = ButtonList[i];
+  for (int i = 1; i <= Doors.ButtonCount; ++i) {
+    ButtonRecord& b = Doors.ButtonList[i];
     if (b.PressTimer > 0) b.PressTimer -= 1;
     const int mount = b.Mount >= MountLeftWall && b.Mount <= MountFree ? b.Mount : uint8_t{MountFree};
     DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10, (b.Kind - ButtonRed) * 10 + (mount - MountLeftWall) * 2 + (b.PressTimer > 0 ? 1 : 0));
@@ -74,20 +74,20 @@ void Buttons() {
 }  // namespace
 
 void DoorsPass() {
-  for (int i = 1; i <= DoorCount; ++i) {
+  for (int i = 1; i <= Doors.DoorCount; ++i) {
     // A door the loader cut to nothing has no end to stop at.
-    if (DoorList[i].Length == 0) continue;
-    MoveDoor(DoorList[i]);
-    ShowDoor(DoorList[i]);
+    if (Doors.DoorList[i].Length == 0) continue;
+    MoveDoor(Doors.DoorList[i]);
+    ShowDoor(Doors.DoorList[i]);
   }
-  if (DoorCount > 0 && ButtonCount > 0) Buttons();
+  if (Doors.DoorCount > 0 && Doors.ButtonCount > 0) Buttons();
 }
 
 void PressButton(int i) {
-  const ButtonRecord& b = ButtonList[i];
+  const ButtonRecord& b = Doors.ButtonList[i];
   // A button tied to no door of this map works nothing.
-  if (b.Door < 1 || b.Door > DoorCount) return;
-  DoorRecord& d = DoorList[b.Door];
+  if (b.Door < 1 || b.Door > Doors.DoorCount) return;
+  DoorRecord& d = Doors.DoorList[b.Door];
   if (b.CanOpen && d.Opening == 0) d.Motion = DoorOpening;
   if (b.CanClose && d.Opening == d.Length * 10) d.Motion = DoorClosing;
 }

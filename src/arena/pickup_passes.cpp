@@ -2,15 +2,15 @@
 
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
-#include "world/view.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
+#include "world/view.h"
 
 namespace {
 constexpr const char* ArmourPictures[4] = {"", "gbron", "ybron", "rbron"};
@@ -41,9 +41,9 @@ bool InReach(const PlayerSlot& f, const P& p) {
 }
 
 void MedKits() {
-  CountDown(MedPickups, MedPickupCount);
-  for (int i = 1; i <= MedPickupCount; ++i) {
-    MedPickup& m = MedPickups[i];
+  CountDown(Pickups.MedPickups, Pickups.MedPickupCount);
+  for (int i = 1; i <= Pickups.MedPickupCount; ++i) {
+    MedPickup& m = Pickups.MedPickups[i];
     if (!m.Present) continue;
     if (CellVisible(m.CellX, m.CellY))
       DXImageList1.Draw(DXDraw1.Back, MedPicture(m.Amount), m.X - m.Amount / 2, m.Y + 1, 0);
@@ -66,9 +66,9 @@ void MedKits() {
 }
 
 void WeaponPickupsPass() {
-  CountDown(WeaponPickups, WeaponPickupCount);
-  for (int i = 1; i <= WeaponPickupCount; ++i) {
-    WeaponPickup& w = WeaponPickups[i];
+  CountDown(Pickups.WeaponPickups, Pickups.WeaponPickupCount);
+  for (int i = 1; i <= Pickups.WeaponPickupCount; ++i) {
+    WeaponPickup& w = Pickups.WeaponPickups[i];
     if (!w.Present) continue;
     if (CellVisible(w.CellX, w.CellY)) DXImageList1.Draw(DXDraw1.Back, Weapons[w.Weapon].PickupPicture, w.X - 15, w.Y - 4, 0);
     for (int s = 1; s <= MaxSlots; ++s) {
@@ -86,9 +86,9 @@ void WeaponPickupsPass() {
 }
 
 void Armour() {
-  CountDown(ArmourPickups, ArmourPickupCount);
-  for (int i = 1; i <= ArmourPickupCount; ++i) {
-    ArmourPickup& a = ArmourPickups[i];
+  CountDown(Pickups.ArmourPickups, Pickups.ArmourPickupCount);
+  for (int i = 1; i <= Pickups.ArmourPickupCount; ++i) {
+    ArmourPickup& a = Pickups.ArmourPickups[i];
     if (!a.Present) continue;
     Advance(a.Phase);
     if (CellVisible(a.CellX, a.CellY))
@@ -108,7 +108,7 @@ void Armour() {
 
 void ItemsPass() {
   UpdatePowerUps();
-  if (FrameCounter % 23 == 0)
+  if (Match.FrameCounter % 23 == 0)
     for (int s = 1; s <= MaxSlots; ++s)
       if (Slots[s].Health > 100) Slots[s].Health -= 1;
   MedKits();
@@ -117,9 +117,9 @@ void ItemsPass() {
 }
 
 void AmmoPickupsPass() {
-  CountDown(AmmoPickups, AmmoPickupCount);
-  for (int i = 1; i <= AmmoPickupCount; ++i) {
-    AmmoPickup& a = AmmoPickups[i];
+  CountDown(Pickups.AmmoPickups, Pickups.AmmoPickupCount);
+  for (int i = 1; i <= Pickups.AmmoPickupCount; ++i) {
+    AmmoPickup& a = Pickups.AmmoPickups[i];
     if (!a.Present) continue;
     Advance(a.Phase);
     if (CellVisible(a.CellX, a.CellY))

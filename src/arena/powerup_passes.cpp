@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
@@ -73,7 +73,7 @@ void Update(const PowerUpKind& k) {
   if (!p.Present) return;
   if (!p.Taken) {
     if (p.Countdown == 0) {
-      if (FrameCounter % 2 == 0 && ++p.AnimFrame > 16) p.AnimFrame = 1;
+      if (Match.FrameCounter % 2 == 0 && ++p.AnimFrame > 16) p.AnimFrame = 1;
       DXImageList1.Draw(DXDraw1.Back, k.Picture, p.X - 7, p.Y - 7, PowerUpFrames[p.AnimFrame] - 1);
     } else {
       p.Countdown -= 1;
@@ -104,11 +104,11 @@ void DrawAura(const AuraParticle* aura, bool quad) {
 }  // namespace
 
 void UpdatePowerUps() {
-  Update(PowerUpKind{Quad, QuadAura, "quad", true, true});
-  Update(PowerUpKind{God, GodAura, "god", false, false});
+  Update(PowerUpKind{PowerUps.Quad, PowerUps.QuadAura, "quad", true, true});
+  Update(PowerUpKind{PowerUps.God, PowerUps.GodAura, "god", false, false});
 }
 
 void PowerUpAuras() {
-  DrawAura(QuadAura, true);
-  DrawAura(GodAura, false);
+  DrawAura(PowerUps.QuadAura, true);
+  DrawAura(PowerUps.GodAura, false);
 }

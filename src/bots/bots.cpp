@@ -1,12 +1,17 @@
 #include "bots/bots.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
+#include "bots/navigation.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -15,7 +20,6 @@
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/grid.h"
-#include "bots/navigation.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
 
@@ -66,15 +70,15 @@ void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_
 bool PickupGoalGone(const BotWork& b) {
   if (b.GoalKind != 'b' && b.GoalKind != 'w' && b.GoalKind != 'm') return false;
   if (!InPickupRange(b.GoalIndex)) return true;
-  if (b.GoalKind == 'b') return !ArmourPickups[b.GoalIndex].Present;
-  if (b.GoalKind == 'w') return !WeaponPickups[b.GoalIndex].Present;
-  return !MedPickups[b.GoalIndex].Present;
+  if (b.GoalKind == 'b') return !Pickups.ArmourPickups[b.GoalIndex].Present;
+  if (b.GoalKind == 'w') return !Pickups.WeaponPickups[b.GoalIndex].Present;
+  return !Pickups.MedPickups[b.GoalIndex].Present;
 }
 
 bool NeedsNewGoal(PlayerSlot& s) {
   BotWork& b = s.BotState;
   bool replan = PickupGoalGone(b);
-  if (b.GoalKind == 'q' && Quad.Taken) replan = true;
+  if (b.GoalKind == 'q' && PowerUps.Quad.Taken) replan = true;
   if (b.GoalKind == 'a') {
     if (!IsFighterSlot(b.GoalIndex)) {
       replan = true;
@@ -99,18 +103,18 @@ void Detours(int slot) {
     return std::abs(px + 5 - s.X) < reach && std::abs(py + 10 - s.Y) < 5;
   };
   for (int i = 1; i <= WorkingPickups; ++i) {
-    const AmmoPickup& a = AmmoPickups[i];
+    const AmmoPickup& a = Pickups.AmmoPickups[i];
     if (a.Present && near(a.X, a.Y, 30)) StepOnto(slot, a.X + 5);
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
-    const WeaponPickup& w = WeaponPickups[i];
+    const WeaponPickup& w = Pickups.WeaponPickups[i];
     if (w.Present && near(w.X, w.Y, 35)) {
       StepOnto(slot, w.X + 5);
       s.BotState.PauseTimer = 0;
     }
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
-    const ArmourPickup& a = ArmourPickups[i];
+    const ArmourPickup& a = Pickups.ArmourPickups[i];
     if (a.Present && near(a.X, a.Y, 30) && s.Armour < 50 * a.Kind + 50) {
       StepOnto(slot, a.X + 5);
       s.BotState.PauseTimer = 0;
@@ -174,10 +178,38 @@ double AtanSteps(double dy, double dx) {
   return a * 128 / Pi;
 }
 
+// Round(a + b * i / 100) for x and y at once, without the division where that cannot change
+// the answer. The conversion rounds half to even, as Round does. b * i * 0.01 is within a few
+// units in the last place of b * i / 100, so a sum farther than a billionth from the midway
+// between two whole numbers rounds the same either way; a sum that near (or a point too far
+// out for the bound) takes the exact expression, which is rare.
 bool ClearLine(double x1, double y1, double x2, double y2) {
+  const __m128d a = _mm_set_pd(y1, x1), b = _mm_set_pd(y2 - y1, x2 - x1);
+  const __m128d hundredth = _mm_set1_pd(0.01), abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d half = _mm_set1_pd(0.5), tiny = _mm_set1_pd(1e-9), one = _mm_set1_pd(1), far = _mm_set1_pd(1e9);
+  // |b * i| is at most 100 |b| along the line, so one bound serves every sample.
+  const __m128d bound = _mm_mul_pd(tiny, _mm_add_pd(one, _mm_add_pd(_mm_and_pd(a, abs), _mm_mul_pd(_mm_set1_pd(100), _mm_and_pd(b, abs)))));
+  int lastX = INT32_MIN, lastY = INT32_MIN;
   for (int i = 1; i <= 100; ++i) {
-    const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
-    if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
+    const __m128d p = _mm_mul_pd(b, _mm_set1_pd(i));
+    const __m128d v = _mm_add_pd(a, _mm_mul_pd(p, hundredth));
+    const __m128i r = _mm_cvtpd_epi32(v);
+    const __m128d off = _mm_sub_pd(half, _mm_and_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(r)), abs));
+    const __m128d sure = _mm_and_pd(_mm_cmpgt_pd(off, bound), _mm_cmplt_pd(_mm_and_pd(v, abs), far));
+    int32_t rx, ry;
+    if (_mm_movemask_pd(sure) == 3) {
+      rx = _mm_cvtsi128_si32(r);
+      ry = _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1));
+    } else {
+      rx = Round(x1 + (x2 - x1) * i / 100);
+      ry = Round(y1 + (y2 - y1) * i / 100);
+    }
+    const int32_t cx = rx / 10, cy = ry / 10;
+    // Neighbouring samples mostly share a cell; it was empty the first time.
+    if (cx == lastX && cy == lastY) continue;
+    if (MapCell(cx, cy, Empty) != Empty) return false;
+    lastX = cx;
+    lastY = cy;
   }
   return true;
 }
@@ -233,18 +265,18 @@ void ChooseGoal(int slot) {
   BotWork& b = s.BotState;
   CandidateCount = 0;
   for (int i = 1; i <= WorkingPickups; ++i) {
-    const ArmourPickup& a = ArmourPickups[i];
+    const ArmourPickup& a = Pickups.ArmourPickups[i];
     if (a.Present && s.Armour < 50 * a.Kind + 50) AddCandidate(s, a.X, a.Y + 7, 120 * a.Kind + 101, i, 'b');
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
-    const MedPickup& m = MedPickups[i];
+    const MedPickup& m = Pickups.MedPickups[i];
     if (!m.Present) continue;
     const double dx = m.X - s.X, dy = m.Y - s.Y;
     if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12)
       AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount, i, 'm');
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
-    const WeaponPickup& w = WeaponPickups[i];
+    const WeaponPickup& w = Pickups.WeaponPickups[i];
     if (!w.Present || !IsWeapon(w.Weapon)) continue;
     AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, 'w');
   }
@@ -257,21 +289,21 @@ void ChooseGoal(int slot) {
     if (std::abs(s.X - Round(Round(e.X) / WalkStep) * WalkStep) < 2.5) continue;
     AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
   }
-  if (Quad.Present && !Quad.Taken && Quad.Countdown == 0)
-    AddCandidate(s, Quad.X, Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
-  if (GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
+  if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
+    AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
+  if (Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
     const int own = s.Team, enemy = 3 - own;
     if (Flags[enemy].Carrier == 0)
       AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
     if (Flags[enemy].Carrier == slot)
       AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, 'f');
   }
-  if (GameType == GamePoints)
-    for (int i = 1; i <= ControlPointCount && i <= MaxControlPoints; ++i) {
-      const ControlPoint& p = ControlPoints[i];
+  if (Match.GameType == GamePoints)
+    for (int i = 1; i <= ControlPointSet.ControlPointCount && i <= MaxControlPoints; ++i) {
+      const ControlPoint& p = ControlPointSet.ControlPoints[i];
       if (p.Owner != s.Team) AddCandidate(s, 10 * p.Column + 5, 10 * p.Row + 11, 280, i, 't');
     }
-  const int32_t bonus = 5 * ComputerCount + 50;
+  const int32_t bonus = 5 * Match.ComputerCount + 50;
   int best = -1;
   for (int i = 0; i < CandidateCount; ++i) {
     Candidates[i].Score += InputRandom(bonus);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
 #include "actors/tuning.h"
 #include "core/mathx.h"
 #include "core/vocabulary.h"

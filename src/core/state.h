@@ -34,17 +34,6 @@ void Fields(V& v, MatchState& m) {
 }
 extern MatchState Match;
 
-inline int32_t& FrameCounter = Match.FrameCounter;
-inline int32_t& GameType = Match.GameType;
-inline int32_t& HumanCount = Match.HumanCount;
-inline int32_t& ComputerCount = Match.ComputerCount;
-inline int32_t (&SlotKind)[MaxSlots + 1] = Match.SlotKind;
-inline int32_t (&TeamScore)[3] = Match.TeamScore;
-inline uint8_t (&ArenaWeapons)[10] = Match.ArenaWeapons;
-inline int32_t& FragLimit = Match.FragLimit;
-inline int32_t& TimeLimit = Match.TimeLimit;
-inline bool& MatchOver = Match.MatchOver;
-inline bool& MatchClockRunning = Match.MatchClockRunning;
 
 extern int32_t LocalSlot;
 extern int32_t NetHold;
@@ -67,7 +56,7 @@ extern bool WeaponAvailable[11];  // 1..10
 
 // A rise for a team outside Green and Red (a damaged replay's set-up) is ignored.
 inline void RaiseTeamScore(int32_t team, int32_t amount) {
-  if (team == 1 || team == 2) TeamScore[team] += amount;
+  if (team == 1 || team == 2) Match.TeamScore[team] += amount;
 }
 
 // The background picture of the map, 650 x 490, copied to the screen every frame.

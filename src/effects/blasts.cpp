@@ -98,34 +98,34 @@ void Launch(T& r, int s, int32_t rightOffset, double speed) {
 }  // namespace
 
 void SpawnRocket(int s) {
-  Launch(TakeRecord(Rockets, RocketPoolSize, RocketsUsed, RecordFree<Rocket>), s, 64, 5.5);
+  Launch(TakeRecord(Projectiles.Rockets, RocketPoolSize, Projectiles.RocketsUsed, RecordFree<Rocket>), s, 64, 5.5);
 }
 
 void SpawnGrenade(int s) {
-  Grenade& g = TakeRecord(Grenades, GrenadePoolSize, GrenadesUsed, RecordFree<Grenade>);
+  Grenade& g = TakeRecord(Projectiles.Grenades, GrenadePoolSize, Projectiles.GrenadesUsed, RecordFree<Grenade>);
   g.BlastKind = 0;
   g.Fuse = 120;
   Launch(g, s, 65, 6);
 }
 
 void UpdateRocketBlasts() {
-  for (int i = 1; i <= RocketsUsed; ++i) {
-    Rocket& r = Rockets[i];
+  for (int i = 1; i <= Projectiles.RocketsUsed; ++i) {
+    Rocket& r = Projectiles.Rockets[i];
     if (r.BlastFrame > 0) StepBlast(r, r.Visible, IsVisible(r.X, r.Y + 10));
   }
 }
 
 void UpdateGrenadeBlasts() {
-  for (int i = 1; i <= GrenadesUsed; ++i) {
-    Grenade& g = Grenades[i];
+  for (int i = 1; i <= Projectiles.GrenadesUsed; ++i) {
+    Grenade& g = Projectiles.Grenades[i];
     if (g.BlastFrame > 0) StepBlast(g, g.Visible, g.Visible);
   }
 }
 
 void UpdateRockets() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= RocketsUsed; ++i) {
-    Rocket& r = Rockets[i];
+  for (int i = 1; i <= Projectiles.RocketsUsed; ++i) {
+    Rocket& r = Projectiles.Rockets[i];
     if (!r.Flying) continue;
     if (!r.LaunchFlag && r.Visible)
       DXImageList1.DrawRotate(screen, "rll", Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
@@ -163,8 +163,8 @@ void UpdateRockets() {
 
 void UpdateGrenades() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= GrenadesUsed; ++i) {
-    Grenade& g = Grenades[i];
+  for (int i = 1; i <= Projectiles.GrenadesUsed; ++i) {
+    Grenade& g = Projectiles.Grenades[i];
     if (!g.Flying) continue;
     if (g.LaunchFlag) {
       for (int n = 0; n < 10; ++n) {
@@ -227,13 +227,13 @@ void UpdateGrenades() {
 }
 
 void UpdateGrenadeSmoke() {
-  for (int i = 1; i <= GrenadesUsed; ++i)
-    if (Grenades[i].Flying) StepSmoke(Grenades[i], [](int32_t b) { return Rgb565(b, b, b); });
+  for (int i = 1; i <= Projectiles.GrenadesUsed; ++i)
+    if (Projectiles.Grenades[i].Flying) StepSmoke(Projectiles.Grenades[i], [](int32_t b) { return Rgb565(b, b, b); });
 }
 
 void UpdateRocketSmoke() {
-  for (int i = 1; i <= RocketsUsed; ++i)
-    if (Rockets[i].Flying) StepSmoke(Rockets[i], [](int32_t b) { return Rgb565(b, 50, 0); });
+  for (int i = 1; i <= Projectiles.RocketsUsed; ++i)
+    if (Projectiles.Rockets[i].Flying) StepSmoke(Projectiles.Rockets[i], [](int32_t b) { return Rgb565(b, 50, 0); });
 }
 
 void Splash(double bx, double by, int owner, bool rocketRule) {

@@ -16,8 +16,8 @@ const char* const GibNames[5] = {"k1", "k1", "k2", "k3", "k4"};
 
 BloodDrop& TakeDrop() {
   for (int i = 1; i < BloodPoolSize; ++i)
-    if (!Blood[i].Active) return Blood[i];
-  return Blood[BloodPoolSize];
+    if (!Particles.Blood[i].Active) return Particles.Blood[i];
+  return Particles.Blood[BloodPoolSize];
 }
 
 double SinDegree(int d) { return CosDegreeTable[(d + 270) % 360]; }
@@ -59,8 +59,8 @@ void SpawnGibs(int count, double x, double y) {
     int dx = Random(5), dy = Random(5), a = Random(360), b = Random(360), sprite = Random(4);
     if (n >= count || full) continue;
     int i = 1;
-    while (i < GibPoolSize && Gibs[i].Active) ++i;
-    Gib& g = Gibs[i];
+    while (i < GibPoolSize && Particles.Gibs[i].Active) ++i;
+    Gib& g = Particles.Gibs[i];
     g.X = x + dx - 2;
     g.Y = y + dy - 2;
     g.VX = CosDegreeTable[a];
@@ -68,7 +68,7 @@ void SpawnGibs(int count, double x, double y) {
     g.Angle = 0;
     g.Sprite = sprite + 1;
     g.Active = true;
-    if (i > GibCount) GibCount = i;
+    if (i > Particles.GibCount) Particles.GibCount = i;
     if (i == GibPoolSize) full = true;
   }
 }
@@ -76,7 +76,7 @@ void SpawnGibs(int count, double x, double y) {
 void UpdateBlood() {
   Surface& screen = DXDraw1.Back;
   for (int i = 1; i <= BloodShown; ++i) {
-    BloodDrop& d = Blood[i];
+    BloodDrop& d = Particles.Blood[i];
     if (!d.Active) continue;
     d.X += d.VX;
     if (d.Life > 0) d.Life -= 1;
@@ -89,8 +89,8 @@ void UpdateBlood() {
 
 void UpdateGibs() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= GibCount; ++i) {
-    Gib& g = Gibs[i];
+  for (int i = 1; i <= Particles.GibCount; ++i) {
+    Gib& g = Particles.Gibs[i];
     if (!g.Active) continue;
     g.Angle += g.VX >= 0 ? 3 : -3;
     g.X += g.VX;
@@ -116,12 +116,12 @@ void ClearParticles() { Particles = ParticleState{}; }
 
 int ActiveBloodCount() {
   int n = 0;
-  for (int i = 1; i <= BloodPoolSize; ++i) n += Blood[i].Active;
+  for (int i = 1; i <= BloodPoolSize; ++i) n += Particles.Blood[i].Active;
   return n;
 }
 
 int ActiveGibCount() {
   int n = 0;
-  for (int i = 1; i <= GibPoolSize; ++i) n += Gibs[i].Active;
+  for (int i = 1; i <= GibPoolSize; ++i) n += Particles.Gibs[i].Active;
   return n;
 }

@@ -44,9 +44,6 @@ void Fields(V& v, ParticleState& p) {
 }
 extern ParticleState Particles;
 
-inline BloodDrop (&Blood)[BloodPoolSize + 1] = Particles.Blood;
-inline Gib (&Gibs)[GibPoolSize + 1] = Particles.Gibs;
-inline int32_t& GibCount = Particles.GibCount;
 
 // A drop thrown sideways the way the fighter faces.
 void SpawnBlood(int32_t facing, double x, double y);

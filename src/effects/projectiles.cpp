@@ -48,7 +48,7 @@ bool InRocketBox(int slot, int owner, double x, double y) {
 bool ShotStopped(double x, double y) { return CellAt(x, y) != Empty || x < 0 || x > 639 || y < 0; }
 
 void SpawnBullet(int s) {
-  Bullet& b = TakeRecord(Bullets, BulletPoolSize, BulletsUsed, [](const Bullet& r) { return !r.Active; });
+  Bullet& b = TakeRecord(Projectiles.Bullets, BulletPoolSize, Projectiles.BulletsUsed, [](const Bullet& r) { return !r.Active; });
   const PlayerSlot& p = Slots[s];
   double ux, uy;
   AimDirection(p, 0, ux, uy);
@@ -64,7 +64,7 @@ void SpawnBullet(int s) {
 }
 
 void SpawnBolt(int s) {
-  Bolt& b = TakeRecord(Bolts, BoltPoolSize, BoltsUsed, [](const Bolt& r) { return !r.Active; });
+  Bolt& b = TakeRecord(Projectiles.Bolts, BoltPoolSize, Projectiles.BoltsUsed, [](const Bolt& r) { return !r.Active; });
   const PlayerSlot& p = Slots[s];
   double ux, uy;
   AimDirection(p, 0, ux, uy);
@@ -82,7 +82,7 @@ void SpawnBolt(int s) {
 }
 
 void SpawnOrb(int s) {
-  Orb& o = TakeRecord(Orbs, OrbPoolSize, OrbsUsed, [](const Orb& r) { return !r.Active; });
+  Orb& o = TakeRecord(Projectiles.Orbs, OrbPoolSize, Projectiles.OrbsUsed, [](const Orb& r) { return !r.Active; });
   const PlayerSlot& p = Slots[s];
   o.Active = 1;
   o.Age = 0;
@@ -97,8 +97,8 @@ void SpawnOrb(int s) {
 
 void UpdateBullets() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= BulletsUsed; ++i) {
-    Bullet& b = Bullets[i];
+  for (int i = 1; i <= Projectiles.BulletsUsed; ++i) {
+    Bullet& b = Projectiles.Bullets[i];
     if (!b.Active) continue;
     if (b.Impact > 0) {
       b.Impact += 1;
@@ -130,8 +130,8 @@ void UpdateBullets() {
 
 void UpdateBolts() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= BoltsUsed; ++i) {
-    Bolt& b = Bolts[i];
+  for (int i = 1; i <= Projectiles.BoltsUsed; ++i) {
+    Bolt& b = Projectiles.Bolts[i];
     if (!b.Active) continue;
     if (b.LaunchFlag) {
       for (int n = 0; n < 4; ++n) {
@@ -176,8 +176,8 @@ void UpdateBolts() {
 
 void UpdateOrbs() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= OrbsUsed; ++i) {
-    Orb& o = Orbs[i];
+  for (int i = 1; i <= Projectiles.OrbsUsed; ++i) {
+    Orb& o = Projectiles.Orbs[i];
     if (!o.Active) continue;
     for (int n = 0; n < 8; ++n) {
       TrailPoint& t = o.Sparks[Random(40)];
@@ -227,8 +227,8 @@ void UpdateOrbs() {
 
 void UpdateOrbSparks() {
   Surface& screen = DXDraw1.Back;
-  for (int i = 1; i <= OrbsUsed; ++i) {
-    Orb& o = Orbs[i];
+  for (int i = 1; i <= Projectiles.OrbsUsed; ++i) {
+    Orb& o = Projectiles.Orbs[i];
     if (!o.Active || o.Age <= 30) continue;
     // Faded seen or not, as the bolt trails are.
     for (TrailPoint& t : o.Sparks) {
@@ -239,16 +239,16 @@ void UpdateOrbSparks() {
 }
 
 void MarkProjectileVisibility() {
-  for (int i = 1; i <= BulletsUsed; ++i)
-    if (Bullets[i].Active) Bullets[i].Visible = IsVisible(Bullets[i].X, Bullets[i].Y);
-  for (int i = 1; i <= BoltsUsed; ++i)
-    if (Bolts[i].Active) Bolts[i].Visible = IsVisible(Bolts[i].X, Bolts[i].Y);
-  for (int i = 1; i <= OrbsUsed; ++i)
-    if (Orbs[i].Active) Orbs[i].Visible = IsVisible(Orbs[i].X, Orbs[i].Y);
-  for (int i = 1; i <= RocketsUsed; ++i)
-    if (Rockets[i].Flying) Rockets[i].Visible = IsVisible(Rockets[i].X, Rockets[i].Y);
-  for (int i = 1; i <= GrenadesUsed; ++i)
-    if (Grenades[i].Flying) Grenades[i].Visible = IsVisible(Grenades[i].X, Grenades[i].Y);
+  for (int i = 1; i <= Projectiles.BulletsUsed; ++i)
+    if (Projectiles.Bullets[i].Active) Projectiles.Bullets[i].Visible = IsVisible(Projectiles.Bullets[i].X, Projectiles.Bullets[i].Y);
+  for (int i = 1; i <= Projectiles.BoltsUsed; ++i)
+    if (Projectiles.Bolts[i].Active) Projectiles.Bolts[i].Visible = IsVisible(Projectiles.Bolts[i].X, Projectiles.Bolts[i].Y);
+  for (int i = 1; i <= Projectiles.OrbsUsed; ++i)
+    if (Projectiles.Orbs[i].Active) Projectiles.Orbs[i].Visible = IsVisible(Projectiles.Orbs[i].X, Projectiles.Orbs[i].Y);
+  for (int i = 1; i <= Projectiles.RocketsUsed; ++i)
+    if (Projectiles.Rockets[i].Flying) Projectiles.Rockets[i].Visible = IsVisible(Projectiles.Rockets[i].X, Projectiles.Rockets[i].Y);
+  for (int i = 1; i <= Projectiles.GrenadesUsed; ++i)
+    if (Projectiles.Grenades[i].Flying) Projectiles.Grenades[i].Visible = IsVisible(Projectiles.Grenades[i].X, Projectiles.Grenades[i].Y);
 }
 
 void ClearProjectiles() { Projectiles = ProjectileState{}; }

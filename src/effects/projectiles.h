@@ -131,16 +131,6 @@ void Fields(V& v, ProjectileState& p) {
 }
 extern ProjectileState Projectiles;
 
-inline Bullet (&Bullets)[BulletPoolSize + 1] = Projectiles.Bullets;
-inline Bolt (&Bolts)[BoltPoolSize + 1] = Projectiles.Bolts;
-inline Orb (&Orbs)[OrbPoolSize + 1] = Projectiles.Orbs;
-inline Rocket (&Rockets)[RocketPoolSize + 1] = Projectiles.Rockets;
-inline Grenade (&Grenades)[GrenadePoolSize + 1] = Projectiles.Grenades;
-inline int32_t& BulletsUsed = Projectiles.BulletsUsed;
-inline int32_t& BoltsUsed = Projectiles.BoltsUsed;
-inline int32_t& OrbsUsed = Projectiles.OrbsUsed;
-inline int32_t& RocketsUsed = Projectiles.RocketsUsed;
-inline int32_t& GrenadesUsed = Projectiles.GrenadesUsed;
 
 void SpawnBullet(int s);
 void SpawnBolt(int s);

@@ -20,12 +20,13 @@ struct AppState {
   SDL_Window* Window = nullptr;
   SDL_Renderer* Renderer = nullptr;
   SDL_Texture* Texture = nullptr;
+  bool TextureIs565 = false;  // the renderer takes the back surface as it is
+  bool VSync = false;
   bool Terminated = false;
   bool Focus = true;
   bool Fullscreen = false;
   bool MessageBoxes = true;
   bool ScaleToFit = false;
-  std::vector<uint32_t> Rgb565To8888;
 } App;
 
 // The picture's place in the window, in the window's own coordinates (the mouse's).
@@ -41,13 +42,14 @@ void MouseOnPicture(int wx, int wy) {
   if (App.Events.MouseMove) App.Events.MouseMove(x, y);
 }
 
-void BuildColourTable() {
-  App.Rgb565To8888.resize(65536);
-  for (uint32_t c = 0; c < 65536; ++c) {
-    uint32_t r = R565(static_cast<uint16_t>(c)), g = G565(static_cast<uint16_t>(c)),
-             b = B565(static_cast<uint16_t>(c));
-    App.Rgb565To8888[c] = 0xFF000000u | (r << 16) | (g << 8) | b;
-  }
+// A renderer of the graphics card that holds RGB565 pictures is given the back surface as it
+// is; SDL's software renderer lists RGB565 too but converts it pixel by pixel, slower than we do.
+bool TakesRgb565(SDL_Renderer* r) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED)) return false;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB565) return true;
+  return false;
 }
 
 // The largest whole multiple of 640 x 480 that fits the desktop's usable area.
@@ -121,7 +123,6 @@ void AppOpen(const AppOptions& options, AppEvents events) {
   App.Options = options;
   App.Events = std::move(events);
   App.Terminated = false;
-  BuildColourTable();
   if (!options.Headless) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
       throw InOutError(std::string("Cannot open the display: ") + SDL_GetError());
@@ -132,12 +133,16 @@ void AppOpen(const AppOptions& options, AppEvents events) {
     if (!App.Window) throw InOutError(std::string("Cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(App.Window, 320, 240);
     App.Fullscreen = options.Fullscreen;
-    App.Renderer = SDL_CreateRenderer(App.Window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!App.Renderer) App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
+    // The game paces itself by its 30 ms timer; waiting on the screen's refresh as well would
+    // spend half of every tick asleep in the present (the `vsync` setting turns it on).
+    App.VSync = false;
+    App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
     if (!App.Renderer) throw InOutError(std::string("Cannot draw in the window: ") + SDL_GetError());
     // Sharp edges at any factor; Flip places the picture itself.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    App.Texture = SDL_CreateTexture(App.Renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, 640, 480);
+    App.TextureIs565 = TakesRgb565(App.Renderer);
+    App.Texture = SDL_CreateTexture(App.Renderer, App.TextureIs565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, 640, 480);
     if (!App.Texture) throw InOutError(std::string("Cannot create the screen: ") + SDL_GetError());
     // The game draws its own cursor.
     SDL_ShowCursor(SDL_DISABLE);
@@ -149,29 +154,36 @@ void AppOpen(const AppOptions& options, AppEvents events) {
 void Display::Flip() {
   ++FlipCount;
   if (!App.Texture || Back.Empty()) return;
-  void* pixels;
-  int pitch;
-  if (SDL_LockTexture(App.Texture, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < 480; ++y) {
-    const uint16_t* src = Back.Row(y);
-    uint32_t* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    for (int x = 0; x < 640; ++x) dst[x] = App.Rgb565To8888[src[x]];
+  if (App.TextureIs565) {
+    SDL_UpdateTexture(App.Texture, nullptr, Back.Row(0), Back.Width() * 2);
+  } else {
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(App.Texture, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < 480; ++y)
+      Rgb565RowToXrgb8888(Back.Row(y), reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch), 640);
+    SDL_UnlockTexture(App.Texture);
   }
-  SDL_UnlockTexture(App.Texture);
-  SDL_SetRenderDrawColor(App.Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(App.Renderer);
-  int ow = 640, oh = 480;
-  SDL_GetRendererOutputSize(App.Renderer, &ow, &oh);
-  const PictureRect r = PictureRectFor(ow, oh, App.ScaleToFit);
+  // Black bars only where the picture does not fill the window; the picture covers the rest.
+  int w = 640, h = 480;
+  SDL_GetRendererOutputSize(App.Renderer, &w, &h);
+  const PictureRect r = PictureRectFor(w, h, App.ScaleToFit);
+  if (r.W != w || r.H != h) {
+    SDL_SetRenderDrawColor(App.Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(App.Renderer);
+  }
   const SDL_Rect dst{r.X, r.Y, r.W, r.H};
   SDL_RenderCopy(App.Renderer, App.Texture, nullptr, &dst);
   SDL_RenderPresent(App.Renderer);
 }
 
 void AppRun(FrameTimer* const* timers, int count) {
+  // Due times in counter ticks on a fixed cadence, so a window's 30 ms timer gives 33.3 ticks a
+  // second and not a little less; a tick later than a whole interval starts the cadence afresh
+  // (no catch-up: a slow frame only delays the next one).
   std::vector<Uint64> due(static_cast<size_t>(count), 0);
   const Uint64 freq = SDL_GetPerformanceFrequency();
-  auto now_ms = [&] { return SDL_GetPerformanceCounter() * 1000 / freq; };
+  auto now = [&] { return App.Window ? SDL_GetPerformanceCounter() : 0; };
   while (!App.Terminated) {
     if (App.Window) {
       SDL_Event ev;
@@ -183,20 +195,26 @@ void AppRun(FrameTimer* const* timers, int count) {
       FrameTimer* t = timers[i];
       if (!t->Enabled || !t->OnTimer) continue;
       if (App.Window && t->ActiveOnly && !App.Focus) continue;
-      Uint64 now = App.Window ? now_ms() : 0;
-      if (App.Window && now < due[static_cast<size_t>(i)]) continue;
-      // No catch-up: a slow frame only delays the next one.
-      due[static_cast<size_t>(i)] = now + static_cast<Uint64>(t->Interval);
+      const Uint64 at = now();
+      Uint64& next = due[static_cast<size_t>(i)];
+      if (App.Window && at < next) continue;
+      const Uint64 interval = static_cast<Uint64>(t->Interval) * freq / 1000;
+      next = next != 0 && at < next + interval ? next + interval : at + interval;
       t->OnTimer();
       ticked = true;
       if (App.Events.AfterTick) App.Events.AfterTick();
     }
     if (App.Window && !ticked) {
-      Uint64 next = ~0ull, now = now_ms();
+      Uint64 next = ~0ull;
       for (int i = 0; i < count; ++i)
         if (timers[i]->Enabled) next = std::min(next, due[static_cast<size_t>(i)]);
-      int wait = next == ~0ull ? 10 : static_cast<int>(std::min<Uint64>(10, next > now ? next - now : 0));
-      if (wait > 0) SDL_WaitEventTimeout(nullptr, wait);
+      const Uint64 at = now();
+      // Sleeps in whole milliseconds end late by up to one, so the last one is waited out by
+      // looking at the events without sleeping.
+      const Uint64 left = next == ~0ull ? 10 * freq / 1000 : next > at ? next - at : 0;
+      const int wait = static_cast<int>(std::min<Uint64>(10, left * 1000 / freq));
+      if (wait > 1) SDL_WaitEventTimeout(nullptr, wait - 1);
+      else if (left > 0) SDL_Delay(0);
     } else if (!App.Window && !ticked) {
       // Headless with every timer off: nothing could ever happen again.
       bool any = false;
@@ -254,6 +272,11 @@ void AppTextInput(bool on) {
   else SDL_StopTextInput();
 }
 
+void AppSetVSync(bool on) {
+  if (!App.Renderer || on == App.VSync) return;
+  if (SDL_RenderSetVSync(App.Renderer, on ? 1 : 0) == 0) App.VSync = on;
+}
+
 void AppTerminate() { App.Terminated = true; }
 bool AppTerminated() { return App.Terminated; }
 bool AppHeadless() { return App.Window == nullptr; }
@@ -284,11 +307,8 @@ void AppShutdown() {
 void SaveSurfacePng(const Surface& s, const std::string& path) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 32, SDL_PIXELFORMAT_XRGB8888);
   if (!out) throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
-  if (App.Rgb565To8888.empty()) BuildColourTable();
-  for (int y = 0; y < s.Height(); ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch);
-    for (int x = 0; x < s.Width(); ++x) row[x] = App.Rgb565To8888[s.Row(y)[x]];
-  }
+  for (int y = 0; y < s.Height(); ++y)
+    Rgb565RowToXrgb8888(s.Row(y), reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch), s.Width());
   int rc = IMG_SavePNG(out, path.c_str());
   SDL_FreeSurface(out);
   if (rc != 0) throw InOutError("Cannot write \"" + path + "\": " + IMG_GetError());

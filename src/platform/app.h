@@ -54,6 +54,8 @@ bool AppHasFocus();
 void AppToggleFullscreen();
 // The picture in the window: whole factors (false) or as large as 4:3 allows (true).
 void AppSetScaling(bool fit);
+// Waits for the screen's refresh at every present, or not (the default). No effect headless.
+void AppSetVSync(bool on);
 
 // A dialog of our own running inside a handler: the window's events go to it, not to the
 // game, until it ends. Waits up to `waitMs` for something to happen.

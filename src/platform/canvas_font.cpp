@@ -114,3 +114,7 @@ int CanvasTextWidth(std::string_view text) {
   TTF_SizeUTF8(font, Cp1251ToUtf8(text).c_str(), &w, &h);
   return w;
 }
+
+void Surface::TextOut(int x, int y, std::string_view text, int r, int g, int b) {
+  CanvasTextOut(*this, x, y, text, Rgb565(r, g, b));
+}

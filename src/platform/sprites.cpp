@@ -1,7 +1,10 @@
 #include "platform/sprites.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/errors.h"
 
@@ -127,6 +130,165 @@ inline uint16_t AddLight(uint16_t d, uint16_t s, int a) {
 }
 }  // namespace
 
+namespace {
+// A turned, scaled box: the pivot lands on (X, Y), C and S the turn's cosine and sine, (Px, Py)
+// the pivot inside the w x h box, (Sx, Sy) frame texels per box pixel.
+struct Turn {
+  double X, Y, C, S, Px, Py, Sx, Sy;
+  int W, H;
+};
+
+// Narrows [lo, hi] to the columns where k + v * xx can lie in [0, limit), one column to spare
+// on each side: every column left in still takes the exact test, so only the width of the
+// margin matters. A near-zero v says nothing about the columns.
+void NarrowSpan(double k, double v, double limit, int& lo, int& hi) {
+  if (std::fabs(v) < 1e-3) return;
+  const double inv = 1 / v;
+  double a = -k * inv, b = (limit - k) * inv;
+  if (a > b) std::swap(a, b);
+  if (a > hi + 2 || b < lo - 2) {
+    hi = lo - 1;
+    return;
+  }
+  lo = std::max(lo, static_cast<int>(std::floor(a)) - 1);
+  hi = std::min(hi, static_cast<int>(std::ceil(b)) + 1);
+}
+
+// Eight pixels at a time in SSE2 (every x86-64 has it): the same double operations as the
+// plain formula lane by lane, the texels fetched one by one, the mix exact in 16-bit lanes
+// (x / 255 is (x * 0x8081) >> 23 for every 16-bit x).
+inline __m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7); }
+
+template <int Mode>
+[[gnu::always_inline]] inline __m128i Blend8(__m128i d, __m128i p, int alpha) {
+  if constexpr (Mode == 0) {
+    return p;
+  } else {
+    const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63), a = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i dr = _mm_srli_epi16(d, 11), dg = _mm_and_si128(_mm_srli_epi16(d, 5), six), db = _mm_and_si128(d, five);
+    const __m128i sr = _mm_srli_epi16(p, 11), sg = _mm_and_si128(_mm_srli_epi16(p, 5), six), sb = _mm_and_si128(p, five);
+    __m128i r, g, b;
+    if constexpr (Mode == 1) {
+      const __m128i na = _mm_set1_epi16(static_cast<short>(255 - alpha));
+      r = Div255(_mm_add_epi16(_mm_mullo_epi16(dr, na), _mm_mullo_epi16(sr, a)));
+      g = Div255(_mm_add_epi16(_mm_mullo_epi16(dg, na), _mm_mullo_epi16(sg, a)));
+      b = Div255(_mm_add_epi16(_mm_mullo_epi16(db, na), _mm_mullo_epi16(sb, a)));
+    } else {
+      r = _mm_min_epi16(five, _mm_add_epi16(dr, Div255(_mm_mullo_epi16(sr, a))));
+      g = _mm_min_epi16(six, _mm_add_epi16(dg, Div255(_mm_mullo_epi16(sg, a))));
+      b = _mm_min_epi16(five, _mm_add_epi16(db, Div255(_mm_mullo_epi16(sb, a))));
+    }
+    return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
+  }
+}
+
+// Two lanes of a 64-bit mask as two 32-bit lanes, beside two more.
+inline __m128i Narrow64(__m128d a, __m128d b) {
+  return _mm_unpacklo_epi64(_mm_shuffle_epi32(_mm_castpd_si128(a), _MM_SHUFFLE(2, 0, 2, 0)),
+                            _mm_shuffle_epi32(_mm_castpd_si128(b), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+
+template <int Mode, bool Keyed>
+void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int fh, uint16_t key, const Turn& t,
+                    int bx0, int bx1, int by0, int by1, int alpha) {
+  const double c = t.C, s = t.S, px = t.Px, py = t.Py, w = t.W, h = t.H;
+  const int width = dst.Width();
+  // The eight-pixel steps need a surface eight wide and a sheet whose places fit 16-bit halves.
+  const bool wide = width >= 8 && stride < 32768 && fh < 32768;
+  // dx * c and -dx * s depend on the column only: worked out once for the columns any step
+  // of eight can touch, with the very operations of the plain formula.
+  const int cx0 = wide ? std::min(bx0, width - 8) : bx0, cx1 = wide ? std::min(bx1 + 7, width - 1) : bx1;
+  thread_local std::vector<double> columnC, columnS;
+  columnC.resize(static_cast<size_t>(std::max(0, cx1 - cx0 + 1)));
+  columnS.resize(columnC.size());
+  for (int xx = cx0; xx <= cx1; ++xx) {
+    const double dx = xx + 0.5 - t.X;
+    columnC[static_cast<size_t>(xx - cx0)] = dx * c;
+    columnS[static_cast<size_t>(xx - cx0)] = -dx * s;
+  }
+  const double* colC = columnC.data() - cx0;
+  const double* colS = columnS.data() - cx0;
+  const __m128d vpx = _mm_set1_pd(px), vpy = _mm_set1_pd(py), zero = _mm_setzero_pd();
+  const __m128d vsx = _mm_set1_pd(t.Sx), vsy = _mm_set1_pd(t.Sy);
+  const __m128d lastx = _mm_set1_pd(fw - 1), lasty = _mm_set1_pd(fh - 1);
+  const __m128i vkey = _mm_set1_epi16(static_cast<short>(key));
+  // A texel's place on the sheet as tx + stride * ty in one multiply-add of 16-bit halves.
+  const __m128i rowStep = _mm_set1_epi32(stride << 16 | 1);
+  alignas(16) int32_t at[8];
+  for (int yy = by0; yy <= by1; ++yy) {
+    const double dy = yy + 0.5 - t.Y;
+    const double dys = dy * s, dyc = dy * c;
+    int lo = bx0, hi = bx1;
+    NarrowSpan(dys + px + (0.5 - t.X) * c, c, w, lo, hi);
+    NarrowSpan(dyc + py - (0.5 - t.X) * s, -s, h, lo, hi);
+    // ux and uy only grow (or only shrink) along a row, rounding and all, so the pixels inside
+    // make one run: found exactly at its two ends, everything between is inside.
+    auto inside = [&](int xx) {
+      const double ux = colC[xx] + dys + px, uy = colS[xx] + dyc + py;
+      return !(ux < 0 || uy < 0 || ux >= w || uy >= h);
+    };
+    while (lo <= hi && !inside(lo)) ++lo;
+    while (hi >= lo && !inside(hi)) --hi;
+    uint16_t* d = dst.Row(yy);
+    const __m128d vdys = _mm_set1_pd(dys), vdyc = _mm_set1_pd(dyc);
+    int xx = lo;
+    for (; xx <= hi && wide; xx += 8) {
+      // The last eight of a row start early enough to stay on it; lanes before xx are done.
+      const int start = std::min(xx, width - 8);
+      const __m128i lane = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(start)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+      __m128i use = _mm_andnot_si128(_mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<short>(xx))),
+                                     _mm_cmplt_epi16(lane, _mm_set1_epi16(static_cast<short>(hi + 1))));
+      for (int q = 0; q < 2; ++q) {
+        __m128i ix[2], iy[2];
+        for (int k = 0; k < 2; ++k) {
+          const int col = start + 4 * q + 2 * k;
+          const __m128d ux = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(colC + col), vdys), vpx);
+          const __m128d uy = _mm_add_pd(_mm_add_pd(_mm_loadu_pd(colS + col), vdyc), vpy);
+          // Lanes off the run are kept on the sheet; their pixels are left as they are.
+          ix[k] = _mm_cvttpd_epi32(_mm_max_pd(zero, _mm_min_pd(_mm_mul_pd(ux, vsx), lastx)));
+          iy[k] = _mm_cvttpd_epi32(_mm_max_pd(zero, _mm_min_pd(_mm_mul_pd(uy, vsy), lasty)));
+        }
+        const __m128i xy = _mm_or_si128(_mm_unpacklo_epi64(ix[0], ix[1]), _mm_slli_epi32(_mm_unpacklo_epi64(iy[0], iy[1]), 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(at + 4 * q), _mm_madd_epi16(xy, rowStep));
+      }
+      __m128i p = _mm_cvtsi32_si128(tex[at[0]]);
+      p = _mm_insert_epi16(p, tex[at[1]], 1);
+      p = _mm_insert_epi16(p, tex[at[2]], 2);
+      p = _mm_insert_epi16(p, tex[at[3]], 3);
+      p = _mm_insert_epi16(p, tex[at[4]], 4);
+      p = _mm_insert_epi16(p, tex[at[5]], 5);
+      p = _mm_insert_epi16(p, tex[at[6]], 6);
+      p = _mm_insert_epi16(p, tex[at[7]], 7);
+      if constexpr (Keyed) use = _mm_andnot_si128(_mm_cmpeq_epi16(p, vkey), use);
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + start));
+      const __m128i out = Blend8<Mode>(old, p, alpha);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + start), _mm_or_si128(_mm_and_si128(use, out), _mm_andnot_si128(use, old)));
+    }
+    for (; xx <= hi; ++xx) {
+      const double ux = colC[xx] + dys + px, uy = colS[xx] + dyc + py;
+      const int tx1 = std::min(fw - 1, static_cast<int>(ux * t.Sx));
+      const int ty1 = std::min(fh - 1, static_cast<int>(uy * t.Sy));
+      const uint16_t p = tex[ty1 * stride + tx1];
+      if (Keyed && p == key) continue;
+      if constexpr (Mode == 0) d[xx] = p;
+      else if constexpr (Mode == 1) d[xx] = Mix(d[xx], p, alpha);
+      else d[xx] = AddLight(d[xx], p, alpha);
+    }
+  }
+}
+
+template <int Mode>
+void DrawTurned(Surface& dst, const SpriteEntry& e, const Rect& fr, const Turn& t, int bx0, int bx1, int by0,
+                int by1, int alpha) {
+  const uint16_t* tex = e.Picture.Row(fr.Y) + fr.X;
+  const int stride = e.Picture.Width();
+  if (e.Transparent)
+    DrawTurnedRows<Mode, true>(dst, tex, stride, fr.W, fr.H, e.TransparentColor, t, bx0, bx1, by0, by1, alpha);
+  else
+    DrawTurnedRows<Mode, false>(dst, tex, stride, fr.W, fr.H, e.TransparentColor, t, bx0, bx1, by0, by1, alpha);
+}
+}  // namespace
+
 // Inverse mapping: every destination pixel in the turned box samples its source texel, so
 // the result has no holes. Drawing only: none of this decides simulated state.
 void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
@@ -149,24 +311,10 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
   int bx1 = std::min(dst.Width() - 1, static_cast<int>(std::ceil(x + maxx)));
   int by0 = std::max(0, static_cast<int>(std::floor(y + miny)));
   int by1 = std::min(dst.Height() - 1, static_cast<int>(std::ceil(y + maxy)));
-  double sx = static_cast<double>(fr.W) / w, sy = static_cast<double>(fr.H) / h;
-  for (int yy = by0; yy <= by1; ++yy) {
-    uint16_t* d = dst.Row(yy);
-    double dy = yy + 0.5 - y;
-    for (int xx = bx0; xx <= bx1; ++xx) {
-      double dx = xx + 0.5 - x;
-      // Turn back into the unrotated box.
-      double ux = dx * c + dy * s + px, uy = -dx * s + dy * c + py;
-      if (ux < 0 || uy < 0 || ux >= w || uy >= h) continue;
-      int tx = std::min(fr.W - 1, static_cast<int>(ux * sx));
-      int ty = std::min(fr.H - 1, static_cast<int>(uy * sy));
-      uint16_t p = e.Picture.Row(fr.Y + ty)[fr.X + tx];
-      if (e.Transparent && p == e.TransparentColor) continue;
-      switch (blend) {
-        case Blend::Copy: d[xx] = p; break;
-        case Blend::Alpha: d[xx] = Mix(d[xx], p, alpha); break;
-        case Blend::Add: d[xx] = AddLight(d[xx], p, alpha); break;
-      }
-    }
+  const Turn turn{x, y, c, s, px, py, static_cast<double>(fr.W) / w, static_cast<double>(fr.H) / h, w, h};
+  switch (blend) {
+    case Blend::Copy: DrawTurned<0>(dst, e, fr, turn, bx0, bx1, by0, by1, alpha); break;
+    case Blend::Alpha: DrawTurned<1>(dst, e, fr, turn, bx0, bx1, by0, by1, alpha); break;
+    case Blend::Add: DrawTurned<2>(dst, e, fr, turn, bx0, bx1, by0, by1, alpha); break;
   }
 }

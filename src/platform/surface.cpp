@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 void Surface::Create(int w, int h, uint16_t fill) {
   W = w;
   H = h;
@@ -55,6 +57,21 @@ void Surface::LineTo(int x, int y) {
   PenY = y;
 }
 
-void Surface::TextOut(int x, int y, std::string_view text, int r, int g, int b) {
-  CanvasTextOut(*this, x, y, text, Rgb565(r, g, b));
+// Eight pixels at a time in SSE2, which every x86-64 has. Rounding down as R565 does:
+// 255 r / 31 is (1053 r) >> 7 and 255 g / 63 is 4 g + (49 g) >> 10 for every r and g there are.
+void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {
+  int x = 0;
+  const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63), opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
+  for (; x + 8 <= n; x += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    const __m128i r = _mm_srli_epi16(p, 11), g = _mm_and_si128(_mm_srli_epi16(p, 5), six), b = _mm_and_si128(p, five);
+    const __m128i r8 = _mm_srli_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(1053)), 7);
+    const __m128i b8 = _mm_srli_epi16(_mm_mullo_epi16(b, _mm_set1_epi16(1053)), 7);
+    const __m128i g8 = _mm_add_epi16(_mm_slli_epi16(g, 2), _mm_srli_epi16(_mm_mullo_epi16(g, _mm_set1_epi16(49)), 10));
+    const __m128i low = _mm_or_si128(_mm_slli_epi16(g8, 8), b8), high = _mm_or_si128(opaque, r8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(low, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(low, high));
+  }
+  for (; x < n; ++x)
+    dst[x] = 0xFF000000u | static_cast<uint32_t>(R565(src[x]) << 16 | G565(src[x]) << 8 | B565(src[x]));
 }

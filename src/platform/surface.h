@@ -12,6 +12,9 @@ inline constexpr int R565(uint16_t c) { return ((c >> 11) & 31) * 255 / 31; }
 inline constexpr int G565(uint16_t c) { return ((c >> 5) & 63) * 255 / 63; }
 inline constexpr int B565(uint16_t c) { return (c & 31) * 255 / 31; }
 
+// A row of RGB565 to opaque 32-bit XRGB, each channel as R565, G565 and B565 give it.
+void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n);
+
 struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
 };

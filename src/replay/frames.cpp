@@ -6,11 +6,11 @@
 #include <string>
 
 #include "actors/control_step.h"
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
-#include "core/replay_files.h"
 #include "platform/errors.h"
+#include "replay/files.h"
 #include "rules/score_panel.h"
 
 ReplayProgress Replay = {};
@@ -77,7 +77,7 @@ void RecordFrame() {
   uint8_t buf[MaxFrameRecord];
   size_t n = 0;
   for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), SlotKind[i], buf + n);
+    if (Match.SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], buf + n);
   try {
     RecordFile.Write(buf, n);
     // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
@@ -106,7 +106,7 @@ void ApplyFrame(int i, const SlotFrame& f) {
   UnpackControls(f.Control, in.Buttons);
   in.Aim = f.Aim;
   TakeAim(i);
-  if (SlotKind[i] == SlotComputer) in.Action = f.BotAction;
+  if (Match.SlotKind[i] == SlotComputer) in.Action = f.BotAction;
   in.SpawnRequest = f.SpawnRequest;
   const PlayerSlot& s = Slots[i];
   if (Replay.MismatchFrame == 0) {
@@ -124,7 +124,7 @@ void ApplyFrame(int i, const SlotFrame& f) {
 
 void PlayFrame() {
   if (Replay.Ended || !PlaybackFile.IsOpen()) return EndOfPlayback();
-  const size_t need = static_cast<size_t>(FrameRecordSize(SlotKind));
+  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
   // A match without fighters has no frames to tell apart: nothing to play.
   if (need == 0) {
     Replay.Ended = true;
@@ -148,9 +148,9 @@ void PlayFrame() {
   ++Replay.Frames;
   size_t at = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] == SlotEmpty) continue;
+    if (Match.SlotKind[i] == SlotEmpty) continue;
     SlotFrame f;
-    at += DecodeSlotFrame(buf + at, SlotKind[i], f);
+    at += DecodeSlotFrame(buf + at, Match.SlotKind[i], f);
     ApplyFrame(i, f);
   }
 }

@@ -1,7 +1,7 @@
 #include "replay/map_section.h"
 
-#include "core/replay_files.h"
 #include "core/state.h"
+#include "replay/files.h"
 #include "world/map.h"
 #include "world/map_format.h"
 

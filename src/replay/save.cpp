@@ -1,9 +1,9 @@
 #include "replay/save.h"
 
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/files.h"
 
 namespace {
 // A bare file name: nothing that could reach outside the replay folder or hide as ".kvr".

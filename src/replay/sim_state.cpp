@@ -4,17 +4,16 @@
 #include <stdexcept>
 
 #include "actors/fighter_draw.h"
+#include "actors/fighters.h"
 #include "actors/heads.h"
-#include "actors/slots.h"
-#include "world/view.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/hash.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
@@ -24,6 +23,7 @@
 #include "world/pickups.h"
 #include "world/powerups.h"
 #include "world/spawn_points.h"
+#include "world/view.h"
 
 namespace {
 // The random state moves with every draw, so one draw too many or too few shows at once.
@@ -184,7 +184,7 @@ void TakeSnapshot(Snapshot& s) {
   put(&f, sizeof f);
   const std::vector<uint16_t>& picture = BackgroundSurface.Data();
   put(picture.data(), picture.size() * sizeof(uint16_t));
-  s.Frame = FrameCounter;
+  s.Frame = Match.FrameCounter;
 }
 
 void RestoreSnapshot(const Snapshot& s) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "core/random.h"
 #include "core/state.h"
@@ -55,29 +55,29 @@ void StepParticle(const ControlPoint& p, PointParticle& q) {
 }  // namespace
 
 void ClearControlPoints() {
-  for (ControlPoint& p : ControlPoints) p = ControlPoint{};
-  ControlPointCount = 0;
+  for (ControlPoint& p : ControlPointSet.ControlPoints) p = ControlPoint{};
+  ControlPointSet.ControlPointCount = 0;
 }
 
 void AddControlPoint(int column, int row) {
-  if (ControlPointCount >= MaxControlPoints) return;
-  ControlPoint& p = ControlPoints[++ControlPointCount];
+  if (ControlPointSet.ControlPointCount >= MaxControlPoints) return;
+  ControlPoint& p = ControlPointSet.ControlPoints[++ControlPointSet.ControlPointCount];
   p = ControlPoint{};
   p.Column = column;
   p.Row = row;
 }
 
 void DrawControlPoints() {
-  const int a = PadFrames[FrameCounter % 10];
-  for (int i = 1; i <= ControlPointCount; ++i) {
-    const ControlPoint& p = ControlPoints[i];
+  const int a = PadFrames[Match.FrameCounter % 10];
+  for (int i = 1; i <= ControlPointSet.ControlPointCount; ++i) {
+    const ControlPoint& p = ControlPointSet.ControlPoints[i];
     DXImageList1.Draw(DXDraw1.Back, "takep", 10 * p.Column, 10 * p.Row, a + 5 * Shown(p.Owner));
   }
 }
 
 void UpdateControlPoints() {
-  for (int i = 1; i <= ControlPointCount; ++i) {
-    ControlPoint& p = ControlPoints[i];
+  for (int i = 1; i <= ControlPointSet.ControlPointCount; ++i) {
+    ControlPoint& p = ControlPointSet.ControlPoints[i];
     TakeAndScore(p);
     for (PointParticle& q : p.Particles) StepParticle(p, q);
   }

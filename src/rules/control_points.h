@@ -42,8 +42,6 @@ void Fields(V& v, ControlPointState& c) {
 }
 extern ControlPointState ControlPointSet;
 
-inline ControlPoint (&ControlPoints)[MaxControlPoints + 1] = ControlPointSet.ControlPoints;
-inline int32_t& ControlPointCount = ControlPointSet.ControlPointCount;
 
 void ClearControlPoints();
 // A map's eleventh point and beyond are left out: the list holds ten.

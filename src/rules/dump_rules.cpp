@@ -15,8 +15,8 @@ std::string DumpRulesJson() {
     j += std::string(t > 1 ? ", " : "") + FieldsJson(f, "", ", \"base\": [" + N(f.BaseColumn) + ", " + N(f.BaseRow) + "]");
   }
   j += "],\n  \"controlpoints\": [";
-  for (int i = 1; i <= ControlPointCount; ++i) {
-    j += std::string(i > 1 ? ", " : "") + FieldsJson(ControlPoints[i]);
+  for (int i = 1; i <= ControlPointSet.ControlPointCount; ++i) {
+    j += std::string(i > 1 ? ", " : "") + FieldsJson(ControlPointSet.ControlPoints[i]);
   }
   j += "],\n  \"visible\": [";
   for (int r = 0; r <= 48; ++r) {

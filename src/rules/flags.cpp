@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "actors/fighter_draw.h"
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -29,10 +29,10 @@ void DrawHomeFlagsAndBases() {
   Surface& screen = DXDraw1.Back;
   const FlagRecord &green = Flags[1], &red = Flags[2];
   if (!Carried(green))
-    DXImageList1.Draw(screen, "flags", 10 * green.Column + 3, 10 * green.Row - 13, FlagFrames[FrameCounter % 16]);
+    DXImageList1.Draw(screen, "flags", 10 * green.Column + 3, 10 * green.Row - 13, FlagFrames[Match.FrameCounter % 16]);
   if (!Carried(red))
-    DXImageList1.Draw(screen, "flags", 10 * red.Column + 3, 10 * red.Row - 13, FlagFrames[(FrameCounter + 4) % 16] + 8);
-  const int base = PadFrames[FrameCounter % 10];
+    DXImageList1.Draw(screen, "flags", 10 * red.Column + 3, 10 * red.Row - 13, FlagFrames[(Match.FrameCounter + 4) % 16] + 8);
+  const int base = PadFrames[Match.FrameCounter % 10];
   DXImageList1.Draw(screen, "takep", 10 * green.BaseColumn, 10 * green.BaseRow, base + 5);
   DXImageList1.Draw(screen, "takep", 10 * red.BaseColumn, 10 * red.BaseRow, base + 10);
 }

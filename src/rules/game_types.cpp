@@ -1,7 +1,7 @@
 #include "rules/game_types.h"
 
+#include "actors/fighters.h"
 #include "actors/heads.h"
-#include "actors/slots.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
@@ -17,16 +17,16 @@ void DrawAltars() {
   Surface& screen = DXDraw1.Back;
   for (int t = 1; t <= 2; ++t) {
     const int c = Flags[t].BaseColumn, r = Flags[t].BaseRow;
-    DXImageList1.Draw(screen, "takep", 10 * c, 10 * r, PadFrames[FrameCounter % 10] + 5 * t);
-    DXImageList1.Draw(screen, "altars", 10 * c, 10 * r - 13, AltarFrames[FrameCounter % 16] - 1 + 8 * (t - 1));
+    DXImageList1.Draw(screen, "takep", 10 * c, 10 * r, PadFrames[Match.FrameCounter % 10] + 5 * t);
+    DXImageList1.Draw(screen, "altars", 10 * c, 10 * r - 13, AltarFrames[Match.FrameCounter % 16] - 1 + 8 * (t - 1));
   }
 }
 }  // namespace
 
 void GameTypeObjects() {
-  if (GameType == GameCaptureTheFlag) UpdateFlags();
-  if (GameType == GamePoints) DrawControlPoints();
-  if (GameType == GameHeads) {
+  if (Match.GameType == GameCaptureTheFlag) UpdateFlags();
+  if (Match.GameType == GamePoints) DrawControlPoints();
+  if (Match.GameType == GameHeads) {
     DrawAltars();
     BankHeads(Flags[1].BaseColumn, Flags[1].BaseRow, Flags[2].BaseColumn, Flags[2].BaseRow);
   }
@@ -34,7 +34,7 @@ void GameTypeObjects() {
 
 void FlagParticlesAndControlPoints() {
   UpdateFlagSparkles();
-  if (GameType == GamePoints) UpdateControlPoints();
+  if (Match.GameType == GamePoints) UpdateControlPoints();
 }
 
 void DrawHumanMarkers() {
@@ -47,6 +47,6 @@ void DrawHumanMarkers() {
     }
     trail[4][0] = Round(s.X) - 4;
     trail[4][1] = Round(s.Y) - 38;
-    if (s.Alive && SlotKind[i] == SlotHuman) DXImageList1.Draw(DXDraw1.Back, "team1", trail[0][0], trail[0][1], 0);
+    if (s.Alive && Match.SlotKind[i] == SlotHuman) DXImageList1.Draw(DXDraw1.Back, "team1", trail[0][0], trail[0][1], 0);
   }
 }

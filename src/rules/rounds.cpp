@@ -13,19 +13,19 @@ int AliveCount() {
 }
 
 void RocketArenaRound() {
-  if (AliveCount() < 2 && FrameCounter % 100 == 0)
+  if (AliveCount() < 2 && Match.FrameCounter % 100 == 0)
     for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = false;
   if (AliveCount() != 0) return;
   // One fighter that has not asked yet holds the whole round back.
   for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] != SlotEmpty && FighterInputs[i].SpawnRequest == 0) return;
+    if (Match.SlotKind[i] != SlotEmpty && FighterInputs[i].SpawnRequest == 0) return;
   for (int i = 1; i <= MaxSlots; ++i)
-    if (SlotKind[i] != SlotEmpty) Respawn(i, FighterInputs[i].SpawnRequest);
+    if (Match.SlotKind[i] != SlotEmpty) Respawn(i, FighterInputs[i].SpawnRequest);
 }
 }  // namespace
 
 void RespawnPass() {
-  if (GameType != GameRocketArena) GrantSpawnRequests();
+  if (Match.GameType != GameRocketArena) GrantSpawnRequests();
   GrantNetworkSpawns();
-  if (GameType == GameRocketArena) RocketArenaRound();
+  if (Match.GameType == GameRocketArena) RocketArenaRound();
 }

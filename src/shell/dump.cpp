@@ -2,15 +2,15 @@
 
 #include <cstdio>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
 #include "rules/scores.h"
-#include "world/dump_map.h"
 #include "world/dump_items.h"
+#include "world/dump_map.h"
 
 namespace {
 // 17 significant digits read back to the same double.
@@ -24,7 +24,7 @@ std::string Bool(bool b) { return b ? "true" : "false"; }
 // A fighter by its field list, with its slot, kind and trace the way bug reports read them.
 std::string Fighter(int i) {
   PlayerSlot& s = Slots[i];
-  return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(SlotKind[i]),
+  return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(Match.SlotKind[i]),
                     ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) + "," + Num(s.TraceEndX) +
                         "," + Num(s.TraceEndY) + "], \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest));
 }
@@ -32,13 +32,13 @@ std::string Fighter(int i) {
 
 std::string DumpStateJson() {
   std::string j = "{\n";
-  j += "  \"frame\": " + Num(FrameCounter) + ",\n";
-  j += "  \"gametype\": " + Num(GameType) + ",\n";
+  j += "  \"frame\": " + Num(Match.FrameCounter) + ",\n";
+  j += "  \"gametype\": " + Num(Match.GameType) + ",\n";
   j += "  \"frontend\": " + Bool(InFrontEnd()) + ",\n";
-  j += "  \"matchover\": " + Bool(MatchOver) + ",\n";
+  j += "  \"matchover\": " + Bool(Match.MatchOver) + ",\n";
   j += "  \"replay\": {\"active\": " + Bool(ReplayRunning()) + ", \"recording\": " + Bool(RecordedMatch()) + "},\n";
   j += "  \"match\": " + FieldsJson(Match) + ",\n";
-  j += "  \"teamscore\": [" + Num(TeamScore[1]) + ", " + Num(TeamScore[2]) + "],\n";
+  j += "  \"teamscore\": [" + Num(Match.TeamScore[1]) + ", " + Num(Match.TeamScore[2]) + "],\n";
   j += "  \"slots\": [\n";
   for (int i = 1; i <= MaxSlots; ++i) j += "    " + Fighter(i) + (i < MaxSlots ? ",\n" : "\n");
   j += "  ],\n";

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"
@@ -16,11 +16,12 @@
 #include "rules/flags.h"
 #include "shell/bitmap_text.h"
 #include "shell/menu.h"
-#include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/network.h"
+#include "shell/screen_api.h"
+#include "shell/widgets.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
-#include "shell/network.h"
 
 
 namespace {
@@ -46,10 +47,10 @@ bool GoalPoint(const BotWork& b, int32_t& x, int32_t& y) {
   const int32_t i = b.GoalIndex;
   const bool pickup = i >= 1 && i <= PickupListSize;
   switch (b.GoalKind) {
-    case 'b': if (!pickup) return false; x = ArmourPickups[i].X; y = ArmourPickups[i].Y; return true;
-    case 'w': if (!pickup) return false; x = WeaponPickups[i].X; y = WeaponPickups[i].Y; return true;
-    case 'm': if (!pickup) return false; x = MedPickups[i].X; y = MedPickups[i].Y; return true;
-    case 'q': x = Quad.X; y = Quad.Y; return true;
+    case 'b': if (!pickup) return false; x = Pickups.ArmourPickups[i].X; y = Pickups.ArmourPickups[i].Y; return true;
+    case 'w': if (!pickup) return false; x = Pickups.WeaponPickups[i].X; y = Pickups.WeaponPickups[i].Y; return true;
+    case 'm': if (!pickup) return false; x = Pickups.MedPickups[i].X; y = Pickups.MedPickups[i].Y; return true;
+    case 'q': x = PowerUps.Quad.X; y = PowerUps.Quad.Y; return true;
     case 'a':
       if (i < 1 || i > MaxSlots) return false;
       x = Round(Slots[i].X);
@@ -68,7 +69,7 @@ void SlotTable() {
   Surface& s = DXDraw1.Back;
   int32_t gx = 0, gy = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] != SlotComputer) continue;
+    if (Match.SlotKind[i] != SlotComputer) continue;
     const PlayerSlot& p = Slots[i];
     GoalPoint(p.BotState, gx, gy);
     const int32_t fx = Round(p.X), fy = Round(p.Y);
@@ -84,13 +85,13 @@ void SlotTable() {
   Text(0, 60, "AI");
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& p = Slots[i];
-    Text(50 + 30 * i, 20, std::to_string(SlotKind[i]));
+    Text(50 + 30 * i, 20, std::to_string(Match.SlotKind[i]));
     Text(50 + 30 * i, 40, std::to_string(p.Team));
     const char kind = p.BotState.GoalKind;
     std::string goal = kind >= 'a' && kind <= 'z' ? std::string(1, kind) : std::string();
     Text(50 + 30 * i, 60, goal + std::to_string(p.BotState.GoalIndex));
   }
-  Text(0, 80, "Game Type " + std::to_string(GameType));
+  Text(0, 80, "Game Type " + std::to_string(Match.GameType));
 }
 }  // namespace
 
@@ -129,7 +130,7 @@ void ReplayNameFieldAndCursor() {
     }
     if (!EditActive) ReplayNameFieldVisible = false;
   }
-  if (MatchOver) DXImageList1.Draw(DXDraw1.Back, "cursor", MouseX, MouseY, 0);
+  if (Match.MatchOver) DXImageList1.Draw(DXDraw1.Back, "cursor", MouseX, MouseY, 0);
 }
 
 void TextOverlay() {

@@ -1,34 +1,25 @@
 #include "shell/form.h"
 
+#include "actors/fighters.h"
 #include "actors/movement.h"
-#include "actors/slots.h"
 #include "actors/visibility.h"
 #include "actors/weapon_tables.h"
 #include "assets/catalogue.h"
 #include "assets/gallery.h"
 #include "core/components.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
 #include "platform/key_codes.h"
-#include "shell/menu_action.h"
+#include "replay/files.h"
 #include "shell/input.h"
+#include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/pause.h"
 #include "shell/settings.h"
-#include "shell/network.h"
-
-TForm1* Form1 = nullptr;
-
-void ReportError(const std::string& message) {
-  ShowErrorMessage(message);
-  // The dialog takes the button's release; a click that caused the error must not act again.
-  MouseLeft = false;
-  MouseRight = false;
-}
 
 TForm1::TForm1() {
   Timer.Interval = 30;
@@ -62,7 +53,7 @@ void TForm1::be() {
   ReplayList.assign(1, LastReplayName);
   SelectedReplay = 0;
   SetMenuDefaults();
-  GameType = GameDeathMatch;
+  Match.GameType = GameDeathMatch;
   // 10. Without sounds the game still runs, silent.
   try {
     DXWaveList1.LoadFromFile("sound/kvols.snd");
@@ -76,8 +67,8 @@ void TForm1::be() {
   Randomize();
   // 14.
   Mode = MatchMode::FrontEnd;
-  HumanCount = 1;
-  ComputerCount = 0;
+  Match.HumanCount = 1;
+  Match.ComputerCount = 0;
   // 15.
   for (int i = 1; i <= MaxSlots; ++i) {
     Slots[i].Colour = 1;
@@ -135,16 +126,3 @@ void TForm1::DXDraw1MouseWheel(int steps) { TurnMouseWheel(steps); }
 void TForm1::DXDraw1InitializeSurface() { BackgroundSurface.Create(650, 490, 0); }
 
 void TForm1::DXDraw1FinalizeSurface() { BackgroundSurface.Free(); }
-
-void TForm1::QuitPath() {
-  try {
-    RecordFile.Close();
-    PlaybackFile.Close();
-  } catch (const InOutError& e) {
-    ReportError(e.what());
-  }
-  DXTimer1.Enabled = false;
-  Timer.Enabled = false;
-  Mode = ModeAfterQuit(Mode);
-  AppTerminate();
-}

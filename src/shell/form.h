@@ -47,4 +47,4 @@ class TForm1 {
 extern TForm1* Form1;
 
 // Every input/output failure ends here: shown once, the operation abandoned.
-void ReportError(const std::string& message);
+#include "shell/report.h"

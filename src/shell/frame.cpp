@@ -11,7 +11,6 @@
 #include "bots/bots.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "effects/particles.h"
@@ -20,6 +19,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
@@ -29,18 +29,20 @@
 #include "shell/end_screen.h"
 #include "shell/form.h"
 #include "shell/input.h"
-#include "shell/match_reset.h"
 #include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/replay_viewer.h"
 #include "shell/settings.h"
 #include "shell/pause.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
 #include "world/powerups.h"
+
+TForm1* Form1 = nullptr;
 
 void TForm1::timer_run() {
   if (!DXDraw1.CanDraw()) return;
@@ -80,17 +82,17 @@ void TForm1::timer_run() {
   // 6a / 6b. Input.
   if (!OverNetwork()) {
     NetHold = 1;
-    if (!MatchOver) {
+    if (!Match.MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
       if (!PlayingBack() && !InFrontEnd()) {
-        const int locals = SlotKind[2] == SlotHuman ? 2 : 1;
+        const int locals = Match.SlotKind[2] == SlotHuman ? 2 : 1;
         if (locals == 2) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
         for (int i = 1; i <= locals; ++i) TakeAim(i);
       }
       for (int i = 1; i <= MaxSlots; ++i) {
-        if (SlotKind[i] != SlotComputer) continue;
+        if (Match.SlotKind[i] != SlotComputer) continue;
         RunBot(i);
         TakeAim(i);
       }
@@ -121,13 +123,13 @@ void TForm1::DrawNetworkWaiting() {
 
 void TForm1::RunFrame() {
   // 8. Match clock and limits.
-  if (MatchClockRunning) {
-    FrameCounter += 1;
-    if (FrameCounter == FrameCounterWrap) FrameCounter = 0;
+  if (Match.MatchClockRunning) {
+    Match.FrameCounter += 1;
+    if (Match.FrameCounter == FrameCounterWrap) Match.FrameCounter = 0;
     CheckLimits();
   }
   // 9. Match-over hold.
-  if (MatchOver) {
+  if (Match.MatchOver) {
     HoldScorePanelOpen();
     if (RecordedMatch()) {
       ReplayNameFieldVisible = true;
@@ -142,7 +144,7 @@ void TForm1::RunFrame() {
   // 12. Drawing starts from the background picture.
   CopyBackgroundToScreen();
   // 13..15.
-  if (MatchOver) EndOfMatchButtons();
+  if (Match.MatchOver) EndOfMatchButtons();
   ComputeVisibility();
   MarkShotVisibility();
   MarkProjectileVisibility();
@@ -155,11 +157,11 @@ void TForm1::RunFrame() {
   CountDownHitMarks();
   CapAmmunition();
   DrawFighters();
-  if (GameType == GameCaptureTheFlag) DrawCarriedFlags();
+  if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
   if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
-  if (GameType == GameHeads) UpdateHeads();
+  if (Match.GameType == GameHeads) UpdateHeads();
   // 22..28.
   ItemsPass();
   DoorsPass();
@@ -192,8 +194,9 @@ void TForm1::RunFrame() {
   TextOverlay();
   // A network match runs on under its question.
   DrawEndQuestion();
-  // 32. In the front end the tick flips after the menu.
-  if (!InFrontEnd()) DXDraw1.Flip();
+  // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it
+  // plays on the way.
+  if (!InFrontEnd()) PresentFrame();
 }
 
 void TForm1::FirstTick() {
@@ -224,10 +227,19 @@ void TForm1::Tick() {
   // What the other machine sent arrives between two frames.
   DXPlay1.Pump();
   try {
-    timer_run();
+    if (ViewerActive()) ViewerTick(*this);
+    else timer_run();
   } catch (const InOutError& e) {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
+  }
+  // The replay behind the menus starts again at its end rather than standing there.
+  if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
+    try {
+      MenuAction(MenuFrontEnd);
+    } catch (const InOutError& e) {
+      ReportError(e.what());
+    }
   }
   if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
@@ -244,4 +256,16 @@ void TForm1::Tick() {
     ReportError(e.what());
   }
   DXDraw1.Flip();
+}
+
+void TForm1::QuitPath() {
+  try {
+    CloseReplayFiles();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  DXTimer1.Enabled = false;
+  Timer.Enabled = false;
+  Mode = ModeAfterQuit(Mode);
+  AppTerminate();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -30,7 +30,7 @@ bool KeyBoundByLocalPlayer(int32_t key) {
       if (set.Keys[k] == key && !(set.Mouse && k >= BindAimUp)) return true;
     return false;
   };
-  if (!InFrontEnd() && SlotKind[2] == SlotHuman && !OverNetwork()) return in(Twoplayers1) || in(Twoplayers2);
+  if (!InFrontEnd() && Match.SlotKind[2] == SlotHuman && !OverNetwork()) return in(Twoplayers1) || in(Twoplayers2);
   return in(Oneplayer);
 }
 
@@ -181,9 +181,9 @@ void SampleNetworkControls() {
 }
 
 void EndOfFrameRelease() {
-  if (PlayingBack() && !MatchOver) return;
+  if (PlayingBack() && !Match.MatchOver) return;
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (SlotKind[i] == SlotComputer) {
+    if (Match.SlotKind[i] == SlotComputer) {
       bool* b = FighterInputs[i].Buttons;
       FighterInputs[i].Action = ActionNone;
       b[ControlRight] = b[ControlJump] = b[ControlLeft] = b[ControlNextWeapon] = false;

@@ -15,20 +15,21 @@
 #include "assets/gallery.h"
 #include "assets/sound_names.h"
 #include "core/components.h"
-#include "core/replay_files.h"
 #include "core/state.h"
+#include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
+#include "replay/files.h"
+#include "replay/sim_state.h"
 #include "shell/dump.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
+#include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_start.h"
-#include "shell/menu_action.h"
-#include "platform/dxplay.h"
-#include "replay/sim_state.h"
+#include "shell/replay_viewer.h"
 
 namespace {
 const char* const Usage =
@@ -56,11 +57,15 @@ const char* const Usage =
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
     "  --sim-log FILE      write the frame number and state hash of every simulated frame\n"
-    "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n";
+    "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n"
+    "  --at F              start watching it at frame F; --frames then counts the ticks after it\n"
+    "  --keep              keep a headless match in the replay archive too\n";
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
+  int32_t At = 0;
+  bool Keep = false;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
   std::string Name, SimLog;
@@ -140,6 +145,14 @@ bool Parse(int argc, char** argv, Options& o) {
       char* end = nullptr;
       o.Frames = std::strtol(v.c_str(), &end, 10);
       if (!end || *end || o.Frames < 0) throw std::runtime_error("--frames needs a number of ticks, not \"" + v + "\"");
+    } else if (a == "--at") {
+      std::string v = value("a frame number");
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end || n < 1 || n > 1000000000) throw std::runtime_error("--at needs a frame number from 1, not \"" + v + "\"");
+      o.At = static_cast<int32_t>(n);
+    } else if (a == "--keep") {
+      o.Keep = true;
     } else if (a == "--screenshot") {
       o.Screenshot = Absolute(value("a file name"));
     } else if (a == "--dump") {
@@ -203,6 +216,7 @@ int RunGame(int argc, char** argv) {
   Options opt;
   try {
     if (!Parse(argc, argv, opt)) return 0;
+    if (opt.At > 0 && opt.Replay.empty()) throw std::runtime_error("--at starts a replay given with --replay");
     if (opt.Bots >= 0 && opt.Map.empty() && opt.Mode.empty())
       throw std::runtime_error("--bots plays in a match started with --map or --mode");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
@@ -229,8 +243,13 @@ int RunGame(int argc, char** argv) {
   static TForm1 form;
   Form1 = &form;
   long ticks = 0;
+  // The tick that reaches --at is the start, not one of the --frames after it.
+  bool seekTick = opt.At > 0;
   std::vector<float> mixed, played;
-  const bool soundToMemory = opt.Headless || !opt.SoundOut.empty();
+  // Sound is mixed into memory only for --sound-out; a headless run without it has nobody to
+  // hear it, so it opens no sound at all and every sound is silent.
+  const bool soundToMemory = !opt.SoundOut.empty();
+  const bool silent = opt.Headless && !soundToMemory;
   std::FILE* simLog = nullptr;
   int32_t loggedFrame = -1;
   if (!opt.SimLog.empty() && !(simLog = std::fopen(opt.SimLog.c_str(), "w"))) {
@@ -251,14 +270,19 @@ int RunGame(int argc, char** argv) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
       if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());
     }
-    if (simLog && FrameCounter != loggedFrame) {
-      loggedFrame = FrameCounter;
-      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(FrameCounter), static_cast<unsigned long long>(SimHash()));
+    if (simLog && Match.FrameCounter != loggedFrame) {
+      loggedFrame = Match.FrameCounter;
+      std::fprintf(simLog, "%d %016llx\n", static_cast<int>(Match.FrameCounter), static_cast<unsigned long long>(SimHash()));
     }
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
     if (opt.Headless && OverNetwork() && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) Form1->QuitPath();
+    if (seekTick) {
+      seekTick = false;
+      if (opt.Frames == 0 && !AppTerminated()) Form1->QuitPath();
+    } else if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) {
+      Form1->QuitPath();
+    }
   };
   try {
     AppOptions ao;
@@ -269,7 +293,7 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 1;
   }
-  if (!AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
+  if (!silent && !AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
   try {
     form.be();
   } catch (const InOutError& e) {
@@ -277,8 +301,8 @@ int RunGame(int argc, char** argv) {
   }
   // The first tick starts the match with these, and replay viewing keeps them as the front end does.
   ViewAll = opt.ViewAll;
-  FragLimit = opt.FragLimit;
-  TimeLimit = opt.TimeLimit;
+  Match.FragLimit = opt.FragLimit;
+  Match.TimeLimit = opt.TimeLimit;
   if (!opt.Replay.empty() && (!opt.Map.empty() || !opt.Mode.empty())) {
     std::fprintf(stderr, "fragfield: --replay plays a recorded match; it takes no --map or --mode\n");
     AudioClose();
@@ -316,10 +340,12 @@ int RunGame(int argc, char** argv) {
       DXPlay1.Preset = *opt.Net;
       DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
     }
-    GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
+    Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;
   }
-  if (opt.Frames != 0) {
+  ViewerDrawsBar = !opt.Headless;
+  ViewerStartAt = opt.At;
+  if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
     AppRun(timers, 2);
   } else {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/replay_files.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
 #include "shell/form.h"

@@ -4,25 +4,18 @@
 #include "actors/slots.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "replay/frames.h"
-#include "replay/header.h"
+#include "replay/files.h"
+#include "replay/match_setup.h"
 #include "rules/flags.h"
 #include "rules/scores.h"
 #include "world/doors.h"
 #include "world/powerups.h"
-
-std::string ReplayPath(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name == "." || name == "..")
-    throw InOutError("\"" + name + "\" is not a replay name");
-  return std::string(ReplayFolder) + "/" + name;
-}
 
 namespace {
 // A replay must start from the same state whatever ran before it (the front-end replay, another
@@ -39,63 +32,31 @@ void ClearPools() {
     Slots[i].Aim = 45;
   }
 }
-
-void ReadPlaybackHeader() {
-  PlaybackFile.Close();
-  PlaybackFile.OpenRead(ReplayPath(ReplayList.at(static_cast<size_t>(SelectedReplay))));
-  ReplayHeader h = ReadReplayHeader(PlaybackFile);
-  GameType = h.GameType;
-  for (int i = 0; i < 10; ++i) {
-    Slots[i + 1].Team = h.Team[i];
-    Slots[i + 1].Skill = h.Skill[i];
-    Slots[i + 1].Colour = h.Colour[i];
-    ArenaWeapons[i] = h.ArenaWeapons[i];
-  }
-  HumanCount = h.Humans;
-  ComputerCount = h.Computers;
-}
-
-void WriteRecordingHeader(uint8_t humans, uint8_t computers) {
-  RecordFile.Close();
-  RecordFile.Create(ReplayPath(LastReplayName));
-  ReplayHeader h;
-  h.Humans = humans;
-  h.Computers = computers;
-  h.GameType = static_cast<uint8_t>(GameType);
-  for (int i = 0; i < 10; ++i) {
-    h.Team[i] = Slots[i + 1].Team;
-    h.Skill[i] = static_cast<uint8_t>(Slots[i + 1].Skill);
-    h.Colour[i] = static_cast<uint8_t>(Slots[i + 1].Colour);
-    h.ArenaWeapons[i] = ArenaWeapons[i];
-  }
-  WriteReplayHeader(RecordFile, h);
-}
 }  // namespace
 
 void ResetMatch(uint8_t humans, uint8_t computers) {
   // 1. Per-match objects.
   ClearHeads();
-  TeamScore[1] = TeamScore[2] = 0;
+  Match.TeamScore[1] = Match.TeamScore[2] = 0;
   ClearPowerUps();
   // 2. Names of the local players.
-  for (int i = 1; i <= HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
+  for (int i = 1; i <= Match.HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
   // 3. Every slot back to its match start.
   ResetSlotsForMatch();
   // 4. Both flags home; the clock; doors and buttons.
   ClearFlagCarriers();
-  FrameCounter = 0;
+  Match.FrameCounter = 0;
   ClearDoorsAndButtons();
   // 5. Pools and buttons.
   ClearPools();
   // 6.
-  HumanCount = humans;
-  ComputerCount = computers;
+  Match.HumanCount = humans;
+  Match.ComputerCount = computers;
   // A file left open by an earlier start is finished before another opens.
-  RecordFile.Close();
-  PlaybackFile.Close();
+  CloseReplayFiles();
   ResetReplayProgress();
   // 7. Playback takes the set-up from the file.
-  if (PlayingBack()) ReadPlaybackHeader();
+  if (PlayingBack()) OpenPlayback();
   // 8.
   for (int i = 1; i <= MaxSlots; ++i) {
     PlayerSlot& s = Slots[i];
@@ -103,18 +64,18 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     s.Health = 0;
     s.Aim = 45;
     s.Frags = 0;
-    SlotKind[i] = SlotEmpty;
+    Match.SlotKind[i] = SlotEmpty;
     for (bool& w : s.HasWeapon) w = false;
-    s.HasWeapon[1] = true;
+    s.HasWeapon[BoltPistol] = true;
   }
   // 9.
   for (int i = 1; i <= MaxSlots; ++i) {
-    if (i <= HumanCount) SlotKind[i] = SlotHuman;
-    else if (i <= HumanCount + ComputerCount) SlotKind[i] = SlotComputer;
+    if (i <= Match.HumanCount) Match.SlotKind[i] = SlotHuman;
+    else if (i <= Match.HumanCount + Match.ComputerCount) Match.SlotKind[i] = SlotComputer;
   }
   // 10.
   if (!PlayingBack())
-    for (int i = 0; i < 10; ++i) ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
+    for (int i = 0; i < 10; ++i) Match.ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
   // 11.
-  if (Recording()) WriteRecordingHeader(humans, computers);
+  if (Recording()) OpenRecording(humans, computers);
 }

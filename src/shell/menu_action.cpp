@@ -3,22 +3,23 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/slots.h"
+#include "actors/fighters.h"
 #include "bots/navigation.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/key_codes.h"
-#include "platform/errors.h"
+#include "replay/files.h"
 #include "replay/map_section.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
-#include "shell/passes.h"
 #include "shell/pause.h"
 #include "shell/network.h"
+#include "shell/passes.h"
+#include "shell/replay_viewer.h"
 #include "world/background.h"
 #include "world/map.h"
 
@@ -30,8 +31,8 @@ int32_t GameTypeOfAction(int32_t code) {
 
 void StartMatch() {
   LocalSlot = 1;
-  ResetMatch(static_cast<uint8_t>(HumanCount), static_cast<uint8_t>(ComputerCount));
-  MatchClockRunning = true;
+  ResetMatch(static_cast<uint8_t>(Match.HumanCount), static_cast<uint8_t>(Match.ComputerCount));
+  Match.MatchClockRunning = true;
   LoadMatchMap();
   BuildNavigation();
 }
@@ -56,11 +57,12 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
 void PlayReplay(bool frontEnd) {
   Mode = frontEnd ? MatchMode::FrontEndReplay : MatchMode::Replay;
   LocalSlot = 1;
-  ComputerCount = 0;
-  HumanCount = 0;
+  Match.ComputerCount = 0;
+  Match.HumanCount = 0;
   if (!frontEnd) {
     StartMatch();
     BuildBackground();
+    ViewerBegin();
     return;
   }
   const std::string& name = ReplayList.at(static_cast<size_t>(SelectedReplay));
@@ -82,11 +84,11 @@ void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
   LocalSlot = 1;
-  HumanCount = SlotChoice[2] == 2 ? 2 : 1;
-  ComputerCount = 0;
+  Match.HumanCount = SlotChoice[2] == 2 ? 2 : 1;
+  Match.ComputerCount = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (SlotChoice[i] > 2) {
-      ++ComputerCount;
+      ++Match.ComputerCount;
       Slots[i].Skill = SlotChoice[i] - 2;
     }
   }
@@ -95,8 +97,8 @@ void StartLocalMatch(int32_t code) {
     if (!IsFreeForAll(GameTypeOfAction(code))) Slots[i].Colour = SlotColour[i] - 1;
   }
   Mode = MatchMode::Local;
-  GameType = GameTypeOfAction(code);
-  if (GameType == GameHeads) ComputerCount = 0;
+  Match.GameType = GameTypeOfAction(code);
+  if (Match.GameType == GameHeads) Match.ComputerCount = 0;
   try {
     StartMatch();
     BuildBackground();
@@ -111,7 +113,7 @@ void StartLocalMatch(int32_t code) {
 void MenuAction(int32_t code) {
   ClearPause();
   PanelPos = 0;
-  MatchOver = false;
+  Match.MatchOver = false;
   ReplayNameFieldVisible = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
@@ -125,7 +127,8 @@ void MenuAction(int32_t code) {
   } else if (code == MenuNetworkMatch) {
     NetHold = 0;
     try {
-      StartNetworkMatch();
+      // Cancelled: back to the menu rather than a match that waits for nobody.
+      if (!StartNetworkMatch()) MenuAction(MenuFrontEnd);
     } catch (const InOutError& e) {
       // A session that cannot open returns to the front end.
       ReportError(e.what());

@@ -8,6 +8,7 @@
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/menu_state.h"
+#include "shell/widgets.h"
 
 namespace {
 std::string Keys(const KeyBindingSet& set) {

@@ -8,11 +8,12 @@
 #include "platform/errors.h"
 #include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
-#include "shell/form.h"
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/menu_state.h"
+#include "shell/screen_api.h"
 #include "shell/settings.h"
+#include "shell/widgets.h"
 
 using menu::In;
 

@@ -8,16 +8,16 @@
 
 #include "core/components.h"
 #include "core/mathx.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/files.h"
 #include "shell/bitmap_text.h"
-#include "shell/form.h"
 #include "shell/menu.h"
-#include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/screen_api.h"
 #include "shell/setup_choices.h"
+#include "shell/widgets.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 
@@ -275,8 +275,8 @@ void MatchPanels() {
   const int32_t hover = FileList(MapList);
   if (!eye) MapTexts(hover > 0 ? hover : ListSelection - 50);
   StartButton(MapList);
-  Limit(190, "Frag Limit - ", FragLimit);
-  Limit(210, "Time Limit - ", TimeLimit);
+  Limit(190, "Frag Limit - ", Match.FragLimit);
+  Limit(210, "Time Limit - ", Match.TimeLimit);
 }
 
 void ReplayPanel() {

@@ -4,12 +4,11 @@
 #include <sstream>
 
 #include "actors/control_step.h"
-#include "actors/slots.h"
-#include "core/fighter_input.h"
+#include "actors/fighters.h"
 #include "bots/navigation.h"
 #include "core/controls.h"
+#include "core/fighter_input.h"
 #include "core/random.h"
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
@@ -61,14 +60,14 @@ void SendClientMessage(uint8_t buttons, uint8_t aim) {
 std::string DescribeNetworkSetup() {
   std::string map = SelectedMap >= 0 && static_cast<size_t>(SelectedMap) < MapList.size()
                         ? MapList[static_cast<size_t>(SelectedMap)] : "";
-  return "map=" + map + "\ntype=" + std::to_string(GameType) + "\nfrags=" + std::to_string(FragLimit) +
-         "\ntime=" + std::to_string(TimeLimit);
+  return "map=" + map + "\ntype=" + std::to_string(Match.GameType) + "\nfrags=" + std::to_string(Match.FragLimit) +
+         "\ntime=" + std::to_string(Match.TimeLimit);
 }
 
 void AdoptNetworkSetup(const std::string& setup) {
   std::istringstream in(setup);
   std::string line, map;
-  int type = GameType, frags = FragLimit, time = TimeLimit;
+  int type = Match.GameType, frags = Match.FragLimit, time = Match.TimeLimit;
   while (std::getline(in, line)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -96,9 +95,9 @@ void AdoptNetworkSetup(const std::string& setup) {
     if (found == 0) throw InOutError("The host plays on the map \"" + map + "\", which is not in this machine's maps folder");
     SelectedMap = found;
   }
-  GameType = type;
-  FragLimit = frags;
-  TimeLimit = time;
+  Match.GameType = type;
+  Match.FragLimit = frags;
+  Match.TimeLimit = time;
 }
 
 namespace {
@@ -112,34 +111,31 @@ void EnsureHostMap() {
 }
 }  // namespace
 
-void StartNetworkMatch() {
+bool StartNetworkMatch() {
   EnsureHostMap();
   DXPlay1.PlayerName = Cp1251ToUtf8(LocalNames[1]);
   DXPlay1.LocalSetup = DescribeNetworkSetup();
   DXPlay1.Open();
   for (bool& k : KeyDown) k = false;  // what was pressed in the dialog belongs to it
   MouseLeft = MouseRight = false;
-  if (!DXPlay1.Opened()) {
-    // Cancelled: back to the menu rather than a match that waits for nobody.
-    MenuAction(MenuFrontEnd);
-    return;
-  }
+  if (!DXPlay1.Opened()) return false;
   if (!DXPlay1.IsHost()) AdoptNetworkSetup(DXPlay1.HostSetup());
   // A network match is not recorded: its inputs come from two machines.
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
   LocalSlot = Mode == MatchMode::NetworkHost ? 1 : 2;
-  MatchClockRunning = Mode == MatchMode::NetworkHost;
+  Match.MatchClockRunning = Mode == MatchMode::NetworkHost;
   ResetMatch(2, 0);
   NetHold = 0;
   NetPending = NetReceived = false;
   NetWaitingTicks = 0;
   LoadMatchMap();
   BuildNavigation();
+  return true;
 }
 
 void NetworkClientStart() {
-  if (Mode != MatchMode::NetworkClient || MatchClockRunning || !DXPlay1.Opened()) return;
-  MatchClockRunning = true;
+  if (Mode != MatchMode::NetworkClient || Match.MatchClockRunning || !DXPlay1.Opened()) return;
+  Match.MatchClockRunning = true;
   SendClientMessage(0, 10);
 }
 

@@ -12,7 +12,8 @@ extern int32_t NetMessageTime;  // frames it is still shown
 // Frames the exchange has been waiting without simulating (for the waiting notice).
 extern int32_t NetWaitingTicks;
 
-void StartNetworkMatch();
+// False when the player cancelled the connection dialog.
+bool StartNetworkMatch();
 void NetworkExchange();
 // The client's first frame sends the message that starts the exchange.
 void NetworkClientStart();

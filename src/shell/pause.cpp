@@ -34,7 +34,8 @@ void ClearPause() {
   StillPictureTaken = false;
 }
 
-bool MayPause() { return (Mode == MatchMode::Local || Mode == MatchMode::Replay) && !MatchOver; }
+// A replay being watched has the viewer's own pause (shell/replay_viewer.h).
+bool MayPause() { return Mode == MatchMode::Local && !Match.MatchOver; }
 
 bool MatchStandsStill() { return MayPause() && (Pause.ByKey || Pause.ByFocus || Pause.EndQuestion); }
 
@@ -42,11 +43,11 @@ void PauseKeys() {
   // A replay, and a network match whose exchange has stopped, have nothing to end: they leave.
   // The end screen answers Escape itself.
   const bool leaves = PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending);
-  if (KeyDown[VkEscape] && !InFrontEnd() && (leaves || !MatchOver)) {
+  if (KeyDown[VkEscape] && !InFrontEnd() && (leaves || !Match.MatchOver)) {
     KeyDown[VkEscape] = false;
     if (leaves) return MenuAction(MenuFrontEnd);
     Pause.EndQuestion = !Pause.EndQuestion;
-    if (!Pause.EndQuestion) MatchOver = true;
+    if (!Pause.EndQuestion) Match.MatchOver = true;
   }
   if (MayPause()) {
     const bool letterFree = !KeyBoundByLocalPlayer(KeyOf('P'));
@@ -82,7 +83,6 @@ void DrawStillFrame() {
   if (Pause.EndQuestion) DrawEndQuestion();
   else if (Pause.ByFocus) Box(206, "Paused", "The window is in the background; the match waits for you.");
   else
-    Box(206, "Paused", std::string(Mode == MatchMode::Replay ? "The replay" : "The match") + " goes on with Pause" +
-                           (KeyBoundByLocalPlayer(KeyOf('P')) ? "." : " or P."));
+    Box(206, "Paused", std::string("The match goes on with Pause") + (KeyBoundByLocalPlayer(KeyOf('P')) ? "." : " or P."));
   DXDraw1.Flip();
 }

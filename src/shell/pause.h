@@ -1,6 +1,7 @@
 #pragma once
 // A match standing still. The Pause key (or P), the end-of-match question and a window in the
-// background hold a local match or a replay; a network match pauses for nobody, it only asks.
+// background hold a local match; a network match pauses for nobody, it only asks, and a replay
+// being watched pauses in the viewer.
 // While the match stands no input is sampled and no frame runs, so nothing enters the recording.
 #include <cstdint>
 
@@ -13,7 +14,7 @@ extern PauseState Pause;
 
 // Every match starts running.
 void ClearPause();
-// This machine may hold its match: a local match or a replay being watched, not yet over.
+// This machine may hold its match: a local match not yet over.
 bool MayPause();
 // Nothing of the match moves this tick.
 bool MatchStandsStill();

@@ -1,12 +1,11 @@
 #include "shell/replay_check.h"
 
-#include "core/replay_files.h"
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/files.h"
 #include "replay/frames.h"
 #include "shell/form.h"
-#include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/replay_start.h"
 
@@ -22,7 +21,7 @@ ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::functi
     c.Error = e.what();
     return c;
   }
-  c.Slots = HumanCount + ComputerCount;
+  c.Slots = Match.HumanCount + Match.ComputerCount;
   // Every frame reads at least five bytes, so the file bounds the ticks.
   for (int64_t tick = 0; tick <= size && !Replay.Ended && PlayingBack(); ++tick) {
     form.TimerTimer();

@@ -1,10 +1,9 @@
 #include "shell/replay_start.h"
 
-#include "core/replay_files.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "replay/files.h"
 #include "shell/form.h"
-#include "shell/match_reset.h"
 
 int SelectReplayEntry(const std::string& name) {
   for (size_t i = 0; i < ReplayList.size(); ++i)

@@ -60,6 +60,7 @@ void ReadSettings(const std::string& path) {
   LocalNames[2] = ini.ReadString("Players", NameKey(2), "Player2");
   // A hand-edited level outside the options screen's range is taken as its nearest end.
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
+  AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
 }
 
 void ReadSettings() { ReadSettings(SettingsPath()); }

@@ -64,7 +64,7 @@ void SubstituteForGameType(int32_t gameType) {
 }
 
 void BuildBackground() {
-  SubstituteForGameType(GameType);
+  SubstituteForGameType(Match.GameType);
   for (SpawnPoint& p : SpawnPoints) p = SpawnPoint{0, 0};
   SpawnPointCount = 0;
   ClearMapObjects();

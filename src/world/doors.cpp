@@ -5,6 +5,6 @@
 DoorState Doors = {};
 
 void ClearDoorsAndButtons() {
-  std::memset(DoorList, 0, sizeof DoorList);
-  std::memset(ButtonList, 0, sizeof ButtonList);
+  std::memset(Doors.DoorList, 0, sizeof Doors.DoorList);
+  std::memset(Doors.ButtonList, 0, sizeof Doors.ButtonList);
 }

@@ -61,10 +61,6 @@ void Fields(V& v, DoorState& d) {
 }
 extern DoorState Doors;
 
-inline DoorRecord (&DoorList)[MaxDoors + 1] = Doors.DoorList;
-inline ButtonRecord (&ButtonList)[MaxButtons + 1] = Doors.ButtonList;
-inline int32_t& DoorCount = Doors.DoorCount;
-inline int32_t& ButtonCount = Doors.ButtonCount;
 
 // Every field of all 51 entries of both lists to 0; the counts stay (a match start without a
 // map keeps the previous map's).

@@ -13,9 +13,9 @@ std::string List(P (&list)[PickupListSize + 1]) {
 }  // namespace
 
 std::string DumpPickupsJson() {
-  return "{\n    \"med\": " + List(MedPickups) + ",\n    \"weapon\": " + List(WeaponPickups) +
-         ",\n    \"armour\": " + List(ArmourPickups) + ",\n    \"ammo\": " + List(AmmoPickups) + "\n  }";
+  return "{\n    \"med\": " + List(Pickups.MedPickups) + ",\n    \"weapon\": " + List(Pickups.WeaponPickups) +
+         ",\n    \"armour\": " + List(Pickups.ArmourPickups) + ",\n    \"ammo\": " + List(Pickups.AmmoPickups) + "\n  }";
 }
 
-std::string DumpQuadJson() { return FieldsJson(Quad); }
-std::string DumpGodJson() { return FieldsJson(God); }
+std::string DumpQuadJson() { return FieldsJson(PowerUps.Quad); }
+std::string DumpGodJson() { return FieldsJson(PowerUps.God); }

@@ -9,7 +9,6 @@
 
 namespace {
 std::string N(long v) { return std::to_string(v); }
-std::string B(bool b) { return b ? "true" : "false"; }
 
 std::string Quoted(const std::string& s) {
   std::string q = "\"";
@@ -46,13 +45,13 @@ std::string DumpMapJson() {
   j += ",\n    \"translucent\": " + Rows([](int x, int y) { return static_cast<long>(TranslucentMark[y][x]); });
   j += ",\n    \"texts\": [" + Quoted(MapTexts[0]) + ", " + Quoted(MapTexts[1]) + ", " + Quoted(MapTexts[2]) + "]";
   j += ",\n    \"doors\": [";
-  for (int i = 1; i <= DoorCount; ++i) {
-    j += std::string(i > 1 ? "," : "") + "\n      " + FieldsJson(DoorList[i]);
+  for (int i = 1; i <= Doors.DoorCount; ++i) {
+    j += std::string(i > 1 ? "," : "") + "\n      " + FieldsJson(Doors.DoorList[i]);
   }
   j += "]";
   j += ",\n    \"buttons\": [";
-  for (int i = 1; i <= ButtonCount; ++i) {
-    j += std::string(i > 1 ? "," : "") + "\n      " + FieldsJson(ButtonList[i]);
+  for (int i = 1; i <= Doors.ButtonCount; ++i) {
+    j += std::string(i > 1 ? "," : "") + "\n      " + FieldsJson(Doors.ButtonList[i]);
   }
   j += "]";
   j += ",\n    \"spawnpoints\": [";

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "core/replay_files.h"
-#include "core/state.h"
 #include "platform/files.h"
 #include "world/doors.h"
 #include "world/grid.h"
+#include "world/map_list.h"
 
 std::string MapTexts[3];
 
@@ -39,7 +38,7 @@ void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
   // Kinds pick a picture row; one past the three rows would show another picture's frame.
   b.Kind = r[3] >= ButtonRed && r[3] <= ButtonCyan ? r[3] : uint8_t{ButtonRed};
   // A button tied to no door that exists stays on the wall and works nothing.
-  b.Door = r[4] >= 1 && r[4] <= DoorCount ? r[4] : 0;
+  b.Door = r[4] >= 1 && r[4] <= Doors.DoorCount ? r[4] : 0;
   b.Mount = ButtonMount(b.X, b.Y, b.Kind);
 }
 }  // namespace
@@ -61,10 +60,10 @@ void CommitMap(const MapFile& m) {
     for (int y = 0; y < MapRows; ++y) MapGrid(x, y) = m.Cell(x, y);
   for (int i = 0; i < 3; ++i) MapTexts[i] = m.Old ? std::string() : m.Texts[i];
   ClearDoorsAndButtons();
-  DoorCount = m.Old ? 0 : std::min<int32_t>(static_cast<int32_t>(m.Doors.size()), MaxDoors);
-  ButtonCount = m.Old ? 0 : std::min<int32_t>(static_cast<int32_t>(m.Buttons.size()), MaxButtons);
-  for (int i = 1; i <= DoorCount; ++i) CommitDoor(DoorList[i], m.Doors[static_cast<size_t>(i - 1)]);
-  for (int i = 1; i <= ButtonCount; ++i) CommitButton(ButtonList[i], m.Buttons[static_cast<size_t>(i - 1)]);
+  Doors.DoorCount = m.Old ? 0 : std::min<int32_t>(static_cast<int32_t>(m.Doors.size()), MaxDoors);
+  Doors.ButtonCount = m.Old ? 0 : std::min<int32_t>(static_cast<int32_t>(m.Buttons.size()), MaxButtons);
+  for (int i = 1; i <= Doors.DoorCount; ++i) CommitDoor(Doors.DoorList[i], m.Doors[static_cast<size_t>(i - 1)]);
+  for (int i = 1; i <= Doors.ButtonCount; ++i) CommitButton(Doors.ButtonList[i], m.Buttons[static_cast<size_t>(i - 1)]);
 }
 
 MapFile CurrentMapAsFile() {
@@ -73,13 +72,13 @@ MapFile CurrentMapAsFile() {
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y)
       m.Cell(x, y) = TranslucentMark[y][x] ? uint8_t{3} : static_cast<uint8_t>(MapGrid(x, y));
-  for (int i = 1; i <= DoorCount; ++i) {
-    const DoorRecord& d = DoorList[i];
+  for (int i = 1; i <= Doors.DoorCount; ++i) {
+    const DoorRecord& d = Doors.DoorList[i];
     m.Doors.push_back({d.X, d.Y, d.Length, d.Wait,
                        static_cast<uint8_t>((d.ClosesByItself ? 0 : DoorStays) | (d.OpensOnApproach ? 0 : DoorNoApproach))});
   }
-  for (int i = 1; i <= ButtonCount; ++i) {
-    const ButtonRecord& b = ButtonList[i];
+  for (int i = 1; i <= Doors.ButtonCount; ++i) {
+    const ButtonRecord& b = Doors.ButtonList[i];
     m.Buttons.push_back({b.X, b.Y, static_cast<uint8_t>((b.CanClose ? 0 : ButtonNoClose) | (b.CanOpen ? 0 : ButtonNoOpen)), b.Kind, b.Door});
   }
   return m;

@@ -1,7 +1,9 @@
 #include "world/map_list.h"
 
-#include "core/replay_files.h"
 #include "platform/files.h"
+
+std::vector<std::string> MapList{""};
+int SelectedMap = 0;
 
 void FillFileList(std::vector<std::string>& list, const char* folder, const char* pattern, int maxEntries) {
   std::vector<std::string> found;

@@ -5,6 +5,10 @@
 
 inline constexpr int MaxListedMaps = 200;
 
+// Entry 0 is empty (no map); the map list fills the rest.
+extern std::vector<std::string> MapList;
+extern int SelectedMap;
+
 // Entry 0 stays as it is; a missing folder throws InOutError and leaves the list untouched.
 void ListMaps();
 // Entries 1.. of `list` := the names in `folder` matching `pattern`, at most `maxEntries`, cut to

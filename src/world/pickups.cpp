@@ -37,22 +37,22 @@ void SetCells(P (&list)[PickupListSize + 1], int32_t count) {
 }  // namespace
 
 void ClearPickupLists() {
-  Clear(MedPickups, MedPickupCount);
-  Clear(WeaponPickups, WeaponPickupCount);
-  Clear(ArmourPickups, ArmourPickupCount);
-  Clear(AmmoPickups, AmmoPickupCount);
+  Clear(Pickups.MedPickups, Pickups.MedPickupCount);
+  Clear(Pickups.WeaponPickups, Pickups.WeaponPickupCount);
+  Clear(Pickups.ArmourPickups, Pickups.ArmourPickupCount);
+  Clear(Pickups.AmmoPickups, Pickups.AmmoPickupCount);
 }
 
 void RegisterPickup(int32_t code, int col, int row) {
   if (code >= 30 && code <= 32) {
     const int32_t amount = code == 30 ? 5 : code == 31 ? 10 : 12;
-    if (MedPickup* m = Append(MedPickups, MedPickupCount)) {
+    if (MedPickup* m = Append(Pickups.MedPickups, Pickups.MedPickupCount)) {
       m->Amount = amount;
       m->X = col * 10 + 5;
       m->Y = row * 10 + 10 - amount;
     }
   } else if (code >= 11 && code <= 19) {
-    if (WeaponPickup* w = Append(WeaponPickups, WeaponPickupCount)) {
+    if (WeaponPickup* w = Append(Pickups.WeaponPickups, Pickups.WeaponPickupCount)) {
       w->Weapon = code == 11 ? OrbCannon : code - 10;
       w->X = col * 10 - 2;
       w->Y = row * 10;
@@ -61,7 +61,7 @@ void RegisterPickup(int32_t code, int col, int row) {
     // The phase is drawn even for a pickup past the working ones, so the tiles after it look
     // the same whatever the map's count.
     const int32_t phase = Random(256);
-    if (AmmoPickup* a = Append(AmmoPickups, AmmoPickupCount)) {
+    if (AmmoPickup* a = Append(Pickups.AmmoPickups, Pickups.AmmoPickupCount)) {
       a->Kind = code - 19;
       a->Phase = phase;
       a->X = col * 10 + 5;
@@ -69,22 +69,22 @@ void RegisterPickup(int32_t code, int col, int row) {
     }
   } else if (code >= 33 && code <= 35) {
     const int32_t phase = Random(256);
-    if (ArmourPickup* a = Append(ArmourPickups, ArmourPickupCount)) {
+    if (ArmourPickup* a = Append(Pickups.ArmourPickups, Pickups.ArmourPickupCount)) {
       a->Kind = code - 32;
       a->Phase = phase;
       a->X = col * 10 + 5;
       a->Y = row * 10 + 4;
     }
   } else if (code == 41) {
-    PlacePowerUp(Quad, col, row);
+    PlacePowerUp(PowerUps.Quad, col, row);
   } else if (code == 42) {
-    PlacePowerUp(God, col, row);
+    PlacePowerUp(PowerUps.God, col, row);
   }
 }
 
 void FinishPickupCells() {
-  SetCells(MedPickups, MedPickupCount);
-  SetCells(WeaponPickups, WeaponPickupCount);
-  SetCells(ArmourPickups, ArmourPickupCount);
-  SetCells(AmmoPickups, AmmoPickupCount);
+  SetCells(Pickups.MedPickups, Pickups.MedPickupCount);
+  SetCells(Pickups.WeaponPickups, Pickups.WeaponPickupCount);
+  SetCells(Pickups.ArmourPickups, Pickups.ArmourPickupCount);
+  SetCells(Pickups.AmmoPickups, Pickups.AmmoPickupCount);
 }

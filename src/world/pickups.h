@@ -80,14 +80,6 @@ void Fields(V& v, PickupState& p) {
 }
 extern PickupState Pickups;
 
-inline MedPickup (&MedPickups)[PickupListSize + 1] = Pickups.MedPickups;
-inline WeaponPickup (&WeaponPickups)[PickupListSize + 1] = Pickups.WeaponPickups;
-inline ArmourPickup (&ArmourPickups)[PickupListSize + 1] = Pickups.ArmourPickups;
-inline AmmoPickup (&AmmoPickups)[PickupListSize + 1] = Pickups.AmmoPickups;
-inline int32_t& MedPickupCount = Pickups.MedPickupCount;
-inline int32_t& WeaponPickupCount = Pickups.WeaponPickupCount;
-inline int32_t& ArmourPickupCount = Pickups.ArmourPickupCount;
-inline int32_t& AmmoPickupCount = Pickups.AmmoPickupCount;
 
 // All four lists empty.
 void ClearPickupLists();

@@ -42,10 +42,6 @@ void Fields(V& v, PowerUpState& p) {
 }
 extern PowerUpState PowerUps;
 
-inline PowerUp& Quad = PowerUps.Quad;
-inline PowerUp& God = PowerUps.God;
-inline AuraParticle (&QuadAura)[AuraParticles] = PowerUps.QuadAura;
-inline AuraParticle (&GodAura)[AuraParticles] = PowerUps.GodAura;
 
 inline bool HoldsPowerUp(const PowerUp& p, int slot) { return p.Taken && p.Holder == slot; }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The two open replay files: the recording ("replays/last.kvr") and the playback of the selected
-// replay. Opened by a match start, written or read by the map loader and the replay step.
+// The replay files: the recording ("replays/last.kvr") and the playback of the selected replay,
+// the list the front end picks from, and the rule that names a replay's path.
 #include <string>
 #include <vector>
 
@@ -12,11 +12,15 @@ extern ByteFile PlaybackFile;
 // Entry 0 is "last.kvr"; the front end lets the player pick another.
 extern std::vector<std::string> ReplayList;
 extern int SelectedReplay;
-// Entry 0 is empty (no map); the map list fills the rest.
-extern std::vector<std::string> MapList;
-extern int SelectedMap;
 
 inline constexpr const char* ReplayFolder = "replays";
 inline constexpr const char* LastReplayName = "last.kvr";
 // Shipped with the game: computer players fighting, shown until the player records a match.
 inline constexpr const char* DemoReplayName = "demo.kvr";
+
+// "replays/NAME" for a bare file name; names that would leave the folder are refused
+// (InOutError).
+std::string ReplayPath(const std::string& name);
+
+// Finishes both files; a write that fails throws InOutError.
+void CloseReplayFiles();

@@ -1,0 +1,319 @@
+#include "shell/replay_viewer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "actors/slots.h"
+#include "actors/sound_at.h"
+#include "core/components.h"
+#include "replay/files.h"
+#include "core/state.h"
+#include "core/vocabulary.h"
+#include "platform/app.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/key_codes.h"
+#include "platform/surface.h"
+#include "replay/inspect.h"
+#include "replay/snapshot_store.h"
+#include "shell/form.h"
+#include "shell/match_reset.h"
+
+int32_t ViewerStartAt = 0;
+bool ViewerDrawsBar = false;
+
+std::string MatchTime(int64_t frames) {
+  const int64_t seconds = std::max<int64_t>(frames, 0) / FramesPerSecond;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return buf;
+}
+
+namespace {
+// Virtual keys the viewer reads beside the named ones.
+constexpr int VkPause = 19, VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
+
+// The bar: a box above the status strip and the end screen's buttons, the track on top, the
+// text below it.
+constexpr int BarTop = 440, BarHeight = 24, TrackLeft = 6, TrackRight = 633, TrackTop = 443, TrackHeight = 6;
+constexpr int BarShownTicks = 100;  // about three seconds after the mouse or a key
+
+struct Viewer {
+  bool Started = false;
+  int32_t Position = 0;
+  int32_t Length = 0;
+  bool Paused = false;
+  int SpeedIndex = NormalSpeed;
+  int32_t SlowTicks = 0;
+  int32_t Follow = 0;
+  bool Dragging = false;
+  int32_t BarTicks = 0;
+  int32_t LastMouseX = -1, LastMouseY = -1;
+  bool FrameSeen = true;
+  int32_t PendingStart = 0;
+  SnapshotStore Snapshots;
+  Surface Clean;  // the last frame shown, without the bar
+} V;
+
+// The viewer decides what each frame shows; the player's own View All stays theirs.
+struct ViewOfTheViewer {
+  bool OldViewAll = ViewAll;
+  ViewOfTheViewer() {
+    ViewAll = V.Follow == 0;
+    LocalSlot = V.Follow == 0 ? 1 : V.Follow;
+  }
+  ~ViewOfTheViewer() { ViewAll = OldViewAll; }
+};
+
+// A frame nobody sees takes no keys or clicks: a held Escape or a click on "Ok" must not act in
+// a frame played on the way to a seek.
+struct InputsHeldBack {
+  static constexpr int Keys[4] = {VkQuitRequest, VkSpace, VkEscape, VkTilde};
+  bool Key[4];
+  bool Left = MouseLeft, Right = MouseRight;
+  InputsHeldBack() {
+    for (int i = 0; i < 4; ++i) Key[i] = KeyDown[Keys[i]], KeyDown[Keys[i]] = false;
+    MouseLeft = MouseRight = false;
+  }
+  ~InputsHeldBack() {
+    for (int i = 0; i < 4; ++i) KeyDown[Keys[i]] = KeyDown[Keys[i]] || Key[i];
+    MouseLeft = Left, MouseRight = Right;
+  }
+};
+
+void DrawBar();
+
+// One whole frame, as the timer runs it.
+void Step(TForm1& form, bool seen) {
+  V.FrameSeen = seen;
+  SoundsHeard = seen;
+  form.timer_run();
+  V.FrameSeen = true;
+  SoundsHeard = true;
+  if (!ViewerActive()) return;
+  ++V.Position;
+  if (V.Position % SnapshotEvery == 0) V.Snapshots.Keep(V.Position);
+}
+
+void StepUnseen(TForm1& form) {
+  InputsHeldBack held;
+  Step(form, false);
+}
+
+bool BarVisible() { return ViewerDrawsBar && (V.Paused || V.Dragging || V.BarTicks > 0); }
+
+// The shown frame again, the bar drawn afresh over it.
+void ShowAgain() {
+  if (!ViewerDrawsBar || V.Clean.Empty()) return;
+  DXDraw1.Back = V.Clean;
+  if (BarVisible()) DrawBar();
+  DXDraw1.Flip();
+}
+
+int32_t Clamped(int32_t position) { return std::clamp(position, 1, std::max(V.Length, 1)); }
+
+int32_t PositionAtX(int32_t x) {
+  if (V.Length <= 1) return 1;
+  const int64_t along = std::clamp(x, TrackLeft, TrackRight) - TrackLeft;
+  return Clamped(1 + static_cast<int32_t>(along * (V.Length - 1) / (TrackRight - TrackLeft)));
+}
+
+std::string SpeedText(int index) {
+  const int32_t s = ViewerSpeeds[index];
+  return s < 0 ? "x1/" + std::to_string(-s) : "x" + std::to_string(s);
+}
+
+void DrawBar() {
+  Surface& s = DXDraw1.Back;
+  s.FillRect(0, BarTop, 640, BarHeight, Rgb565(16, 18, 30));
+  s.FillRect(0, BarTop, 640, 1, Rgb565(90, 90, 110));
+  s.FillRect(TrackLeft, TrackTop, TrackRight - TrackLeft + 1, TrackHeight, Rgb565(60, 60, 76));
+  const int32_t length = std::max(V.Length, 1);
+  const int32_t done = static_cast<int32_t>(static_cast<int64_t>(std::min(V.Position, length)) * (TrackRight - TrackLeft) / length);
+  s.FillRect(TrackLeft, TrackTop, done, TrackHeight, Rgb565(200, 30, 30));
+  s.FillRect(TrackLeft + done - 1, TrackTop - 2, 3, TrackHeight + 4, Rgb565(240, 240, 240));
+  std::string left = MatchTime(V.Position) + " / " + MatchTime(V.Length) + "  " + SpeedText(V.SpeedIndex);
+  if (V.Paused) left += V.Position >= V.Length ? "  end" : "  paused";
+  left += V.Follow == 0 ? "  all" : "  " + PlayerNames[V.Follow];
+  const int32_t y = TrackTop + TrackHeight + 3;
+  s.TextOut(TrackLeft, y, left, 240, 240, 240);
+  const std::string keys = "P pause  . step  <- -> 10 s  Up Down speed  1-0 follow  V all";
+  s.TextOut(TrackRight - CanvasTextWidth(keys), y, keys, 150, 200, 150);
+  DXImageList1.Draw(s, "cursor", MouseX, MouseY, 0);
+}
+
+bool Pressed(int key) {
+  if (!KeyDown[key]) return false;
+  KeyDown[key] = false;
+  V.BarTicks = BarShownTicks;
+  return true;
+}
+
+// The viewer's keys and the bar; returns whether the frame now shown must be drawn afresh.
+void ReadControls(TForm1& form) {
+  if (Pressed(KeyOf('P')) || Pressed(VkPause)) {
+    // Play at the end starts over.
+    if (V.Paused && V.Position >= V.Length && ViewerDrawsBar) ViewerSeek(form, 1);
+    ViewerSetPaused(!V.Paused);
+  }
+  if (Pressed(VkUp) || Pressed(VkPlus) || Pressed(VkPadPlus)) ViewerSetSpeed(V.SpeedIndex + 1);
+  if (Pressed(VkDown) || Pressed(VkMinus) || Pressed(VkPadMinus)) ViewerSetSpeed(V.SpeedIndex - 1);
+  if (Pressed(VkLeft)) ViewerSeek(form, V.Position - SeekFrames);
+  if (Pressed(VkRight)) ViewerSeek(form, V.Position + SeekFrames);
+  if (Pressed(VkPeriod) && V.Paused && V.Position < V.Length) ViewerSeek(form, V.Position + 1);
+  if (Pressed(KeyOf('V'))) ViewerFollow(form, 0);
+  for (int d = 0; d <= 9; ++d)
+    if (Pressed(Vk0 + d)) ViewerFollow(form, d == 0 ? 10 : d);
+  if (!ViewerDrawsBar) return;
+  if (MouseX != V.LastMouseX || MouseY != V.LastMouseY) V.BarTicks = BarShownTicks;
+  V.LastMouseX = MouseX, V.LastMouseY = MouseY;
+  const bool overBar = MouseY >= BarTop - 2 && MouseY < BarTop + BarHeight + 2;
+  if (!MouseLeft) V.Dragging = false;
+  else if (overBar || V.Dragging) V.Dragging = true;
+  if (V.Dragging) {
+    V.BarTicks = BarShownTicks;
+    const int32_t to = PositionAtX(MouseX);
+    if (to != V.Position) ViewerSeek(form, to);
+  }
+}
+
+// While the player watches, the viewer plays ahead a little every tick and keeps its
+// snapshots, so that a seek forward to a part not yet seen is as quick as one back.
+void MapAhead(TForm1& form) {
+  const int32_t from = V.Snapshots.Last();
+  if (from < 0 || from + SnapshotEvery > V.Length || from + SnapshotEvery <= V.Position) return;
+  Snapshot here;
+  TakeSnapshot(here);
+  const int32_t position = V.Position;
+  V.Snapshots.Restore(from);
+  V.Position = from;
+  const int32_t to = from + SnapshotEvery;
+  while (V.Position < to && ViewerActive()) StepUnseen(form);
+  RestoreSnapshot(here);
+  V.Position = position;
+  if (!V.Clean.Empty()) {
+    DXDraw1.Back = V.Clean;
+    if (BarVisible()) DrawBar();
+  }
+}
+}  // namespace
+
+ViewerStatus ViewerNow() { return {V.Position, V.Length, V.Paused, V.SpeedIndex, V.Follow}; }
+
+void ViewerBegin() {
+  const bool wasViewAll = ViewAll;
+  V.Started = true;
+  V.Position = 0;
+  V.Paused = false;
+  V.SpeedIndex = NormalSpeed;
+  V.SlowTicks = 0;
+  V.Follow = wasViewAll ? 0 : 1;
+  V.Dragging = false;
+  V.BarTicks = BarShownTicks;
+  V.Clean.Free();
+  V.Length = 0;
+  try {
+    const std::string name = ReplayList.at(static_cast<size_t>(SelectedReplay));
+    V.Length = static_cast<int32_t>(std::min<int64_t>(InspectReplay(ReadAllBytes(ReplayPath(name)), name).Frames, 2000000000));
+  } catch (const InOutError&) {
+    // The playback itself says what is wrong with the file; the bar only goes without a length.
+  }
+  V.Snapshots.Clear();
+  V.Snapshots.Keep(0);
+  V.PendingStart = ViewerStartAt;
+  ViewerStartAt = 0;
+}
+
+bool ViewerActive() { return V.Started && Mode == MatchMode::Replay; }
+
+void ViewerSetPaused(bool paused) {
+  V.Paused = paused;
+  V.SlowTicks = 0;
+}
+
+void ViewerSetSpeed(int index) { V.SpeedIndex = std::clamp(index, 0, 6); }
+
+void ViewerFollow(TForm1& form, int32_t slot) {
+  if (slot != 0 && (!IsFighterSlot(slot) || Match.SlotKind[slot] == SlotEmpty)) return;
+  if (slot == V.Follow) return;
+  V.Follow = slot;
+  // The frame on show is drawn again with the new view.
+  if (V.Position >= 1) {
+    const int32_t at = V.Position;
+    V.Snapshots.Restore(V.Snapshots.Before(at - 1));
+    V.Position = V.Snapshots.Before(at - 1);
+    ViewOfTheViewer view;
+    while (V.Position < at - 1) StepUnseen(form);
+    Step(form, true);
+  }
+}
+
+void ViewerSeek(TForm1& form, int32_t position) {
+  const int32_t to = Clamped(position);
+  V.BarTicks = BarShownTicks;
+  const int32_t from = V.Snapshots.Before(to - 1);
+  // Forward within reach plays on; back, or past a snapshot, restores the nearest before it.
+  if (to <= V.Position || from > V.Position) {
+    V.Snapshots.Restore(from);
+    V.Position = from;
+  }
+  ViewOfTheViewer view;
+  while (V.Position < to - 1 && ViewerActive()) StepUnseen(form);
+  if (ViewerActive()) {
+    InputsHeldBack held;
+    Step(form, true);
+  }
+}
+
+void ViewerTick(TForm1& form) {
+  if (V.PendingStart > 0) {
+    const int32_t at = V.PendingStart;
+    V.PendingStart = 0;
+    // The command line's start may lie beyond the end, where plain playback also goes on.
+    const int32_t length = V.Length;
+    V.Length = std::max(V.Length, at);
+    ViewerSeek(form, at);
+    V.Length = length;
+    return;
+  }
+  ReadControls(form);
+  if (!ViewerActive()) return;
+  // Escape and the quit leave also while nothing plays.
+  if (V.Paused && (KeyDown[VkEscape] || KeyDown[VkQuitRequest])) {
+    form.timer_run();
+    return;
+  }
+  if (V.BarTicks > 0) --V.BarTicks;
+  const int32_t speed = ViewerSpeeds[V.SpeedIndex];
+  int frames = 0;
+  if (!V.Paused) frames = speed > 0 ? speed : (V.SlowTicks++ % -speed == 0 ? 1 : 0);
+  if (frames == 0) {
+    ShowAgain();
+  } else {
+    ViewOfTheViewer view;
+    for (int i = 1; i < frames && ViewerActive(); ++i) {
+      // At the end the window's viewer stops; headless, playback goes on as it always has.
+      if (ViewerDrawsBar && V.Position >= V.Length) break;
+      StepUnseen(form);
+    }
+    if (ViewerActive()) Step(form, true);
+  }
+  if (!ViewerActive()) return;
+  if (ViewerDrawsBar && V.Position >= V.Length && !V.Paused) ViewerSetPaused(true), ShowAgain();
+  if (ViewerDrawsBar) {
+    ViewOfTheViewer view;
+    MapAhead(form);
+  }
+}
+
+void PresentFrame() {
+  if (!ViewerActive()) return DXDraw1.Flip();
+  if (!V.FrameSeen) return;
+  if (ViewerDrawsBar) {
+    V.Clean = DXDraw1.Back;
+    if (BarVisible()) DrawBar();
+  }
+  DXDraw1.Flip();
+}
+
+size_t ViewerSnapshotBytes() { return V.Snapshots.Bytes(); }

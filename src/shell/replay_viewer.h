@@ -1,0 +1,55 @@
+#pragma once
+// Watching a replay: pause and resume, seven speeds, one frame forward while paused, seeking
+// ten seconds either way or to any frame through the bar along the bottom, and following one
+// fighter's view or viewing all. Every frame still runs whole, drawing included: a frame nobody
+// sees only skips its flip and its sounds, so fast forward and seeking end in exactly the state
+// straight playback reaches. Seeking back restores the nearest snapshot and plays on from it.
+#include <cstdint>
+#include <string>
+
+class TForm1;
+
+inline constexpr int32_t FramesPerSecond = 33;  // 1980 frames a minute
+inline constexpr int32_t SeekFrames = 10 * FramesPerSecond;
+// Snapshots are kept every this many frames: a seek plays at most this many frames on.
+inline constexpr int32_t SnapshotEvery = 200;
+// The speeds the viewer steps through: a negative entry n plays one frame every -n ticks.
+inline constexpr int32_t ViewerSpeeds[7] = {-4, -2, 1, 2, 4, 8, 16};
+inline constexpr int NormalSpeed = 2;
+
+// The frames of a match as "m:ss".
+std::string MatchTime(int64_t frames);
+
+// Where the command line asks the viewer to start (0: at the first frame).
+extern int32_t ViewerStartAt;
+// The bar and its cursor are drawn only where somebody watches: not headless, so a headless
+// screenshot and an exported picture show the match alone.
+extern bool ViewerDrawsBar;
+
+struct ViewerStatus {
+  int32_t Position;  // frames played since the match start
+  int32_t Length;    // frame records in the file
+  bool Paused;
+  int SpeedIndex;    // into ViewerSpeeds
+  int32_t Follow;    // the fighter whose view is shown; 0 views all
+};
+ViewerStatus ViewerNow();
+
+// A playback has started; its first frame has not run yet.
+void ViewerBegin();
+// The playback of the command line or the set-up screen runs under the viewer (not the replay
+// behind the menus).
+bool ViewerActive();
+// One tick of the timer while the viewer is active: its keys and the bar, then the frames the
+// speed asks for.
+void ViewerTick(TForm1& form);
+// Plays or restores its way to the state after `position` frames (1..length) and shows it.
+void ViewerSeek(TForm1& form, int32_t position);
+void ViewerSetPaused(bool paused);
+void ViewerSetSpeed(int index);
+// 0 views all; a slot in play has its view followed.
+void ViewerFollow(TForm1& form, int32_t slot);
+// Phase 32: the flip, which the viewer leaves out for the frames nobody sees.
+void PresentFrame();
+// Memory the viewer's snapshots take.
+size_t ViewerSnapshotBytes();
