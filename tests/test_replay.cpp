@@ -12,6 +12,7 @@
 #include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
+#include "file_bytes.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "replay/files.h"
@@ -32,15 +33,6 @@
 #include "world/spawn_points.h"
 
 namespace {
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void Put(const std::string& path, const std::vector<uint8_t>& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 bool InspectReplayFails(const std::vector<uint8_t>& b) {
   try {
     InspectReplay(b, "bad.kvr");

@@ -6,6 +6,7 @@
 #include "actors/death_effects.h"
 #include "actors/movement.h"
 #include "actors/weapon_tables.h"
+#include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -43,6 +44,7 @@ void ResetSlotsForMatch() {
     std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
     OnlyTheBasicWeapon(s);
     s.ShotSound = s.InAir = s.Alive = false;
+    ShotOfTheDead[i] = false;
     s.Armour = s.Frags = s.Killer = s.Charge = s.Health = 0;
     s.TraceEndX = s.TraceEndY = s.TraceStartX = s.TraceStartY = 0;
     s.FireDelay = 0;
@@ -120,6 +122,7 @@ void FighterDeath(int slot) {
   if (Match.GameType == GameHeads) SpawnHead(slot);
   PlaySoundAtPoint("kvdead", s.X, s.Y);
   s.Alive = false;
+  if (s.ShotSound) ShotOfTheDead[slot] = true;
   s.HitBy = s.Killer;
   s.HitTimer = 50;
   s.FireDelay = 0;

@@ -16,18 +16,12 @@ bool KeepableName(const std::string& name) {
 }  // namespace
 
 bool SaveReplay(const std::string& name) {
-  try {
-    RecordFile.Close();
-  } catch (const InOutError&) {
-    return false;
-  }
+  // The recording's last frames are on the disk before it is copied.
+  RecordFile.Close();
   if (!KeepableName(name)) return false;
   const std::string folder = std::string(ReplayFolder) + "/";
-  try {
-    CopyFileNoOverwrite(folder + LastReplayName, folder + name + ".kvr");
-  } catch (const InOutError&) {
-    return false;
-  }
+  if (FileExists(folder + name + ".kvr")) return false;
+  CopyFileNoOverwrite(folder + LastReplayName, folder + name + ".kvr");
   return true;
 }
 

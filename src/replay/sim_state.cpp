@@ -117,6 +117,7 @@ template <typename F>
 void EachRecord(F&& f) {
   f(&Match, sizeof Match);
   f(Slots, sizeof Slots);
+  f(ShotOfTheDead, sizeof ShotOfTheDead);
   f(&Projectiles, sizeof Projectiles);
   f(&Particles, sizeof Particles);
   f(&Shots, sizeof Shots);

@@ -121,4 +121,10 @@ void SetFlagBase(int team, int column, int row) {
   if (team < 1 || team > 2) return;
   Flags[team].BaseColumn = column;
   Flags[team].BaseRow = row;
+  // A flag nobody carries stands on its base, from the match's first picture on; the frame puts
+  // it back there only after drawing it.
+  if (Flags[team].Carrier == 0) {
+    Flags[team].Column = column;
+    Flags[team].Row = row;
+  }
 }
