@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
+#include "replay/archive.h"
 #include "shell/input.h"
 
 namespace {
@@ -39,6 +40,7 @@ void ReadSettings(const std::string& path) {
   // A hand-edited level outside the options screen's range is taken as its nearest end.
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
   AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
+  KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 
 void ReadSettings() { ReadSettings(SettingsPath()); }
@@ -52,6 +54,7 @@ void WriteSettings(const std::string& path) {
   ini.WriteString("Players", NameKey(1), LocalNames[1]);
   ini.WriteString("Players", NameKey(2), LocalNames[2]);
   ini.WriteInteger("Graphic", "meatlevel", MeatLevel);
+  ini.WriteInteger("Replays", "keepreplays", KeepReplays);
   ini.UpdateFile();
 }
 
