@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "bench_match.h"
+#include "bots/bots.h"
 #include "core/components.h"
+#include "core/vocabulary.h"
 #include "world/background.h"
 #include "core/random.h"
 #include "replay/files.h"
@@ -61,6 +63,21 @@ void FullFrame(benchmark::State& st, int gibs) {
 }
 BENCHMARK_CAPTURE(FullFrame, pit10, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullFrame, pit10gibs300, 300)->Unit(benchmark::kMicrosecond);
+
+// The computer players' part of that tick: nine bots look for enemies in sight, aim and choose
+// where to go.
+void BotFrame(benchmark::State& st) {
+  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  Snapshot s;
+  TakeSnapshot(s);
+  for (auto _ : st) {
+    st.PauseTiming();
+    RestoreSnapshot(s);
+    st.ResumeTiming();
+    for (int slot = 2; slot <= MaxSlots; ++slot) RunBot(slot);
+  }
+}
+BENCHMARK(BotFrame)->Unit(benchmark::kMicrosecond);
 
 // Playing back a recorded ten-fighter match on the pit as `fragfield-replay verify` does;
 // `realtime` is simulated seconds per second of the benchmark.

@@ -360,3 +360,40 @@ TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
     EXPECT_EQ(first, 0u) << mode << ": the state first differs after frame " << first;
   }
 }
+
+// The line of sight takes a short cut around the division of every sample; it must say what
+// the plain hundred samples say, also for samples that fall exactly midway between two
+// pixels, on lines off the grid and on lines that only graze a wall's corner.
+TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
+  auto plain = [](double x1, double y1, double x2, double y2) {
+    for (int i = 1; i <= 100; ++i) {
+      const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
+      if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
+    }
+    return true;
+  };
+  uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int x = 1; x < 63; ++x)
+    for (int y = 0; y < 40; ++y) MapGrid(x, y) = next() % 40 == 0 ? Wall : Empty;
+  int clear = 0, blocked = 0;
+  for (int n = 0; n < 40000; ++n) {
+    double p[4];
+    for (double& v : p) {
+      const uint32_t r = next();
+      switch (n % 4) {
+        case 0: v = static_cast<double>(r % 700) - 30; break;                      // whole pixels
+        case 1: v = static_cast<double>(r % 1400) / 2 - 30; break;                 // half pixels
+        case 2: v = static_cast<double>(r % 7000000) / 10000.0 - 30; break;        // anywhere
+        default: v = static_cast<double>(r % 64) * 10 + (r >> 6 & 1 ? 4.5 : 5); break;  // cell edges
+      }
+    }
+    // Short lines too, where many samples share a cell.
+    if (n % 3 == 0) p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16;
+    const bool want = plain(p[0], p[1], p[2], p[3]);
+    ASSERT_EQ(ClearLine(p[0], p[1], p[2], p[3]), want) << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+    (want ? clear : blocked) += 1;
+  }
+  EXPECT_GT(clear, 4000);
+  EXPECT_GT(blocked, 4000);
+}

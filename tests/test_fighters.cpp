@@ -307,6 +307,7 @@ TEST(Controls, MouseButtonsReleaseEachOther) {
   form.DXDraw1MouseDown(1);
   EXPECT_TRUE(MouseRight && !MouseLeft);
   form.DXDraw1MouseDown(0);
+  ReleaseTapsAfterTick();  // a tick has seen the press
   form.DXDraw1MouseUp(1);
   EXPECT_FALSE(MouseLeft || MouseRight) << "releasing either releases both";
 }

@@ -13,6 +13,7 @@
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/pause.h"
 
 namespace {
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -189,20 +190,38 @@ TEST_F(GameTest, FragLimitNeedsAnExactCount) {
 
 TEST_F(GameTest, EscapeDependsOnTheMode) {
   MenuAction(MenuStartDeathMatch);
-  KeyDown[VkEscape] = true;
+  Tick(3);
+  const int32_t frame = Match.FrameCounter;
+  Form1->FormKeyDown(VkEscape);
+  Tick(3);
+  EXPECT_TRUE(Pause.EndQuestion) << "a match asks first";
+  EXPECT_FALSE(Match.MatchOver);
+  EXPECT_EQ(Match.FrameCounter, frame) << "and stands still while it asks";
+  Form1->FormKeyDown(VkEscape);
   Tick();
-  EXPECT_TRUE(Match.MatchOver) << "a match only ends";
-  EXPECT_FALSE(InFrontEnd());
+  EXPECT_FALSE(Match.MatchOver) << "a held key's repeats are not a second press";
+  Form1->FormKeyUp(VkEscape);
+  Form1->FormKeyDown(KeyOf('D'));
+  Form1->FormKeyUp(KeyOf('D'));
+  EXPECT_FALSE(Pause.EndQuestion) << "any other key resumes";
+  EXPECT_FALSE(KeyDown[KeyOf('D')]) << "and does nothing else";
+  Tick();
+  EXPECT_EQ(Match.FrameCounter, frame + 1);
+  Form1->FormKeyDown(VkEscape);
+  Form1->FormKeyUp(VkEscape);
+  Tick();
+  Form1->FormKeyDown(VkEscape);
+  Form1->FormKeyUp(VkEscape);
+  Tick();
+  EXPECT_TRUE(Match.MatchOver) << "Escape twice ends the match";
+  EXPECT_FALSE(InFrontEnd()) << "on its end screen";
   // Replay viewing goes straight back to the front end.
   MenuAction(MenuPlayReplay);
   EXPECT_FALSE(InFrontEnd());
+  KeyDown[VkEscape] = true;
   Tick();
   EXPECT_TRUE(InFrontEnd());
-  // Held in the front end, the replay restarts every frame.
-  Tick(3);
-  EXPECT_TRUE(InFrontEnd());
-  EXPECT_LE(Match.FrameCounter, 1);
-  KeyDown[VkEscape] = false;
+  EXPECT_FALSE(KeyDown[VkEscape]) << "one press acts once";
 }
 
 TEST_F(GameTest, OneShotKeysAreCleared) {

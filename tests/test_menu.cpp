@@ -282,9 +282,12 @@ TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
   MouseY = 280;
   MouseLeft = true;
   EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "Kill");
+  EXPECT_FALSE(MouseLeft) << "the click that closed the box is spent";
   MouseX = 370;
+  MouseLeft = true;
   EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "X");
   MouseX = 320;  // between the two
+  MouseLeft = true;
   EXPECT_EQ(TextEntryBox(222, 230, "T", "X"), "");
 }
 
@@ -304,30 +307,59 @@ TEST_F(MenuTest, TypedTextStopsAtTheEdgeOfItsBox) {
   }
 }
 
-TEST_F(MenuTest, NameBoxKeepsItsTextAndCancelGivesTheDefault) {
+TEST_F(MenuTest, NameBoxStartsWithTheNameAndAnswersEnterAndEscape) {
   MenuScreen = 14;
+  LocalNames[1] = "Owl";
   Click(350, 210);
   ASSERT_TRUE(EditActive);
   EXPECT_EQ(EditWhich, 1);
+  EXPECT_EQ(EditBuffer, "Owl") << "the box starts with the name";
   KeyDown[KeyOf('B')] = true;
   Tick();
-  EXPECT_EQ(LocalNames[1], "") << "empty while the box is open";
-  Click(280, 280);
-  EXPECT_EQ(LocalNames[1], "b");
+  EXPECT_EQ(LocalNames[1], "Owl") << "the name stays until the box answers";
+  Form1->FormKeyDown(VkEnter);
+  Form1->FormKeyUp(VkEnter);
+  Tick();
+  EXPECT_EQ(LocalNames[1], "Owlb");
   EXPECT_FALSE(EditActive);
 
   Click(350, 230);
-  EXPECT_EQ(EditWhich, 2);
+  ASSERT_EQ(EditWhich, 2);
+  KeyDown[KeyOf('X')] = true;
   Tick();
-  EXPECT_EQ(EditBuffer, "b") << "the box shows what was typed last time";
-  Click(370, 280);
-  EXPECT_EQ(LocalNames[2], "Player2");
-
-  // Leaving with the box open keeps the name it had.
-  Click(350, 210);
-  Click(600, 470);
-  EXPECT_EQ(LocalNames[1], "b");
+  Form1->FormKeyDown(VkEscape);
+  Form1->FormKeyUp(VkEscape);
+  Tick();
+  EXPECT_EQ(LocalNames[2], "Player2") << "Escape gives the box up";
   EXPECT_FALSE(EditActive);
+  EXPECT_EQ(MenuScreen, 14) << "the Escape was the box's, not the screen's";
+
+  // The box holds the input: the meat level under the pointer does not change, "Ok" below does
+  // not leave.
+  Click(350, 210);
+  const int32_t meat = MeatLevel;
+  Click(540, 125);
+  Click(600, 470);
+  EXPECT_EQ(MeatLevel, meat);
+  EXPECT_EQ(MenuScreen, 14);
+  EXPECT_TRUE(EditActive);
+  // Leaving with the box open keeps the name it had.
+  MenuAction(MenuFrontEnd);
+  Click(600, 470);
+  EXPECT_EQ(LocalNames[1], "Owlb");
+}
+
+TEST_F(MenuTest, EscapeGoesBackOneScreen) {
+  for (int screen : {12, 14, 15}) {
+    MenuScreen = screen;
+    MenuRow = 1;
+    Form1->FormKeyDown(VkEscape);
+    Tick();
+    Form1->FormKeyUp(VkEscape);
+    EXPECT_EQ(MenuScreen, 1) << screen;
+    Tick();
+    EXPECT_EQ(MenuScreen, 1) << "one press goes back one screen";
+  }
 }
 
 TEST_F(MenuTest, KeyIconsWaitForTheNextKey) {
@@ -366,7 +398,7 @@ TEST_F(MenuTest, OpeningTheNameBoxGivesUpAWaitingBinding) {
   Tick();
   Form1->FormKeyUp(KeyOf('J'));
   EXPECT_EQ(Oneplayer.Keys[BindLeft], KeyOf('A')) << "the letter is a name's, not a binding";
-  EXPECT_EQ(EditBuffer, "j");
+  EXPECT_EQ(EditBuffer, LocalNames[1] + "j");
 }
 
 TEST_F(MenuTest, SwitchesAndMeatLevel) {
@@ -464,11 +496,17 @@ TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
   Click(380, 470);
   ASSERT_TRUE(EditActive);
   Tick();
-  ASSERT_EQ(ReplayName, "");
   Click(500, 470);
-  EXPECT_TRUE(InFrontEnd());
+  EXPECT_FALSE(InFrontEnd()) << "the open box holds the buttons";
   EXPECT_FALSE(std::filesystem::exists("replays/.kvr"));
+  KeyDown[VkEscape] = true;
+  Tick();
   EXPECT_EQ(ReplayName, "Repname") << "the name from before the box";
+  EXPECT_FALSE(EditActive);
+  EXPECT_FALSE(InFrontEnd()) << "Escape gave the box up, it did not leave";
+  KeyDown[VkEscape] = true;
+  Tick();
+  EXPECT_TRUE(InFrontEnd()) << "on the end screen Escape leaves like Ok";
   EXPECT_FALSE(EditActive) << "the box must not open by itself on the next screen";
 }
 

@@ -25,6 +25,7 @@
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/pause.h"
 #include "shell/replay_check.h"
 #include "shell/replay_viewer.h"
 #include "world/map_format.h"
@@ -239,6 +240,38 @@ TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
     ASSERT_EQ(played.size(), recorded.size());
     for (size_t f = 0; f < recorded.size(); ++f) ASSERT_EQ(played[f], recorded[f]) << "frame " << f + 1 << (frontEnd ? " behind the menu" : "") << ":" << PartsThatDiffer(played[f], recorded[f]);
   }
+}
+
+// A pause holds the match between two frames: no frame passes, nothing simulated moves, and the
+// recording goes on after it exactly as if there had been none.
+TEST_F(ReplayTest, APauseLeavesTheRecordingAsIfThereWasNone) {
+  std::vector<uint8_t> files[2];
+  for (bool pause : {false, true}) {
+    InputRandSeed(11);
+    StartLocal(1, 3);
+    Script script{4242};
+    PlayScripted(script, 120);
+    if (pause) {
+      const int32_t frame = Match.FrameCounter;
+      const uint64_t hash = SimHash();
+      const int64_t recorded = RecordFile.Position();
+      Form1->FormKeyDown(KeyOf('P'));
+      Form1->FormKeyUp(KeyOf('P'));
+      Tick(25);
+      EXPECT_TRUE(Pause.ByKey);
+      EXPECT_EQ(Match.FrameCounter, frame);
+      EXPECT_EQ(SimHash(), hash);
+      EXPECT_EQ(RecordFile.Position(), recorded) << "no frame enters the recording";
+      Form1->FormKeyDown(VkPause);
+      Form1->FormKeyUp(VkPause);
+    }
+    PlayScripted(script, 120);
+    EXPECT_FALSE(Pause.ByKey);
+    MenuAction(MenuFrontEnd);
+    files[pause] = Bytes("replays/last.kvr");
+  }
+  ASSERT_FALSE(files[0].empty());
+  EXPECT_EQ(files[0], files[1]);
 }
 
 // Every game type, with every weapon handed out in Rocket Arena and two local players in half

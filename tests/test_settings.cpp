@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
+#include "platform/key_codes.h"
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/settings.h"
@@ -58,10 +59,15 @@ TEST_F(SettingsFile, WithoutAFileEverySettingHasItsDefault) {
   MeatLevel = 4;
   ReadSettings(Path);
   EXPECT_FALSE(fs::exists(Path)) << "reading never creates the file";
-  for (const KeyBindingSet* set : {&Oneplayer, &Twoplayers1, &Twoplayers2}) {
-    EXPECT_FALSE(set->Mouse);
-    for (int k = 1; k <= 7; ++k) EXPECT_EQ(set->Keys[k], 0);
+  // One player starts on A, W, D and the mouse; the first of two on the mouse alone.
+  const int32_t starting[3][8] = {{0, KeyOf('A'), KeyOf('W'), KeyOf('D')}, {}, {}};
+  const KeyBindingSet* sets[3] = {&Oneplayer, &Twoplayers1, &Twoplayers2};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sets[i]->Mouse, i < 2);
+    for (int k = 1; k <= 7; ++k) EXPECT_EQ(sets[i]->Keys[k], starting[i][k]) << i << " " << k;
   }
+  EXPECT_EQ(Volumes.Master, 100);
+  EXPECT_FALSE(Volumes.Mute);
   EXPECT_EQ(LocalNames[1], "Player1");
   EXPECT_EQ(LocalNames[2], "Player2");
   EXPECT_EQ(MeatLevel, 1);

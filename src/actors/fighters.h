@@ -5,6 +5,7 @@
 
 #include "core/fields.h"
 #include "core/state.h"
+#include "core/vocabulary.h"
 
 // Working fields of a computer player; the bots fill them, spawning and the reset clear them.
 struct BotWork {
@@ -28,8 +29,8 @@ struct PlayerSlot {
   uint8_t Team;
   int32_t MarkerTrail[5][2];
   BotWork BotState;
-  int32_t Ammo[7];
-  bool HasWeapon[10];
+  int32_t Ammo[AmmoKindCount];
+  bool HasWeapon[WeaponCount];
   double VX;
   double VY;
   double X;

@@ -24,7 +24,7 @@ int32_t PlayedVolume(int32_t attenuation) {
 bool SoundsHeard = true;
 
 void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan) {
-  if (!InFrontEnd() && SoundsHeard) DXWaveList1.Play(name, PlayedVolume(attenuation), pan);
+  if (!InFrontEnd() && SoundsHeard) DXWaveList1.PlayEffect(name, PlayedVolume(attenuation), pan);
 }
 
 void PlaySoundAtPoint(std::string_view name, double x, double y) {

@@ -1,7 +1,11 @@
 #include "bots/bots.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 #include "actors/fighters.h"
@@ -174,10 +178,38 @@ double AtanSteps(double dy, double dx) {
   return a * 128 / Pi;
 }
 
+// Round(a + b * i / 100) for x and y at once, without the division where that cannot change
+// the answer. The conversion rounds half to even, as Round does. b * i * 0.01 is within a few
+// units in the last place of b * i / 100, so a sum farther than a billionth from the midway
+// between two whole numbers rounds the same either way; a sum that near (or a point too far
+// out for the bound) takes the exact expression, which is rare.
 bool ClearLine(double x1, double y1, double x2, double y2) {
+  const __m128d a = _mm_set_pd(y1, x1), b = _mm_set_pd(y2 - y1, x2 - x1);
+  const __m128d hundredth = _mm_set1_pd(0.01), abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d half = _mm_set1_pd(0.5), tiny = _mm_set1_pd(1e-9), one = _mm_set1_pd(1), far = _mm_set1_pd(1e9);
+  // |b * i| is at most 100 |b| along the line, so one bound serves every sample.
+  const __m128d bound = _mm_mul_pd(tiny, _mm_add_pd(one, _mm_add_pd(_mm_and_pd(a, abs), _mm_mul_pd(_mm_set1_pd(100), _mm_and_pd(b, abs)))));
+  int lastX = INT32_MIN, lastY = INT32_MIN;
   for (int i = 1; i <= 100; ++i) {
-    const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
-    if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
+    const __m128d p = _mm_mul_pd(b, _mm_set1_pd(i));
+    const __m128d v = _mm_add_pd(a, _mm_mul_pd(p, hundredth));
+    const __m128i r = _mm_cvtpd_epi32(v);
+    const __m128d off = _mm_sub_pd(half, _mm_and_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(r)), abs));
+    const __m128d sure = _mm_and_pd(_mm_cmpgt_pd(off, bound), _mm_cmplt_pd(_mm_and_pd(v, abs), far));
+    int32_t rx, ry;
+    if (_mm_movemask_pd(sure) == 3) {
+      rx = _mm_cvtsi128_si32(r);
+      ry = _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1));
+    } else {
+      rx = Round(x1 + (x2 - x1) * i / 100);
+      ry = Round(y1 + (y2 - y1) * i / 100);
+    }
+    const int32_t cx = rx / 10, cy = ry / 10;
+    // Neighbouring samples mostly share a cell; it was empty the first time.
+    if (cx == lastX && cy == lastY) continue;
+    if (MapCell(cx, cy, Empty) != Empty) return false;
+    lastX = cx;
+    lastY = cy;
   }
   return true;
 }

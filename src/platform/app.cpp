@@ -9,6 +9,7 @@
 
 #include "platform/errors.h"
 #include "platform/keys.h"
+#include "platform/scaling.h"
 
 Display DXDraw1;
 
@@ -25,7 +26,21 @@ struct AppState {
   bool Focus = true;
   bool Fullscreen = false;
   bool MessageBoxes = true;
+  bool ScaleToFit = false;
 } App;
+
+// The picture's place in the window, in the window's own coordinates (the mouse's).
+PictureRect WindowPicture() {
+  int w = 640, h = 480;
+  if (App.Window) SDL_GetWindowSize(App.Window, &w, &h);
+  return PictureRectFor(w, h, App.ScaleToFit);
+}
+
+void MouseOnPicture(int wx, int wy) {
+  int x, y;
+  WindowToPicture(WindowPicture(), wx, wy, x, y);
+  if (App.Events.MouseMove) App.Events.MouseMove(x, y);
+}
 
 // A renderer of the graphics card that holds RGB565 pictures is given the back surface as it
 // is; SDL's software renderer lists RGB565 too but converts it pixel by pixel, slower than we do.
@@ -76,14 +91,15 @@ void HandleEvent(const SDL_Event& ev) {
       break;
     }
     case SDL_MOUSEMOTION:
-      if (App.Events.MouseMove)
-        App.Events.MouseMove(std::clamp(ev.motion.x, 0, 639), std::clamp(ev.motion.y, 0, 479));
+      MouseOnPicture(ev.motion.x, ev.motion.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (ev.wheel.y != 0 && App.Events.MouseWheel) App.Events.MouseWheel(ev.wheel.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-      if (App.Events.MouseMove)
-        App.Events.MouseMove(std::clamp(ev.button.x, 0, 639), std::clamp(ev.button.y, 0, 479));
+      MouseOnPicture(ev.button.x, ev.button.y);
       if (ev.type == SDL_MOUSEBUTTONDOWN && App.Events.MouseDown) App.Events.MouseDown(button);
       if (ev.type == SDL_MOUSEBUTTONUP && App.Events.MouseUp) App.Events.MouseUp(button);
       break;
@@ -111,19 +127,19 @@ void AppOpen(const AppOptions& options, AppEvents events) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
       throw InOutError(std::string("Cannot open the display: ") + SDL_GetError());
     int scale = WindowScale();
-    Uint32 flags = SDL_WINDOW_SHOWN | (options.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (options.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     App.Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   640 * scale, 480 * scale, flags);
     if (!App.Window) throw InOutError(std::string("Cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(App.Window, 320, 240);
     App.Fullscreen = options.Fullscreen;
     // The game paces itself by its 30 ms timer; waiting on the screen's refresh as well would
     // spend half of every tick asleep in the present (the `vsync` setting turns it on).
     App.VSync = false;
     App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
     if (!App.Renderer) throw InOutError(std::string("Cannot draw in the window: ") + SDL_GetError());
+    // Sharp edges at any factor; Flip places the picture itself.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_RenderSetLogicalSize(App.Renderer, 640, 480);
-    SDL_RenderSetIntegerScale(App.Renderer, SDL_TRUE);
     App.TextureIs565 = TakesRgb565(App.Renderer);
     App.Texture = SDL_CreateTexture(App.Renderer, App.TextureIs565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888,
                                     SDL_TEXTUREACCESS_STREAMING, 640, 480);
@@ -148,13 +164,16 @@ void Display::Flip() {
       Rgb565RowToXrgb8888(Back.Row(y), reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch), 640);
     SDL_UnlockTexture(App.Texture);
   }
-  // Black bars only where the screen does not fill the window; the picture covers the rest.
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(App.Renderer, &w, &h) != 0 || w % 640 != 0 || h % 480 != 0 || w / 640 != h / 480) {
+  // Black bars only where the picture does not fill the window; the picture covers the rest.
+  int w = 640, h = 480;
+  SDL_GetRendererOutputSize(App.Renderer, &w, &h);
+  const PictureRect r = PictureRectFor(w, h, App.ScaleToFit);
+  if (r.W != w || r.H != h) {
     SDL_SetRenderDrawColor(App.Renderer, 0, 0, 0, 255);
     SDL_RenderClear(App.Renderer);
   }
-  SDL_RenderCopy(App.Renderer, App.Texture, nullptr, nullptr);
+  const SDL_Rect dst{r.X, r.Y, r.W, r.H};
+  SDL_RenderCopy(App.Renderer, App.Texture, nullptr, &dst);
   SDL_RenderPresent(App.Renderer);
 }
 
@@ -231,12 +250,10 @@ void AppModalPoll(ModalInput& in, int waitMs) {
         break;
       }
       case SDL_MOUSEMOTION:
-        in.MouseX = std::clamp(ev.motion.x, 0, 639);
-        in.MouseY = std::clamp(ev.motion.y, 0, 479);
+        WindowToPicture(WindowPicture(), ev.motion.x, ev.motion.y, in.MouseX, in.MouseY);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        in.MouseX = std::clamp(ev.button.x, 0, 639);
-        in.MouseY = std::clamp(ev.button.y, 0, 479);
+        WindowToPicture(WindowPicture(), ev.button.x, ev.button.y, in.MouseX, in.MouseY);
         if (ev.button.button == SDL_BUTTON_LEFT) in.Click = true;
         break;
       case SDL_WINDOWEVENT:
@@ -271,6 +288,8 @@ void AppToggleFullscreen() {
   SDL_SetWindowFullscreen(App.Window, App.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_ShowCursor(SDL_DISABLE);
 }
+
+void AppSetScaling(bool fit) { App.ScaleToFit = fit; }
 
 void AppShutdown() {
   if (App.Events.SurfaceFinalize && DXDraw1.Initialized) App.Events.SurfaceFinalize();

@@ -16,7 +16,8 @@ struct FrameTimer {
   std::function<void()> OnTimer;
 };
 
-// The display: a 640 x 480 RGB565 back surface shown at an integer scale, or kept in memory.
+// The display: a 640 x 480 RGB565 back surface shown scaled in a window of any size
+// (platform/scaling.h), or kept in memory.
 struct Display {
   Surface Back;
   bool Initialized = false;
@@ -30,6 +31,7 @@ struct AppEvents {
   std::function<void(int key)> KeyDown, KeyUp;      // virtual-key codes
   std::function<void(int x, int y)> MouseMove;      // 640 x 480 coordinates
   std::function<void(int button)> MouseDown, MouseUp;  // 0 left, 1 right, 2 middle
+  std::function<void(int steps)> MouseWheel;         // notches turned, either way
   std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
   std::function<void()> AfterTick;                  // runs after every tick of any timer
 };
@@ -50,6 +52,8 @@ void AppShutdown();
 bool AppHeadless();
 bool AppHasFocus();
 void AppToggleFullscreen();
+// The picture in the window: whole factors (false) or as large as 4:3 allows (true).
+void AppSetScaling(bool fit);
 // Waits for the screen's refresh at every present, or not (the default). No effect headless.
 void AppSetVSync(bool on);
 

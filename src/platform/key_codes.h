@@ -11,6 +11,8 @@ enum VirtualKey : int32_t {
   VkEnter = 13,
   VkShift = 16,
   VkCtrl = 17,
+  VkAlt = 18,
+  VkPause = 19,
   VkEscape = 27,
   VkSpace = 32,
   VkLeft = 37,

@@ -1,5 +1,6 @@
 #include "platform/sound.h"
 
+#include <algorithm>
 #include <array>
 #include <strings.h>
 
@@ -161,11 +162,31 @@ int WaveList::IndexOf(std::string_view name) const {
   return -1;
 }
 
+namespace {
+float MasterGain = 1.0f, EffectsGain = 1.0f;
+
+void Start(const Wave& wave, const void* owner, int volume, int pan, float gain) {
+  if (gain <= 0.0f) return;
+  float left, right;
+  VoiceGains(volume, pan, left, right);
+  MixerStart(wave, owner, left * gain, right * gain);
+}
+}  // namespace
+
+void SetVolumes(int masterPercent, int effectsPercent) {
+  MasterGain = static_cast<float>(std::clamp(masterPercent, 0, 100)) / 100.0f;
+  EffectsGain = static_cast<float>(std::clamp(effectsPercent, 0, 100)) / 100.0f;
+}
+
 void WaveList::Play(std::string_view name, int volume, int pan) { Play(IndexOf(name), volume, pan); }
 
 void WaveList::Play(int index, int volume, int pan) {
   if (index < 0 || index >= Count()) return;
-  float left, right;
-  VoiceGains(volume, pan, left, right);
-  MixerStart(Waves[static_cast<size_t>(index)], this, left, right);
+  Start(Waves[static_cast<size_t>(index)], this, volume, pan, MasterGain);
+}
+
+void WaveList::PlayEffect(std::string_view name, int volume, int pan) {
+  const int index = IndexOf(name);
+  if (index < 0) return;
+  Start(Waves[static_cast<size_t>(index)], this, volume, pan, MasterGain * EffectsGain);
 }

@@ -34,10 +34,16 @@ class WaveList {
   // Starts the sound from its beginning without waiting; an unknown name plays nothing.
   void Play(std::string_view name, int volume, int pan);
   void Play(int index, int volume, int pan);
+  // A sound of the match: the effects volume applies on top of the master volume.
+  void PlayEffect(std::string_view name, int volume, int pan);
 
  private:
   std::vector<Wave> Waves;
 };
+
+// The player's volumes in percent (0..100): every sound started afterwards plays at
+// master% (and effects% for the match's sounds) of its amplitude; 0 starts none.
+void SetVolumes(int masterPercent, int effectsPercent);
 
 inline constexpr int MixRate = 44100;   // device frames per second; waves are resampled to it
 inline constexpr int MixVoices = 32;    // sounds at once; a new one steals the oldest

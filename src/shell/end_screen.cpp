@@ -10,6 +10,7 @@
 #include "core/mathx.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/key_codes.h"
 #include "platform/surface.h"
 #include "replay/save.h"
 #include "rules/flags.h"
@@ -24,11 +25,8 @@
 
 
 namespace {
-// The replay name as it was when the box opened: leaving with the box open keeps it.
-std::string NameBeforeEdit;
-
 void BackToFrontEnd() {
-  if (EditActive && ReplayName.empty()) ReplayName = NameBeforeEdit;
+  // Leaving with the box open keeps the name as it was.
   EditActive = false;
   MouseLeft = false;
   MenuScreen = 1;
@@ -100,6 +98,12 @@ void SlotTable() {
 void EndOfMatchButtons() {
   // Behind the menu the front end's own buttons take the bottom line.
   if (InFrontEnd()) return;
+  // The open name box holds the input; Escape there gives the box up, here it leaves like "Ok".
+  if (EditActive) return;
+  if (KeyDown[VkEscape]) {
+    KeyDown[VkEscape] = false;
+    return BackToFrontEnd();
+  }
   const int32_t s = MenuSlide;
   if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
   if (!RecordedMatch()) return;
@@ -116,14 +120,15 @@ void ReplayNameFieldAndCursor() {
     // A long name shows only its start: the rest would run into "Save Replay" at x = 430.
     DrawText(330, 478, over ? 1 : 0, FitText(ReplayName, 96));
     if (over && MouseLeft && !EditActive) {
-      EditActive = true;
-      NameBeforeEdit = ReplayName;
+      OpenTextEntry(ReplayName);
+      MouseLeft = false;
+    } else if (EditActive) {
+      const std::string name = TextEntryBox(222, 220, "Enter Replay name", ReplayName);
+      if (!name.empty()) {
+        ReplayName = name;
+      }
     }
-    if (EditActive) ReplayName = TextEntryBox(222, 220, "Enter Replay name", "NewReplay");
-    if (!ReplayName.empty()) {
-      ReplayNameFieldVisible = false;
-      EditActive = false;
-    }
+    if (!EditActive) ReplayNameFieldVisible = false;
   }
   if (Match.MatchOver) DXImageList1.Draw(DXDraw1.Back, "cursor", MouseX, MouseY, 0);
 }

@@ -18,11 +18,14 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/pause.h"
 #include "shell/settings.h"
 
 TForm1::TForm1() {
   Timer.Interval = 30;
-  Timer.ActiveOnly = true;
+  // A window in the background holds a local match itself and says so (shell/pause.h); a
+  // network match and the menus go on.
+  Timer.ActiveOnly = false;
   Timer.Enabled = true;
   Timer.OnTimer = [this] { TimerTimer(); };
   DXTimer1.Interval = 30;
@@ -43,12 +46,8 @@ void TForm1::be() {
   BuildLetterByKey();
   ViewAll = true;
   MeatLevel = 4;
+  // 5. The starting keys come with the file where it binds nothing (shell/settings.h).
   ReadSettings();
-  // 5. Whatever the file says, one player walks on A, W, D and aims with the mouse.
-  Oneplayer.Keys[BindLeft] = KeyOf('A');
-  Oneplayer.Keys[BindJump] = KeyOf('W');
-  Oneplayer.Keys[BindRight] = KeyOf('D');
-  Oneplayer.Mouse = Twoplayers1.Mouse = true;
   // 6..9.
   for (int i = 1; i <= 8; ++i) WeaponAvailable[i] = true;
   ReplayList.assign(1, LastReplayName);
@@ -83,16 +82,30 @@ void TForm1::be() {
 
 void TForm1::DXTimer1Timer() { timer_run(); }
 
+namespace {
+// A held key repeats its press; Escape acts once per press.
+bool EscapeHeld = false;
+}  // namespace
+
 void TForm1::FormKeyDown(int key) {
+  if (key == VkEscape) {
+    if (EscapeHeld) return;
+    EscapeHeld = true;
+  }
+  if (AnswerEndQuestion(key)) return;
   // Escape gives up a waiting binding: bound to a move it would end every match at once.
-  if (key == VkEscape) RebindIndex = 0;
+  if (key == VkEscape && RebindIndex != 0) {
+    RebindIndex = 0;
+    return;
+  }
   if (RebindIndex >= 1 && RebindIndex <= 27 && RebindIndex % 10 >= BindLeft && RebindIndex % 10 <= BindNextWeapon)
     RebindKey(RebindIndex, key);
-  if (key >= 0 && key <= 255) KeyDown[key] = true;
+  PressKey(key);
 }
 
 void TForm1::FormKeyUp(int key) {
-  if (key >= 0 && key <= 255) KeyDown[key] = false;
+  if (key == VkEscape) EscapeHeld = false;
+  ReleaseKey(key);
 }
 
 void TForm1::DXDraw1MouseMove(int x, int y) {
@@ -101,19 +114,14 @@ void TForm1::DXDraw1MouseMove(int x, int y) {
 }
 
 void TForm1::DXDraw1MouseDown(int button) {
-  if (button == 0) {
-    MouseLeft = true;
-    MouseRight = false;
-  } else if (button == 1) {
-    MouseRight = true;
-    MouseLeft = false;
-  }
+  // A click answers the end-of-match question with "resume" and does nothing else.
+  if (AnswerEndQuestion(VkNone)) return;
+  PressMouse(button);
 }
 
-void TForm1::DXDraw1MouseUp(int) {
-  MouseLeft = false;
-  MouseRight = false;
-}
+void TForm1::DXDraw1MouseUp(int) { ReleaseMouse(); }
+
+void TForm1::DXDraw1MouseWheel(int steps) { TurnMouseWheel(steps); }
 
 void TForm1::DXDraw1InitializeSurface() { BackgroundSurface.Create(650, 490, 0); }
 

@@ -24,6 +24,7 @@ class TForm1 {
   void DXDraw1MouseMove(int x, int y);
   void DXDraw1MouseDown(int button);
   void DXDraw1MouseUp(int button);
+  void DXDraw1MouseWheel(int steps);
   void DXDraw1InitializeSurface();
   void DXDraw1FinalizeSurface();
   void DXDraw1RestoreSurface() {}
@@ -33,11 +34,14 @@ class TForm1 {
 
   // What the first tick starts in place of the front end; the command line may change it.
   int FirstAction = MenuFrontEnd;
+  // That start failed: the program ends with a failure.
+  bool StartFailed = false;
 
  private:
   void RunFrame();
   void DrawNetworkWaiting();
   void FirstTick();
+  void Tick();
 };
 
 extern TForm1* Form1;

@@ -35,6 +35,8 @@
 #include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/replay_viewer.h"
+#include "shell/settings.h"
+#include "shell/pause.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -57,14 +59,20 @@ void TForm1::timer_run() {
     ViewAll = true;
     KeyDown[VkSpace] = false;
   }
-  // 4. Escape: not cleared, so it repeats while held.
-  if (KeyDown[VkEscape]) {
-    // A network match whose exchange has stopped cannot show its end screen: leave at once.
-    if (InFrontEnd() || PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending)) {
-      MenuAction(MenuFrontEnd);
-    } else {
-      Match.MatchOver = true;
-    }
+  // 4. Escape leaves the replay behind the main menu for a fresh one (the screens behind it
+  // answer it themselves); in a match it asks first. The pause keys and the window's focus may
+  // hold the match: a match standing still samples nothing and runs no frame.
+  if (KeyDown[VkEscape] && InFrontEnd() && MenuScreen == 1) {
+    KeyDown[VkEscape] = false;
+    MenuAction(MenuFrontEnd);
+  }
+  PauseKeys();
+  if (MatchStandsStill()) return DrawStillFrame();
+  // M mutes and unmutes the sound, unless a local player has it bound or a box takes letters.
+  if (KeyDown[KeyOf('M')] && !EditActive && !KeyBoundByLocalPlayer(KeyOf('M'))) {
+    KeyDown[KeyOf('M')] = false;
+    Volumes.Mute = !Volumes.Mute;
+    ApplyVolumes();
   }
   // 5. The key left of 1 folds or unfolds the score panel.
   if (KeyDown[VkTilde]) {
@@ -184,6 +192,8 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
+  // A network match runs on under its question.
+  DrawEndQuestion();
   // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it
   // plays on the way.
   if (!InFrontEnd()) PresentFrame();
@@ -194,14 +204,25 @@ void TForm1::FirstTick() {
     MenuAction(FirstAction);
     Timer.Tag = 1;
   } catch (const InOutError& e) {
-    // A start from the command line that fails falls back to the front end.
     ReportError(e.what());
+    StartFailed = FirstAction != MenuFrontEnd;
     FirstAction = MenuFrontEnd;
     Timer.Enabled = true;
   }
+  // A network match the command line named (no dialog) that did not open has failed too.
+  if (FirstAction == MenuNetworkMatch && DXPlay1.Preset && !OverNetwork()) StartFailed = true;
+  // A start from the command line that fails ends the program with a failure.
+  if (StartFailed) QuitPath();
 }
 
 void TForm1::TimerTimer() {
+  Tick();
+  // Escape is one press: a screen that did not want it leaves it for nobody.
+  KeyDown[VkEscape] = false;
+  ReleaseTapsAfterTick();
+}
+
+void TForm1::Tick() {
   if (Timer.Tag == 0) FirstTick();
   // What the other machine sent arrives between two frames.
   DXPlay1.Pump();

@@ -7,6 +7,7 @@
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/gamepad.h"
 #include "platform/key_codes.h"
 #include "shell/menu_state.h"
 
@@ -23,6 +24,76 @@ void RebindKey(int32_t index, int32_t key) {
   RebindIndex = 0;
 }
 
+bool KeyBoundByLocalPlayer(int32_t key) {
+  auto in = [key](const KeyBindingSet& set) {
+    for (int k = BindLeft; k <= BindNextWeapon; ++k)
+      if (set.Keys[k] == key && !(set.Mouse && k >= BindAimUp)) return true;
+    return false;
+  };
+  if (!InFrontEnd() && Match.SlotKind[2] == SlotHuman && !OverNetwork()) return in(Twoplayers1) || in(Twoplayers2);
+  return in(Oneplayer);
+}
+
+namespace {
+// Pressed since the last tick ended; a release of such a key waits.
+bool KeyUnseen[256], KeyReleaseWaits[256];
+bool MouseUnseen = false, MouseReleaseWaits = false;
+}  // namespace
+
+void PressKey(int32_t key) {
+  if (key < 0 || key > 255) return;
+  KeyDown[key] = true;
+  KeyUnseen[key] = true;
+  KeyReleaseWaits[key] = false;
+}
+
+void ReleaseKey(int32_t key) {
+  if (key < 0 || key > 255) return;
+  if (KeyUnseen[key]) KeyReleaseWaits[key] = true;
+  else KeyDown[key] = false;
+}
+
+void PressMouse(int button) {
+  if (button == 0) {
+    MouseLeft = true;
+    MouseRight = false;
+  } else if (button == 1) {
+    MouseRight = true;
+    MouseLeft = false;
+  } else {
+    return;
+  }
+  MouseUnseen = true;
+  MouseReleaseWaits = false;
+}
+
+void ReleaseMouse() {
+  if (MouseUnseen) {
+    MouseReleaseWaits = true;
+    return;
+  }
+  MouseLeft = false;
+  MouseRight = false;
+}
+
+namespace {
+bool WheelTurned = false;
+}  // namespace
+
+void TurnMouseWheel(int steps) {
+  if (steps != 0) WheelTurned = true;
+}
+
+void ReleaseTapsAfterTick() {
+  WheelTurned = false;
+  for (int k = 0; k < 256; ++k) {
+    if (KeyReleaseWaits[k]) KeyDown[k] = false;
+    KeyUnseen[k] = KeyReleaseWaits[k] = false;
+  }
+  if (MouseReleaseWaits) MouseLeft = MouseRight = false;
+  MouseUnseen = MouseReleaseWaits = false;
+}
+
 void BuildLetterByKey() {
   for (int k = VkA; k <= VkZ; ++k) {
     LetterByKeyLower[k] = static_cast<char>('a' + k - VkA);
@@ -36,6 +107,30 @@ bool Held(int32_t key) { return key > VkNone && key <= 255 && KeyDown[key]; }
 
 // 4/15 of the pointer's height; the bottom rows would give 128.
 int32_t MouseAim() { return static_cast<int32_t>(std::nearbyintl(MouseY * (4.0L / 15.0L))); }
+
+// The shoulders as they were at the last sample, by pad: a press changes weapon once.
+bool ShoulderBefore[MaxPads + 1];
+
+void SamplePad(int pad, FighterInput& in) {
+  const PadState p = GamepadState(pad);
+  const bool shoulder = p.Connected && (p.LeftShoulder || p.RightShoulder);
+  const bool turn = shoulder && !ShoulderBefore[pad];
+  ShoulderBefore[pad] = shoulder;
+  if (!p.Connected) return;
+  constexpr float Push = 0.5f;
+  bool* b = in.Buttons;
+  b[ControlRight] = b[ControlRight] || p.Right || p.LeftX > Push;
+  b[ControlLeft] = b[ControlLeft] || p.Left || p.LeftX < -Push;
+  b[ControlJump] = b[ControlJump] || p.A || p.Up;
+  b[ControlFire] = b[ControlFire] || p.RightTrigger > Push || p.LeftTrigger > Push;
+  b[ControlNextWeapon] = b[ControlNextWeapon] || turn;
+  // The right stick points the aim from straight up (0) through level (64) to straight down.
+  if (p.RightY > Push || p.RightY < -Push || p.RightX > Push || p.RightX < -Push)
+    in.Aim = static_cast<int32_t>(std::nearbyint(64.0 + 63.0 * std::clamp(p.RightY, -1.0f, 1.0f)));
+  if (p.Y) in.Aim -= 4;
+  if (p.X) in.Aim += 4;
+  in.Aim = std::clamp(in.Aim, 0, 127);
+}
 }  // namespace
 
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
@@ -51,8 +146,9 @@ void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
     if (s.Alive) in.Aim = MouseAim();
     if (in.Aim == 128) in.Aim = 127;
     b[ControlFire] = MouseLeft;
-    b[ControlNextWeapon] = MouseRight;
+    b[ControlNextWeapon] = MouseRight || WheelTurned;
     MouseRight = false;
+    WheelTurned = false;
   } else {
     if (Held(set.Keys[BindAimUp])) in.Aim -= 4;
     if (Held(set.Keys[BindAimDown])) in.Aim += 4;
@@ -61,11 +157,16 @@ void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
     b[ControlNextWeapon] = Held(set.Keys[BindNextWeapon]);
     if (Held(set.Keys[BindNextWeapon])) KeyDown[set.Keys[BindNextWeapon]] = false;
   }
+  if (set.Pad > 0) SamplePad(set.Pad, in);
 }
 
-void ReadOneKeyboardPlayer() { SampleKeyboardPlayer(1, Oneplayer); }
+void ReadOneKeyboardPlayer() {
+  GamepadsUpdate();
+  SampleKeyboardPlayer(1, Oneplayer);
+}
 
 void ReadTwoKeyboardPlayers() {
+  GamepadsUpdate();
   SampleKeyboardPlayer(1, Twoplayers1);
   SampleKeyboardPlayer(2, Twoplayers2);
 }

@@ -20,8 +20,23 @@ enum KeyBinding : int32_t {
 struct KeyBindingSet {
   int32_t Keys[8];  // by KeyBinding; VkNone unbound
   bool Mouse;
+  int32_t Pad;  // the game controller the player uses as well, 1..MaxPads; 0 none
 };
 extern KeyBindingSet Oneplayer, Twoplayers1, Twoplayers2;
+
+// A key of the sets the local players of this match use (one player's set outside a match).
+bool KeyBoundByLocalPlayer(int32_t key);
+
+// The window's key and button events. A press and its release inside one 30 ms tick would never
+// be seen by the tick's sample: the release of a press no tick has seen yet waits for the end of
+// the next tick.
+void PressKey(int32_t key);
+void ReleaseKey(int32_t key);
+void PressMouse(int button);  // 0 left, 1 right
+void ReleaseMouse();
+void ReleaseTapsAfterTick();
+// A turn of the mouse wheel changes the mouse player's weapon once at the next sample.
+void TurnMouseWheel(int steps);
 
 // The key press that answers a waiting rebinding (1..7, 11..17, 21..27) replaces that key.
 void RebindKey(int32_t rebindIndex, int32_t key);
@@ -31,7 +46,9 @@ extern char LetterByKeyLower[91], LetterByKeyUpper[91];
 void BuildLetterByKey();
 
 // Phase 6a: slot 1 from "Oneplayer", or slots 1 and 2 from the two-player sets, into their
-// input records; the frame then turns each fighter to its aim.
+// input records; the frame then turns each fighter to its aim. A set's game controller adds to
+// its keys: the left stick or the pad walks, A jumps, a trigger fires, a shoulder changes
+// weapon, the right stick points the aim and Y and X turn it up and down.
 void ReadOneKeyboardPlayer();
 void ReadTwoKeyboardPlayers();
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set);

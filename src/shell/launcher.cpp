@@ -43,6 +43,8 @@ const char* const Usage =
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
+    "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
+    "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
     "  --players 1|2       local players of that match (two share the keyboard)\n"
     "  --bots N            computer players of that match, 0..9 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
@@ -261,6 +263,7 @@ int RunGame(int argc, char** argv) {
   ev.MouseMove = [](int x, int y) { Form1->DXDraw1MouseMove(x, y); };
   ev.MouseDown = [](int b) { Form1->DXDraw1MouseDown(b); };
   ev.MouseUp = [](int b) { Form1->DXDraw1MouseUp(b); };
+  ev.MouseWheel = [](int steps) { Form1->DXDraw1MouseWheel(steps); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
   ev.AfterTick = [&] {
@@ -362,6 +365,7 @@ int RunGame(int argc, char** argv) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     rc = 1;
   }
+  if (form.StartFailed) rc = 1;
   if (simLog) std::fclose(simLog);
   AudioClose();
   AppShutdown();

@@ -68,7 +68,7 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     s.Frags = 0;
     Match.SlotKind[i] = SlotEmpty;
     for (bool& w : s.HasWeapon) w = false;
-    s.HasWeapon[1] = true;
+    s.HasWeapon[BoltPistol] = true;
   }
   // 9.
   for (int i = 1; i <= MaxSlots; ++i) {

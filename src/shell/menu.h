@@ -16,8 +16,11 @@ inline constexpr int MaxListedReplays = 199;
 // of that row on map `index`.
 void PlayTransition(int32_t row, int32_t index);
 
-// One frame of the text entry box: "" while it stays open, the typed text on Ok, `cancelValue`
-// on Cancel. The typed text is kept in EditBuffer between uses.
+// Opens the text entry box on `start` (the name as it is).
+void OpenTextEntry(const std::string& start);
+// One frame of the text entry box: "" while it stays open, the typed text on Ok or Enter,
+// `cancelValue` on Cancel or Escape (and on Ok with nothing typed). EditActive is true while
+// it is open.
 std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const std::string& cancelValue);
 // The longest name the box takes: with ".kvr" it stays a short file name.
 inline constexpr size_t MaxEditLength = 24;

@@ -16,6 +16,7 @@
 #include "shell/form.h"
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
+#include "shell/pause.h"
 #include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/replay_viewer.h"
@@ -110,6 +111,7 @@ void StartLocalMatch(int32_t code) {
 }  // namespace
 
 void MenuAction(int32_t code) {
+  ClearPause();
   PanelPos = 0;
   Match.MatchOver = false;
   ReplayNameFieldVisible = false;

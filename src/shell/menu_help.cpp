@@ -54,7 +54,7 @@ void HelpScreen() {
     y += 22;
     ++i;
   }
-  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Ok")) {
+  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Ok") || menu::EscapePressed()) {
     MouseLeft = false;
     menu::BackToMainMenu("kvdead");
   }

@@ -6,6 +6,7 @@
 #include "core/components.h"
 #include "core/state.h"
 #include "platform/errors.h"
+#include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
@@ -17,28 +18,21 @@
 using menu::In;
 
 namespace {
-// The name as it was when the box opened: leaving the screen with the box still open keeps it.
-std::string NameBeforeEdit;
-
 void NameLine(int which, int32_t y, int32_t top, int32_t bottom) {
   DrawText(100 + 12 * MenuSlide, y, 2, which == 1 ? "Player 1 name is " : "Player 2 name is ");
   const bool over = In(MouseX, 300, 400) && In(MouseY, top, bottom);
   DrawText(300 + (over ? 2 : 5) * MenuSlide, y, over ? 1 : 0, LocalNames[which]);
-  // While the box is open a click here would leave the name being edited empty.
   if (over && MouseLeft && !EditActive) {
-    EditActive = true;
     EditWhich = which;
-    NameBeforeEdit = LocalNames[which];
+    OpenTextEntry(LocalNames[which]);
+    MouseLeft = false;
     // A binding still waiting would take the first letter typed into the box as well.
     RebindIndex = 0;
   }
 }
 
-void CloseNameBox() {
-  if (EditActive && (EditWhich == 1 || EditWhich == 2) && LocalNames[EditWhich].empty())
-    LocalNames[EditWhich] = NameBeforeEdit;
-  EditActive = false;
-}
+// Leaving the screen with the box open keeps the name as it was.
+void CloseNameBox() { EditActive = false; }
 
 void MouseSwitch(bool& on, int32_t x, int32_t y, int32_t hitY) {
   DXImageList1.Draw(DXDraw1.Back, "usem", x, y, on ? 0 : 1);
@@ -87,17 +81,14 @@ void Leave(const char* sound) {
   MouseLeft = false;
   menu::BackToMainMenu(sound);
 }
-}  // namespace
-
-void OptionsScreen() {
-  DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 7);
+// Everything on the screen but the name box; true when the screen was left.
+bool OptionsControls() {
   NameLine(1, 220, 200, 219);
   NameLine(2, 240, 221, 239);
-  if (EditActive && (EditWhich == 1 || EditWhich == 2)) {
-    LocalNames[EditWhich] = TextEntryBox(222, 230, "Enter Player Name", "Player" + std::to_string(EditWhich));
-    if (!LocalNames[EditWhich].empty()) EditActive = false;
+  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Ok")) {
+    Leave("kvdead");
+    return true;
   }
-  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Ok")) return Leave("kvdead");
   if (menu::BottomButton(20 - 2 * MenuSlide, 20, 80, "Save")) {
     CloseNameBox();
     try {
@@ -106,9 +97,10 @@ void OptionsScreen() {
       // Nothing was saved: the screen stays so the player knows.
       MouseLeft = false;
       ReportError(e.what());
-      return;
+      return true;
     }
-    return Leave("w2");
+    Leave("w2");
+    return true;
   }
   MeatLevelSwitch();
   DrawText(Oneplayer.Mouse ? 65 - 4 * MenuSlide : 115 - 4 * MenuSlide, 92, 1, "One Player");
@@ -124,4 +116,20 @@ void OptionsScreen() {
   if (Twoplayers2.Mouse != second) Twoplayers1.Mouse = false;
   KeyRow(Twoplayers1, 10, 150, MenuSlide, MenuSlide);
   KeyRow(Twoplayers2, 20, 175, MenuSlide, MenuSlide);
+  return false;
+}
+}  // namespace
+
+void OptionsScreen() {
+  DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 7);
+  const bool boxOpen = EditActive && (EditWhich == 1 || EditWhich == 2);
+  if (!boxOpen && menu::EscapePressed()) return Leave("kvdead");
+  {
+    menu::PointerHeld held(boxOpen);
+    if (OptionsControls()) return;
+  }
+  if (boxOpen) {
+    const std::string name = TextEntryBox(222, 230, "Enter Player Name", LocalNames[EditWhich]);
+    if (!name.empty()) LocalNames[EditWhich] = name;
+  }
 }

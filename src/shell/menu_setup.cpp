@@ -222,23 +222,48 @@ std::string FitLine(const std::string& text, int32_t width) {
   return text;
 }
 
-// The three texts a map carries (its title, author, a line about it), read once per map shown.
+// The text cut at words into lines whose glyphs fit `width` pixels each.
+std::vector<std::string> WrapLines(const std::string& text, int32_t width) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    std::string line = FitLine(text.substr(at), width);
+    // A word longer than the line is cut where it runs out.
+    if (line.empty()) line = std::string(FitText(text.substr(at), width));
+    if (line.empty()) break;
+    lines.push_back(line);
+    at += line.size();
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  return lines;
+}
+
+// The three texts a map carries (its title, author, a line about it), read once per map shown
+// and wrapped; the last line stays where the third text always stood.
 std::string TextsOf;
-std::string Texts[3];
+std::vector<std::string> TextLines;
+int TitleLines = 0;
 void MapTexts(int32_t entry) {
   if (entry < 1 || entry >= static_cast<int32_t>(MapList.size())) return;
   const std::string& name = MapList[static_cast<size_t>(entry)];
   if (name != TextsOf) {
     TextsOf = name;
-    for (std::string& t : Texts) t.clear();
+    TextLines.clear();
+    TitleLines = 0;
     try {
       MapFile m = ParseMapBytes(ReadAllBytes(std::string("maps/") + name), name);
-      for (int i = 0; i < 3; ++i) Texts[i] = FitLine(m.Texts[i], 440);
+      for (int i = 0; i < 3; ++i) {
+        for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
+        if (i == 0) TitleLines = static_cast<int>(TextLines.size());
+      }
     } catch (const InOutError&) {
       // A damaged map says so when it is started; the list only goes without its texts.
     }
   }
-  for (int i = 0; i < 3; ++i) DrawText(192 - 4 * MenuSubSlide, 426 + 16 * i, i == 0 ? 1 : 0, Texts[i]);
+  const int n = static_cast<int>(TextLines.size());
+  const int32_t top = std::min(426, 458 - 16 * (n - 1));
+  for (int i = 0; i < n; ++i)
+    DrawText(192 - 4 * MenuSubSlide, top + 16 * i, i < TitleLines ? 1 : 0, TextLines[static_cast<size_t>(i)]);
 }
 
 void MatchPanels() {
@@ -272,7 +297,7 @@ void SetupScreen() {
   DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 2);
   Decorations();
   GameRows();
-  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Cancel")) {
+  if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Cancel") || menu::EscapePressed()) {
     MouseLeft = false;
     menu::BackToMainMenu("kvdead");
     return;

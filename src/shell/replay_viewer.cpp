@@ -24,7 +24,7 @@ bool ViewerDrawsBar = false;
 
 namespace {
 // Virtual keys the viewer reads beside the named ones.
-constexpr int VkPause = 19, VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
+constexpr int VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
 
 // The bar: a box above the status strip and the end screen's buttons, the track on top, the
 // text below it.

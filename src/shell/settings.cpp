@@ -5,8 +5,10 @@
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/gamepad.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
+#include "platform/sound.h"
 #include "replay/archive.h"
 #include "shell/input.h"
 
@@ -15,8 +17,14 @@ namespace {
 struct BindingSection {
   const char* Name;
   KeyBindingSet* Set;
+  int32_t StartingKeys[4];  // left, jump, right; VkNone for none
+  bool StartingMouse;
 };
-const BindingSection Sections[] = {{"Oneplayer", &Oneplayer}, {"Twoplayers1", &Twoplayers1}, {"Twoplayers2", &Twoplayers2}};
+const BindingSection Sections[] = {
+    {"Oneplayer", &Oneplayer, {VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D')}, true},
+    {"Twoplayers1", &Twoplayers1, {}, true},
+    {"Twoplayers2", &Twoplayers2, {}, false},
+};
 
 std::string KeyName(int n) { return "key" + std::to_string(n); }
 std::string NameKey(int n) { return "Name" + std::to_string(n); }
@@ -25,16 +33,30 @@ std::string NameKey(int n) { return "Name" + std::to_string(n); }
 
 std::string SettingsPath() { return ProgramFolder() + "kvsetup.ini"; }
 
+VolumeSettings Volumes;
+bool ScaleToFit = false;
+
+void ApplyVolumes() { SetVolumes(Volumes.Mute ? 0 : Volumes.Master, Volumes.Effects); }
+
 void ReadSettings(const std::string& path) {
   TIniFile ini(path);
   for (const BindingSection& s : Sections) {
-    s.Set->Mouse = ini.ReadBool(s.Name, "usemouse", false);
+    s.Set->Mouse = ini.ReadBool(s.Name, "usemouse", s.StartingMouse);
     for (int k = BindLeft; k <= BindNextWeapon; ++k) {
       int code = ini.ReadInteger(s.Name, KeyName(k), VkNone);
       // Key state is a table of 256; a code past it cannot be pressed, so it stays unbound.
       s.Set->Keys[k] = code >= 0 && code <= 255 ? code : VkNone;
+      if (s.Set->Keys[k] == VkNone && k <= BindRight) s.Set->Keys[k] = s.StartingKeys[k];
     }
+    const int pad = ini.ReadInteger(s.Name, "gamepad", 0);
+    s.Set->Pad = pad >= 0 && pad <= MaxPads ? pad : 0;
   }
+  Volumes.Master = std::clamp(ini.ReadInteger("Sound", "volume", 100), 0, 100);
+  Volumes.Effects = std::clamp(ini.ReadInteger("Sound", "effects", 100), 0, 100);
+  Volumes.Mute = ini.ReadBool("Sound", "mute", false);
+  ApplyVolumes();
+  ScaleToFit = ini.ReadString("Graphic", "scaling", "whole") == "fit";
+  AppSetScaling(ScaleToFit);
   LocalNames[1] = ini.ReadString("Players", NameKey(1), "Player1");
   LocalNames[2] = ini.ReadString("Players", NameKey(2), "Player2");
   // A hand-edited level outside the options screen's range is taken as its nearest end.
@@ -50,10 +72,15 @@ void WriteSettings(const std::string& path) {
   for (const BindingSection& s : Sections) {
     ini.WriteBool(s.Name, "usemouse", s.Set->Mouse);
     for (int k = BindLeft; k <= BindNextWeapon; ++k) ini.WriteInteger(s.Name, KeyName(k), s.Set->Keys[k]);
+    ini.WriteInteger(s.Name, "gamepad", s.Set->Pad);
   }
   ini.WriteString("Players", NameKey(1), LocalNames[1]);
   ini.WriteString("Players", NameKey(2), LocalNames[2]);
   ini.WriteInteger("Graphic", "meatlevel", MeatLevel);
+  ini.WriteString("Graphic", "scaling", ScaleToFit ? "fit" : "whole");
+  ini.WriteInteger("Sound", "volume", Volumes.Master);
+  ini.WriteInteger("Sound", "effects", Volumes.Effects);
+  ini.WriteBool("Sound", "mute", Volumes.Mute);
   ini.WriteInteger("Replays", "keepreplays", KeepReplays);
   ini.UpdateFile();
 }

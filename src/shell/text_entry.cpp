@@ -11,6 +11,21 @@
 #include "shell/menu.h"
 #include "shell/menu_state.h"
 
+namespace {
+// Ticks since the box opened: the text cursor blinks with them.
+int32_t CursorTicks = 0;
+}  // namespace
+
+void OpenTextEntry(const std::string& start) {
+  EditActive = true;
+  EditBuffer = start.substr(0, MaxEditLength);
+  CursorTicks = 0;
+  // A letter pressed before the box opened belongs to what was there before it.
+  for (int k = VkA; k <= VkZ; ++k) KeyDown[k] = false;
+  for (int k = Vk0; k <= Vk9; ++k) KeyDown[k] = false;
+  KeyDown[VkEnter] = KeyDown[VkBackspace] = false;
+}
+
 std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const std::string& cancelValue) {
   // Letters and digits only: whatever is typed stays a plain file name. The text stops where it
   // would run out of the box.
@@ -37,13 +52,20 @@ std::string TextEntryBox(int32_t x, int32_t y, const std::string& title, const s
   for (int row = 200; row <= 300; ++row) DXImageList1.Draw(s, "line2", 220, row, 0);
   DrawText(x, y, 2, title);
   DrawText(220, 250, 1, EditBuffer);
+  if (CursorTicks++ % 20 < 12) s.FillRect(221 + TextWidth(EditBuffer), 236, 2, 14, Rgb565(230, 230, 240));
   std::string result;
   const bool overOk = MouseX > 240 && MouseX < 320 && MouseY > 260 && MouseY < 300;
   DrawText(240, 280, overOk ? 1 : 0, "Ok");
-  if (overOk && MouseLeft) result = EditBuffer;
   const bool overCancel = MouseX > 340 && MouseX < 400 && MouseY > 260 && MouseY < 300;
   DrawText(340, 280, overCancel ? 1 : 0, "Cancel");
-  if (overCancel && MouseLeft) result = cancelValue;
+  if ((overOk && MouseLeft) || KeyDown[VkEnter]) result = EditBuffer.empty() ? cancelValue : EditBuffer;
+  if ((overCancel && MouseLeft) || KeyDown[VkEscape]) result = cancelValue;
+  KeyDown[VkEnter] = KeyDown[VkEscape] = false;
+  if (!result.empty()) {
+    EditActive = false;
+    // The click that closed the box must not act on the screen behind it.
+    MouseLeft = false;
+  }
   DXImageList1.Draw(s, "cursor", MouseX, MouseY, 0);
   return result;
 }

@@ -5,6 +5,7 @@
 
 #include "core/components.h"
 #include "core/state.h"
+#include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/menu_state.h"
 
@@ -23,6 +24,23 @@ bool BottomButton(int32_t x, int32_t left, int32_t right, const char* caption) {
   const bool over = In(MouseX, left, right) && MouseY >= 466;
   DrawText(x, 478, PressStyle(over), caption);
   return over && MouseLeft;
+}
+
+PointerHeld::PointerHeld(bool held) : Held(held), X(MouseX), Y(MouseY), Left(MouseLeft), Right(MouseRight) {
+  if (!held) return;
+  MouseX = MouseY = -1000;
+  MouseLeft = MouseRight = false;
+}
+
+PointerHeld::~PointerHeld() {
+  if (!Held) return;
+  MouseX = X, MouseY = Y, MouseLeft = Left, MouseRight = Right;
+}
+
+bool EscapePressed() {
+  if (!KeyDown[VkEscape]) return false;
+  KeyDown[VkEscape] = false;
+  return true;
 }
 
 void BackToMainMenu(const char* sound) {
