@@ -15,6 +15,7 @@
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "replay/files.h"
+#include "replay/archive.h"
 #include "replay/frames.h"
 #include "replay/inspect.h"
 #include "replay/save.h"
@@ -656,4 +657,64 @@ TEST_F(ReplayTest, TheReplayBehindTheMenusStartsAgainAtItsEnd) {
   EXPECT_EQ(PanelPos, 0) << "no panel held open over the menus";
   Tick(5);
   EXPECT_EQ(Replay.Frames, 5);
+}
+
+// The archive keeps the newest matches, prunes the oldest of its own first and never touches a
+// replay the player saved or any file it did not write.
+TEST_F(ReplayTest, TheArchiveKeepsTheNewestAndPrunesOnlyItsOwn) {
+  ArchiveMatches = true;
+  KeepReplays = 2;
+  Put("replays/other.kvr", {7, 7});
+  std::vector<std::vector<uint8_t>> matches;
+  std::vector<std::string> list;
+  for (int match = 0; match < 4; ++match) {
+    StartLocal(1, 1);
+    Tick(5 + match);
+    if (match == 0) EXPECT_TRUE(SaveReplay("Duel"));
+    MenuAction(MenuFrontEnd);
+    matches.push_back(Bytes("replays/last.kvr"));
+    list.clear();
+    std::ifstream in("replays/archive.txt");
+    for (std::string line; std::getline(in, line);) list.push_back(line);
+    ASSERT_EQ(list.size(), std::min(match + 1, 2)) << match;
+    EXPECT_NE(list.back().find("_arena_dm"), std::string::npos) << list.back();
+    // The newest is the match just played, whole.
+    EXPECT_EQ(Bytes("replays/" + list.back()), matches.back());
+  }
+  // Oldest first: the last two matches are what is left.
+  EXPECT_EQ(Bytes("replays/" + list[0]), matches[2]);
+  EXPECT_EQ(Bytes("replays/" + list[1]), matches[3]);
+  int kvr = 0;
+  for (const auto& e : std::filesystem::directory_iterator("replays")) kvr += e.path().extension() == ".kvr";
+  EXPECT_EQ(kvr, 5) << "last, Duel, other and two archived";
+  EXPECT_TRUE(FileExists("replays/Duel.kvr")) << "a saved replay is never pruned";
+  EXPECT_EQ(Bytes("replays/other.kvr"), (std::vector<uint8_t>{7, 7}));
+  // A name the list holds that the player has since replaced by a file of the same name is still
+  // in the list, but a list naming files outside the folder or last.kvr prunes nothing of them.
+  Put("replays/archive.txt", {'l', 'a', 's', 't', '.', 'k', 'v', 'r', '\n', '.', '.', '/', 'x', '\n'});
+  Put("x", {1});
+  EXPECT_EQ(PruneArchive(0), std::vector<std::string>{});
+  EXPECT_TRUE(FileExists("replays/last.kvr"));
+  EXPECT_TRUE(FileExists("x"));
+
+  // A folder whose list cannot be written: the match goes on, and the next one too.
+  std::filesystem::remove("replays/archive.txt");
+  std::filesystem::create_directory("replays/archive.txt");
+  StartLocal(1, 1);
+  Tick(5);
+  MenuAction(MenuFrontEnd);
+  StartLocal(1, 1);
+  Tick(5);
+  EXPECT_EQ(Replay.Frames, 5);
+  MenuAction(MenuFrontEnd);
+  ArchiveMatches = false;
+  KeepReplays = DefaultKeepReplays;
+}
+
+TEST(ReplayArchive, NamesCarryDateTimeMapAndGame) {
+  std::tm t{};
+  t.tm_year = 125, t.tm_mon = 2, t.tm_mday = 1, t.tm_hour = 20, t.tm_min = 5, t.tm_sec = 7;
+  EXPECT_EQ(ArchiveName(t, "foundry", GameCaptureTheFlag), "2025-03-01_20-05-07_foundry_ctf.kvr");
+  EXPECT_EQ(ArchiveName(t, "my map/x", GameDeathMatch), "2025-03-01_20-05-07_my-map-x_dm.kvr");
+  EXPECT_EQ(ArchiveName(t, "", GameRocketArena), "2025-03-01_20-05-07_nomap_rocket.kvr");
 }

@@ -19,5 +19,15 @@ struct ReplayInfo {
 // Throws InOutError naming the file when it cannot be a replay: shorter than its header,
 // counts above ten, or a map cut short.
 ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& name);
+inline constexpr int32_t FramesPerSecond = 33;  // 1980 frames a minute
+// The frames of a match as "m:ss".
+std::string MatchTime(int64_t frames);
+
+// The same read from a file's header and map only, its frames counted from its size: quick
+// enough for a list of many replays. Throws InOutError naming the file.
+ReplayInfo InspectReplayFile(const std::string& path);
+// The game's name of a game type ("DeathMatch", "Capture the flag", ...).
+const char* GameTypeName(int type);
+
 // The text of `fragfield-replay info`.
 std::string DescribeReplay(const ReplayInfo& info);

@@ -22,16 +22,9 @@
 int32_t ViewerStartAt = 0;
 bool ViewerDrawsBar = false;
 
-std::string MatchTime(int64_t frames) {
-  const int64_t seconds = std::max<int64_t>(frames, 0) / FramesPerSecond;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
-  return buf;
-}
-
 namespace {
 // Virtual keys the viewer reads beside the named ones.
-constexpr int VkPause = 19, VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
+constexpr int VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
 
 // The bar: a box above the status strip and the end screen's buttons, the track on top, the
 // text below it.
