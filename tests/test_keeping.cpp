@@ -121,12 +121,9 @@ TEST_F(KeepingTest, WritesThatFailHalfWayLeaveTheOldFileWhole) {
   {
     FullDisk full(settings.size() / 2);
     EXPECT_THROW(WriteSettings("kvsetup.ini"), InOutError);
-    try {
-      SaveReplay("Duel");
-      ADD_FAILURE() << "a copy onto a full disk fails";
-    } catch (const InOutError& e) {
-      EXPECT_NE(std::string(e.what()).find("Duel.kvr"), std::string::npos) << e.what();
-    }
+    const SaveOutcome saved = TrySaveReplay("Duel");
+    EXPECT_FALSE(saved.Saved) << "a copy onto a full disk fails";
+    EXPECT_NE(saved.Problem.find("Duel.kvr"), std::string::npos) << saved.Problem;
   }
   LocalNames[1] = oldName;
   EXPECT_EQ(Bytes("kvsetup.ini"), settings);

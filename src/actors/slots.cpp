@@ -4,6 +4,7 @@
 
 #include "actors/sound_at.h"
 #include "actors/death_effects.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
@@ -31,6 +32,7 @@ void OnlyTheBasicWeapon(PlayerSlot& s) {
 }  // namespace
 
 void ResetSlotsForMatch() {
+  ClearKillLog();
   for (int i = 1; i <= MaxSlots; ++i) {
     PlayerSlot& s = Slots[i];
     // A request left over from the last match would bring a fighter, even of an empty slot, into
@@ -130,6 +132,7 @@ void FighterDeath(int slot) {
   s.Charge = 0;
   // A death with no known source costs the victim, like a suicide.
   int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;
+  LogDeath(slot, killer);
   if (killer == slot || Slots[killer].Team == s.Team) {
     s.Frags -= 1;
   } else {

@@ -6,6 +6,7 @@
 #include "actors/fighter_draw.h"
 #include "actors/fighters.h"
 #include "actors/heads.h"
+#include "actors/kill_log.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/hash.h"
@@ -133,6 +134,7 @@ void EachRecord(F&& f) {
   f(&SpawnPointCount, sizeof SpawnPointCount);
   f(FighterInputs, sizeof FighterInputs);
   f(&Replay, sizeof Replay);
+  f(&KillLog, sizeof KillLog);
 }
 
 struct FileState {

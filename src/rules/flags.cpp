@@ -4,6 +4,7 @@
 
 #include "actors/fighter_draw.h"
 #include "actors/fighters.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "core/components.h"
 #include "core/mathx.h"
@@ -67,6 +68,7 @@ void UpdateFlags() {
         flag.Carrier = 0;
         s.Frags += 10;
         RaiseTeamScore(s.Team, 1);
+        LogMessage(KillCapture, i, 0, 0);
       }
     }
   }

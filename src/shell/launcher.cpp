@@ -22,6 +22,7 @@
 #include "platform/sound.h"
 #include "platform/wav.h"
 #include "replay/files.h"
+#include "replay/archive.h"
 #include "replay/sim_state.h"
 #include "shell/dump.h"
 #include "shell/form.h"
@@ -344,6 +345,7 @@ int RunGame(int argc, char** argv) {
     form.FirstAction = MenuNetworkMatch;
   }
   ViewerDrawsBar = !opt.Headless;
+  ArchiveMatches = !opt.Headless || opt.Keep;
   ViewerStartAt = opt.At;
   if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
