@@ -1,6 +1,7 @@
 #include "replay/files.h"
 
 #include "platform/errors.h"
+#include "replay/archive.h"
 
 ByteFile RecordFile;
 ByteFile PlaybackFile;
@@ -17,4 +18,5 @@ std::string ReplayPath(const std::string& name) {
 void CloseReplayFiles() {
   RecordFile.Close();
   PlaybackFile.Close();
+  ArchiveFinished();
 }

@@ -3,6 +3,11 @@
 #include "platform/errors.h"
 #include "replay/frames.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include <sys/stat.h>
+
 ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.size() < static_cast<size_t>(ReplayHeaderSize))
     throw InOutError("\"" + name + "\" is not a replay: " + std::to_string(bytes.size()) +
@@ -27,12 +32,35 @@ ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& n
   return r;
 }
 
-namespace {
-const char* GameName(int type) {
-  static const char* const Names[8] = {"DeathMatch", "Rail Arena", "game type 2", "Capture the flag",
-                                       "Points", "game type 5", "Team Game", "Rocket Arena"};
+ReplayInfo InspectReplayFile(const std::string& path) {
+  ByteFile f;
+  f.OpenRead(path);
+  ReplayInfo r;
+  r.Header = ReadReplayHeader(f);
+  r.Map = ReadCurrentMap(f);
+  r.MapBytes = static_cast<size_t>(f.Position() - ReplayHeaderSize);
+  const int64_t size = FileSize(path);
+  f.Close();
+  int32_t kinds[MaxSlots + 1];
+  KindsFromCounts(r.Header.Humans, r.Header.Computers, kinds);
+  r.FrameBytes = FrameRecordSize(kinds);
+  const int64_t data = size - ReplayHeaderSize - static_cast<int64_t>(r.MapBytes);
+  if (r.FrameBytes > 0) {
+    r.Frames = data / r.FrameBytes;
+    r.TailBytes = static_cast<size_t>(data % r.FrameBytes);
+  } else {
+    r.TailBytes = static_cast<size_t>(data);
+  }
+  return r;
+}
+
+const char* GameTypeName(int type) {
+  static const char* const Names[8] = {"DeathMatch", "Rail Arena", "Rail Arena, no items", "Capture the flag",
+                                       "Points", "Heads", "Team Game", "Rocket Arena"};
   return type >= 0 && type < 8 ? Names[type] : "unknown";
 }
+
+namespace {
 
 std::string Row(const char* label, const uint8_t (&v)[10]) {
   std::string s = label;
@@ -56,7 +84,7 @@ std::string DescribeReplay(const ReplayInfo& r) {
   const ReplayHeader& h = r.Header;
   std::string s;
   s += "humans " + std::to_string(h.Humans) + ", computers " + std::to_string(h.Computers) + "\n";
-  s += "game type " + std::to_string(h.GameType) + " (" + GameName(h.GameType) + ")\n";
+  s += "game type " + std::to_string(h.GameType) + " (" + GameTypeName(h.GameType) + ")\n";
   s += Row("teams  ", h.Team);
   s += Row("skills ", h.Skill);
   s += Row("colours", h.Colour);
@@ -70,5 +98,35 @@ std::string DescribeReplay(const ReplayInfo& r) {
        std::to_string(r.Map.Buttons.size()) + " buttons\n";
   s += "frames " + std::to_string(r.Frames) + " of " + std::to_string(r.FrameBytes) + " bytes";
   if (r.TailBytes) s += ", then " + std::to_string(r.TailBytes) + " bytes of a frame cut short";
+  s += "\nlength " + MatchTime(r.Frames);
   return s + "\n";
+}
+
+std::string MatchTime(int64_t frames) {
+  const int64_t seconds = std::max<int64_t>(frames, 0) / FramesPerSecond;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%lld:%02lld", static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
+  return buf;
+}
+
+
+std::string ReplayListLine(const ReplayInfo& r, std::time_t written) {
+  const int fighters = r.Header.Humans + r.Header.Computers;
+  const std::string map = r.Map.Texts[0].empty() ? "untitled map" : r.Map.Texts[0].substr(0, 16);
+  std::tm t{};
+  localtime_r(&written, &t);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &t);
+  return map + "  " + GameTypeName(r.Header.GameType) + "\n" + MatchTime(r.Frames) + "  " + std::to_string(fighters) +
+         (fighters == 1 ? " fighter  " : " fighters  ") + date;
+}
+
+std::string ReplayListLine(const std::string& path) {
+  try {
+    struct stat st {};
+    const std::time_t written = ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+    return ReplayListLine(InspectReplayFile(path), written);
+  } catch (const InOutError&) {
+    return "not a replay the game can read";
+  }
 }

@@ -168,6 +168,7 @@ void TForm1::RunFrame() {
   AmmoPickupsPass();
   UpdateGibs();
   DrawHumanMarkers();
+  if (!ReplayNameFieldVisible) DrawLocalPlayerMarks();
   DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();
@@ -192,6 +193,7 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
+  DrawKillMessages();
   // A network match runs on under its question.
   DrawEndQuestion();
   // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it

@@ -9,12 +9,14 @@
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "platform/errors.h"
+#include "replay/archive.h"
 #include "replay/frames.h"
 #include "replay/files.h"
 #include "replay/match_setup.h"
 #include "rules/flags.h"
 #include "rules/scores.h"
 #include "world/doors.h"
+#include "world/map_list.h"
 #include "world/powerups.h"
 
 namespace {
@@ -77,5 +79,8 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   if (!PlayingBack())
     for (int i = 0; i < 10; ++i) Match.ArenaWeapons[i] = WeaponAvailable[i + 1] ? 1 : 0;
   // 11.
-  if (Recording()) OpenRecording(humans, computers);
+  if (Recording()) {
+    OpenRecording(humans, computers);
+    ArchiveBegins(SelectedMap >= 1 && SelectedMap < static_cast<int>(MapList.size()) ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "", Match.GameType);
+  }
 }

@@ -7,18 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "replay/inspect.h"
+
 class TForm1;
 
-inline constexpr int32_t FramesPerSecond = 33;  // 1980 frames a minute
 inline constexpr int32_t SeekFrames = 10 * FramesPerSecond;
 // Snapshots are kept every this many frames: a seek plays at most this many frames on.
 inline constexpr int32_t SnapshotEvery = 200;
 // The speeds the viewer steps through: a negative entry n plays one frame every -n ticks.
 inline constexpr int32_t ViewerSpeeds[7] = {-4, -2, 1, 2, 4, 8, 16};
 inline constexpr int NormalSpeed = 2;
-
-// The frames of a match as "m:ss".
-std::string MatchTime(int64_t frames);
 
 // Where the command line asks the viewer to start (0: at the first frame).
 extern int32_t ViewerStartAt;

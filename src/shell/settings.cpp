@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
+#include "replay/archive.h"
 #include "shell/input.h"
 
 namespace {
@@ -61,6 +62,7 @@ void ReadSettings(const std::string& path) {
   // A hand-edited level outside the options screen's range is taken as its nearest end.
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
   AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
+  KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 
 void ReadSettings() { ReadSettings(SettingsPath()); }
@@ -79,6 +81,7 @@ void WriteSettings(const std::string& path) {
   ini.WriteInteger("Sound", "volume", Volumes.Master);
   ini.WriteInteger("Sound", "effects", Volumes.Effects);
   ini.WriteBool("Sound", "mute", Volumes.Mute);
+  ini.WriteInteger("Replays", "keepreplays", KeepReplays);
   ini.UpdateFile();
 }
 

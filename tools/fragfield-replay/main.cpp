@@ -1,5 +1,5 @@
-// fragfield-replay: looks into a replay (info) or plays it headless and checks that the
-// simulation reproduces it (verify).
+// fragfield-replay: looks into a replay (info), plays it headless and checks that the
+// simulation reproduces it (verify), or exports its frames as pictures or a video (render).
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,14 +13,21 @@
 #include "platform/files.h"
 #include "replay/inspect.h"
 #include "shell/form.h"
+#include "core/state.h"
+#include "platform/sound.h"
 #include "shell/replay_check.h"
+#include "shell/replay_render.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 const char* const Usage =
-    "Usage: fragfield-replay info FILE     header, map and frame count\n"
+    "Usage: fragfield-replay info FILE     header, map, length and every fighter's final frags\n"
     "       fragfield-replay verify FILE   play it headless; exit 0 when every position matches\n"
+    "       fragfield-replay render FILE --out DIR [--from F] [--to T] [--every K] [--view SLOT|all]\n"
+    "                                      frames F..T (every K-th) as DIR/frame-NNNNNN.png\n"
+    "       fragfield-replay render FILE --video OUT.mp4 [--from F] [--to T] [--every K] [--view SLOT|all]\n"
+    "                                      the same frames and the match's sound through ffmpeg\n"
     "FILE is a path, or the name of a file in the game's replays folder.\n";
 
 fs::path ProgramFolder(const char* argv0) {
@@ -39,53 +46,121 @@ fs::path Resolve(const std::string& file, const fs::path& program) {
                    (program / "replays").string() + "\")");
 }
 
-int Info(const fs::path& file) {
+// The game reads replays only from "replays" below its folder, so playing one runs in a scratch
+// folder holding a copy, with the program's sounds and pictures beside it as the game has them.
+class Scratch {
+ public:
+  Scratch(const fs::path& file, const fs::path& program, bool sound)
+      : Dir(fs::temp_directory_path() / ("fragfield-replay-" + std::to_string(::getpid()))), Old(fs::current_path()) {
+    std::error_code ec;
+    fs::remove_all(Dir, ec);
+    fs::create_directories(Dir / "replays");
+    fs::copy_file(file, Dir / "replays" / file.filename());
+    for (const char* folder : {"sound", "gfx"})
+      if (fs::exists(program / folder)) fs::create_directory_symlink(program / folder, Dir / folder, ec);
+    fs::current_path(Dir);
+    SetMessageBoxesEnabled(false);
+    AppOptions o;
+    o.Headless = true;
+    AppOpen(o, AppEvents{});
+    if (sound) AudioOpen(true);
+    static TForm1 form;
+    Form1 = &form;
+    form.DXDraw1InitializeSurface();
+    form.be();
+    // As the game's command line leaves them.
+    ViewAll = true;
+    Match.FragLimit = Match.TimeLimit = 0;
+  }
+  ~Scratch() {
+    AudioClose();
+    AppShutdown();
+    std::error_code ec;
+    fs::current_path(Old, ec);
+    fs::remove_all(Dir, ec);
+  }
+  TForm1& Form() { return *Form1; }
+
+ private:
+  fs::path Dir, Old;
+};
+
+int Info(const fs::path& file, const fs::path& program) {
   std::vector<uint8_t> bytes = ReadAllBytes(file.string());
-  std::fputs(DescribeReplay(InspectReplay(bytes, file.string())).c_str(), stdout);
+  const ReplayInfo info = InspectReplay(bytes, file.string());
+  std::fputs(DescribeReplay(info).c_str(), stdout);
+  // The frags are the simulation's: the match is played to its end.
+  Scratch scratch(file, program, false);
+  ReplayCheck c = CheckReplay(scratch.Form(), file.filename().string());
+  if (!c.Error.empty()) throw InOutError(c.Error);
+  std::fputs(DescribeFinalFrags().c_str(), stdout);
   return 0;
 }
 
-// The game reads replays only from "replays" below its folder, so the check runs in a scratch
-// folder holding a copy, with the program's sounds beside it as the game would have them.
 int Verify(const fs::path& file, const fs::path& program) {
   InspectReplay(ReadAllBytes(file.string()), file.string());
-  const fs::path scratch = fs::temp_directory_path() / ("fragfield-verify-" + std::to_string(::getpid()));
-  std::error_code ec;
-  fs::remove_all(scratch, ec);
-  fs::create_directories(scratch / "replays");
-  fs::copy_file(file, scratch / "replays" / file.filename());
-  fs::create_directory_symlink(program / "sound", scratch / "sound", ec);
-  const fs::path old = fs::current_path();
-  fs::current_path(scratch);
-
-  SetMessageBoxesEnabled(false);
-  AppOptions o;
-  o.Headless = true;
-  AppOpen(o, AppEvents{});
-  static TForm1 form;
-  Form1 = &form;
-  form.DXDraw1InitializeSurface();
-  form.be();
-  ReplayCheck c = CheckReplay(form, file.filename().string());
-  AppShutdown();
-  fs::current_path(old);
-  fs::remove_all(scratch, ec);
-
+  ReplayCheck c;
+  {
+    Scratch scratch(file, program, false);
+    c = CheckReplay(scratch.Form(), file.filename().string());
+  }
   std::printf("%s\n", DescribeCheck(c).c_str());
   if (c.CutShort) std::fprintf(stderr, "fragfield-replay: the last frame of \"%s\" is cut short and was not played\n", file.c_str());
   return c.Ok() ? 0 : 1;
 }
+
+int32_t Number(const std::string& option, const std::string& v, int32_t least) {
+  char* end = nullptr;
+  const long n = std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || !end || *end || n < least || n > 1000000000)
+    throw std::runtime_error(option + " needs a number from " + std::to_string(least) + ", not \"" + v + "\"");
+  return static_cast<int32_t>(n);
+}
+
+int Render(const fs::path& file, const fs::path& program, int argc, char** argv) {
+  RenderRequest r;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) throw std::runtime_error(a + " needs a value (try --help)");
+    const std::string v = argv[++i];
+    if (a == "--out") r.OutDir = fs::absolute(v).string();
+    else if (a == "--video") r.Video = fs::absolute(v).string();
+    else if (a == "--from") r.From = Number(a, v, 1);
+    else if (a == "--to") r.To = Number(a, v, 1);
+    else if (a == "--every") r.Every = Number(a, v, 1);
+    else if (a == "--view") r.View = v == "all" ? 0 : Number(a, v, 1);
+    else throw std::runtime_error("unknown option \"" + a + "\" for render (try --help)");
+  }
+  if (r.OutDir.empty() == r.Video.empty()) throw std::runtime_error("render writes either --out DIR or --video FILE.mp4");
+  InspectReplay(ReadAllBytes(file.string()), file.string());
+  // Said before anything is played.
+  if (!r.Video.empty() && FindFfmpeg().empty())
+    throw InOutError("ffmpeg is not installed, and --video needs it; install ffmpeg, or write PNG pictures with --out DIR");
+  r.Replay = file.filename().string();
+  Scratch scratch(file, program, !r.Video.empty());
+  const RenderResult done = RenderReplay(scratch.Form(), r);
+  if (r.Video.empty())
+    std::printf("%d pictures of frames %d to %d in %s\n", done.Pictures, done.From, done.To, r.OutDir.c_str());
+  else
+    std::printf("%d frames %d to %d with their sound in %s\n", done.Pictures, done.From, done.To, r.Video.c_str());
+  return 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::string(argv[1]) != "info" && std::string(argv[1]) != "verify")) {
-    std::fputs(Usage, argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr);
-    return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+  const std::string command = argc >= 2 ? argv[1] : "";
+  const bool known = command == "info" || command == "verify" || command == "render";
+  if (!known || argc < 3 || (command != "render" && argc != 3)) {
+    const bool help = argc == 2 && command == "--help";
+    std::fputs(Usage, help ? stdout : stderr);
+    return help ? 0 : 2;
   }
   const fs::path program = ProgramFolder(argv[0]);
   try {
     const fs::path file = Resolve(argv[2], program);
-    return std::string(argv[1]) == "info" ? Info(file) : Verify(file, program);
+    if (command == "info") return Info(file, program);
+    if (command == "verify") return Verify(file, program);
+    return Render(file, program, argc, argv);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fragfield-replay: %s\n", e.what());
     return 2;

@@ -1,0 +1,117 @@
+#include "replay/archive.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/vocabulary.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "replay/files.h"
+#include "replay/frames.h"
+
+int32_t KeepReplays = DefaultKeepReplays;
+bool ArchiveMatches = false;
+
+namespace {
+struct Pending {
+  bool Open = false;
+  std::string Map;
+  int32_t GameType = 0;
+  std::time_t Started = 0;
+} Unarchived;
+
+bool ProblemSaid = false;
+
+std::string ListPath() { return std::string(ReplayFolder) + "/" + ArchiveListName; }
+
+std::vector<std::string> ReadList() {
+  std::vector<std::string> names;
+  std::ifstream in(ListPath());
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) names.push_back(line);
+  return names;
+}
+
+void WriteList(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& n : names) text += n + "\n";
+  WriteAllBytes(ListPath(), std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Only letters, digits and a few signs reach a file name; the rest becomes '-'.
+std::string FileWord(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) out += std::isalnum(c) || c == '-' ? static_cast<char>(c) : '-';
+  return out.empty() ? "nomap" : out;
+}
+
+void SayOnce(const std::string& problem) {
+  if (ProblemSaid) return;
+  ProblemSaid = true;
+  ShowErrorMessage(problem + "; matches are not kept in the archive");
+}
+}  // namespace
+
+const char* GameShortName(int32_t gameType) {
+  switch (gameType) {
+    case GameDeathMatch: return "dm";
+    case GameRailArena: return "rail";
+    case GameRailNoItems: return "railonly";
+    case GameCaptureTheFlag: return "ctf";
+    case GamePoints: return "points";
+    case GameHeads: return "heads";
+    case GameTeam: return "team";
+    case GameRocketArena: return "rocket";
+    default: return "game";
+  }
+}
+
+std::string ArchiveName(const std::tm& when, const std::string& map, int32_t gameType) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &when);
+  return std::string(stamp) + "_" + FileWord(map) + "_" + GameShortName(gameType) + ".kvr";
+}
+
+void ArchiveBegins(const std::string& map, int32_t gameType) {
+  Unarchived = Pending{ArchiveMatches && KeepReplays > 0, map, gameType, std::time(nullptr)};
+}
+
+void ArchiveFinished() {
+  if (!Unarchived.Open) return;
+  Unarchived.Open = false;
+  if (Replay.Frames <= 0) return;
+  std::tm when{};
+  localtime_r(&Unarchived.Started, &when);
+  const std::string name = ArchiveName(when, Unarchived.Map, Unarchived.GameType);
+  try {
+    // Two matches in one second, or a file of that name the player made: a free name beside it.
+    std::string kept = name;
+    for (int n = 2; FileExists(ReplayPath(kept)); ++n) kept = name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".kvr";
+    CopyFileNoOverwrite(ReplayPath(LastReplayName), ReplayPath(kept));
+    std::vector<std::string> list = ReadList();
+    list.push_back(kept);
+    WriteList(list);
+    PruneArchive(KeepReplays);
+  } catch (const InOutError& e) {
+    SayOnce(e.what());
+  }
+}
+
+std::vector<std::string> PruneArchive(int32_t keep) {
+  std::vector<std::string> list = ReadList(), left, gone;
+  // A name the player removed or renamed is no longer the archive's.
+  for (const std::string& n : list)
+    if (n.find('/') == std::string::npos && n != LastReplayName && FileExists(ReplayPath(n))) left.push_back(n);
+  const size_t excess = left.size() > static_cast<size_t>(std::max(keep, 0)) ? left.size() - static_cast<size_t>(std::max(keep, 0)) : 0;
+  for (size_t i = 0; i < excess; ++i) {
+    std::error_code ec;
+    if (std::filesystem::remove(ReplayPath(left[i]), ec)) gone.push_back(left[i]);
+    else SayOnce("Cannot delete \"" + ReplayPath(left[i]) + "\": " + ec.message());
+  }
+  left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(excess));
+  if (left != list) WriteList(left);
+  return gone;
+}
