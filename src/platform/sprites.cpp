@@ -55,7 +55,7 @@ void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int 
 
 void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   Record(e, frame, x, y, e.FrameWidth(), e.FrameHeight(), 0, 255, 'd', dst);
-  if (frame < 0 || frame >= e.FrameCount()) return;
+  if (frame < 0 || frame >= e.FrameCount() || Unseen(dst)) return;
   Rect r = e.FrameRect(frame);
   int x0 = std::max(0, -x), y0 = std::max(0, -y);
   int x1 = std::min(r.W, dst.Width() - x), y1 = std::min(r.H, dst.Height() - y);
@@ -293,7 +293,7 @@ void DrawTurned(Surface& dst, const SpriteEntry& e, const Rect& fr, const Turn& 
 // the result has no holes. Drawing only: none of this decides simulated state.
 void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
                               int h, double cx, double cy, int angle, Blend blend, int alpha) {
-  if (frame < 0 || frame >= e.FrameCount() || w <= 0 || h <= 0 || alpha <= 0) return;
+  if (frame < 0 || frame >= e.FrameCount() || w <= 0 || h <= 0 || alpha <= 0 || Unseen(dst)) return;
   alpha = std::min(alpha, 255);
   Rect fr = e.FrameRect(frame);
   double t = (angle & 255) * (2.0 * M_PI / 256.0);
