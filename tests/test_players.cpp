@@ -100,7 +100,9 @@ TEST_F(GameTest, AVirtualGamepadDrivesAFighter) {
   const double x = Slots[1].X;
   Tick(5);
   EXPECT_FALSE(b[ControlNextWeapon]) << "a held shoulder changes weapon once";
-  if (Slots[1].Alive) EXPECT_GT(Slots[1].X, x) << "the fighter walks right";
+  if (Slots[1].Alive) {
+    EXPECT_GT(Slots[1].X, x) << "the fighter walks right";
+  }
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   Tick();
@@ -225,12 +227,12 @@ TEST_F(GameTest, KillMessagesForEveryKindOfDeathCaptureAndRound) {
     Slots[victim].Alive = true;
   };
   struct { int victim, killer, weapon; KillMessage want; } cases[] = {
-      {3, 1, Shotgun, {KillFrag, 1, 3, Shotgun}},
-      {2, 2, GrenadeLauncher, {KillSuicide, 2, 2, GrenadeLauncher}},
-      {2, 1, RailGun, {KillTeammate, 1, 2, RailGun}},
-      {4, 0, BoltPistol, {KillSuicide, 4, 4, BoltPistol}} /* no known source */,
-      {1, 3, OrbArc, {KillFrag, 3, 1, OrbCannon}},
-      {1, 4, -1, {KillFrag, 4, 1, RocketLauncher}} /* splash: the killer's weapon in hand */,
+      {3, 1, Shotgun, {KillFrag, 1, 3, Shotgun, 0, 0}},
+      {2, 2, GrenadeLauncher, {KillSuicide, 2, 2, GrenadeLauncher, 0, 0}},
+      {2, 1, RailGun, {KillTeammate, 1, 2, RailGun, 0, 0}},
+      {4, 0, BoltPistol, {KillSuicide, 4, 4, BoltPistol, 0, 0}} /* no known source */,
+      {1, 3, OrbArc, {KillFrag, 3, 1, OrbCannon, 0, 0}},
+      {1, 4, -1, {KillFrag, 4, 1, RocketLauncher, 0, 0}} /* splash: the killer's weapon in hand */,
   };
   for (const auto& c : cases) {
     kill(c.victim, c.killer, c.weapon);

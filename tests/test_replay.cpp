@@ -124,9 +124,9 @@ class ReplayTest : public GameTest {
   // Presses what the script says for the local players and the computers, then one tick. The
   // second local player has keys of its own; the first walks on A, W, D and aims with the mouse.
   void PlayScripted(Script& script, int frames) {
-    Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
+    Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true, 0};
     Twoplayers2 = KeyBindingSet{
-        {VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false};
+        {VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false, 0};
     for (int f = 0; f < frames; ++f) {
       uint32_t r = script.Next();
       KeyDown[KeyOf('A')] = (r & 3) == 1;
@@ -396,8 +396,8 @@ TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {
 // aims the match never had.
 TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
   StartLocal(2, 4);
-  Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
-  Twoplayers2 = KeyBindingSet{{VkNone, VkNone, VkNone, VkNone, KeyOf('U'), KeyOf('O'), KeyOf('K'), VkNone}, false};
+  Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true, 0};
+  Twoplayers2 = KeyBindingSet{{VkNone, VkNone, VkNone, VkNone, KeyOf('U'), KeyOf('O'), KeyOf('K'), VkNone}, false, 0};
   Script script{7};
   int turned[3] = {};
   for (int f = 0; f < 600; ++f) {
@@ -661,7 +661,9 @@ TEST_F(ReplayTest, TheArchiveKeepsTheNewestAndPrunesOnlyItsOwn) {
   for (int match = 0; match < 4; ++match) {
     StartLocal(1, 1);
     Tick(5 + match);
-    if (match == 0) EXPECT_TRUE(SaveReplay("Duel"));
+    if (match == 0) {
+      EXPECT_TRUE(SaveReplay("Duel"));
+    }
     MenuAction(MenuFrontEnd);
     matches.push_back(Bytes("replays/last.kvr"));
     list.clear();
