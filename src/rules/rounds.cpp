@@ -26,6 +26,5 @@ void RocketArenaRound() {
 
 void RespawnPass() {
   if (Match.GameType != GameRocketArena) GrantSpawnRequests();
-  GrantNetworkSpawns();
   if (Match.GameType == GameRocketArena) RocketArenaRound();
 }
