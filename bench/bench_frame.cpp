@@ -65,7 +65,10 @@ BENCHMARK_CAPTURE(FullFrame, pit10, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullFrame, pit10gibs300, 300)->Unit(benchmark::kMicrosecond);
 
 // The computer players' part of that tick: nine bots look for enemies in sight, aim and choose
-// where to go.
+// where to go. Apart, so that a profiler can count it alone (valgrind's --toggle-collect).
+[[gnu::noinline]] void BotPass() {
+  for (int slot = 2; slot <= MaxSlots; ++slot) RunBot(slot);
+}
 void BotFrame(benchmark::State& st) {
   if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
   Snapshot s;
@@ -74,7 +77,7 @@ void BotFrame(benchmark::State& st) {
     st.PauseTiming();
     RestoreSnapshot(s);
     st.ResumeTiming();
-    for (int slot = 2; slot <= MaxSlots; ++slot) RunBot(slot);
+    BotPass();
   }
 }
 BENCHMARK(BotFrame)->Unit(benchmark::kMicrosecond);

@@ -361,9 +361,11 @@ TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
   }
 }
 
-// The line of sight takes a short cut around the division of every sample; it must say what
-// the plain hundred samples say, also for samples that fall exactly midway between two
-// pixels, on lines off the grid and on lines that only graze a wall's corner.
+// The line of sight walks from one change of cell to the next and works out samples only near a
+// midway between two pixels; it must say what the plain hundred samples say: for samples that
+// fall exactly midway (fighters stand on a 2.5 grid), on lines off the grid and left of or above
+// it (where a pixel's cell is cut towards zero), on lines that only graze a wall's corner,
+// on lines without a slope, on steps longer than a cell and on lines of one point.
 TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
   auto plain = [](double x1, double y1, double x2, double y2) {
     for (int i = 1; i <= 100; ++i) {
@@ -374,26 +376,35 @@ TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
   };
   uint32_t seed = 12345;
   auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-  for (int x = 1; x < 63; ++x)
-    for (int y = 0; y < 40; ++y) MapGrid(x, y) = next() % 40 == 0 ? Wall : Empty;
+  // Walls over the whole stored grid, its margin too, so that cells -1 and 0 differ.
+  for (int x = GridMinX; x <= GridMaxX; ++x)
+    for (int y = GridMinY; y <= GridMaxY; ++y) MapGrid(x, y) = next() % 40 == 0 ? Wall : Empty;
+  using Point = double (*)(uint32_t);
+  const Point kinds[] = {
+      [](uint32_t r) { return static_cast<double>(r % 700) - 30; },                          // whole pixels
+      [](uint32_t r) { return static_cast<double>(r % 1400) / 2 - 30; },                     // half pixels
+      [](uint32_t r) { return static_cast<double>(r % 7000000) / 10000.0 - 30; },            // anywhere
+      [](uint32_t r) { return static_cast<double>(r % 64) * 10 + (r >> 6 & 1 ? 4.5 : 5); },  // cell edges
+      [](uint32_t r) { return static_cast<double>(r % 280) * 2.5 - 17 * (r >> 9 & 1); },     // a fighter's eyes
+      [](uint32_t r) { return static_cast<double>(r % 3000) / 20 - 110; },                   // off the top left
+      [](uint32_t r) { return static_cast<double>(r % 2000) * 1.5 - 1200; },                 // long steps
+  };
   int clear = 0, blocked = 0;
-  for (int n = 0; n < 40000; ++n) {
+  for (int n = 0; n < 140000; ++n) {
+    const Point kind = kinds[n % std::size(kinds)];
     double p[4];
-    for (double& v : p) {
-      const uint32_t r = next();
-      switch (n % 4) {
-        case 0: v = static_cast<double>(r % 700) - 30; break;                      // whole pixels
-        case 1: v = static_cast<double>(r % 1400) / 2 - 30; break;                 // half pixels
-        case 2: v = static_cast<double>(r % 7000000) / 10000.0 - 30; break;        // anywhere
-        default: v = static_cast<double>(r % 64) * 10 + (r >> 6 & 1 ? 4.5 : 5); break;  // cell edges
-      }
+    for (double& v : p) v = kind(next());
+    switch (n / std::size(kinds) % 6) {
+      case 0: p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16; break;  // many samples a cell
+      case 1: p[2] = p[0]; break;                                                           // upright
+      case 2: p[3] = p[1]; break;                                                           // level
+      case 3: p[2] = p[0] + 1e-12, p[3] = p[1]; break;                                      // all but one point
+      default: break;
     }
-    // Short lines too, where many samples share a cell.
-    if (n % 3 == 0) p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16;
     const bool want = plain(p[0], p[1], p[2], p[3]);
     ASSERT_EQ(ClearLine(p[0], p[1], p[2], p[3]), want) << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
     (want ? clear : blocked) += 1;
   }
-  EXPECT_GT(clear, 4000);
-  EXPECT_GT(blocked, 4000);
+  EXPECT_GT(clear, 20000);
+  EXPECT_GT(blocked, 20000);
 }

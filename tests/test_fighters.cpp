@@ -211,7 +211,7 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndNotInPlayback) {
 
 TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   FreshMatch();
-  KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true};
+  KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0};
   struct {
     int mouseY;
     bool alive;
@@ -238,7 +238,7 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
 TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
   FreshMatch();
   for (bool& k : KeyDown) k = false;
-  KeyBindingSet set{{0, 37, 38, 39, 81, 90, 17, 16}, false};
+  KeyBindingSet set{{0, 37, 38, 39, 81, 90, 17, 16}, false, 0};
   Slots[2].Alive = true;
   Slots[2].Aim = 2;
   KeyDown[KeyOf('Q')] = true;

@@ -176,15 +176,15 @@ TEST_F(GameTest, TimeLimitEndsOnFrame1980) {
   Match.TimeLimit = 0;
 }
 
-TEST_F(GameTest, FragLimitNeedsAnExactCount) {
-  MenuAction(MenuStartDeathMatch);
-  Match.FragLimit = 5;
-  Slots[4].Frags = 6;
-  CheckLimits();
-  EXPECT_FALSE(Match.MatchOver) << "a count past the limit plays on";
-  Slots[4].Frags = 5;
-  CheckLimits();
-  EXPECT_TRUE(Match.MatchOver);
+TEST_F(GameTest, FragLimitEndsTheMatchWhenReachedOrPassed) {
+  struct { int32_t frags; bool over; } cases[] = {{4, false}, {5, true}, {6, true}, {-5, false}};
+  for (const auto& c : cases) {
+    MenuAction(MenuStartDeathMatch);
+    Match.FragLimit = 5;
+    Slots[4].Frags = c.frags;
+    CheckLimits();
+    EXPECT_EQ(Match.MatchOver, c.over) << c.frags << " frags";
+  }
   Match.FragLimit = 0;
 }
 

@@ -1,3 +1,4 @@
+#include <array>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -198,4 +199,16 @@ TEST(Surface, RowConversionGivesTheChannelFormulasForEveryColour) {
     const uint32_t want = 0xFF000000u | static_cast<uint32_t>(R565(c) << 16 | G565(c) << 8 | B565(c));
     ASSERT_EQ(out[i], want) << "colour " << c << " at " << i;
   }
+}
+
+// A rectangle beyond an edge (a button sliding in from the right) fills nothing and writes
+// nothing outside the surface.
+TEST(SurfaceFill, RectanglesOffTheSurfaceFillNothing) {
+  Surface s;
+  s.Create(10, 10, 7);
+  for (auto r : {std::array<int, 4>{12, 2, 4, 4}, {-8, 2, 4, 4}, {2, 12, 4, 4}, {2, -9, 4, 4}}) s.FillRect(r[0], r[1], r[2], r[3], 1);
+  for (uint16_t p : s.Data()) ASSERT_EQ(p, 7);
+  s.FillRect(8, 8, 5, 5, 1);
+  EXPECT_EQ(s.Row(9)[9], 1);
+  EXPECT_EQ(s.Row(7)[9], 7);
 }

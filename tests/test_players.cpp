@@ -7,6 +7,8 @@
 #include <fstream>
 #include <vector>
 
+#include "actors/damage.h"
+#include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/fighter_input.h"
 #include "core/vocabulary.h"
@@ -15,8 +17,12 @@
 #include "platform/key_codes.h"
 #include "platform/scaling.h"
 #include "platform/sound.h"
+#include "replay/sim_state.h"
+#include "rules/flags.h"
+#include "rules/rounds.h"
 #include "shell/input.h"
 #include "shell/menu_state.h"
+#include "shell/passes.h"
 #include "shell/settings.h"
 
 namespace {
@@ -94,7 +100,9 @@ TEST_F(GameTest, AVirtualGamepadDrivesAFighter) {
   const double x = Slots[1].X;
   Tick(5);
   EXPECT_FALSE(b[ControlNextWeapon]) << "a held shoulder changes weapon once";
-  if (Slots[1].Alive) EXPECT_GT(Slots[1].X, x) << "the fighter walks right";
+  if (Slots[1].Alive) {
+    EXPECT_GT(Slots[1].X, x) << "the fighter walks right";
+  }
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(device);
   Tick();
@@ -194,4 +202,75 @@ TEST_F(SettingsKept, TheStoredVolumeScalesTheMix) {
   EXPECT_NEAR(mixAt("[Sound]\nvolume=50\neffects=50\n", true), full / 4, 1e-5);
   EXPECT_NEAR(mixAt("[Sound]\nvolume=50\neffects=50\n", false), full / 2, 1e-5) << "a menu sound is no effect";
   AudioClose();
+}
+
+// Every kind of message the match writes, newest first, four at most, each for about three
+// seconds of frames; the deaths are counted and nothing simulated is touched.
+TEST_F(GameTest, KillMessagesForEveryKindOfDeathCaptureAndRound) {
+  MenuAction(MenuStartDeathMatch);
+  Match.GameType = GameTeam;
+  for (int i = 1; i <= 4; ++i) {
+    Match.SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
+    Slots[i].Team = static_cast<uint8_t>(i <= 2 ? 1 : 2);
+    Slots[i].Alive = true;
+    Slots[i].Health = 100;
+  }
+  auto kill = [](int victim, int killer, int weapon) {
+    if (weapon >= 0) {
+      HitByWeapon(killer, victim, weapon);
+    } else {
+      Slots[killer].Weapon = RocketLauncher;
+      RawDamage(victim, killer, 1);  // a blast's splash
+    }
+    Slots[victim].Killer = killer;
+    FighterDeath(victim);
+    Slots[victim].Alive = true;
+  };
+  struct { int victim, killer, weapon; KillMessage want; } cases[] = {
+      {3, 1, Shotgun, {KillFrag, 1, 3, Shotgun, 0, 0}},
+      {2, 2, GrenadeLauncher, {KillSuicide, 2, 2, GrenadeLauncher, 0, 0}},
+      {2, 1, RailGun, {KillTeammate, 1, 2, RailGun, 0, 0}},
+      {4, 0, BoltPistol, {KillSuicide, 4, 4, BoltPistol, 0, 0}} /* no known source */,
+      {1, 3, OrbArc, {KillFrag, 3, 1, OrbCannon, 0, 0}},
+      {1, 4, -1, {KillFrag, 4, 1, RocketLauncher, 0, 0}} /* splash: the killer's weapon in hand */,
+  };
+  for (const auto& c : cases) {
+    kill(c.victim, c.killer, c.weapon);
+    const KillMessage& m = KillLog.Messages[0];
+    EXPECT_EQ(std::vector<int32_t>({m.Kind, m.Actor, m.Victim, m.Weapon, m.Ticks}),
+              std::vector<int32_t>({c.want.Kind, c.want.Actor, c.want.Victim, c.want.Weapon, KillMessageTicks}))
+        << "victim " << c.victim << " killer " << c.killer;
+  }
+  EXPECT_EQ(std::vector<int32_t>(KillLog.Deaths + 1, KillLog.Deaths + 5), std::vector<int32_t>({2, 2, 1, 1}));
+  EXPECT_EQ(KillLog.Messages[3].Victim, 2) << "four kept, the oldest gone";
+
+  // A flag brought home.
+  Match.GameType = GameCaptureTheFlag;
+  for (int i = 1; i <= 4; ++i) Slots[i].X = Slots[i].Y = 300;
+  Flags[1].Column = Flags[1].Row = Flags[2].Row = 5;
+  Flags[2].Column = 40;
+  Flags[1].Carrier = 3;
+  Flags[2].Carrier = 0;
+  Slots[3].X = 400;
+  Slots[3].Y = 50;
+  UpdateFlags();
+  EXPECT_EQ(KillLog.Messages[0].Kind, KillCapture);
+  EXPECT_EQ(KillLog.Messages[0].Actor, 3);
+  // The last fighter standing ends the Rocket Arena round.
+  Match.GameType = GameRocketArena;
+  for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = i == 2;
+  Match.FrameCounter = 300;
+  RespawnPass();
+  EXPECT_EQ(KillLog.Messages[0].Kind, KillRoundEnd);
+  EXPECT_EQ(KillLog.Messages[0].Actor, 2);
+
+  // Drawn for about three seconds, and the drawing changes nothing simulated.
+  const uint64_t hash = SimHash();
+  for (int f = 0; f < KillMessageTicks - 1; ++f) DrawKillMessages();
+  EXPECT_EQ(KillLog.Messages[0].Ticks, 1);
+  DrawKillMessages();
+  for (const KillMessage& m : KillLog.Messages) EXPECT_EQ(m.Ticks, 0);
+  EXPECT_EQ(SimHash(), hash);
+  MenuAction(MenuStartDeathMatch);
+  EXPECT_EQ(KillLog.Deaths[1], 0) << "a new match starts with none";
 }

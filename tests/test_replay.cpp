@@ -12,6 +12,7 @@
 #include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
+#include "file_bytes.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "replay/files.h"
@@ -33,15 +34,6 @@
 #include "world/spawn_points.h"
 
 namespace {
-std::vector<uint8_t> Bytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void Put(const std::string& path, const std::vector<uint8_t>& b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 bool InspectReplayFails(const std::vector<uint8_t>& b) {
   try {
     InspectReplay(b, "bad.kvr");
@@ -132,9 +124,9 @@ class ReplayTest : public GameTest {
   // Presses what the script says for the local players and the computers, then one tick. The
   // second local player has keys of its own; the first walks on A, W, D and aims with the mouse.
   void PlayScripted(Script& script, int frames) {
-    Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
+    Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true, 0};
     Twoplayers2 = KeyBindingSet{
-        {VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false};
+        {VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false, 0};
     for (int f = 0; f < frames; ++f) {
       uint32_t r = script.Next();
       KeyDown[KeyOf('A')] = (r & 3) == 1;
@@ -161,6 +153,17 @@ class ReplayTest : public GameTest {
   std::vector<uint8_t> FrameRecord(const std::vector<uint8_t>& file, int f, int size) {
     size_t at = ReplayHeaderSize + MapBytes.size() + static_cast<size_t>((f - 1) * size);
     return {file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + size)};
+  }
+
+  // A scripted match of `frames` frames, recorded, then watched in the viewer from its start.
+  void RecordThenWatch(int humans, int computers, int code, uint32_t seed, int frames) {
+    StartLocal(humans, computers, code);
+    Script script{seed};
+    PlayScripted(script, frames);
+    MenuAction(MenuFrontEnd);
+    ReplayList = {"last.kvr"};
+    SelectedReplay = 0;
+    MenuAction(MenuPlayReplay);
   }
 
   std::vector<uint8_t> MapBytes;
@@ -393,8 +396,8 @@ TEST_F(ReplayTest, VerifyNamesTheFirstFrameAndSlotThatDiffer) {
 // aims the match never had.
 TEST_F(ReplayTest, EveryFighterTurnsToItsAimInTheFrameItAsks) {
   StartLocal(2, 4);
-  Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true};
-  Twoplayers2 = KeyBindingSet{{VkNone, VkNone, VkNone, VkNone, KeyOf('U'), KeyOf('O'), KeyOf('K'), VkNone}, false};
+  Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true, 0};
+  Twoplayers2 = KeyBindingSet{{VkNone, VkNone, VkNone, VkNone, KeyOf('U'), KeyOf('O'), KeyOf('K'), VkNone}, false, 0};
   Script script{7};
   int turned[3] = {};
   for (int f = 0; f < 600; ++f) {
@@ -570,14 +573,8 @@ Seen SeenNow() { return {StateParts(), BackgroundSurface.Data(), DXDraw1.Back.Da
 // in exactly the state straight playback reaches at that frame, the picture on screen too.
 TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
   for (bool& w : WeaponAvailable) w = true;
-  StartLocal(2, 3, MenuStartCaptureTheFlag);
-  Script script{77};
   const int length = 2 * SnapshotEvery + 150;
-  PlayScripted(script, length);
-  MenuAction(MenuFrontEnd);
-  ReplayList = {"last.kvr"};
-  SelectedReplay = 0;
-  MenuAction(MenuPlayReplay);
+  RecordThenWatch(2, 3, MenuStartCaptureTheFlag, 77, length);
   ASSERT_TRUE(ViewerActive());
   ASSERT_EQ(ViewerNow().Length, length);
   std::vector<Seen> straight(1);
@@ -606,13 +603,7 @@ TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
 // Paused nothing moves; one step is one frame; a fast speed plays several frames a tick and the
 // slow ones one frame every few ticks, all of them the frames of straight playback.
 TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
-  StartLocal(1, 3);
-  Script script{5};
-  PlayScripted(script, 300);
-  MenuAction(MenuFrontEnd);
-  ReplayList = {"last.kvr"};
-  SelectedReplay = 0;
-  MenuAction(MenuPlayReplay);
+  RecordThenWatch(1, 3, MenuStartDeathMatch, 5, 300);
   std::vector<std::vector<uint64_t>> straight(1);
   for (int f = 1; f <= 300; ++f) Tick(), straight.push_back(StateParts());
   MenuAction(MenuPlayReplay);
@@ -670,7 +661,9 @@ TEST_F(ReplayTest, TheArchiveKeepsTheNewestAndPrunesOnlyItsOwn) {
   for (int match = 0; match < 4; ++match) {
     StartLocal(1, 1);
     Tick(5 + match);
-    if (match == 0) EXPECT_TRUE(SaveReplay("Duel"));
+    if (match == 0) {
+      EXPECT_TRUE(SaveReplay("Duel"));
+    }
     MenuAction(MenuFrontEnd);
     matches.push_back(Bytes("replays/last.kvr"));
     list.clear();
@@ -717,4 +710,77 @@ TEST(ReplayArchive, NamesCarryDateTimeMapAndGame) {
   EXPECT_EQ(ArchiveName(t, "foundry", GameCaptureTheFlag), "2025-03-01_20-05-07_foundry_ctf.kvr");
   EXPECT_EQ(ArchiveName(t, "my map/x", GameDeathMatch), "2025-03-01_20-05-07_my-map-x_dm.kvr");
   EXPECT_EQ(ArchiveName(t, "", GameRocketArena), "2025-03-01_20-05-07_nomap_rocket.kvr");
+}
+
+// A taken name is never replaced: the end screen offers the next free name and keeps the match
+// on show; the next press saves under it.
+TEST_F(ReplayTest, SaveReplayOffersTheNextFreeNameAndSaysWhyItFailed) {
+  Put("replays/Duel.kvr", {1});
+  Put("replays/Duel_2.kvr", {2});
+  EXPECT_EQ(NextFreeReplayName("Duel"), "Duel_3");
+  EXPECT_EQ(NextFreeReplayName("abcdefghijklmnopqrstuvwxyz").size(), 24u);
+  EXPECT_EQ(NextFreeReplayName("a/b"), "");
+  const struct { const char* name; bool saved; const char* free; bool problem; } cases[] = {
+      {"Duel", false, "Duel_3", true}, {"a/b", false, "", true}, {"", false, "", true}, {"Fresh", true, "", false}};
+  for (const auto& c : cases) {
+    StartLocal(1, 0);
+    Tick(3);
+    const SaveOutcome o = TrySaveReplay(c.name);
+    EXPECT_EQ(o.Saved, c.saved) << c.name;
+    EXPECT_EQ(o.FreeName, c.free) << c.name;
+    EXPECT_EQ(!o.Problem.empty(), c.problem) << c.name;
+  }
+  EXPECT_EQ(Bytes("replays/Duel.kvr"), std::vector<uint8_t>{1});
+
+  StartLocal(1, 0);
+  Tick(3);
+  Match.MatchOver = true;
+  ReplayName = "Duel";
+  Tick();
+  MouseX = 480, MouseY = 472, MouseLeft = true;
+  Tick();
+  EXPECT_EQ(Mode, MatchMode::Local) << "the end screen stays";
+  EXPECT_EQ(ReplayName, "Duel_3");
+  EXPECT_EQ(Bytes("replays/Duel_2.kvr"), std::vector<uint8_t>{2});
+  MouseLeft = true;
+  Tick();
+  EXPECT_TRUE(InFrontEnd());
+  EXPECT_EQ(Bytes("replays/Duel_3.kvr"), Bytes("replays/last.kvr"));
+}
+
+TEST(ReplayList, LinesGiveMapGameLengthFightersAndDate) {
+  ReplayInfo r;
+  r.Header.Humans = 1, r.Header.Computers = 7, r.Header.GameType = GameCaptureTheFlag;
+  r.Map.Texts[0] = "Foundry";
+  const struct { int64_t frames; const char* length; } lengths[] = {{0, "0:00"}, {32, "0:00"}, {33, "0:01"}, {1979, "0:59"},
+                                                                    {1980, "1:00"}, {6000, "3:01"}, {19800, "10:00"}};
+  for (const auto& l : lengths) {
+    EXPECT_EQ(MatchTime(l.frames), l.length);
+    r.Frames = l.frames;
+    const std::string line = ReplayListLine(r, 0);
+    EXPECT_EQ(line.substr(0, line.find('\n')), "Foundry  Capture the flag");
+    EXPECT_EQ(line.substr(line.find('\n') + 1, line.find("  19") - line.find('\n') - 1), std::string(l.length) + "  8 fighters");
+  }
+}
+
+// In the window the viewer draws its bar and maps the match ahead between ticks; neither
+// changes a frame of what is played, and a seek to a part mapped ahead lands exactly.
+TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
+  const int length = 3 * SnapshotEvery + 40;
+  RecordThenWatch(1, 4, MenuStartTeam, 9, length);
+  std::vector<std::vector<uint64_t>> straight(1);
+  for (int f = 1; f <= length; ++f) Tick(), straight.push_back(StateParts());
+  ViewerDrawsBar = true;
+  MenuAction(MenuPlayReplay);
+  for (int f = 1; f <= 30; ++f) {
+    Tick();
+    ASSERT_EQ(StateParts(), straight[static_cast<size_t>(f)]) << "frame " << f;
+  }
+  ViewerSeek(*Form1, length - 5);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length - 5)]);
+  Tick(10);
+  EXPECT_EQ(ViewerNow().Position, length) << "the window's viewer stops at the end";
+  EXPECT_TRUE(ViewerNow().Paused);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length)]);
+  ViewerDrawsBar = false;
 }

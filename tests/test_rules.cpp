@@ -101,7 +101,7 @@ TEST_F(RulesTest, CaptureNeedsTheOwnFlagHome) {
   EXPECT_EQ(Match.TeamScore[1], 1);
   EXPECT_EQ(Match.TeamScore[2], 0);
   CheckLimits();
-  EXPECT_FALSE(Match.MatchOver) << "a capture that jumps past the frag limit plays on";
+  EXPECT_TRUE(Match.MatchOver) << "a capture that jumps past the frag limit ends the match";
 }
 
 TEST_F(RulesTest, CarriedFlagShowsOnlyOnADrawnFighterOnHisFeet) {

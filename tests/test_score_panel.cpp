@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/components.h"
 #include "core/state.h"
@@ -9,6 +10,7 @@
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "rules/score_panel.h"
+#include "shell/bitmap_text.h"
 #include "shell/passes.h"
 
 namespace {
@@ -74,26 +76,48 @@ class PanelDrawing : public GameTest {
   }
 };
 
-TEST_F(PanelDrawing, LinesSitByTheNumberOfFightersAndMinusSignsAreSkipped) {
+// A team game lists each team under its total, best first within it; DeathMatch lists the
+// fighters alone, with no team line. Deaths are counted as they happen.
+TEST_F(PanelDrawing, TeamsAreSectionsUnderTheirTotalsAndDeathMatchHasNone) {
   Match.HumanCount = 1;
-  Match.ComputerCount = 2;
-  for (int s = 1; s <= 3; ++s) Match.SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
-  Slots[1].Frags = 4, Slots[2].Frags = -3, Slots[3].Frags = 7;
+  Match.ComputerCount = 3;
+  for (int s = 1; s <= 4; ++s) {
+    Match.SlotKind[s] = s == 1 ? SlotHuman : SlotComputer;
+    Slots[s].Team = static_cast<uint8_t>(s % 2 == 0 ? 1 : 2);
+  }
+  Slots[1].Frags = 4, Slots[2].Frags = -3, Slots[3].Frags = 7, Slots[4].Frags = 2;
+  auto rows = [] {
+    std::vector<std::vector<int32_t>> out;
+    for (const ScoreLine& l : ScoreLines()) out.push_back({l.Slot, l.Team});
+    return out;
+  };
+  Match.GameType = GameTeam;
+  EXPECT_EQ(rows(), (std::vector<std::vector<int32_t>>{{0, 1}, {4, 0}, {2, 0}, {0, 2}, {3, 0}, {1, 0}}));
+  Match.GameType = GameDeathMatch;
+  EXPECT_EQ(rows(), (std::vector<std::vector<int32_t>>{{3, 0}, {1, 0}, {4, 0}, {2, 0}}));
+
+  Match.TeamScore[1] = 5;
   PlayerNames[2] = "bot";
+  KillLog.Deaths[2] = 6;
   PanelPos = 20, PanelDir = 0, PanelHold = 0;
-  DXImageList1.Trace = &Draws;
-  UpdateScorePanel();
-  DXImageList1.Trace = nullptr;
-  EXPECT_EQ(RowAt(260), 85) << "Team Frags:";
-  EXPECT_EQ(RowAt(270), 100) << "Green:";
-  EXPECT_EQ(RowAt(280), 115) << "Red:";
-  // Third in rank is slot 2 with -3: only the digit is drawn, at the right edge of its line.
-  std::vector<DrawRecord> third;
+  for (int32_t type : {GameDeathMatch, GameTeam}) {
+    Match.GameType = type;
+    Draws.clear();
+    DXImageList1.Trace = &Draws;
+    UpdateScorePanel();
+    DXImageList1.Trace = nullptr;
+    bool green = false;
+    for (const DrawRecord& d : Draws) green = green || (d.Name == "font1" && d.Frame == 14 && d.X < 230);
+    EXPECT_EQ(green, type == GameTeam) << "the G of Green";
+  }
+  // Slot 2 is Green's second: "-3" shows its digit (there is no minus glyph) and its 6 deaths.
+  const int32_t rowY = 38 + 4 + 16 * 2;  // under the Green heading: slot 4, then slot 2
+  std::vector<DrawRecord> second;
   for (const DrawRecord& d : Draws)
-    if (d.Y + 15 == 15 * 3 + 21 && d.X >= 340) third.push_back(d);
-  ASSERT_EQ(third.size(), 1u);
-  EXPECT_EQ(third[0].X, 395);
-  EXPECT_EQ(third[0].Frame, 26 + 3);
+    if (d.Y + 15 == rowY && d.X >= 230) second.push_back(d);
+  ASSERT_EQ(second.size(), 2u) << "frags and deaths";
+  EXPECT_EQ(second[0].Frame, 26 + 3);
+  EXPECT_EQ(second[1].Frame, 26 + 6);
 }
 
 TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
@@ -103,11 +127,11 @@ TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {
   DXImageList1.Trace = &Draws;
   Tick(3);
   DXImageList1.Trace = nullptr;
-  std::vector<int> frags;  // the F of "Frags:" in each frame
+  std::vector<int> frags;  // the F of the "Frags" heading in each frame
   for (const DrawRecord& d : Draws)
-    if (d.Name == "font1" && d.X == 279) frags.push_back(d.Y + 15);
+    if (d.Name == "font1" && d.X == 320 - TextWidth("Frags")) frags.push_back(d.Y + 15);
   ASSERT_EQ(frags.size(), 3u);
-  for (int y : frags) EXPECT_EQ(y, 17) << "fully open";
+  for (int y : frags) EXPECT_EQ(y, 20) << "fully open";
 }
 
 TEST_F(PanelDrawing, NeverOverAMenuScreen) {

@@ -77,7 +77,7 @@ TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   Write("[Sound]\r\nvolume=7\r\n\r\n[Oneplayer]\r\nkey1=10\r\nextra=yes\r\n");
   ReadSettings(Path);
   Oneplayer.Keys[BindLeft] = 65;  // as start-up forces it
-  Twoplayers2 = KeyBindingSet{{0, 37, 38, 39, 40, 45, 13, 16}, true};
+  Twoplayers2 = KeyBindingSet{{0, 37, 38, 39, 40, 45, 13, 16}, true, 0};
   LocalNames[2] = "Sova\nkey1=5";  // a typed name can never add a line of its own
   MeatLevel = 6;
   WriteSettings(Path);

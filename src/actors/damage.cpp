@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actors/death_effects.h"
+#include "actors/kill_log.h"
 #include "actors/fighters.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
@@ -26,6 +27,7 @@ void HitByWeapon(int attacker, int victim, int w) {
     SpawnBlood(v.Facing, x, y);
   }
   RawDamage(victim, attacker, m * hit.Damage);
+  KillLog.LastWeapon[victim] = w == OrbArc ? OrbCannon : w;
 }
 
 void RawDamage(int victim, int attacker, int32_t d) {
@@ -40,6 +42,8 @@ void RawDamage(int victim, int attacker, int32_t d) {
   }
   v.Health -= d;
   v.Killer = attacker;
+  // A blast's splash: HitByWeapon names the weapon after this.
+  KillLog.LastWeapon[victim] = -1;
 }
 
 void CountDownHitMarks() {

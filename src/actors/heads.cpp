@@ -4,6 +4,7 @@
 
 #include "actors/death_effects.h"
 #include "actors/fighters.h"
+#include "actors/kill_log.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -69,6 +70,7 @@ void BankHeads(int greenColumn, int greenRow, int redColumn, int redRow) {
         continue;
       s.Frags += n * (n + 1) / 2;
       RaiseTeamScore(t, n * (n + 1) / 2);
+      LogMessage(KillHeads, k, 0, 0, n);
       for (int g = 0; g < n; ++g) SpawnDeathGibs(k);
       s.Heads = 0;
     }

@@ -4,8 +4,10 @@
 
 #include "actors/sound_at.h"
 #include "actors/death_effects.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "actors/weapon_tables.h"
+#include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -30,6 +32,7 @@ void OnlyTheBasicWeapon(PlayerSlot& s) {
 }  // namespace
 
 void ResetSlotsForMatch() {
+  ClearKillLog();
   for (int i = 1; i <= MaxSlots; ++i) {
     PlayerSlot& s = Slots[i];
     // A request left over from the last match would bring a fighter, even of an empty slot, into
@@ -43,6 +46,7 @@ void ResetSlotsForMatch() {
     std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
     OnlyTheBasicWeapon(s);
     s.ShotSound = s.InAir = s.Alive = false;
+    ShotOfTheDead[i] = false;
     s.Armour = s.Frags = s.Killer = s.Charge = s.Health = 0;
     s.TraceEndX = s.TraceEndY = s.TraceStartX = s.TraceStartY = 0;
     s.FireDelay = 0;
@@ -113,6 +117,7 @@ void FighterDeath(int slot) {
   if (Match.GameType == GameHeads) SpawnHead(slot);
   PlaySoundAtPoint("kvdead", s.X, s.Y);
   s.Alive = false;
+  if (s.ShotSound) ShotOfTheDead[slot] = true;
   s.HitBy = s.Killer;
   s.HitTimer = 50;
   s.FireDelay = 0;
@@ -120,6 +125,7 @@ void FighterDeath(int slot) {
   s.Charge = 0;
   // A death with no known source costs the victim, like a suicide.
   int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;
+  LogDeath(slot, killer);
   if (killer == slot || Slots[killer].Team == s.Team) {
     s.Frags -= 1;
   } else {

@@ -14,6 +14,8 @@
 #include "world/grid.h"
 #include "world/view.h"
 
+bool ShotOfTheDead[MaxSlots + 1];
+
 namespace {
 const int SpinDX[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 const int SpinDY[8] = {0, 1, 1, 1, 0, -1, -1, -1};
@@ -93,8 +95,9 @@ void WeaponSoundsAndDelays() {
   for (int s = 1; s <= MaxSlots; ++s) {
     PlayerSlot& p = Slots[s];
     if (p.Alive && p.ShotSound) {
-      if (IsWeapon(p.Weapon)) PlaySoundAtPoint(Weapons[p.Weapon].ShotSound, p.X, p.Y);
+      if (IsWeapon(p.Weapon) && !ShotOfTheDead[s]) PlaySoundAtPoint(Weapons[p.Weapon].ShotSound, p.X, p.Y);
       p.ShotSound = false;
+      ShotOfTheDead[s] = false;
     }
   }
   for (int s = 1; s <= MaxSlots; ++s)

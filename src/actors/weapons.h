@@ -73,6 +73,10 @@ void SpawnCasing(int s);
 
 // Phase 26: the firing sounds that are due, then every fire delay counts down.
 void WeaponSoundsAndDelays();
+// A fighter that dies in the frame it fires keeps its shot pending (the replays and the hash
+// hold that, so it stays) until the sound pass of its next spawn; this says the pending shot
+// is a dead fighter's, so that pass lets it go unheard. Only the sound reads it.
+extern bool ShotOfTheDead[MaxSlots + 1];
 // Phase 28: weapon 8 fires while its button is held.
 void HeldBulletGunPass();
 // Phase 30, after the view outline and the auras: casings, then the trace marks and the passes

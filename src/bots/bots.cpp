@@ -178,40 +178,92 @@ double AtanSteps(double dy, double dx) {
   return a * 128 / Pi;
 }
 
-// Round(a + b * i / 100) for x and y at once, without the division where that cannot change
-// the answer. The conversion rounds half to even, as Round does. b * i * 0.01 is within a few
-// units in the last place of b * i / 100, so a sum farther than a billionth from the midway
-// between two whole numbers rounds the same either way; a sum that near (or a point too far
-// out for the bound) takes the exact expression, which is rare.
-bool ClearLine(double x1, double y1, double x2, double y2) {
-  const __m128d a = _mm_set_pd(y1, x1), b = _mm_set_pd(y2 - y1, x2 - x1);
-  const __m128d hundredth = _mm_set1_pd(0.01), abs = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
-  const __m128d half = _mm_set1_pd(0.5), tiny = _mm_set1_pd(1e-9), one = _mm_set1_pd(1), far = _mm_set1_pd(1e9);
-  // |b * i| is at most 100 |b| along the line, so one bound serves every sample.
-  const __m128d bound = _mm_mul_pd(tiny, _mm_add_pd(one, _mm_add_pd(_mm_and_pd(a, abs), _mm_mul_pd(_mm_set1_pd(100), _mm_and_pd(b, abs)))));
-  int lastX = INT32_MIN, lastY = INT32_MIN;
-  for (int i = 1; i <= 100; ++i) {
-    const __m128d p = _mm_mul_pd(b, _mm_set1_pd(i));
-    const __m128d v = _mm_add_pd(a, _mm_mul_pd(p, hundredth));
-    const __m128i r = _mm_cvtpd_epi32(v);
-    const __m128d off = _mm_sub_pd(half, _mm_and_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(r)), abs));
-    const __m128d sure = _mm_and_pd(_mm_cmpgt_pd(off, bound), _mm_cmplt_pd(_mm_and_pd(v, abs), far));
-    int32_t rx, ry;
-    if (_mm_movemask_pd(sure) == 3) {
-      rx = _mm_cvtsi128_si32(r);
-      ry = _mm_cvtsi128_si32(_mm_shuffle_epi32(r, 1));
-    } else {
-      rx = Round(x1 + (x2 - x1) * i / 100);
-      ry = Round(y1 + (y2 - y1) * i / 100);
+namespace {
+// One axis of a line of sight: the pixel of sample i is Round(a + b * i / 100) and its cell that
+// pixel / 10. Every step of that expression keeps the order of i, so the cells of the hundred
+// samples come in order and each is left for good: the line is walked from one change of cell
+// to the next instead of sample by sample.
+//
+// Every floating-point step here is within a few units in the last place of the exact real,
+// far below `bound` (a billionth of the largest coordinate the line reaches): wherever the
+// real line passes farther than that from a midway between two pixels, the samples cannot
+// fall on the other side of it, and only the rest is worked out from the samples themselves.
+struct SightAxis {
+  double a, b, perStep, step, bound;
+
+  SightAxis(double from, double to, double reach)
+      : a(from), b(to - from), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {}
+
+  // The pixel without the division where that cannot change it (the conversion rounds half to
+  // even, as Round does).
+  int32_t Pixel(int i) const {
+    const double v = a + b * i * 0.01;
+    const int32_t r = _mm_cvtsd_si32(_mm_set_sd(v));
+    if (0.5 - std::abs(v - r) > bound) return r;
+    return Round(a + b * i / 100);
+  }
+
+  // The first sample after `from` whose cell is not `cell` (101 when there is none), and that
+  // cell.
+  [[gnu::always_inline]] int NextChange(int from, int32_t cell, int32_t& next) const {
+    if (b == 0) return 101;
+    // The midway before the first pixel past the cell in the direction of travel, and where
+    // the real line meets it.
+    const double edge = b > 0 ? (cell >= 0 ? 10.0 * cell + 9.5 : 10.0 * cell + 0.5)
+                              : (cell > 0 ? 10.0 * cell - 0.5 : 10.0 * cell - 9.5);
+    const double t = (edge - a) * perStep;
+    if (t > from && t < 101) {
+      const int k = static_cast<int>(t);
+      // Samples k and k + 1 clearly on either side: a step shorter than a cell moves on by one.
+      if ((t - k) * step > bound && (k + 1 - t) * step > bound && step < 9) {
+        next = cell + (b > 0 ? 1 : -1);
+        return k + 1;
+      }
+    } else if (t >= 101 && (t - 100) * step > bound) {
+      return 101;
     }
-    const int32_t cx = rx / 10, cy = ry / 10;
-    // Neighbouring samples mostly share a cell; it was empty the first time.
-    if (cx == lastX && cy == lastY) continue;
-    if (MapCell(cx, cy, Empty) != Empty) return false;
-    lastX = cx;
-    lastY = cy;
+    return SearchChange(from, cell, next, t);
+  }
+
+  // Near a midway (or a long step): the samples decide, starting from the guess.
+  [[gnu::noinline]] int SearchChange(int from, int32_t cell, int32_t& next, double t) const {
+    int j = 101;
+    if (t < from) j = from + 1;
+    else if (t < 100) j = static_cast<int>(t) + 1;
+    int32_t p = 0;
+    while (j <= 100 && (p = Pixel(j)) / 10 == cell) ++j;
+    if (j <= 100) next = p / 10;
+    while (j - 1 > from && (p = Pixel(j - 1)) / 10 != cell) next = p / 10, --j;
+    return j;
+  }
+};
+
+bool PlainClearLine(double x1, double y1, double x2, double y2) {
+  for (int i = 1; i <= 100; ++i) {
+    const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
+    if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
   }
   return true;
+}
+}  // namespace
+
+
+bool ClearLine(double x1, double y1, double x2, double y2) {
+  const double bx = x2 - x1, by = y2 - y1;
+  const double reachX = std::abs(x1) + 100 * std::abs(bx), reachY = std::abs(y1) + 100 * std::abs(by);
+  // Points too far out for the bound (or not numbers at all) take every sample.
+  if (!(reachX < 1e8 && reachY < 1e8)) return PlainClearLine(x1, y1, x2, y2);
+  const SightAxis ax(x1, x2, reachX), ay(y1, y2, reachY);
+  // The cell of the current sample, and for each axis the next sample that leaves it.
+  int32_t cx = ax.Pixel(1) / 10, cy = ay.Pixel(1) / 10, nextX = 0, nextY = 0;
+  int ix = ax.NextChange(1, cx, nextX), iy = ay.NextChange(1, cy, nextY);
+  for (;;) {
+    if (MapCell(cx, cy, Empty) != Empty) return false;
+    const int i = std::min(ix, iy);
+    if (i > 100) return true;
+    if (ix == i) cx = nextX, ix = ax.NextChange(i, cx, nextX);
+    if (iy == i) cy = nextY, iy = ay.NextChange(i, cy, nextY);
+  }
 }
 
 int32_t BestWeapon(int slot) {

@@ -3,11 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/scaling.h"
 
@@ -28,6 +34,30 @@ struct AppState {
   bool MessageBoxes = true;
   bool ScaleToFit = false;
 } App;
+
+// SIGTERM or SIGINT: the run ends as a closed window ends it, between two ticks.
+volatile std::sig_atomic_t StopSignal = 0;
+volatile std::sig_atomic_t InMessageBox = 0;
+
+void OnStopSignal(int sig) {
+  // A message box waits inside the window system for its button; every file the game keeps
+  // is whole on the disk between two writes, so the process may end at once.
+  if (InMessageBox) ::_exit(128 + sig);
+  StopSignal = sig;
+}
+
+void CatchStopSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool StopRequested() {
+  if (StopSignal) App.Terminated = true;
+  return StopSignal != 0;
+}
 
 // The picture's place in the window, in the window's own coordinates (the mouse's).
 PictureRect WindowPicture() {
@@ -113,9 +143,13 @@ void HandleEvent(const SDL_Event& ev) {
 void SetMessageBoxesEnabled(bool on) { App.MessageBoxes = on; }
 
 void ShowErrorMessage(const std::string& text) {
-  if (App.Window && App.MessageBoxes &&
-      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0)
-    return;
+  if (App.Window && App.MessageBoxes && !StopSignal) {
+    InMessageBox = 1;
+    const bool shown =
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0;
+    InMessageBox = 0;
+    if (shown) return;
+  }
   std::fprintf(stderr, "fragfield: %s\n", text.c_str());
 }
 
@@ -123,6 +157,7 @@ void AppOpen(const AppOptions& options, AppEvents events) {
   App.Options = options;
   App.Events = std::move(events);
   App.Terminated = false;
+  StopSignal = 0;
   if (!options.Headless) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0)
       throw InOutError(std::string("Cannot open the display: ") + SDL_GetError());
@@ -184,14 +219,16 @@ void AppRun(FrameTimer* const* timers, int count) {
   std::vector<Uint64> due(static_cast<size_t>(count), 0);
   const Uint64 freq = SDL_GetPerformanceFrequency();
   auto now = [&] { return App.Window ? SDL_GetPerformanceCounter() : 0; };
-  while (!App.Terminated) {
+  // After SDL's own set-up, which would otherwise turn the signals into a quit event.
+  CatchStopSignals();
+  while (!App.Terminated && !StopRequested()) {
     if (App.Window) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) HandleEvent(ev);
       if (App.Terminated) break;
     }
     bool ticked = false;
-    for (int i = 0; i < count && !App.Terminated; ++i) {
+    for (int i = 0; i < count && !App.Terminated && !StopRequested(); ++i) {
       FrameTimer* t = timers[i];
       if (!t->Enabled || !t->OnTimer) continue;
       if (App.Window && t->ActiveOnly && !App.Focus) continue;
@@ -228,7 +265,8 @@ void AppModalPoll(ModalInput& in, int waitMs) {
   in.Text.clear();
   in.Keys.clear();
   in.Click = false;
-  if (!App.Window) return;
+  if (StopRequested()) in.Closed = true;
+  if (!App.Window || in.Closed) return;
   SDL_Event ev;
   if (!SDL_WaitEventTimeout(&ev, waitMs)) return;
   do {
@@ -278,6 +316,7 @@ void AppSetVSync(bool on) {
 }
 
 void AppTerminate() { App.Terminated = true; }
+int AppStopSignal() { return StopSignal; }
 bool AppTerminated() { return App.Terminated; }
 bool AppHeadless() { return App.Window == nullptr; }
 bool AppHasFocus() { return App.Window == nullptr || App.Focus; }
@@ -309,9 +348,18 @@ void SaveSurfacePng(const Surface& s, const std::string& path) {
   if (!out) throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
   for (int y = 0; y < s.Height(); ++y)
     Rgb565RowToXrgb8888(s.Row(y), reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch), s.Width());
-  int rc = IMG_SavePNG(out, path.c_str());
+  // Written whole beside its place first, as every file the game writes (platform/files.h).
+  const std::string pending = PendingName(path);
+  int rc = IMG_SavePNG(out, pending.c_str());
   SDL_FreeSurface(out);
-  if (rc != 0) throw InOutError("Cannot write \"" + path + "\": " + IMG_GetError());
+  if (rc != 0) {
+    std::remove(pending.c_str());
+    throw InOutError("Cannot write \"" + path + "\": " + IMG_GetError());
+  }
+  if (std::rename(pending.c_str(), path.c_str()) != 0) {
+    std::remove(pending.c_str());
+    throw InOutError("Cannot write \"" + path + "\": " + std::strerror(errno));
+  }
 }
 
 Surface LoadSurfacePng(const std::string& path) {

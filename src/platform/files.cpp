@@ -68,18 +68,24 @@ std::vector<uint8_t> ReadAllBytes(const std::string& name) {
   return bytes;
 }
 
+std::string PendingName(const std::string& name) { return name + ".part"; }
+
 void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   ByteFile f;
-  f.Create(name);
+  f.CreateReplacing(name);
   if (!bytes.empty()) f.Write(bytes.data(), bytes.size());
+  f.Commit();
   f.Close();
 }
 
 void CopyFileNoOverwrite(const std::string& from, const std::string& to) {
   if (fs::exists(to)) throw InOutError("Cannot copy to \"" + to + "\": the file already exists");
-  std::error_code ec;
-  if (!fs::copy_file(from, to, fs::copy_options::none, ec))
-    throw InOutError("Cannot copy \"" + from + "\" to \"" + to + "\": " + ec.message());
+  const std::vector<uint8_t> bytes = ReadAllBytes(from);
+  ByteFile f;
+  f.CreateReplacing(to);
+  if (!bytes.empty()) f.Write(bytes.data(), bytes.size());
+  f.Commit(false);
+  f.Close();
 }
 
 void MakeDir(const std::string& name) {
@@ -90,6 +96,10 @@ void MakeDir(const std::string& name) {
 
 ByteFile::~ByteFile() {
   if (F) std::fclose(F);
+  if (!Target.empty()) {
+    std::error_code ec;
+    fs::remove(PendingName(Target), ec);
+  }
 }
 
 void ByteFile::OpenRead(const std::string& name) {
@@ -116,11 +126,39 @@ void ByteFile::Create(const std::string& name) {
   Writing = true;
 }
 
+void ByteFile::CreateReplacing(const std::string& name) {
+  Create(PendingName(name));
+  Target = name;
+}
+
+void ByteFile::Commit(bool replace) {
+  if (!F || Target.empty()) throw InOutError("No file waits to be written in place of \"" + Target + "\"");
+  Flush();
+  if (::fsync(::fileno(F)) != 0) Fail("Cannot write", FileName);
+  if (replace) {
+    if (std::rename(FileName.c_str(), Target.c_str()) != 0) Fail("Cannot put the new file in place of", Target);
+  } else {
+    // A link fails where the name is taken, so a file made meanwhile is not replaced either.
+    if (::link(FileName.c_str(), Target.c_str()) != 0) Fail("Cannot write", Target);
+    ::unlink(FileName.c_str());
+  }
+  FileName = Target;
+  Target.clear();
+}
+
 void ByteFile::Close() {
+  const std::string discard = Target.empty() ? "" : FileName;
+  Target.clear();
   if (!F) return;
   std::FILE* f = F;
   F = nullptr;
-  if (std::fclose(f) != 0 && Writing) Fail("Cannot finish writing", FileName);
+  const bool closed = std::fclose(f) == 0;
+  if (!discard.empty()) {
+    std::error_code ec;
+    fs::remove(discard, ec);
+    return;
+  }
+  if (!closed && Writing) Fail("Cannot finish writing", FileName);
 }
 
 bool ByteFile::AtEnd() {

@@ -15,8 +15,12 @@ int64_t FileSize(const std::string& name);
 // Names (not paths) in the current directory matching a pattern such as "*.kvm", sorted.
 std::vector<std::string> FindFiles(const std::string& pattern);
 std::vector<uint8_t> ReadAllBytes(const std::string& name);
+// Every file the game writes is written whole beside its place ("NAME.part") and only then
+// renamed over it, so a full disk or a crash leaves the old file as it was.
+std::string PendingName(const std::string& name);
 void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes);
-// Fails when the target exists: a file the player kept is never replaced.
+// Fails when the target exists: a file the player kept is never replaced. A copy that fails
+// half-way leaves no file of the target's name.
 void CopyFileNoOverwrite(const std::string& from, const std::string& to);
 void MakeDir(const std::string& name);
 // The folder of the running program, ending in a slash (the settings live beside it).
@@ -32,6 +36,12 @@ class ByteFile {
 
   void OpenRead(const std::string& name);
   void Create(const std::string& name);  // truncates
+  // Writes to PendingName(name); Commit puts the file in its place, Close without a Commit
+  // removes it and leaves whatever had the name untouched.
+  void CreateReplacing(const std::string& name);
+  // Flushes what is written to the disk and renames the file over its target (or, not
+  // `replace`, gives it the target's name only where no file has it); writing may go on into it.
+  void Commit(bool replace = true);
   void Close();
   bool IsOpen() const { return F != nullptr; }
   bool AtEnd();
@@ -54,4 +64,5 @@ class ByteFile {
   std::string FileName;
   int64_t Pos = 0;
   bool Writing = false;
+  std::string Target;  // the name a replacing write commits to; empty once committed
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/errors.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -115,8 +116,10 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 void TIniFile::UpdateFile() const {
   std::ostringstream out;
   for (const Line& l : Lines) out << l.Text << "\r\n";
-  std::ofstream f(Path, std::ios::binary | std::ios::trunc);
-  std::string s = out.str();
-  if (!f || !f.write(s.data(), static_cast<std::streamsize>(s.size())) || !f.flush())
-    throw InOutError("Cannot write \"" + Path + "\": the settings could not be saved");
+  const std::string s = out.str();
+  try {
+    WriteAllBytes(Path, std::vector<uint8_t>(s.begin(), s.end()));
+  } catch (const InOutError& e) {
+    throw InOutError(std::string(e.what()) + "; the settings were not saved and the file is as it was");
+  }
 }

@@ -19,7 +19,8 @@ class TIniFile {
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
-  // Writes the file; throws InOutError naming it when that fails.
+  // Writes the file whole in place of the old one; throws InOutError naming it when that fails,
+  // leaving the old file as it was.
   void UpdateFile() const;
   const std::string& FileName() const { return Path; }
 

@@ -23,6 +23,8 @@ void Surface::Fill(uint16_t c) { std::fill(Pixels.begin(), Pixels.end(), c); }
 void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
+  // A rectangle wholly off one side fills nothing.
+  if (x0 >= x1) return;
   for (int yy = y0; yy < y1; ++yy) std::fill(Row(yy) + x0, Row(yy) + x1, c);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/stat.h>
+
 ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& name) {
   if (bytes.size() < static_cast<size_t>(ReplayHeaderSize))
     throw InOutError("\"" + name + "\" is not a replay: " + std::to_string(bytes.size()) +
@@ -53,8 +55,8 @@ ReplayInfo InspectReplayFile(const std::string& path) {
 }
 
 const char* GameTypeName(int type) {
-  static const char* const Names[8] = {"DeathMatch", "Rail Arena", "game type 2", "Capture the flag",
-                                       "Points", "game type 5", "Team Game", "Rocket Arena"};
+  static const char* const Names[8] = {"DeathMatch", "Rail Arena", "Rail Arena, no items", "Capture the flag",
+                                       "Points", "Heads", "Team Game", "Rocket Arena"};
   return type >= 0 && type < 8 ? Names[type] : "unknown";
 }
 
@@ -107,3 +109,24 @@ std::string MatchTime(int64_t frames) {
   return buf;
 }
 
+
+std::string ReplayListLine(const ReplayInfo& r, std::time_t written) {
+  const int fighters = r.Header.Humans + r.Header.Computers;
+  const std::string map = r.Map.Texts[0].empty() ? "untitled map" : r.Map.Texts[0].substr(0, 16);
+  std::tm t{};
+  localtime_r(&written, &t);
+  char date[32];
+  std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &t);
+  return map + "  " + GameTypeName(r.Header.GameType) + "\n" + MatchTime(r.Frames) + "  " + std::to_string(fighters) +
+         (fighters == 1 ? " fighter  " : " fighters  ") + date;
+}
+
+std::string ReplayListLine(const std::string& path) {
+  try {
+    struct stat st {};
+    const std::time_t written = ::stat(path.c_str(), &st) == 0 ? st.st_mtime : 0;
+    return ReplayListLine(InspectReplayFile(path), written);
+  } catch (const InOutError&) {
+    return "not a replay the game can read";
+  }
+}

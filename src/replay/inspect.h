@@ -1,6 +1,7 @@
 #pragma once
 // A replay file taken apart without playing it: header, embedded map, frame count.
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ std::string MatchTime(int64_t frames);
 ReplayInfo InspectReplayFile(const std::string& path);
 // The game's name of a game type ("DeathMatch", "Capture the flag", ...).
 const char* GameTypeName(int type);
+
+// The set-up screen's two lines for a replay: map and game, then length, fighters and the date
+// it was written ("Foundry  DeathMatch\n3:01  8 fighters  2025-03-01 20:15"). A file that is no
+// replay says so in their place.
+std::string ReplayListLine(const ReplayInfo& info, std::time_t written);
+std::string ReplayListLine(const std::string& path);
 
 // The text of `fragfield-replay info`.
 std::string DescribeReplay(const ReplayInfo& info);

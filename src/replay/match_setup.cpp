@@ -22,7 +22,7 @@ void OpenPlayback() {
 
 void OpenRecording(uint8_t humans, uint8_t computers) {
   RecordFile.Close();
-  RecordFile.Create(ReplayPath(LastReplayName));
+  RecordFile.CreateReplacing(ReplayPath(LastReplayName));
   ReplayHeader h;
   h.Humans = humans;
   h.Computers = computers;
@@ -34,4 +34,8 @@ void OpenRecording(uint8_t humans, uint8_t computers) {
     h.ArenaWeapons[i] = Match.ArenaWeapons[i];
   }
   WriteReplayHeader(RecordFile, h);
+}
+
+void KeepRecording() {
+  if (RecordFile.IsOpen()) RecordFile.Commit();
 }

@@ -6,5 +6,10 @@
 // Opens the selected replay and takes the game type, the counts, each slot's team, skill and
 // colour and the arena weapons from its header. Throws InOutError naming the file.
 void OpenPlayback();
-// Creates "replays/last.kvr" and writes the header of the match that starts. Throws InOutError.
+// Starts the recording of the match that starts with its header, beside "replays/last.kvr",
+// which stays as it was until KeepRecording. Throws InOutError.
 void OpenRecording(uint8_t humans, uint8_t computers);
+// The match has started (its map read, its set-up valid): the recording becomes
+// "replays/last.kvr". A start that fails closes the recording instead, and the last replay
+// stays. Throws InOutError.
+void KeepRecording();

@@ -13,22 +13,54 @@ bool KeepableName(const std::string& name) {
     if (c == '/' || c == '\\' || c == '\0') return false;
   return true;
 }
+
+std::string KeptPath(const std::string& name) { return std::string(ReplayFolder) + "/" + name + ".kvr"; }
+
+// The longest name the end screen's box takes.
+constexpr size_t LongestName = 24;
 }  // namespace
 
-bool SaveReplay(const std::string& name) {
-  try {
-    RecordFile.Close();
-  } catch (const InOutError&) {
-    return false;
+std::string NextFreeReplayName(const std::string& name) {
+  if (!KeepableName(name)) return "";
+  for (int n = 2; n < 10000; ++n) {
+    const std::string suffix = "_" + std::to_string(n);
+    const std::string candidate = name.substr(0, LongestName > suffix.size() ? LongestName - suffix.size() : 0) + suffix;
+    if (!FileExists(KeptPath(candidate))) return candidate;
   }
-  if (!KeepableName(name)) return false;
-  const std::string folder = std::string(ReplayFolder) + "/";
-  try {
-    CopyFileNoOverwrite(folder + LastReplayName, folder + name + ".kvr");
-  } catch (const InOutError&) {
-    return false;
-  }
-  return true;
+  return "";
 }
 
-bool SaveReplay() { return SaveReplay(ReplayName); }
+SaveOutcome TrySaveReplay(const std::string& name) {
+  SaveOutcome out;
+  try {
+    RecordFile.Close();
+  } catch (const InOutError& e) {
+    out.Problem = e.what();
+    return out;
+  }
+  if (name.empty()) {
+    out.Problem = "the replay needs a name";
+    return out;
+  }
+  if (!KeepableName(name)) {
+    out.Problem = "a replay name cannot hold / or \\";
+    return out;
+  }
+  if (FileExists(KeptPath(name))) {
+    out.FreeName = NextFreeReplayName(name);
+    out.Problem = "a replay \"" + name + "\" is kept already";
+    return out;
+  }
+  try {
+    CopyFileNoOverwrite(std::string(ReplayFolder) + "/" + LastReplayName, KeptPath(name));
+  } catch (const InOutError& e) {
+    out.Problem = e.what();
+    return out;
+  }
+  out.Saved = true;
+  return out;
+}
+
+bool SaveReplay(const std::string& name) { return TrySaveReplay(name).Saved; }
+
+SaveOutcome SaveReplay() { return TrySaveReplay(ReplayName); }

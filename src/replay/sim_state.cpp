@@ -6,6 +6,7 @@
 #include "actors/fighter_draw.h"
 #include "actors/fighters.h"
 #include "actors/heads.h"
+#include "actors/kill_log.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/hash.h"
@@ -117,6 +118,7 @@ template <typename F>
 void EachRecord(F&& f) {
   f(&Match, sizeof Match);
   f(Slots, sizeof Slots);
+  f(ShotOfTheDead, sizeof ShotOfTheDead);
   f(&Projectiles, sizeof Projectiles);
   f(&Particles, sizeof Particles);
   f(&Shots, sizeof Shots);
@@ -132,6 +134,7 @@ void EachRecord(F&& f) {
   f(&SpawnPointCount, sizeof SpawnPointCount);
   f(FighterInputs, sizeof FighterInputs);
   f(&Replay, sizeof Replay);
+  f(&KillLog, sizeof KillLog);
 }
 
 struct FileState {

@@ -4,6 +4,7 @@
 
 #include "actors/fighter_draw.h"
 #include "actors/fighters.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "core/components.h"
 #include "core/mathx.h"
@@ -67,6 +68,7 @@ void UpdateFlags() {
         flag.Carrier = 0;
         s.Frags += 10;
         RaiseTeamScore(s.Team, 1);
+        LogMessage(KillCapture, i, 0, 0);
       }
     }
   }
@@ -121,4 +123,10 @@ void SetFlagBase(int team, int column, int row) {
   if (team < 1 || team > 2) return;
   Flags[team].BaseColumn = column;
   Flags[team].BaseRow = row;
+  // A flag nobody carries stands on its base, from the match's first picture on; the frame puts
+  // it back there only after drawing it.
+  if (Flags[team].Carrier == 0) {
+    Flags[team].Column = column;
+    Flags[team].Row = row;
+  }
 }

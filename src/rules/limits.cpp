@@ -6,7 +6,7 @@
 void CheckLimits() {
   if (Match.TimeLimit != 0 && Match.FrameCounter / FramesPerMinute >= Match.TimeLimit) Match.MatchOver = true;
   if (Match.FragLimit == 0) return;
-  // Only an exact hit ends it: a count that jumps past the limit plays on.
+  // Reaching the limit or passing it: a capture (+10) or banked heads jump over it.
   for (int i = 1; i <= MaxSlots; ++i)
-    if (Slots[i].Frags == Match.FragLimit) Match.MatchOver = true;
+    if (Slots[i].Frags >= Match.FragLimit) Match.MatchOver = true;
 }

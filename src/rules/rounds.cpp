@@ -1,5 +1,6 @@
 #include "rules/rounds.h"
 
+#include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
@@ -13,8 +14,11 @@ int AliveCount() {
 }
 
 void RocketArenaRound() {
-  if (AliveCount() < 2 && Match.FrameCounter % 100 == 0)
+  if (AliveCount() < 2 && Match.FrameCounter % 100 == 0) {
+    for (int i = 1; i <= MaxSlots; ++i)
+      if (Slots[i].Alive) LogMessage(KillRoundEnd, i, 0, 0);
     for (int i = 1; i <= MaxSlots; ++i) Slots[i].Alive = false;
+  }
   if (AliveCount() != 0) return;
   // One fighter that has not asked yet holds the whole round back.
   for (int i = 1; i <= MaxSlots; ++i)

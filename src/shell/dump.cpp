@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "actors/fighters.h"
+#include "actors/kill_log.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "platform/surface.h"
@@ -10,6 +11,8 @@
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
 #include "rules/scores.h"
+#include "shell/input.h"
+#include "shell/settings.h"
 #include "world/dump_items.h"
 #include "world/dump_map.h"
 
@@ -35,6 +38,12 @@ std::string JsonText(const std::string& canvasText) {
     } else out += c;
   }
   return out + "\"";
+}
+
+std::string Keys(const KeyBindingSet& set) {
+  std::string j = "[";
+  for (int k = BindLeft; k <= BindNextWeapon; ++k) j += Num(set.Keys[k]) + (k < BindNextWeapon ? ", " : "]");
+  return j;
 }
 
 // A fighter by its field list, with its slot, kind and trace the way bug reports read them.
@@ -65,6 +74,14 @@ std::string DumpStateJson() {
   j += "  \"quad\": " + DumpQuadJson() + ",\n";
   j += "  \"god\": " + DumpGodJson() + ",\n";
   j += DumpRulesJson();
+  std::string deaths;
+  for (int i = 1; i <= MaxSlots; ++i) deaths += Num(KillLog.Deaths[i]) + (i < MaxSlots ? ", " : "");
+  j += "  \"deaths\": [" + deaths + "],\n";
+  j += "  \"bindings\": {\"oneplayer\": " + Keys(Oneplayer) + ", \"twoplayers1\": " + Keys(Twoplayers1) +
+       ", \"twoplayers2\": " + Keys(Twoplayers2) + "},\n";
+  j += "  \"volume\": " + Num(Volumes.Master) + ",\n";
+  j += "  \"effectsvolume\": " + Num(Volumes.Effects) + ",\n";
+  j += "  \"mute\": " + Bool(Volumes.Mute) + ",\n";
   j += "  \"map\": " + DumpMapJson() + "\n";
   j += "}\n";
   return j;

@@ -3,6 +3,7 @@
 // bar shows.
 #include "shell/end_screen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "actors/fighters.h"
@@ -25,7 +26,11 @@
 
 
 namespace {
+// What the last press of "Save Replay" left to say: a name taken, or why the save failed.
+std::string SaveMessage;
+
 void BackToFrontEnd() {
+  SaveMessage.clear();
   // Leaving with the box open keeps the name as it was.
   EditActive = false;
   MouseLeft = false;
@@ -33,6 +38,14 @@ void BackToFrontEnd() {
   MenuSlide = 90;
   DXWaveList1.Play("kvdead", 0, 0);
   MenuAction(MenuFrontEnd);
+}
+
+void DrawFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t c) {
+  Surface& s = DXDraw1.Back;
+  s.FillRect(x, y, w, 1, c);
+  s.FillRect(x, y + h - 1, w, 1, c);
+  s.FillRect(x, y, 1, h, c);
+  s.FillRect(x + w - 1, y, 1, h, c);
 }
 
 void Text(int32_t x, int32_t y, const std::string& text) {
@@ -107,11 +120,22 @@ void EndOfMatchButtons() {
   const int32_t s = MenuSlide;
   if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
   if (!RecordedMatch()) return;
+  // One frame around both words: the caption is one button.
+  const bool over = menu::In(MouseX, 430, 560) && MouseY >= 466;
+  DrawFrame(426 + 2 * s, 463, 138, 17, over ? Rgb565(230, 200, 90) : Rgb565(110, 110, 130));
   if (menu::BottomButton(430 + 2 * s, 430, 560, "Save Replay")) {
-    // With the name box still open there is no name yet: nothing is saved.
-    SaveReplay();
-    BackToFrontEnd();
+    MouseLeft = false;
+    const SaveOutcome saved = SaveReplay();
+    if (saved.Saved) return BackToFrontEnd();
+    // Nothing kept is replaced: a taken name is offered its next free one, the next press keeps it.
+    if (!saved.FreeName.empty()) {
+      ReplayName = saved.FreeName;
+      SaveMessage = saved.Problem + ": Save Replay keeps this one as \"" + saved.FreeName + "\"";
+    } else {
+      SaveMessage = "Not saved: " + saved.Problem;
+    }
   }
+  if (!SaveMessage.empty()) Text(std::max(4, 636 - CanvasTextWidth(SaveMessage)), 446, SaveMessage);
 }
 
 void ReplayNameFieldAndCursor() {

@@ -152,6 +152,7 @@ void TForm1::RunFrame() {
   AmmoPickupsPass();
   UpdateGibs();
   DrawHumanMarkers();
+  if (!ReplayNameFieldVisible) DrawLocalPlayerMarks();
   DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();
@@ -176,6 +177,7 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
+  DrawKillMessages();
   // A network match runs on under its question.
   DrawEndQuestion();
   DrawNetworkPanel();

@@ -51,7 +51,7 @@ const char* const Usage =
     "  --bots N            computer players of that match, 0..9 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
     "  --view-all on|off   off shows only what the local player sees\n"
-    "  --frag-limit N      the match ends when a fighter has exactly N frags (0: none)\n"
+    "  --frag-limit N      the match ends when a fighter has N frags or more (0: none)\n"
     "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n"
@@ -265,7 +265,7 @@ int RunGame(int argc, char** argv) {
   std::FILE* simLog = nullptr;
   int32_t loggedFrame = -1;
   auto nextTick = std::chrono::steady_clock::now();
-  if (!opt.SimLog.empty() && !(simLog = std::fopen(opt.SimLog.c_str(), "w"))) {
+  if (!opt.SimLog.empty() && !(simLog = std::fopen(PendingName(opt.SimLog).c_str(), "w"))) {
     std::fprintf(stderr, "fragfield: cannot write \"%s\"\n", opt.SimLog.c_str());
     return 1;
   }
@@ -382,6 +382,8 @@ int RunGame(int argc, char** argv) {
   if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
     AppRun(timers, 2);
+    // A closed window or a stop signal ends the run as a quit does: the recording is closed.
+    form.QuitPath();
   } else {
     form.QuitPath();
   }
@@ -398,7 +400,13 @@ int RunGame(int argc, char** argv) {
     rc = 1;
   }
   if (form.StartFailed) rc = 1;
-  if (simLog) std::fclose(simLog);
+  if (AppStopSignal() != 0) rc = 128 + AppStopSignal();
+  // The log takes its name only when it is whole.
+  if (simLog && (std::fclose(simLog) != 0 || std::rename(PendingName(opt.SimLog).c_str(), opt.SimLog.c_str()) != 0)) {
+    std::fprintf(stderr, "fragfield: cannot write \"%s\"\n", opt.SimLog.c_str());
+    std::remove(PendingName(opt.SimLog).c_str());
+    rc = 1;
+  }
   AudioClose();
   AppShutdown();
   return rc;

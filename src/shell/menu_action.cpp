@@ -12,6 +12,7 @@
 #include "platform/key_codes.h"
 #include "replay/files.h"
 #include "replay/map_section.h"
+#include "replay/match_setup.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
 #include "shell/match_reset.h"
@@ -102,7 +103,10 @@ void StartLocalMatch(int32_t code) {
   try {
     StartMatch();
     BuildBackground();
+    KeepRecording();
   } catch (...) {
+    // The recording of a match that never started is dropped; the last replay stays.
+    RecordFile.Close();
     Form1->Timer.Enabled = true;
     throw;
   }

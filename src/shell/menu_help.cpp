@@ -43,6 +43,10 @@ void HelpScreen() {
       "Esc ends a match  Space shows the slot table",
       "the key left of 1 shows the scores",
       "Options sets the keys  names and gore",
+      "",
+      "Watching a replay",
+      "P pause  Up Down speed  Left Right ten seconds",
+      "full stop one frame  1 to 0 follow  V all",
   };
   int32_t y = 90;
   int i = 0;

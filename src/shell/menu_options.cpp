@@ -1,11 +1,14 @@
-// The options screen: the two local names, the three key sets with their mouse switches, the
-// meat level, and "Ok" (for this run) or "Save" (into the settings file).
+// The options screen: the two local names, the three key sets with their mouse switches and game
+// controllers, the meat level, the volumes, the window's scaling, and "Ok" (for this run) or
+// "Save" (into the settings file).
 #include <algorithm>
 #include <string>
 
 #include "core/components.h"
 #include "core/state.h"
+#include "platform/app.h"
 #include "platform/errors.h"
+#include "platform/gamepad.h"
 #include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
@@ -59,6 +62,49 @@ void KeyRow(const KeyBindingSet& set, int32_t base, int32_t rowY, int32_t slideL
     } else {
       DXImageList1.Draw(s, "upr", x, y, over ? k + 6 : k - 1);
     }
+  }
+}
+
+// A line on the right whose value a left click raises and a right click lowers.
+bool Stepper(int32_t y, const std::string& caption, int32_t& value, int32_t step, int32_t lo, int32_t hi) {
+  const bool over = MouseX > 400 && MouseX <= 600 && In(MouseY, y - 15, y);
+  DrawText(400 + 4 * MenuSlide, y, over ? 1 : 0, caption + std::to_string(value));
+  if (!over || !(MouseLeft || MouseRight)) return false;
+  value = std::clamp(value + (MouseLeft ? step : -step), lo, hi);
+  MouseLeft = MouseRight = false;
+  return true;
+}
+
+void SoundAndWindow() {
+  if (Stepper(165, "Volume ", Volumes.Master, 10, 0, 100) | Stepper(185, "Effects ", Volumes.Effects, 10, 0, 100)) {
+    ApplyVolumes();
+    DXWaveList1.Play("w9", 0, 0);
+  }
+  const bool overMute = MouseX > 400 && MouseX <= 600 && In(MouseY, 190, 205);
+  DrawText(400 + 4 * MenuSlide, 205, overMute ? 1 : 0, Volumes.Mute ? "Sound off  M" : "Sound on  M");
+  if (overMute && MouseLeft) {
+    MouseLeft = false;
+    Volumes.Mute = !Volumes.Mute;
+    ApplyVolumes();
+  }
+  const bool overScale = MouseX > 400 && MouseX <= 600 && In(MouseY, 210, 225);
+  DrawText(400 + 4 * MenuSlide, 225, overScale ? 1 : 0, ScaleToFit ? "Window fit" : "Window whole");
+  if (overScale && MouseLeft) {
+    MouseLeft = false;
+    ScaleToFit = !ScaleToFit;
+    AppSetScaling(ScaleToFit);
+  }
+}
+
+// The game controller a set uses, after its keys: a click steps through none and pads 1..4.
+void PadSwitch(KeyBindingSet& set, int32_t rowY, int32_t slide) {
+  const bool over = MouseX > 285 && MouseX < 370 && MouseY > rowY && MouseY < rowY + 20;
+  const bool connected = set.Pad > 0 && GamepadState(set.Pad).Connected;
+  const std::string caption = set.Pad == 0 ? "no pad" : "pad " + std::to_string(set.Pad) + (connected ? "" : "?");
+  DrawText(290 + slide, rowY + 17, over ? 1 : connected ? 2 : 0, caption);
+  if (over && (MouseLeft || MouseRight)) {
+    set.Pad = (set.Pad + (MouseLeft ? 1 : MaxPads)) % (MaxPads + 1);
+    MouseLeft = MouseRight = false;
   }
 }
 
@@ -116,6 +162,11 @@ bool OptionsControls() {
   if (Twoplayers2.Mouse != second) Twoplayers1.Mouse = false;
   KeyRow(Twoplayers1, 10, 150, MenuSlide, MenuSlide);
   KeyRow(Twoplayers2, 20, 175, MenuSlide, MenuSlide);
+  GamepadsUpdate();
+  PadSwitch(Oneplayer, 100, 10 * MenuSlide);
+  PadSwitch(Twoplayers1, 150, 10 * MenuSlide);
+  PadSwitch(Twoplayers2, 175, 10 * MenuSlide);
+  SoundAndWindow();
   return false;
 }
 }  // namespace

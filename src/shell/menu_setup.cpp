@@ -12,6 +12,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "replay/files.h"
+#include "replay/inspect.h"
 #include "shell/bitmap_text.h"
 #include "shell/menu.h"
 #include "shell/menu_state.h"
@@ -99,7 +100,7 @@ void ListFiles() {
 // The list with its two arrows. Scroll and selection are shared by both lists; a shorter list
 // pulls the scroll back so it never shows past its end. Returns the entry under the mouse, 0
 // for none.
-int32_t FileList(const std::vector<std::string>& list) {
+int32_t FileList(const std::vector<std::string>& list, const std::vector<std::string>* details = nullptr) {
   Surface& s = DXDraw1.Back;
   const int32_t n = static_cast<int32_t>(list.size());
   ListScroll = std::clamp(ListScroll, 0, std::max(0, n - 11));
@@ -126,7 +127,19 @@ int32_t FileList(const std::vector<std::string>& list) {
     if (entry >= n) continue;
     const int32_t row = 50 + entry;
     const int32_t style = row == ListSelection ? 2 : row == hover ? 1 : 0;
-    DrawText(5, 200 + 20 * i, style, DisplayName(list[static_cast<size_t>(entry)]));
+    // Names stop short of the arrows when a detail line follows them.
+    const std::string name = DisplayName(list[static_cast<size_t>(entry)]);
+    DrawText(5, 200 + 20 * i, style, details ? FitText(name, 140) : name);
+    // Right of the game rows, in two short lines: what was played, then how long, by how many
+    // and when.
+    if (details && static_cast<size_t>(entry) < details->size()) {
+      const std::string& d = (*details)[static_cast<size_t>(entry)];
+      const size_t cut = d.find('\n');
+      const int x = 428 + 4 * MenuSubSlide, y = 200 + 20 * i;
+      if (style == 0) s.TextOut(x, y - 19, d.substr(0, cut), 235, 235, 235);
+      else s.TextOut(x, y - 19, d.substr(0, cut), 255, style == 2 ? 200 : 235, 90);
+      if (cut != std::string::npos) s.TextOut(x, y - 9, d.substr(cut + 1), 150, 160, 175);
+    }
   }
   return hover > 0 ? hover - 50 : 0;
 }
@@ -279,9 +292,12 @@ void MatchPanels() {
   Limit(210, "Time Limit - ", Match.TimeLimit);
 }
 
+// One line for each replay of the list: what was played, how long, by how many, when.
+std::vector<std::string> ReplayDetails;
+
 void ReplayPanel() {
   PanelDecorations();
-  FileList(ReplayList);
+  FileList(ReplayList, &ReplayDetails);
   StartButton(ReplayList);
 }
 }  // namespace
@@ -291,6 +307,8 @@ void ListReplays() {
   FillFileList(ReplayList, ReplayFolder, "*.kvr", MaxListedReplays);
   // The replay behind the menu may have gone with the old list.
   if (SelectedReplay >= static_cast<int>(ReplayList.size())) SelectedReplay = 0;
+  ReplayDetails.assign(ReplayList.size(), "");
+  for (size_t i = 1; i < ReplayList.size(); ++i) ReplayDetails[i] = ReplayListLine(ReplayPath(ReplayList[i]));
 }
 
 void SetupScreen() {

@@ -27,6 +27,7 @@
 #include "platform/surface.h"
 #include "replay/archive.h"
 #include "replay/files.h"
+#include "replay/match_setup.h"
 #include "replay/sim_state.h"
 #include "shell/dump.h"
 #include "shell/form.h"
@@ -268,6 +269,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   LoadMap(map);
   BuildNavigation();
   BuildBackground();
+  if (NetworkRecording) KeepRecording();
   // Every machine draws the computer players' choices and the spawn requests from this stream.
   InputRandSeed(r.Seed);
   X.Frame = Match.FrameCounter;

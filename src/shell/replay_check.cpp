@@ -43,6 +43,7 @@ ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::functi
 
 std::string DescribeCheck(const ReplayCheck& c) {
   if (!c.Error.empty()) return c.Error;
+  if (c.Slots == 0) return "not verified: the replay holds no fighters";
   if (c.MismatchFrame != 0)
     return "frame " + std::to_string(c.MismatchFrame) + ", slot " + std::to_string(c.MismatchSlot) + ": recorded at (" +
            std::to_string(c.RecordedX) + ", " + std::to_string(c.RecordedY) + "), played back at (" +

@@ -14,7 +14,8 @@ struct ReplayCheck {
   bool CutShort = false;
   int32_t MismatchFrame = 0, MismatchSlot = 0;
   int RecordedX = 0, RecordedY = 0, OwnX = 0, OwnY = 0;
-  bool Ok() const { return Error.empty() && MismatchFrame == 0; }
+  // A replay without fighters shows nothing to compare, so it proves nothing either.
+  bool Ok() const { return Error.empty() && MismatchFrame == 0 && Slots > 0; }
 };
 
 // `name` is a file in the folder "replays" of the current folder; the form is built and its

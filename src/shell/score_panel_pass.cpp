@@ -1,7 +1,10 @@
-// The score panel of the frame: names and frags best first, then the two team scores, every
-// line's height scaled by how far the panel has unfolded.
+// The score panel of the frame: every fighter's name, frags and deaths, best first; in a game of
+// teams the two teams as sections, each under its total. Every line's height is scaled by how far
+// the panel has unfolded.
 #include <string>
+#include <vector>
 
+#include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/mathx.h"
 #include "core/state.h"
@@ -10,26 +13,60 @@
 #include "shell/bitmap_text.h"
 #include "shell/passes.h"
 
+namespace {
+// Left of the kill messages at the top right.
+constexpr int32_t NameRight = 230, FragsRight = 320, DeathsRight = 410;
+
+void Right(int32_t right, int32_t y, int32_t style, const std::string& text) {
+  DrawText(right - TextWidth(text), y, style, text);
+}
+
+void Row(int32_t y, int32_t slot) {
+  Right(NameRight, y, 0, PlayerNames[slot]);
+  Right(FragsRight, y, 0, std::to_string(Slots[slot].Frags));
+  Right(DeathsRight, y, 0, std::to_string(KillLog.Deaths[slot]));
+}
+}  // namespace
+
+std::vector<ScoreLine> ScoreLines() {
+  std::vector<ScoreLine> lines;
+  int32_t ranked[MaxSlots];
+  RankByFrags(ranked);
+  auto fighters = [&](int32_t team) {
+    for (int32_t slot : ranked)
+      if (IsFighterSlot(slot) && Match.SlotKind[slot] != SlotEmpty && (team == 0 || Slots[slot].Team == team))
+        lines.push_back({slot, 0});
+  };
+  if (IsFreeForAll(Match.GameType)) {
+    fighters(0);
+    return lines;
+  }
+  for (int32_t team = 1; team <= 2; ++team) {
+    lines.push_back({0, team});
+    fighters(team);
+  }
+  return lines;
+}
+
 void UpdateScorePanel() {
   MoveScorePanel();
   // The menus cover the replay behind them: no panel over a menu screen.
-  if (InFrontEnd()) return;
-  double f = PanelPos / 20.0;
-  int n = Match.HumanCount + Match.ComputerCount;
-  if (n > MaxSlots) n = MaxSlots;
-  if (PanelPos > 0) {
-    int32_t ranked[MaxSlots];
-    RankByFrags(ranked);
-    DrawText(279, Round(17 * f), 1, "Frags:");
-    for (int k = 1; k <= n; ++k) {
-      int s = ranked[k - 1];
-      if (s < 1 || s > MaxSlots || Match.SlotKind[s] == SlotEmpty) continue;
-      DrawTextRight(340, Round((15 * k + 20) * f), PlayerNames[s]);
-      DrawTextRight(395, Round((15 * k + 21) * f), std::to_string(Slots[s].Frags));
+  if (InFrontEnd() || PanelPos <= 0) return;
+  const double f = PanelPos / 20.0;
+  auto at = [f](int32_t y) { return Round(y * f); };
+  Right(NameRight, at(20), 1, "Name");
+  Right(FragsRight, at(20), 1, "Frags");
+  Right(DeathsRight, at(20), 1, "Deaths");
+  int32_t y = 38;
+  for (const ScoreLine& line : ScoreLines()) {
+    if (line.Team != 0) {
+      y += 4;
+      const bool green = line.Team == 1;
+      Right(NameRight, at(y), green ? 0 : 2, green ? "Green" : "Red");
+      Right(FragsRight, at(y), green ? 0 : 2, std::to_string(Match.TeamScore[line.Team]));
+    } else {
+      Row(at(y), line.Slot);
     }
+    y += 16;
   }
-  // Drawn folded too: at 0 the lines lie above the screen.
-  DrawText(260, Round((15 * n + 40) * f), 1, "Team Frags:");
-  DrawText(270, Round((15 * n + 55) * f), 0, "Green: " + std::to_string(Match.TeamScore[1]));
-  DrawText(280, Round((15 * n + 70) * f), 2, "Red: " + std::to_string(Match.TeamScore[2]));
 }
