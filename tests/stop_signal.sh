@@ -2,14 +2,8 @@
 # SIGTERM and SIGINT end a headless match cleanly: the process says which signal ended it and
 # the recording it closes plays back as it was recorded.
 set -e
-run=$(cd "$1" && pwd)
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-mkdir "$dir/replays" "$dir/maps"
-cp "$run/fragfield" "$run/fragfield-replay" "$dir/"
-cp "$run/maps/foundry.kvm" "$dir/maps/"
-ln -s "$run/sound" "$dir/sound"
-cd "$dir"
+scratch_from=$1
+. "$(dirname "$0")/../tools/scratch_run.sh"
 for sig in TERM:15 INT:2; do
   number=${sig#*:}
   sig=${sig%:*}

@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "platform/errors.h"
@@ -28,11 +27,24 @@ bool SameName(const std::string& a, const std::string& b) {
 }  // namespace
 
 TIniFile::TIniFile(std::string path) : Path(std::move(path)) {
-  std::ifstream in(Path, std::ios::binary);
-  if (!in) return;
-  std::string text, section;
-  while (std::getline(in, text)) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+  // Unreadable (missing, a folder) reads as empty.
+  std::string file;
+  try {
+    const std::vector<uint8_t> bytes = ReadAllBytes(Path);
+    file.assign(bytes.begin(), bytes.end());
+  } catch (const InOutError&) {
+    return;
+  }
+  // Lines end in CR LF, LF or a lone CR: a CR inside a value could not be written back.
+  std::vector<std::string> texts;
+  for (size_t at = 0; at < file.size();) {
+    size_t end = file.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    texts.push_back(file.substr(at, end - at));
+    at = end + (end + 1 < file.size() && file[end] == '\r' && file[end + 1] == '\n' ? 2 : 1);
+  }
+  std::string section;
+  for (const std::string& text : texts) {
     Line line{text, section, "", ""};
     std::string t = Trim(text);
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {

@@ -1,5 +1,7 @@
 #include "shell/replay_check.h"
 
+#include <algorithm>
+
 #include "actors/slots.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -12,7 +14,8 @@
 #include "shell/menu_action.h"
 #include "shell/replay_start.h"
 
-ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame) {
+ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame,
+                        int64_t maxTicks) {
   ReplayCheck c;
   SelectReplayEntry(name);
   int64_t size = 0;
@@ -28,6 +31,7 @@ ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::functi
   // Nobody sees the screen of a check: the frames are drawn without their pixels.
   const UnseenScope unseen(&DXDraw1.Back);
   // Every frame reads at least five bytes, so the file bounds the ticks.
+  if (maxTicks >= 0) size = std::min(size, maxTicks);
   for (int64_t tick = 0; tick <= size && !Replay.Ended && PlayingBack(); ++tick) {
     form.TimerTimer();
     if (afterFrame && !Replay.Ended) afterFrame();

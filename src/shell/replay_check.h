@@ -19,8 +19,10 @@ struct ReplayCheck {
 };
 
 // `name` is a file in the folder "replays" of the current folder; the form is built and its
-// `be` has run. `afterFrame` (if set) sees the state after every played frame.
-ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame = {});
+// `be` has run. `afterFrame` (if set) sees the state after every played frame; `maxTicks`
+// (if not negative) stops the playback early.
+ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame = {},
+                        int64_t maxTicks = -1);
 // Every fighter's frags as the match stands now (after a check: at the replay's end), and the
 // team scores of a team game; the last lines of `fragfield-replay info`.
 std::string DescribeFinalFrags();

@@ -1,0 +1,265 @@
+#include "fuzz/readers.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/catalogue.h"
+#include "core/components.h"
+#include "core/state.h"
+#include "platform/app.h"
+#include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/session.h"
+#include "platform/sound.h"
+#include "platform/wav.h"
+#include "replay/files.h"
+#include "replay/inspect.h"
+#include "shell/form.h"
+#include "shell/input.h"
+#include "shell/menu_action.h"
+#include "shell/network.h"
+#include "shell/replay_start.h"
+#include "replay/frames.h"
+#include "shell/settings.h"
+#include "world/map.h"
+#include "world/map_format.h"
+#include "world/map_text.h"
+
+namespace fuzz {
+namespace {
+
+[[noreturn]] void Fault(const char* reader, const std::string& what) {
+  std::fprintf(stderr, "fuzz: %s: %s\n", reader, what.c_str());
+  std::abort();
+}
+
+std::vector<uint8_t> AsBytes(const uint8_t* data, size_t size) { return std::vector<uint8_t>(data, data + size); }
+
+bool SameMap(const MapFile& a, const MapFile& b) {
+  return a.Old == b.Old && a.Texts[0] == b.Texts[0] && a.Texts[1] == b.Texts[1] && a.Texts[2] == b.Texts[2] &&
+         std::memcmp(a.Grid, b.Grid, sizeof a.Grid) == 0 && a.Doors == b.Doors && a.Buttons == b.Buttons &&
+         a.Extra == b.Extra;
+}
+
+// A file of this process's own in the temporary folder, for the readers that take a path.
+std::string ScratchFile(const char* what) {
+  return (std::filesystem::temp_directory_path() / ("fragfield-fuzz-" + std::to_string(::getpid()) + "-" + what)).string();
+}
+
+void PutFile(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) Fault("scratch", "cannot write " + path);
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+// Network messages: each reader takes the bytes as they arrive from the other machine.
+void GameInputs(const std::vector<uint8_t>& m) {
+  // Both ends read the eight-byte input message; anything else is dropped.
+  const MatchMode before = Mode;
+  for (MatchMode side : {MatchMode::NetworkHost, MatchMode::NetworkClient}) {
+    Mode = side;
+    DXPlay1Message(m.data(), static_cast<int>(m.size()));
+  }
+  Mode = before;
+}
+
+void HostSetup(const std::vector<uint8_t>& m) {
+  // The joiner takes the host's map, game type and limits from the welcome.
+  const int32_t type = Match.GameType, frags = Match.FragLimit, time = Match.TimeLimit;
+  try {
+    AdoptNetworkSetup(std::string(m.begin(), m.end()));
+  } catch (const InOutError&) {
+  }
+  if (Match.GameType < 0 || Match.GameType > 7 || Match.FragLimit < 0 || Match.TimeLimit < 0)
+    Fault("network set-up", "limits out of range");
+  Match.GameType = type, Match.FragLimit = frags, Match.TimeLimit = time;
+}
+
+void PlayerName(const std::vector<uint8_t>& m) {
+  // Names in the hello, the welcome and the search answers.
+  const std::string clean = CleanPlayerName(std::string(m.begin(), m.end()));
+  if (clean.size() > PlayerNameLength) Fault("player name", "longer than a name may be");
+  if (CleanPlayerName(clean) != clean) Fault("player name", "cleaning twice changes it");
+}
+
+// A message that the network code gains joins this table with its reader.
+struct NetworkReader {
+  const char* Name;
+  void (*Read)(const std::vector<uint8_t>&);
+};
+const NetworkReader kNetworkReaders[] = {
+    {"inputs", GameInputs},
+    {"set-up", HostSetup},
+    {"name", PlayerName},
+};
+
+}  // namespace
+
+void MapBytes(const uint8_t* data, size_t size) {
+  MapFile m;
+  try {
+    m = ParseMapBytes(AsBytes(data, size), "fuzz.kvm");
+  } catch (const InOutError&) {
+    return;
+  }
+  if (m.Old) {
+    MapFile back = ParseMapBytes(EncodeOldMap(m), "old.kvm");
+    if (std::memcmp(back.Grid, m.Grid, sizeof m.Grid) != 0) Fault("old map", "the grid does not come back");
+  }
+  MapFile current = m;
+  current.Old = false;
+  const std::vector<uint8_t> bytes = EncodeCurrentMap(current);
+  MapFile back = ParseMapBytes(bytes, "current.kvm");
+  // A current file of exactly the old size reads as an old one; everything else comes back.
+  if (bytes.size() != static_cast<size_t>(OldMapFileSize) && !SameMap(back, current))
+    Fault("current map", "what was read does not come back");
+  LoadMap(m);
+  const MapFile loaded = CurrentMapAsFile();
+  EncodeCurrentMap(loaded);
+}
+
+void MapText(const uint8_t* data, size_t size) {
+  MapFile m;
+  try {
+    m = ParseMapText(std::string(reinterpret_cast<const char*>(data), size));
+  } catch (const MapTextError&) {
+    return;
+  }
+  const std::string printed = PrintMapText(m);
+  MapFile back;
+  try {
+    back = ParseMapText(printed);
+  } catch (const MapTextError& e) {
+    Fault("map text", std::string("a printed map does not compile: ") + e.what() + "\n" + printed);
+  }
+  if (EncodeCurrentMap(back) != EncodeCurrentMap(m)) Fault("map text", "a printed map compiles to other bytes");
+}
+
+void ReplayFile(const uint8_t* data, size_t size) {
+  const std::vector<uint8_t> bytes = AsBytes(data, size);
+  try {
+    DescribeReplay(InspectReplay(bytes, "fuzz.kvr"));
+  } catch (const InOutError&) {
+  }
+  PutFile(std::string(ReplayFolder) + "/fuzz.kvr", data, size);
+  // Behind the menu, as a fresh install shows a replay, without the viewer's snapshots; a few
+  // dozen ticks reach every kind of frame record, longer files only repeat them.
+  SelectReplayEntry("fuzz.kvr");
+  MenuAction(MenuFrontEnd);
+  for (int tick = 0; tick < 60 && Mode == MatchMode::FrontEndReplay && !Replay.Ended; ++tick) Form1->TimerTimer();
+  PlaybackFile.Close();
+  Mode = MatchMode::FrontEnd;
+}
+
+namespace {
+struct SettingsSeen {
+  KeyBindingSet Sets[3];
+  VolumeSettings Volume;
+  bool Fit;
+  std::string Names[2];
+  int32_t Meat;
+};
+SettingsSeen Seen() {
+  return {{Oneplayer, Twoplayers1, Twoplayers2}, Volumes, ScaleToFit, {LocalNames[1], LocalNames[2]}, MeatLevel};
+}
+bool operator==(const KeyBindingSet& a, const KeyBindingSet& b) {
+  return std::memcmp(a.Keys, b.Keys, sizeof a.Keys) == 0 && a.Mouse == b.Mouse && a.Pad == b.Pad;
+}
+bool operator==(const VolumeSettings& a, const VolumeSettings& b) {
+  return a.Master == b.Master && a.Effects == b.Effects && a.Mute == b.Mute;
+}
+bool operator==(const SettingsSeen& a, const SettingsSeen& b) {
+  return a.Sets[0] == b.Sets[0] && a.Sets[1] == b.Sets[1] && a.Sets[2] == b.Sets[2] && a.Volume == b.Volume &&
+         a.Fit == b.Fit && a.Names[0] == b.Names[0] && a.Names[1] == b.Names[1] && a.Meat == b.Meat;
+}
+}  // namespace
+
+void Settings(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFile("kvsetup.ini");
+  PutFile(path, data, size);
+  ReadSettings(path);
+  const SettingsSeen first = Seen();
+  try {
+    WriteSettings(path);
+  } catch (const InOutError& e) {
+    Fault("settings", e.what());
+  }
+  ReadSettings(path);
+  if (!(Seen() == first)) Fault("settings", "the settings written do not read back the same");
+  std::remove(path.c_str());
+}
+
+void SoundFile(const uint8_t* data, size_t size) {
+  std::vector<Wave> waves;
+  try {
+    waves = ParseSoundFile(AsBytes(data, size), "fuzz.snd");
+  } catch (const InOutError&) {
+    return;
+  }
+  const std::vector<Wave> back = ParseSoundFile(SerializeSoundFile(waves), "back.snd");
+  if (back.size() != waves.size()) Fault("sound file", "the count of sounds changes");
+  for (size_t i = 0; i < back.size(); ++i)
+    if (back[i].Name != waves[i].Name || back[i].SampleRate != waves[i].SampleRate || back[i].Samples != waves[i].Samples)
+      Fault("sound file", "sound " + std::to_string(i) + " does not come back");
+  WaveList list;
+  list.Assign(waves);
+  for (int i = 0; i < list.Count(); ++i) list.IndexOf(list.Item(i).Name);
+}
+
+void WavFile(const uint8_t* data, size_t size) {
+  const std::string path = ScratchFile("sound.wav");
+  PutFile(path, data, size);
+  Wave w;
+  try {
+    w = ReadWav(path, "w1");
+  } catch (const InOutError&) {
+    std::remove(path.c_str());
+    return;
+  }
+  WriteWav(path, w);
+  const Wave back = ReadWav(path, "w1");
+  std::remove(path.c_str());
+  if (back.SampleRate != w.SampleRate || back.Samples != w.Samples) Fault("wav", "a written sound does not read back");
+}
+
+void NetworkMessage(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  const size_t readers = sizeof kNetworkReaders / sizeof kNetworkReaders[0];
+  kNetworkReaders[data[0] % readers].Read(AsBytes(data + 1, size - 1));
+}
+
+void ReadyGameForReplays() {
+  const auto dir = std::filesystem::temp_directory_path() / ("fragfield-fuzz-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / ReplayFolder);
+  std::filesystem::current_path(dir);
+  SetMessageBoxesEnabled(false);
+  AppOptions o;
+  o.Headless = true;
+  AppOpen(o, AppEvents{});
+  static TForm1 form;
+  Form1 = &form;
+  form.DXDraw1InitializeSurface();
+  form.be();
+}
+
+const Reader Readers[] = {
+    {"map_bytes", MapBytes}, {"map_text", MapText}, {"replay", ReplayFile}, {"settings", Settings},
+    {"sound_file", SoundFile}, {"wav", WavFile},    {"network", NetworkMessage},
+};
+const size_t ReaderCount = sizeof Readers / sizeof Readers[0];
+
+const Reader* FindReader(const char* name) {
+  for (const Reader& r : Readers)
+    if (std::strcmp(r.Name, name) == 0) return &r;
+  return nullptr;
+}
+
+}  // namespace fuzz
