@@ -24,7 +24,7 @@
 #include "shell/form.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
-#include "shell/network.h"
+#include "shell/net_messages.h"
 #include "shell/replay_start.h"
 #include "replay/frames.h"
 #include "shell/settings.h"
@@ -61,26 +61,36 @@ void PutFile(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 // Network messages: each reader takes the bytes as they arrive from the other machine.
-void GameInputs(const std::vector<uint8_t>& m) {
-  // Both ends read the eight-byte input message; anything else is dropped.
-  const MatchMode before = Mode;
-  for (MatchMode side : {MatchMode::NetworkHost, MatchMode::NetworkClient}) {
-    Mode = side;
-    DXPlay1Message(m.data(), static_cast<int>(m.size()));
-  }
-  Mode = before;
+// Every game message's reader, and the hello's: a message read whole encodes back the same.
+template <typename Record, typename Decode, typename Encode>
+void RoundTrip(const char* what, const std::vector<uint8_t>& m, Decode decode, Encode encode) {
+  Record r;
+  if (!decode(m.data(), m.size(), r)) return;
+  const std::vector<uint8_t> again = encode(r);
+  Record back;
+  if (!decode(again.data(), again.size(), back)) Fault(what, "its own bytes do not read back");
 }
 
-void HostSetup(const std::vector<uint8_t>& m) {
-  // The joiner takes the host's map, game type and limits from the welcome.
-  const int32_t type = Match.GameType, frags = Match.FragLimit, time = Match.TimeLimit;
-  try {
-    AdoptNetworkSetup(std::string(m.begin(), m.end()));
-  } catch (const InOutError&) {
-  }
-  if (Match.GameType < 0 || Match.GameType > 7 || Match.FragLimit < 0 || Match.TimeLimit < 0)
-    Fault("network set-up", "limits out of range");
-  Match.GameType = type, Match.FragLimit = frags, Match.TimeLimit = time;
+void GameMessages(const std::vector<uint8_t>& m) {
+  RoundTrip<NetSetupRecord>("set-up", m, DecodeSetup, EncodeSetup);
+  RoundTrip<NetFrameInput>("inputs", m, DecodeFrameInput,
+                           [&](const NetFrameInput& r) { return EncodeFrameInput(static_cast<NetMessageKind>(m[0]), r); });
+  RoundTrip<NetStateRecord>("state", m, DecodeState, EncodeState);
+  RoundTrip<NetEndRecord>("end", m, DecodeEnd, EncodeEnd);
+  RoundTrip<NetNoticeRecord>("notice", m, DecodeNotice, EncodeNotice);
+  int32_t frame = 0;
+  if (DecodeOutOfStep(m.data(), m.size(), frame) && frame < 0) Fault("out of step", "a frame before the first");
+}
+
+void Hello(const std::vector<uint8_t>& m) {
+  HelloRecord h;
+  std::string why;
+  if (!ParseHello(m.data(), m.size(), h, why) || h.Version != NetworkVersion) return;
+  if (h.Names.empty() || h.Names.size() > MaxMachinePlayers) Fault("hello", "a player count out of range");
+  const std::vector<uint8_t> again = EncodeHello(h);
+  HelloRecord back;
+  if (!ParseHello(again.data(), again.size(), back, why) || back.Names != h.Names || back.Token != h.Token)
+    Fault("hello", "its own bytes do not read back");
 }
 
 void PlayerName(const std::vector<uint8_t>& m) {
@@ -96,8 +106,8 @@ struct NetworkReader {
   void (*Read)(const std::vector<uint8_t>&);
 };
 const NetworkReader kNetworkReaders[] = {
-    {"inputs", GameInputs},
-    {"set-up", HostSetup},
+    {"game messages", GameMessages},
+    {"hello", Hello},
     {"name", PlayerName},
 };
 

@@ -185,10 +185,11 @@ TEST(Controls, ButtonsTurnIntoActionsInOrder) {
   }
 }
 
-TEST(Controls, ADeadFighterOnlyAsksToSpawnAndOnlyInALocalMatch) {
+TEST(Controls, ADeadFighterOnlyAsksToSpawnAndNotInPlayback) {
+  // Every machine of a network match draws the request alike, from the stream the host seeded.
   struct Case {
     bool network, playback, asks;
-  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  } cases[] = {{false, false, true}, {true, false, true}, {false, true, false}};
   for (const Case& c : cases) {
     FreshMatch();
     Mode = c.network ? MatchMode::NetworkHost : c.playback ? MatchMode::Replay : MatchMode::Local;
@@ -224,9 +225,6 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
     EXPECT_EQ(FighterInputs[1].Aim, c.aim) << c.mouseY;
     EXPECT_EQ(Slots[1].Aim, c.startAim) << "the fighter turns only when the frame takes the aim";
   }
-  MouseY = 479;
-  SampleNetworkControls();
-  EXPECT_EQ(NetAim, 128) << "the network sends the bottom row unlimited";
 
   MouseLeft = false;
   MouseRight = true;
@@ -235,10 +233,6 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   EXPECT_FALSE(MouseRight);
   SampleKeyboardPlayer(1, set);
   EXPECT_FALSE(FighterInputs[1].Buttons[ControlNextWeapon]) << "a held right button selects one weapon";
-  MouseRight = true;
-  SampleNetworkControls();
-  SampleNetworkControls();
-  EXPECT_TRUE(NetButtons[5] && MouseRight) << "the network keeps a held right button";
 }
 
 TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
@@ -414,15 +408,6 @@ TEST(Slots, RespawnUsesOnlyPointsTheMapHas) {
   EXPECT_EQ(s.MarkerTrail[4][0], -100);
   EXPECT_EQ(s.BotState.GoalKind, 'j');
   EXPECT_DOUBLE_EQ(s.BotState.GoalY, 134);
-  // The network carries the choice as an aim above 200.
-  FreshMatch();
-  Mode = MatchMode::NetworkHost;
-  Slots[2].Aim = 254;
-  Slots[3].Aim = 255;  // point 0
-  RespawnPass();
-  EXPECT_TRUE(Slots[2].Alive);
-  EXPECT_DOUBLE_EQ(Slots[2].X, 100);
-  EXPECT_FALSE(Slots[3].Alive);
 }
 
 TEST(Slots, RocketArenaReturnsEveryoneTogether) {

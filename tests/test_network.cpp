@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "actors/slots.h"
@@ -20,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/session.h"
 #include "shell/menu_action.h"
+#include "shell/net_messages.h"
 #include "shell/network.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
@@ -52,36 +54,93 @@ bool NextMessage(Session& s, SessionEvent& out) { return NextEvent(s, SessionEve
 
 }  // namespace
 
-TEST(SessionLink, TwoMachinesGreetTradeMessagesInOrderAndATurnedAwayThird) {
-  Session host, client, third;
-  host.Host(0, "Arena", "Sova", "map=pit.kvm");
-  client.Join("127.0.0.1", host.Port(), "Ёжик\x07");
-  EXPECT_EQ(client.PeerName(), "Sova");
-  EXPECT_EQ(client.HostSetup(), "map=pit.kvm");
-  SessionEvent e;
-  ASSERT_TRUE(Eventually([&] { return host.Poll(e); }));
-  EXPECT_EQ(e.What, SessionEvent::PlayerAdded);
-  EXPECT_EQ(e.Name, "Ёжик") << "control characters never travel";
 
-  for (uint8_t k = 1; k <= 3; ++k) {
-    uint8_t m[8] = {0, 0, 0, 0, k, static_cast<uint8_t>(k * 10), 0, 0};
-    client.Send(m);
-  }
+namespace {
+HelloRecord HelloOf(std::vector<std::string> names, uint8_t tokenByte = 0) {
+  HelloRecord h;
+  h.Names = std::move(names);
+  h.Token.fill(tokenByte);
+  return h;
+}
+std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+}  // namespace
+
+TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
+  Session host, a, b, c, late;
+  host.Host(0, "Arena", "Sova", "map=pit", 3);
+  a.Join("127.0.0.1", host.Port(), HelloOf({"Ёжик\x07", "Ёжик2"}, 1));
+  b.Join("127.0.0.1", host.Port(), HelloOf({"Bee"}, 2));
+  c.Join("127.0.0.1", host.Port(), HelloOf({"Cee"}, 3));
+  EXPECT_EQ(a.HostName(), "Sova");
+  EXPECT_EQ(a.Seat(), 1);
+  EXPECT_EQ(c.Seat(), 3);
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  EXPECT_EQ(e.Seat, 1);
+  EXPECT_EQ(e.Names, (std::vector<std::string>{"Ёжик", "Ёжик2"})) << "control characters never travel";
+  EXPECT_TRUE(Eventually([&] { return host.SeatsTaken() == 3; }));
+
+  for (uint8_t k = 1; k <= 3; ++k) b.Send(0, std::vector<uint8_t>(k * 1000u, k));
   for (uint8_t k = 1; k <= 3; ++k) {
     ASSERT_TRUE(NextMessage(host, e));
-    EXPECT_EQ(e.Data[4], k);
-    EXPECT_EQ(e.Data[5], k * 10);
+    EXPECT_EQ(e.Seat, 2);
+    EXPECT_EQ(e.Data, std::vector<uint8_t>(k * 1000u, k));
+  }
+  host.Broadcast(Bytes("all"));
+  for (Session* s : {&a, &b, &c}) {
+    ASSERT_TRUE(NextMessage(*s, e));
+    EXPECT_EQ(e.Data, Bytes("all"));
   }
   try {
-    third.Join("127.0.0.1", host.Port(), "Late");
-    FAIL() << "a third player joined";
+    late.Join("127.0.0.1", host.Port(), HelloOf({"Late"}, 4));
+    FAIL() << "a fifth machine joined";
   } catch (const InOutError& err) {
-    EXPECT_NE(std::string(err.what()).find("two players"), std::string::npos) << err.what();
+    EXPECT_NE(std::string(err.what()).find("all its players"), std::string::npos) << err.what();
   }
-  client.Close();
-  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerDeleted, e));
-  EXPECT_EQ(e.Name, "Ёжик");
-  EXPECT_THROW(third.Join("127.0.0.1", host.Port(), "After"), InOutError) << "a match once played takes nobody new";
+  EXPECT_TRUE(Eventually([&] { return a.RoundTripMs(0) >= 0 && host.RoundTripMs(1) >= 0; })) << "both ends measure the round trip";
+}
+
+TEST(SessionLink, ALostMachineTakesItsSeatBackWithItsTokenAndNobodyElseDoes) {
+  Session host, guest, thief;
+  host.Host(0, "Arena", "Sova", "", 1);
+  const SessionToken token = NewSessionToken();
+  EXPECT_NE(token, NewSessionToken()) << "tokens come from the system's random source";
+  HelloRecord hello = HelloOf({"Guest"});
+  hello.Token = token;
+  guest.Join("127.0.0.1", host.Port(), hello);
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  host.CloseSeats();
+  // The guest's process dies without a word; a stranger with another token knocks.
+  guest.Close();
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e));
+  try {
+    thief.Join("127.0.0.1", host.Port(), HelloOf({"Thief"}, 7));
+    FAIL() << "a stranger took the seat";
+  } catch (const InOutError& err) {
+    EXPECT_NE(std::string(err.what()).find("already started"), std::string::npos) << err.what();
+  }
+  Session again;
+  again.Join("127.0.0.1", host.Port(), hello);
+  EXPECT_EQ(again.Seat(), 1);
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerBack, e));
+  EXPECT_EQ(e.Seat, 1);
+  EXPECT_EQ(e.Names, std::vector<std::string>{"Guest"});
+}
+
+TEST(SessionLink, AMachineOfAnotherVersionIsToldSoPlainly) {
+  Session host;
+  host.Host(0, "Arena", "Sova", "", 1);
+  HelloRecord h = HelloOf({"Old"});
+  h.Version = NetworkVersion + 1;
+  Session other;
+  try {
+    other.Join("127.0.0.1", host.Port(), h);
+    FAIL() << "another version joined";
+  } catch (const InOutError& err) {
+    EXPECT_NE(std::string(err.what()).find("version " + std::to_string(NetworkVersion)), std::string::npos) << err.what();
+  }
+  EXPECT_EQ(host.SeatsTaken(), 0);
 }
 
 TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
@@ -97,7 +156,7 @@ TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
 
 TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   Session host;
-  host.Host(0, "Arena", "Sova", "map=pit.kvm");
+  host.Host(0, "Arena", "Sova", "map=pit");
   std::vector<FoundSession> found = SearchSessions(host.Port(), 1500);  // generous: a busy machine answers late
   ASSERT_FALSE(found.empty());
   EXPECT_EQ(found[0].SessionName, "Arena");
@@ -111,7 +170,7 @@ TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   a.sin_family = AF_INET;
   a.sin_port = htons(host.Port());
   ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  ::sendto(fd, "FRAGFIELD1?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::sendto(fd, "FRAGFIELD2?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   pollfd p{fd, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 300), 0) << "no answer to an unpadded search";
   ::close(fd);
@@ -130,64 +189,87 @@ int RawConnect(uint16_t port) {
 }
 void RawSend(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 std::string RawFrame(char kind, const std::string& payload) {
-  return std::string(1, kind) + static_cast<char>(payload.size()) + payload;
+  const uint32_t n = static_cast<uint32_t>(payload.size());
+  return std::string(1, kind) + static_cast<char>(n) + static_cast<char>(n >> 8) + static_cast<char>(n >> 16) +
+         static_cast<char>(n >> 24) + payload;
+}
+std::string RawHello(const std::string& name) {
+  std::vector<uint8_t> h = EncodeHello(HelloOf({name}, static_cast<uint8_t>(name.size())));
+  return RawFrame('H', std::string(h.begin(), h.end()));
 }
 }  // namespace
 
 TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
   {
-    // One byte now and then of a hello that never ends keeps nobody else out for long.
+    // Half-open connections and a hello dribbled a byte at a time keep nobody else out, and
+    // hold no seat when their time is up.
     Session host;
     host.GreetWithinMs = 300;
-    host.Host(0, "Arena", "Sova", "");
+    host.Host(0, "Arena", "Sova", "", 1);
+    std::vector<int> squatters;
+    for (size_t i = 0; i < Session::MaxWaiting + 4; ++i) squatters.push_back(RawConnect(host.Port()));
     int loris = RawConnect(host.Port());
     RawSend(loris, std::string(1, 'H') + static_cast<char>(200));
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       RawSend(loris, "F");
     }
     Session guest;
-    EXPECT_NO_THROW(guest.Join("127.0.0.1", host.Port(), "Guest"));
+    EXPECT_NO_THROW(guest.Join("127.0.0.1", host.Port(), HelloOf({"Guest"})));
+    EXPECT_EQ(guest.Seat(), 1);
     ::close(loris);
+    for (int fd : squatters) ::close(fd);
+  }
+  {
+    // A hello that says it is longer than any hello, and one with three players, end at once.
+    Session host;
+    host.Host(0, "Arena", "Sova", "", 1);
+    for (const std::string& bad : {std::string("H\xff\xff\xff\x0f"), RawFrame('H', std::string("FRAGFIELD\x02\x00", 11) + std::string(16, 'x') + "\x03")}) {
+      int fd = RawConnect(host.Port());
+      RawSend(fd, bad);
+      pollfd p{fd, POLLIN, 0};
+      char buf[64];
+      EXPECT_EQ(::poll(&p, 1, 5000), 1);
+      EXPECT_LE(::recv(fd, buf, sizeof buf, 0), 0) << "hung up on";
+      ::close(fd);
+    }
+    EXPECT_EQ(host.SeatsTaken(), 0);
   }
   {
     // A flood of game messages is not queued without end.
     Session host;
-    host.Host(0, "Arena", "Sova", "");
+    host.Host(0, "Arena", "Sova", "", 1);
     int flood = RawConnect(host.Port());
-    RawSend(flood, RawFrame('H', "FRAGFIELD1Flood"));
+    RawSend(flood, RawHello("Flood"));
     std::string burst;
     for (size_t i = 0; i < 2 * Session::MaxQueuedEvents; ++i) burst += RawFrame('M', std::string(8, '\1'));
     RawSend(flood, burst);
-    // Nothing is taken off the queue until the host has hung up.
     pollfd p{flood, POLLIN, 0};
     char buf[256];
     bool hungUp = false;
     while (!hungUp && ::poll(&p, 1, 20000) == 1) hungUp = ::recv(flood, buf, sizeof buf, 0) <= 0;
     EXPECT_TRUE(hungUp);
     SessionEvent e;
-    EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerDeleted, e));
+    EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerLost, e));
     ::close(flood);
   }
   {
     // A peer that takes nothing in cannot stall the machine sending to it.
     Session host;
     host.SendTimeoutMs = 200;
-    host.Host(0, "Arena", "Sova", "");
+    host.Host(0, "Arena", "Sova", "", 1);
     int deaf = RawConnect(host.Port());
     int small = 4096;
     ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    RawSend(deaf, RawFrame('H', "FRAGFIELD1Deaf"));
+    RawSend(deaf, RawHello("Deaf"));
     std::atomic<bool> stop{false};
     std::thread sender([&] {
-      uint8_t m[8] = {};
-      while (!stop) host.Send(m);
+      const std::vector<uint8_t> m(4096, 0);
+      while (!stop) host.Send(1, m);
     });
     bool left = Eventually([&] {
-      // Keep it heard, so only the sending can end it.
-      RawSend(deaf, RawFrame('K', ""));
       SessionEvent e;
-      return Polled(host, SessionEvent::PlayerDeleted, e);
+      return Polled(host, SessionEvent::PlayerLost, e);
     }, 20000);  // filling the loopback's buffers takes long on a busy machine
     ::shutdown(deaf, SHUT_RDWR);  // frees a sender stuck for good
     stop = true;
@@ -197,187 +279,80 @@ TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
   }
 }
 
-class NetworkMatch : public GameTest {
- protected:
-  Session Peer;
-  void SetUp() override {
-    GameTest::SetUp();
-    // A floor with three spawn points.
-    MapFile m;
-    for (int x = 0; x < 64; ++x) m.Cell(x, 44) = 2;
-    for (int x : {10, 30, 50}) m.Cell(x, 42) = 40;
-    std::filesystem::create_directories("maps");
-    WriteAllBytes("maps/flat.kvm", EncodeCurrentMap(m));
-    MapList = {"", "flat.kvm"};
-    SelectedMap = 1;
-    Match.GameType = GameDeathMatch;
-    Match.FragLimit = Match.TimeLimit = 0;
+TEST(NetworkMessages, EveryMessageComesBackWholeAndAnyCutOrLieIsRefused) {
+  NetSetupRecord setup;
+  setup.Seed = 0x1122334455667788ULL;
+  setup.GameType = GameRocketArena;
+  setup.FragLimit = 20;
+  setup.TimeLimit = 5;
+  setup.ArenaWeapons[3] = 1;
+  setup.Humans = 3;
+  setup.Computers = 2;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    setup.Slots[i] = {static_cast<uint8_t>(i % 2 + 1), static_cast<uint8_t>(i % 2), 3,
+                      static_cast<uint8_t>(i <= 3 ? i - 1 : NetNoMachine), "P" + std::to_string(i)};
   }
-  void TearDown() override {
-    Peer.Close();
-    DXPlay1.Close();
-    DXPlay1.Preset.reset();
-    Mode = MatchMode::FrontEnd;
-    GameTest::TearDown();
-  }
-  void Pump() { DXPlay1.Pump(); }
-  // The test process hosts; the test drives the joining machine by hand.
-  void HostAMatch() {
-    ConnectionChoice c;
-    c.Host = true;
-    c.Port = 0;
-    c.PlayerName = "Host";
-    DXPlay1.Preset = c;
-    MenuAction(MenuNetworkMatch);
-    ASSERT_TRUE(OverNetwork());
-    ASSERT_EQ(LocalSlot, 1);
-    Peer.Join("127.0.0.1", DXPlay1.Port(), "Guest");
-  }
-  // The test process joins; the test plays the host by hand.
-  void JoinAMatch(Session& host) {
-    ConnectionChoice c;
-    c.Host = false;
-    c.Address = "127.0.0.1";
-    c.Port = host.Port();
-    c.PlayerName = "Guest";
-    DXPlay1.Preset = c;
-    MenuAction(MenuNetworkMatch);
-    ASSERT_TRUE(OverNetwork());
-  }
-  void ClientSends(uint8_t buttons, uint8_t aim) {
-    uint8_t m[8] = {0, 0, 0, 0, buttons, aim, 0, 0};
-    Peer.Send(m);
-    // An earlier message not yet applied leaves NetReceived set, so wait for this one's own bytes.
-    ASSERT_TRUE(Eventually([&] {
-      Pump();
-      return NetReceived && NetIn[0] == aim && NetIn[1] == buttons;
-    }));
-  }
-};
+  setup.Map = {1, 2, 3, 4};
+  setup.MapName = "pit";
+  NetFrameInput input;
+  input.Frame = 77;
+  input.Count = 3;
+  input.Buttons[2] = 31;
+  input.Aim[2] = 127;
+  input.HashFrame = 76;
+  input.Hash = 0xdeadbeefULL;
+  NetStateRecord state{9, {1, 2, 3}, {4, 5}};
 
-TEST_F(NetworkMatch, EachAppliedSetDrivesFourFramesThenBothWait) {
-  HostAMatch();
-  Tick(3);
-  EXPECT_EQ(Match.FrameCounter, 0) << "nothing runs before the other machine speaks";
-  ClientSends(0, 40);
-  Tick(10);
-  EXPECT_EQ(Match.FrameCounter, 4);
-  SessionEvent e;
-  ASSERT_TRUE(NextMessage(Peer, e));
-  EXPECT_EQ(e.Data[7], 40) << "the host echoes the client's aim as it applies it";
-}
-
-TEST_F(NetworkMatch, OnlyTheLaterOfTwoMessagesCounts) {
-  HostAMatch();
-  uint8_t first[8] = {0, 0, 0, 0, 1, 20, 0, 0}, second[8] = {0, 0, 0, 0, 4, 90, 0, 0};
-  Peer.Send(first);
-  Peer.Send(second);
-  ASSERT_TRUE(Eventually([&] {
-    Pump();
-    return NetIn[0] == 90;
-  }));
-  Tick();
-  EXPECT_EQ(Slots[2].Aim, 90);
-  EXPECT_EQ(NetApply[1], 4);
-}
-
-TEST_F(NetworkMatch, TheHostPicksTheSpawnPointOfADeadClientForBothMachines) {
-  HostAMatch();
-  ASSERT_GT(SpawnPointCount, 0);
-  ASSERT_FALSE(Slots[2].Alive);
-  ClientSends(8, 33);  // fire held while dead
-  Tick();
-  SessionEvent e;
-  ASSERT_TRUE(NextMessage(Peer, e));
-  const int choice = e.Data[7];
-  EXPECT_GT(choice, 200);
-  EXPECT_LE(254 - choice, SpawnPointCount - 1);
-  Tick(4);
-  ASSERT_TRUE(Slots[2].Alive);
-  const int point = 255 - choice;
-  EXPECT_EQ(Slots[2].X, SpawnPoints[point].X);
-}
-
-// A client message that comes in while the host still runs the last set must not make the host
-// send a set it never applies: the client would apply the one it has, the host another.
-TEST_F(NetworkMatch, EverySetTheHostSendsIsTheSetItApplies) {
-  HostAMatch();
-  std::vector<std::pair<int, int>> sent, applied;
-  auto collect = [&] {
-    SessionEvent e;
-    while (Peer.Poll(e))
-      if (e.What == SessionEvent::Message) sent.push_back({e.Data[5], e.Data[7]});
+  NetSetupRecord s2;
+  NetFrameInput i2;
+  NetStateRecord t2;
+  NetEndRecord e2;
+  int32_t frame = 0;
+  struct Case {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    std::function<bool(const uint8_t*, size_t)> Decode;
+  } cases[] = {
+      {"set-up", EncodeSetup(setup), [&](const uint8_t* p, size_t n) { return DecodeSetup(p, n, s2); }},
+      {"input", EncodeFrameInput(NetInput, input), [&](const uint8_t* p, size_t n) { return DecodeFrameInput(p, n, i2); }},
+      {"state", EncodeState(state), [&](const uint8_t* p, size_t n) { return DecodeState(p, n, t2); }},
+      {"end", EncodeEnd({12, "Sova"}), [&](const uint8_t* p, size_t n) { return DecodeEnd(p, n, e2); }},
+      {"out of step", EncodeOutOfStep(5), [&](const uint8_t* p, size_t n) { return DecodeOutOfStep(p, n, frame); }},
   };
-  int lastFrame = 0;
-  auto tick = [&] {
-    Tick();
-    if (Match.FrameCounter != lastFrame && Match.FrameCounter % 4 == 1) applied.push_back({PackControls(FighterInputs[2].Buttons), Slots[2].Aim});
-    lastFrame = Match.FrameCounter;
-  };
-  ClientSends(0, 10);
-  tick();
-  ClientSends(1, 20);  // mid-hold
-  tick();
-  ClientSends(4, 30);  // mid-hold again
-  for (int i = 0; i < 8; ++i) tick();
-  Eventually([&] {
-    collect();
-    return sent.size() >= applied.size();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // room for a stray extra set to show
-  collect();
-  EXPECT_EQ(Match.FrameCounter, 8) << "then the host waits for an answer to the set of frame 5";
-  EXPECT_EQ(sent, applied);
-  EXPECT_EQ(applied.back(), std::make_pair(4, 30)) << "the newest client input is the one used";
-}
+  for (const Case& c : cases) {
+    EXPECT_TRUE(c.Decode(c.Bytes.data(), c.Bytes.size())) << c.What;
+    for (size_t cut = 0; cut < c.Bytes.size(); ++cut) EXPECT_FALSE(c.Decode(c.Bytes.data(), cut)) << c.What << " cut at " << cut;
+    std::vector<uint8_t> longer = c.Bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(c.Decode(longer.data(), longer.size())) << c.What << " with a byte too many";
+  }
+  ASSERT_TRUE(DecodeSetup(cases[0].Bytes.data(), cases[0].Bytes.size(), s2));
+  EXPECT_EQ(s2.Seed, setup.Seed);
+  EXPECT_EQ(s2.Slots[3].Name, "P3");
+  EXPECT_EQ(s2.Slots[5].Machine, NetNoMachine);
+  EXPECT_EQ(s2.Map, setup.Map);
+  ASSERT_TRUE(DecodeFrameInput(cases[1].Bytes.data(), cases[1].Bytes.size(), i2));
+  EXPECT_EQ(i2.Buttons[2], 31);
+  EXPECT_EQ(i2.Hash, input.Hash);
 
-// The joining side takes the host's sets one after another, never skipping one that came in
-// while the one before still waited.
-TEST_F(NetworkMatch, TheJoiningMachineAppliesEveryHostSetInTurn) {
-  Session host;
-  host.Host(0, "Arena", "Sova", "");
-  ASSERT_NO_FATAL_FAILURE(JoinAMatch(host));
-  Tick();  // the opening message
-  auto hostSends = [&](uint8_t hostAim) {
-    uint8_t m[8] = {0, 0, 0, 0, 0, 0, hostAim, 12};
-    host.Send(m);
-    ASSERT_TRUE(Eventually([&] {
-      Pump();
-      return NetReceived;
-    }));
-  };
-  hostSends(11);
-  Tick();
-  ASSERT_EQ(Match.FrameCounter, 1);
-  EXPECT_EQ(Slots[1].Aim, 11);
-  hostSends(21);
-  Tick();
-  hostSends(31);  // arrives while the set of aim 21 still waits
-  Tick(3);
-  EXPECT_EQ(Match.FrameCounter, 5);
-  EXPECT_EQ(Slots[1].Aim, 21);
-  Tick(4);
-  EXPECT_EQ(Match.FrameCounter, 9);
-  EXPECT_EQ(Slots[1].Aim, 31);
-}
-
-TEST_F(NetworkMatch, TheJoiningMachineOpensTheExchangeWithNoButtonsAndAimTen) {
-  Session host;
-  host.Host(0, "Arena", "Sova", "");
-  ASSERT_NO_FATAL_FAILURE(JoinAMatch(host));
-  EXPECT_EQ(LocalSlot, 2);
-  Tick();
-  SessionEvent e;
-  ASSERT_TRUE(NextMessage(host, e));
-  EXPECT_EQ(e.Data[4], 0);
-  EXPECT_EQ(e.Data[5], 10);
-  Pump();
-  EXPECT_NE(NetMessage.find("Sova"), std::string::npos) << "the host's name is announced";
-}
-
-TEST_F(NetworkMatch, AHostWithoutAChosenMapPlaysTheFirstOneNotAnEmptyArena) {
-  SelectedMap = 0;
-  HostAMatch();
-  EXPECT_EQ(SelectedMap, 1);
-  EXPECT_GT(SpawnPointCount, 0);
+  // A set-up that no match could start from: more fighters than slots, a computer played by a
+  // machine, a human played by nobody.
+  for (auto spoil : std::initializer_list<std::function<void(NetSetupRecord&)>>{
+           [](NetSetupRecord& r) { r.Computers = 8; },
+           [](NetSetupRecord& r) { r.Slots[4].Machine = 1; },
+           [](NetSetupRecord& r) { r.Slots[2].Machine = NetNoMachine; },
+           [](NetSetupRecord& r) { r.GameType = 9; },
+       }) {
+    NetSetupRecord bad = setup;
+    spoil(bad);
+    std::vector<uint8_t> b = EncodeSetup(bad);
+    EXPECT_FALSE(DecodeSetup(b.data(), b.size(), s2));
+  }
+  // A count that would read past the inputs the message holds.
+  std::vector<uint8_t> lying = EncodeFrameInput(NetFrameSet, input);
+  lying[5] = 200;
+  EXPECT_FALSE(DecodeFrameInput(lying.data(), lying.size(), i2));
+  std::vector<uint8_t> state3 = EncodeState(state);
+  state3[5] = 0xff;  // the snapshot's length
+  EXPECT_FALSE(DecodeState(state3.data(), state3.size(), t2));
 }

@@ -102,7 +102,7 @@ bool Respawn(int slot, int32_t point) {
 }
 
 void RequestSpawn(int slot) {
-  if (OverNetwork() || PlayingBack()) return;
+  if (PlayingBack()) return;
   // An input, recorded and replayed: drawn apart from the simulation's numbers.
   FighterInputs[slot].SpawnRequest = InputRandom(SpawnPointCount) + 1;
 }
@@ -110,13 +110,6 @@ void RequestSpawn(int slot) {
 void GrantSpawnRequests() {
   for (int i = 1; i <= MaxSlots; ++i)
     if (FighterInputs[i].SpawnRequest > 0 && !Slots[i].Alive) Respawn(i, FighterInputs[i].SpawnRequest);
-}
-
-void GrantNetworkSpawns() {
-  // The network carries a dead fighter's spawn choice as an aim above 200.
-  if (OverNetwork())
-    for (int i = 1; i <= MaxSlots; ++i)
-      if (!Slots[i].Alive && Slots[i].Aim > 200) Respawn(i, 255 - Slots[i].Aim);
 }
 
 void FighterDeath(int slot) {

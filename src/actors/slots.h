@@ -15,7 +15,6 @@ void RequestSpawn(int slot);
 // The dead fighters' own spawn requests, and the spawn choices the network carries; the rules'
 // RespawnPass decides when each applies.
 void GrantSpawnRequests();
-void GrantNetworkSpawns();
 // The death step with its frag accounting.
 void FighterDeath(int slot);
 // Slots 1..HumanCount + ComputerCount by frags, highest first, ties in slot order; entries past

@@ -26,3 +26,5 @@ std::string ReplayName;
 bool WeaponAvailable[11] = {};
 
 Surface BackgroundSurface;
+
+bool NetworkRecording = false, NetworkRecorded = false;

@@ -77,18 +77,24 @@ enum class MatchMode : uint8_t {
 };
 extern MatchMode Mode;
 
+// A network match writes its recording (every machine the same) until it ends; and it had one.
+extern bool NetworkRecording, NetworkRecorded;
+
 inline bool InFrontEnd() { return Mode == MatchMode::FrontEnd || Mode == MatchMode::FrontEndReplay; }
 inline bool OverNetwork() { return Mode == MatchMode::NetworkHost || Mode == MatchMode::NetworkClient; }
 // A replay file is read or written every frame.
+inline bool Recording();
 inline bool ReplayRunning() {
-  return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay || Mode == MatchMode::Local;
+  return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay || Recording();
 }
 // A replay file is being read and drives every slot.
 inline bool PlayingBack() { return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay; }
 // Every frame goes into the recording.
-inline bool Recording() { return Mode == MatchMode::Local; }
+inline bool Recording() { return Mode == MatchMode::Local || (OverNetwork() && NetworkRecording); }
 // The match is one that was recorded, even after the quit closed its file: it offers Save Replay.
-inline bool RecordedMatch() { return Mode == MatchMode::Local || Mode == MatchMode::LocalQuit; }
+inline bool RecordedMatch() {
+  return Mode == MatchMode::Local || Mode == MatchMode::LocalQuit || (OverNetwork() && NetworkRecorded);
+}
 // The quit closes the replay files; a network match has none.
 inline MatchMode ModeAfterQuit(MatchMode m) {
   switch (m) {

@@ -43,6 +43,9 @@ void EraseLastCharacter(std::string& s) {
   }
 }
 
+// English unless the settings ask for the texts as the game first wrote them.
+const char* Say(const char* english, const char* russian) { return ConnectionDialogRussian ? russian : english; }
+
 long long NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -56,6 +59,8 @@ struct Field {
 };
 
 }  // namespace
+
+bool ConnectionDialogRussian = false;
 
 bool SplitAddress(const std::string& text, std::string& host, uint16_t& port) {
   size_t colon = text.rfind(':');
@@ -86,9 +91,9 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
   while (!done) {
     std::vector<Field> fields;
     if (page == NewSession)
-      fields = {{"Название сессии", &choice.SessionName, 168, 32}, {"Имя игрока", &choice.PlayerName, 194, 32}, {"Порт", &portText, 220, 5}};
+      fields = {{Say("Session name", "Название сессии"), &choice.SessionName, 168, 32}, {Say("Player name", "Имя игрока"), &choice.PlayerName, 194, 32}, {Say("Port", "Порт"), &portText, 220, 5}};
     if (page == Joining)
-      fields = {{"Имя игрока", &choice.PlayerName, 160, 32}, {"Адрес сервера", &choice.Address, 186, 64}};
+      fields = {{Say("Player name", "Имя игрока"), &choice.PlayerName, 160, 32}, {Say("Host address", "Адрес сервера"), &choice.Address, 186, 64}};
     if (focus >= static_cast<int>(fields.size())) focus = 0;
 
     if (page == Joining && NowMs() >= nextSearch) {
@@ -101,30 +106,30 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
     screen = under;
     Frame(screen, BoxX, BoxY, BoxW, BoxH, Face, Edge);
     screen.FillRect(BoxX + 1, BoxY + 1, BoxW - 2, 18, TitleBar);
-    Text(screen, BoxX + 8, BoxY + 3, "Setting of communication", 255, 255, 255);
+    Text(screen, BoxX + 8, BoxY + 3, Say("Network game", "Setting of communication"), 255, 255, 255);
     const int tx = BoxX + 16;
     switch (page) {
       case Provider:
-        Text(screen, tx, BoxY + 30, "Выберите метод соединения");
+        Text(screen, tx, BoxY + 30, Say("Choose how to connect", "Выберите метод соединения"));
         Frame(screen, tx, BoxY + 50, BoxW - 32, 150, FieldBack, Edge);
         screen.FillRect(tx + 2, BoxY + 53, BoxW - 36, 16, Chosen);
         Text(screen, tx + 6, BoxY + 54, "TCP/IP");
         break;
       case Kind:
-        Text(screen, tx, BoxY + 30, "Выберите метод");
+        Text(screen, tx, BoxY + 30, Say("Choose what to do", "Выберите метод"));
         for (int k = 0; k < 2; ++k) {
           int y = BoxY + 60 + 26 * k;
           bool on = (k == 0) == choice.Host;
           Frame(screen, tx + 4, y + 2, 11, 11, FieldBack, Edge);
           if (on) screen.FillRect(tx + 7, y + 5, 5, 5, Rgb565(230, 220, 120));
-          Text(screen, tx + 24, y, k == 0 ? "Сервер (Create)" : "Клиент (Join)");
+          Text(screen, tx + 24, y, k == 0 ? Say("Host a game (Create)", "Сервер (Create)") : Say("Join a game (Join)", "Клиент (Join)"));
         }
         break;
       case NewSession:
-        Text(screen, tx, BoxY + 30, "Игра создана. Введите название игры и имя игрока.");
+        Text(screen, tx, BoxY + 30, Say("Name the game and its player.", "Игра создана. Введите название игры и имя игрока."));
         break;
       case Joining: {
-        Text(screen, tx, BoxY + 30, "Вы успешно присоеденились. Введите имя игрока и выберите сервер.");
+        Text(screen, tx, BoxY + 30, Say("Give the player's name and pick a host.", "Вы успешно присоеденились. Введите имя игрока и выберите сервер."));
         int ly = BoxY + 110;
         Frame(screen, tx, ly, 240, 100, FieldBack, Edge);
         Frame(screen, tx + 248, ly, BoxW - 32 - 248, 100, FieldBack, Edge);

@@ -14,6 +14,9 @@ struct ConnectionChoice {
   uint16_t Port = DefaultSessionPort;
 };
 
+// The dialog's texts in Russian rather than English.
+extern bool ConnectionDialogRussian;
+
 // Runs the dialog until the player finishes or cancels it. `open` is asked to open the session
 // with the choice made; when it throws, the message is shown on the page and the player may try
 // again. Returns false when cancelled (or without a window).

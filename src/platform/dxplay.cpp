@@ -8,51 +8,47 @@
 TDXPlay DXPlay1;
 
 namespace {
-void OpenWith(Session& net, const ConnectionChoice& c, const std::string& setup, bool patient) {
-  if (c.Host) {
-    net.Host(c.Port, c.SessionName, c.PlayerName, setup);
-    return;
-  }
-  // From the command line the host may still be starting: keep knocking for a while.
-  for (int attempt = 0;; ++attempt) {
-    try {
-      net.Join(c.Address, c.Port, c.PlayerName);
-      return;
-    } catch (const InOutError&) {
-      if (!patient || attempt >= 40) throw;
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
-  }
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
 void TDXPlay::Open() {
   Net.Close();
+  auto open = [this](const ConnectionChoice& c, bool patient) {
+    if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, Machines - 1);
+    HelloRecord hello;
+    hello.Token = Token;
+    hello.Names.push_back(c.PlayerName);
+    if (!SecondName.empty()) hello.Names.push_back(SecondName);
+    // From the command line the host may still be starting: keep knocking for a while. A host
+    // that answers and turns this machine away has said its last word.
+    const long long until = NowMs() + (patient ? PatienceMs : 0);
+    while (true) {
+      try {
+        return Net.Join(c.Address, c.Port, hello);
+      } catch (const InOutError& e) {
+        const std::string why = e.what();
+        const bool answered = why.find("no answer") == std::string::npos && why.find("did not answer") == std::string::npos &&
+                              why.find("Connection refused") == std::string::npos;
+        if (answered || NowMs() >= until) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+    }
+  };
   if (Preset) {
-    OpenWith(Net, *Preset, LocalSetup, true);
+    open(*Preset, true);
   } else {
     ConnectionChoice choice;
     choice.PlayerName = PlayerName;
-    if (!RunConnectionDialog(choice, [this](const ConnectionChoice& c) { OpenWith(Net, c, LocalSetup, false); }))
-      return;
+    if (!RunConnectionDialog(choice, [&](const ConnectionChoice& c) { open(c, false); })) return;
   }
   if (OnOpen) OnOpen();
 }
 
-std::vector<TDXPlay::Player> TDXPlay::Players() const {
-  std::vector<Player> out;
-  if (!Net.IsOpen()) return out;
-  out.push_back({Net.LocalName(), false});
-  std::string peer = Net.PeerName();
-  if (!peer.empty()) out.push_back({peer, true});
-  return out;
-}
-
 void TDXPlay::Pump() {
   SessionEvent e;
-  while (Net.Poll(e)) {
-    if (e.What == SessionEvent::Message && OnMessage) OnMessage(e.Data, 8);
-    if (e.What == SessionEvent::PlayerAdded && OnAddPlayer) OnAddPlayer(e.Name);
-    if (e.What == SessionEvent::PlayerDeleted && OnDeletePlayer) OnDeletePlayer(e.Name);
-  }
+  while (Net.Poll(e))
+    if (OnEvent) OnEvent(e);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The session component of the form: opens a two-machine session through the connection
-// dialog (or as the command line says), lists its players, sends game messages and hands what
-// arrived to the form's handlers between two frames.
+// The session component of the form: opens a network session through the connection dialog
+// (or as the command line says), sends game messages and hands what arrived to the form's
+// handler between two frames.
 #include <functional>
 #include <optional>
 #include <string>
@@ -12,11 +12,6 @@
 
 class TDXPlay {
  public:
-  struct Player {
-    std::string Name;
-    bool Remote;
-  };
-
   // Opens a session, replacing any earlier one. Throws InOutError; a cancelled dialog leaves
   // the component closed.
   void Open();
@@ -24,19 +19,21 @@ class TDXPlay {
   bool IsHost() const { return Net.IsHost(); }
   uint16_t Port() const { return Net.Port(); }
   void Close() { Net.Close(); }
-  std::vector<Player> Players() const;
-  void SendMessage(const uint8_t (&data)[8]) { Net.Send(data); }
-  // Delivers arrived messages and notices to the handlers below.
+  Session& Link() { return Net; }
+  // Delivers arrived messages and notices to OnEvent.
   void Pump();
 
   // Set by the command line: open this session without showing the dialog.
   std::optional<ConnectionChoice> Preset;
   std::string PlayerName;   // offered in the dialog
-  std::string LocalSetup;   // what a host hands the machine that joins
-  const std::string& HostSetup() const { return Net.HostSetup(); }
+  std::string SecondName;   // a second player at this machine, or empty
+  std::string LocalSetup;   // what a search is told
+  int Machines = 2;         // a host waits for this many machines, itself among them
+  SessionToken Token{};     // a joiner's, so it can take its seat back
+  // How long a joiner started from the command line keeps knocking at a host still starting.
+  int PatienceMs = 10000;
 
-  std::function<void(const uint8_t* data, int size)> OnMessage;
-  std::function<void(const std::string& name)> OnAddPlayer, OnDeletePlayer;
+  std::function<void(const SessionEvent&)> OnEvent;
   std::function<void()> OnOpen;
 
  private:

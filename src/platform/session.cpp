@@ -6,23 +6,27 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <algorithm>
 #include <cstring>
 
 #include "platform/errors.h"
 
 namespace {
 
-const char Magic[] = "FRAGFIELD1";  // first bytes of every hello, welcome and search
+const char Magic[] = "FRAGFIELD";  // the start of every hello, whatever its version
 constexpr size_t MagicLength = sizeof(Magic) - 1;
-constexpr uint8_t Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', KeepAlive = 'K', Bye = 'B';
-constexpr int KeepAliveMs = 1000;
+const char SearchMagic[] = "FRAGFIELD2";
+constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
+constexpr uint8_t Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', Ping = 'K', Pong = 'P', Bye = 'B';
+constexpr int PingEveryMs = 200;
+constexpr size_t TripsKept = 16;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -50,21 +54,14 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
   return true;
 }
 
-std::string Frame(uint8_t kind, const std::string& payload) {
-  std::string f;
-  f += static_cast<char>(kind);
-  f += static_cast<char>(payload.size());
-  return f + payload;
+std::vector<uint8_t> Frame(uint8_t kind, const uint8_t* payload, size_t n) {
+  std::vector<uint8_t> f{kind, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                         static_cast<uint8_t>(n >> 24)};
+  f.insert(f.end(), payload, payload + n);
+  return f;
 }
-
-// Splits "magic name\nrest"; false when the magic is missing.
-bool Greeting(const std::string& payload, std::string& name, std::string& rest) {
-  if (payload.compare(0, MagicLength, Magic) != 0) return false;
-  std::string body = payload.substr(MagicLength);
-  size_t nl = body.find('\n');
-  name = CleanPlayerName(body.substr(0, nl));
-  rest = nl == std::string::npos ? "" : body.substr(nl + 1);
-  return true;
+std::vector<uint8_t> Frame(uint8_t kind, const std::string& text) {
+  return Frame(kind, reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 // Blocking, so a frame is written whole, but only for so long.
@@ -86,9 +83,142 @@ bool Resolve(const std::string& address, uint16_t port, sockaddr_in& out) {
   return true;
 }
 
+bool SameToken(const SessionToken& a, const SessionToken& b) {
+  uint8_t d = 0;  // every byte compared, so the time taken tells nothing
+  for (size_t i = 0; i < TokenLength; ++i) d |= a[i] ^ b[i];
+  return d == 0;
+}
+
+// What a connection attempt came back with.
+struct Greeting {
+  int Fd = -1;
+  bool Refused = false;
+  std::string Why;  // the host's words, or what went wrong
+  int Seat = 0;
+  std::string HostName;
+  std::vector<uint8_t> Rest;  // bytes after the welcome
+};
+
+Greeting ConnectAndGreet(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs, int sendTimeoutMs) {
+  Greeting g;
+  sockaddr_in a{};
+  if (!Resolve(address, port, a)) {
+    g.Why = "no such address";
+    return g;
+  }
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) {
+    g.Why = Reason();
+    return g;
+  }
+  auto fail = [&](const std::string& why) {
+    ::close(fd);
+    g.Why = why;
+    return g;
+  };
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) return fail(Reason());
+  const long long until = NowMs() + timeoutMs;
+  pollfd p{fd, POLLOUT, 0};
+  if (::poll(&p, 1, timeoutMs) <= 0) return fail("no answer");
+  int err = 0;
+  socklen_t el = sizeof err;
+  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el);
+  if (err != 0) return fail(std::strerror(err));
+  SetUpPeerSocket(fd, sendTimeoutMs);
+  std::vector<uint8_t> body = EncodeHello(hello);
+  std::vector<uint8_t> f = Frame(Hello, body.data(), body.size());
+  if (!WriteAll(fd, f.data(), f.size())) return fail(Reason());
+  // The welcome (or a refusal) is the first frame back.
+  std::vector<uint8_t> got;
+  while (got.size() < FrameHeadSize || got.size() < FrameHeadSize + ReadFrameHead(got.data()).Length) {
+    if (got.size() >= FrameHeadSize && ReadFrameHead(got.data()).Length > MaxHelloBytes) return fail("that is not a Fragfield game");
+    long long left = until - NowMs();
+    pollfd r{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&r, 1, static_cast<int>(left)) <= 0) return fail("the host did not answer");
+    uint8_t buf[512];
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) return fail("the host closed the connection (a game of another version?)");
+    got.insert(got.end(), buf, buf + n);
+  }
+  const FrameHead head = ReadFrameHead(got.data());
+  const uint8_t* payload = got.data() + FrameHeadSize;
+  if (head.Kind == Refused) {
+    g.Refused = true;
+    return fail(CleanText(std::string(payload, payload + head.Length), 200));
+  }
+  if (head.Kind != Welcome || head.Length < 1 || payload[0] < 1 || payload[0] > MaxJoiners)
+    return fail("that is not a Fragfield game");
+  g.Fd = fd;
+  g.Seat = payload[0];
+  g.HostName = CleanPlayerName(std::string(payload + 1, payload + head.Length));
+  g.Rest.assign(got.begin() + static_cast<long>(FrameHeadSize + head.Length), got.end());
+  return g;
+}
+
 }  // namespace
 
-std::string CleanPlayerName(const std::string& name) {
+std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
+  std::vector<uint8_t> out(Magic, Magic + MagicLength);
+  out.push_back(static_cast<uint8_t>(h.Version));
+  out.push_back(static_cast<uint8_t>(h.Version >> 8));
+  out.insert(out.end(), h.Token.begin(), h.Token.end());
+  const size_t count = std::min<size_t>(h.Names.size(), MaxMachinePlayers);
+  out.push_back(static_cast<uint8_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    const std::string name = CleanPlayerName(h.Names[i]);
+    out.push_back(static_cast<uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  return out;
+}
+
+bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string& why) {
+  out = HelloRecord{};
+  if (size < MagicLength + 2 || std::memcmp(bytes, Magic, MagicLength) != 0) {
+    why = "not a Fragfield hello";
+    return false;
+  }
+  size_t at = MagicLength;
+  out.Version = static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+  at += 2;
+  // Another version's hello says no more that we could read.
+  if (out.Version != NetworkVersion) return true;
+  if (size < at + TokenLength + 1) {
+    why = "a hello cut short";
+    return false;
+  }
+  std::memcpy(out.Token.data(), bytes + at, TokenLength);
+  at += TokenLength;
+  const size_t count = bytes[at++];
+  if (count < 1 || count > MaxMachinePlayers) {
+    why = "a hello with " + std::to_string(count) + " players";
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (at >= size || bytes[at] > PlayerNameLength || size - at - 1 < bytes[at]) {
+      why = "a hello cut short";
+      return false;
+    }
+    const size_t n = bytes[at++];
+    out.Names.push_back(CleanPlayerName(std::string(bytes + at, bytes + at + n)));
+    at += n;
+  }
+  if (at != size) {
+    why = "a hello with bytes after its names";
+    return false;
+  }
+  return true;
+}
+
+FrameHead ReadFrameHead(const uint8_t* b) {
+  return {b[0], static_cast<uint32_t>(b[1]) | static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]) << 16 |
+                    static_cast<uint32_t>(b[4]) << 24};
+}
+
+std::string CleanPlayerName(const std::string& name) { return CleanText(name, PlayerNameLength); }
+
+std::string CleanText(const std::string& name, size_t limit) {
   std::string out;
   for (size_t i = 0; i < name.size();) {
     unsigned char c = static_cast<unsigned char>(name[i]);
@@ -98,14 +228,27 @@ std::string CleanPlayerName(const std::string& name) {
       ++i;
       continue;
     }
-    if (out.size() + len > PlayerNameLength) break;
+    if (out.size() + len > limit) break;
     out.append(name, i, len);
     i += len;
   }
   return out;
 }
 
-void Session::Host(uint16_t port, const std::string& sessionName, const std::string& playerName, const std::string& setup) {
+SessionToken NewSessionToken() {
+  SessionToken t{};
+  size_t got = 0;
+  while (got < t.size()) {
+    ssize_t n = ::getrandom(t.data() + got, t.size() - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw InOutError("The system's random source cannot be read: " + Reason());
+    got += static_cast<size_t>(n);
+  }
+  return t;
+}
+
+void Session::Host(uint16_t port, const std::string& sessionName, const std::string& playerName, const std::string& setup,
+                   int seats) {
   Close();
   ListenFd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (ListenFd < 0) throw InOutError("Cannot open a network game: " + Reason());
@@ -115,7 +258,7 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_ANY);
   a.sin_port = htons(port);
-  if (::bind(ListenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ListenFd, 4) != 0) {
+  if (::bind(ListenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ListenFd, 8) != 0) {
     std::string why = Reason();
     CloseFd(ListenFd);
     throw InOutError("Cannot open a network game on port " + std::to_string(port) + ": " + why);
@@ -132,59 +275,31 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
   Name = CleanPlayerName(playerName);
   SessionName = CleanPlayerName(sessionName);
   Setup = setup.substr(0, 120);
+  SeatLimit = std::clamp(seats, 1, MaxJoiners);
   Hosting = Open = true;
   Stop = false;
   Worker = std::thread(&Session::Run, this);
 }
 
-void Session::Join(const std::string& address, uint16_t port, const std::string& playerName, int timeoutMs) {
+void Session::Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs) {
   Close();
+  Greeting g = ConnectAndGreet(address, port, hello, timeoutMs, SendTimeoutMs);
   const std::string where = address + ":" + std::to_string(port);
-  sockaddr_in a{};
-  if (!Resolve(address, port, a)) throw InOutError("Cannot find the network game at " + where);
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw InOutError("Cannot join the network game at " + where + ": " + Reason());
-  auto fail = [&](const std::string& why) {
-    ::close(fd);
-    throw InOutError("Cannot join the network game at " + where + ": " + why);
-  };
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) fail(Reason());
-  pollfd p{fd, POLLOUT, 0};
-  if (::poll(&p, 1, timeoutMs) <= 0) fail("no answer");
-  int err = 0;
-  socklen_t el = sizeof err;
-  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el);
-  if (err != 0) fail(std::strerror(err));
-  SetUpPeerSocket(fd, SendTimeoutMs);
-  Name = CleanPlayerName(playerName);
-  std::string hello = Frame(Hello, std::string(Magic) + Name);
-  if (!WriteAll(fd, reinterpret_cast<const uint8_t*>(hello.data()), hello.size())) fail(Reason());
-  // The welcome (or a refusal) is the first frame back.
-  std::vector<uint8_t> got;
-  long long until = NowMs() + timeoutMs;
-  while (got.size() < 2 || got.size() < 2u + got[1]) {
-    long long left = until - NowMs();
-    pollfd r{fd, POLLIN, 0};
-    if (left <= 0 || ::poll(&r, 1, static_cast<int>(left)) <= 0) fail("the host did not answer");
-    uint8_t buf[512];
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) fail("the host closed the connection");
-    got.insert(got.end(), buf, buf + n);
-  }
-  std::string payload(got.begin() + 2, got.begin() + 2 + got[1]);
-  if (got[0] == Refused) fail("that game already has its two players");
-  std::string host, setup;
-  if (got[0] != Welcome || !Greeting(payload, host, setup)) fail("that is not a Fragfield game");
-  Inbox.assign(got.begin() + 2 + got[1], got.end());
+  if (g.Fd < 0) throw InOutError("Cannot join the network game at " + where + ": " + g.Why);
+  HostAddress = address;
+  HostPort = port;
+  MyHello = hello;
+  MySeat = g.Seat;
+  Name = hello.Names.empty() ? "" : CleanPlayerName(hello.Names[0]);
   {
-    std::lock_guard<std::mutex> g(Lock);
-    Peer = host;
+    std::lock_guard<std::mutex> lk(Lock);
+    Host_ = g.HostName;
   }
-  Setup = setup;
-  PeerGreeted = true;
-  PeerFd = fd;
-  LastHeard = LastSent = NowMs();
+  Link& l = Links[0];
+  l.In = std::move(g.Rest);
+  l.Greeted = true;
+  l.Heard = l.Sent = NowMs();
+  l.Fd = g.Fd;
   Hosting = false;
   Open = true;
   Stop = false;
@@ -193,40 +308,73 @@ void Session::Join(const std::string& address, uint16_t port, const std::string&
 
 void Session::Close() {
   if (Worker.joinable()) {
-    if (PeerFd >= 0 && PeerGreeted) SendFrame(Bye, "");
+    for (Link& l : Links)
+      if (l.Greeted) SendFrame(l, Bye, nullptr, 0);
     Stop = true;
     Worker.join();
   }
-  int fd = PeerFd.exchange(-1);
-  CloseFd(fd);
+  for (Link& l : Links) {
+    int fd = l.Fd.exchange(-1);
+    CloseFd(fd);
+    l.In.clear();
+    l.Greeted = false;
+    l.Trips.clear();
+    l.LastTrip = -1;
+  }
+  for (Link& w : Waiting) {
+    int fd = w.Fd.exchange(-1);
+    CloseFd(fd);
+  }
+  Waiting.clear();
   CloseFd(ListenFd);
   CloseFd(SearchFd);
-  Open = Hosting = PeerGreeted = HadPeer = false;
-  Inbox.clear();
-  std::lock_guard<std::mutex> g(Lock);
-  Peer.clear();
+  Open = Hosting = Rejoining = false;
+  SeatsClosed = false;
+  MySeat = 0;
+  std::lock_guard<std::mutex> lk(Lock);
+  for (SeatInfo& s : Seats) s = SeatInfo{};
+  Host_.clear();
   Events.clear();
 }
 
-std::string Session::PeerName() const {
-  std::lock_guard<std::mutex> g(Lock);
-  return Peer;
+std::string Session::HostName() const {
+  std::lock_guard<std::mutex> lk(Lock);
+  return Host_;
 }
 
-bool Session::SendFrame(uint8_t kind, const std::string& payload) {
+std::vector<std::string> Session::SeatNames(int seat) const {
+  std::lock_guard<std::mutex> lk(Lock);
+  if (seat < 1 || seat > MaxJoiners || !Seats[seat].Taken) return {};
+  return Seats[seat].Names;
+}
+
+int Session::SeatsTaken() const {
+  std::lock_guard<std::mutex> lk(Lock);
+  int n = 0;
+  for (int i = 1; i <= MaxJoiners; ++i) n += Seats[i].Taken;
+  return n;
+}
+
+bool Session::SendFrame(Link& l, uint8_t kind, const uint8_t* payload, size_t n) {
   std::lock_guard<std::mutex> g(SendLock);
-  int fd = PeerFd;
+  int fd = l.Fd;
   if (fd < 0) return false;
-  std::string f = Frame(kind, payload);
-  LastSent = NowMs();
-  if (WriteAll(fd, reinterpret_cast<const uint8_t*>(f.data()), f.size())) return true;
-  // A frame cut short leaves the stream unreadable: end it, and the worker drops the peer.
+  std::vector<uint8_t> f = Frame(kind, payload, n);
+  if (WriteAll(fd, f.data(), f.size())) return true;
+  // A frame cut short leaves the stream unreadable: end it, and the worker drops the link.
   ::shutdown(fd, SHUT_RDWR);
   return false;
 }
 
-void Session::Send(const uint8_t (&data)[8]) {
-  if (PeerGreeted) SendFrame(GameMessage, std::string(reinterpret_cast<const char*>(data), 8));
+void Session::Send(int seat, const std::vector<uint8_t>& data) {
+  if (Hosting && (seat < 1 || seat > MaxJoiners)) return;
+  Link& l = LinkOf(seat);
+  if (l.Greeted) SendFrame(l, GameMessage, data.data(), data.size());
+}
+
+void Session::Broadcast(const std::vector<uint8_t>& data) {
+  if (!Hosting) return Send(0, data);
+  for (int s = 1; s <= MaxJoiners; ++s) Send(s, data);
 }
 
 bool Session::Poll(SessionEvent& e) {
@@ -237,85 +385,165 @@ bool Session::Poll(SessionEvent& e) {
   return true;
 }
 
+int Session::RoundTripMs(int seat) const {
+  if (Hosting && (seat < 1 || seat > MaxJoiners)) return -1;
+  std::lock_guard<std::mutex> g(Lock);
+  const Link& l = Links[Hosting ? seat : 0];
+  if (l.Trips.empty()) return -1;
+  return *std::max_element(l.Trips.begin(), l.Trips.end());
+}
+
+int Session::LastRoundTripMs(int seat) const {
+  if (Hosting && (seat < 1 || seat > MaxJoiners)) return -1;
+  std::lock_guard<std::mutex> g(Lock);
+  return Links[Hosting ? seat : 0].LastTrip;
+}
+
 void Session::Push(SessionEvent e) {
   std::lock_guard<std::mutex> g(Lock);
   Events.push_back(std::move(e));
 }
 
-void Session::DropPeer() {
-  std::string gone;
-  {
-    std::lock_guard<std::mutex> g(Lock);
-    gone.swap(Peer);
-  }
+void Session::DropLink(int seat, bool lost) {
+  Link& l = LinkOf(seat);
   {
     std::lock_guard<std::mutex> g(SendLock);
-    int fd = PeerFd.exchange(-1);
+    int fd = l.Fd.exchange(-1);
     CloseFd(fd);
   }
-  bool wasGreeted = PeerGreeted;
-  PeerGreeted = false;
-  Inbox.clear();
-  if (wasGreeted) Push({SessionEvent::PlayerDeleted, gone, {}});
+  const bool was = l.Greeted;
+  l.Greeted = false;
+  l.In.clear();
+  if (!was || !lost) return;
+  std::vector<std::string> names;
+  if (Hosting) {
+    std::lock_guard<std::mutex> g(Lock);
+    Seats[seat].Lost = true;
+    names = Seats[seat].Names;
+  }
+  Push({SessionEvent::PlayerLost, Hosting ? seat : 0, names, {}});
+  if (!Hosting) {
+    Rejoining = true;
+    LastTry = 0;
+  }
 }
 
 void Session::Accept() {
   int fd = ::accept(ListenFd, nullptr, nullptr);
   if (fd < 0) return;
-  if (PeerFd >= 0 || HadPeer) {
-    // A third machine, or one arriving after the other player left: the match is not theirs.
-    std::string f = Frame(Refused, "");
-    WriteAll(fd, reinterpret_cast<const uint8_t*>(f.data()), f.size());
-    ::close(fd);
-    return;
-  }
   SetUpPeerSocket(fd, SendTimeoutMs);
-  PeerFd = fd;
-  PeerGreeted = false;
-  Inbox.clear();
-  LastHeard = AcceptedAt = NowMs();
+  // Nobody waiting for a seat holds it: the oldest silent newcomer makes room.
+  if (Waiting.size() >= MaxWaiting) {
+    int old = Waiting.front().Fd.exchange(-1);
+    CloseFd(old);
+    Waiting.pop_front();
+  }
+  Link& w = Waiting.emplace_back();
+  w.Fd = fd;
+  w.Since = w.Heard = NowMs();
 }
 
-// False when the peer has to go: closed, silent, or speaking something that is not our game.
-bool Session::ReadPeer() {
-  uint8_t buf[1024];
-  ssize_t n = ::recv(PeerFd, buf, sizeof buf, MSG_DONTWAIT);
-  if (n == 0) return false;
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  Inbox.insert(Inbox.end(), buf, buf + n);
-  LastHeard = NowMs();
-  while (Inbox.size() >= 2 && Inbox.size() >= 2u + Inbox[1]) {
-    uint8_t kind = Inbox[0];
-    std::string payload(Inbox.begin() + 2, Inbox.begin() + 2 + Inbox[1]);
-    Inbox.erase(Inbox.begin(), Inbox.begin() + 2 + Inbox[1]);
-    if (!PeerGreeted) {
-      std::string name, rest;
-      if (!Hosting || kind != Hello || !Greeting(payload, name, rest)) return false;
-      {
-        std::lock_guard<std::mutex> g(Lock);
-        Peer = name;
-      }
-      PeerGreeted = true;
-      HadPeer = true;
-      if (!SendFrame(Welcome, std::string(Magic) + Name + "\n" + Setup)) return false;
-      Push({SessionEvent::PlayerAdded, name, {}});
-      continue;
+// Hands a newcomer's connection a seat, or turns it away; false when the connection ends here.
+bool Session::Greet(Link& w, const HelloRecord& h) {
+  auto refuse = [&](const std::string& why) {
+    std::vector<uint8_t> f = Frame(Refused, why);
+    WriteAll(w.Fd, f.data(), f.size());
+    return false;
+  };
+  if (h.Version != NetworkVersion)
+    return refuse("this host plays network version " + std::to_string(NetworkVersion) + " of Fragfield, that machine version " +
+                  std::to_string(h.Version) + ": both need the same version");
+  int seat = 0;
+  bool back = false;
+  {
+    std::lock_guard<std::mutex> g(Lock);
+    for (int s = 1; s <= MaxJoiners && seat == 0; ++s)
+      if (Seats[s].Taken && SameToken(Seats[s].Token, h.Token)) seat = s, back = true;
+    if (seat == 0 && !SeatsClosed)
+      for (int s = 1; s <= SeatLimit && seat == 0; ++s)
+        if (!Seats[s].Taken) seat = s;
+    if (seat != 0) {
+      Seats[seat].Taken = true;
+      Seats[seat].Lost = false;
+      Seats[seat].Token = h.Token;
+      if (!back) Seats[seat].Names = h.Names;
     }
-    if (kind == GameMessage) {
-      if (payload.size() != 8) return false;
+  }
+  if (seat == 0) return refuse(SeatsClosed ? "the match on that host has already started" : "that game already has all its players");
+  // A stale link of the same player (a cable pulled a moment ago) gives way.
+  Link& l = Links[seat];
+  {
+    std::lock_guard<std::mutex> g(SendLock);
+    int old = l.Fd.exchange(-1);
+    CloseFd(old);
+  }
+  l.In = std::move(w.In);
+  l.Heard = l.Sent = NowMs();
+  l.Greeted = true;
+  l.Fd = w.Fd.exchange(-1);
+  std::string welcome(1, static_cast<char>(seat));
+  welcome += Name;
+  if (!SendFrame(l, Welcome, reinterpret_cast<const uint8_t*>(welcome.data()), welcome.size())) return true;
+  Push({back ? SessionEvent::PlayerBack : SessionEvent::PlayerAdded, seat, SeatNames(seat), {}});
+  return true;
+}
+
+bool Session::OnFrame(Link& l, int seat, uint8_t kind, const std::vector<uint8_t>& payload) {
+  switch (kind) {
+    case GameMessage: {
       {
         std::lock_guard<std::mutex> g(Lock);
         if (Events.size() >= MaxQueuedEvents) return false;
       }
-      SessionEvent e{SessionEvent::Message, "", {}};
-      std::memcpy(e.Data, payload.data(), 8);
-      Push(std::move(e));
-    } else if (kind == Bye) {
+      Push({SessionEvent::Message, seat, {}, payload});
+      return true;
+    }
+    case Ping:
+      if (payload.size() != 8) return false;
+      SendFrame(l, Pong, payload.data(), payload.size());
+      return true;
+    case Pong: {
+      if (payload.size() != 8) return false;
+      long long sent = 0;
+      std::memcpy(&sent, payload.data(), 8);
+      const long long trip = NowMs() - sent;
+      if (trip < 0 || trip > 60000) return true;  // not an answer to a ping of ours
+      std::lock_guard<std::mutex> g(Lock);
+      l.LastTrip = static_cast<int>(trip);
+      l.Trips.push_back(l.LastTrip);
+      if (l.Trips.size() > TripsKept) l.Trips.pop_front();
+      return true;
+    }
+    case Bye:
+      Push({SessionEvent::PlayerLeft, seat, Hosting ? SeatNames(seat) : std::vector<std::string>{}, {}});
       return false;
-    } else if (kind != KeepAlive) {
+    default:
+      return false;
+  }
+}
+
+// False when the link has to go: closed, or speaking something that is not our game.
+bool Session::ReadLink(Link& l, int seat) {
+  uint8_t buf[65536];
+  ssize_t n = ::recv(l.Fd, buf, sizeof buf, MSG_DONTWAIT);
+  if (n == 0) return false;
+  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+  l.In.insert(l.In.end(), buf, buf + n);
+  l.Heard = NowMs();
+  size_t at = 0;
+  while (l.In.size() - at >= FrameHeadSize) {
+    const FrameHead head = ReadFrameHead(l.In.data() + at);
+    if (head.Length > MaxMessageBytes) return false;
+    if (l.In.size() - at - FrameHeadSize < head.Length) break;
+    std::vector<uint8_t> payload(l.In.begin() + static_cast<long>(at + FrameHeadSize),
+                                 l.In.begin() + static_cast<long>(at + FrameHeadSize + head.Length));
+    at += FrameHeadSize + head.Length;
+    if (!OnFrame(l, seat, head.Kind, payload)) {
+      l.In.clear();
       return false;
     }
   }
+  l.In.erase(l.In.begin(), l.In.begin() + static_cast<long>(at));
   return true;
 }
 
@@ -324,34 +552,100 @@ void Session::AnswerSearch() {
   sockaddr_in from{};
   socklen_t fl = sizeof from;
   ssize_t n = ::recvfrom(SearchFd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fl);
-  if (n < static_cast<ssize_t>(SearchSize) || std::memcmp(buf, Magic, MagicLength) != 0 || buf[MagicLength] != '?')
+  if (n < static_cast<ssize_t>(SearchSize) || std::memcmp(buf, SearchMagic, SearchMagicLength) != 0 ||
+      buf[SearchMagicLength] != '?')
     return;
-  std::string answer = std::string(Magic) + "!" + SessionName + "\n" + Name + "\n" + (PeerFd >= 0 ? "full" : "open") +
-                       "\n" + std::to_string(BoundPort) + "\n" + Setup;
+  const bool full = SeatsClosed || SeatsTaken() >= SeatLimit;
+  std::string answer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
+                       std::to_string(BoundPort) + "\n" + Setup;
   answer.resize(std::min(answer.size(), SearchSize));
   ::sendto(SearchFd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fl);
 }
 
+void Session::TryRejoin() {
+  const long long now = NowMs();
+  if (now - LastTry < 500) return;
+  LastTry = now;
+  Greeting g = ConnectAndGreet(HostAddress, HostPort, MyHello, 1000, SendTimeoutMs);
+  if (g.Fd < 0) {
+    if (g.Refused) {
+      Rejoining = false;
+      Push({SessionEvent::PlayerLeft, 0, {}, std::vector<uint8_t>(g.Why.begin(), g.Why.end())});
+    }
+    return;
+  }
+  Link& l = Links[0];
+  l.In = std::move(g.Rest);
+  l.Heard = l.Sent = NowMs();
+  l.Greeted = true;
+  l.Fd = g.Fd;
+  Rejoining = false;
+  Push({SessionEvent::PlayerBack, 0, {}, {}});
+}
+
 void Session::Run() {
   while (!Stop) {
-    pollfd fds[3];
-    int n = 0;
-    int peer = PeerFd;
-    if (ListenFd >= 0) fds[n++] = {ListenFd, POLLIN, 0};
-    if (SearchFd >= 0) fds[n++] = {SearchFd, POLLIN, 0};
-    if (peer >= 0) fds[n++] = {peer, POLLIN, 0};
-    ::poll(fds, static_cast<nfds_t>(n), 50);
-    for (int i = 0; i < n; ++i) {
+    std::vector<pollfd> fds;
+    std::vector<int> seatOf;  // -2 listen, -3 search, -1 waiting (by order), else the seat
+    if (ListenFd >= 0) fds.push_back({ListenFd, POLLIN, 0}), seatOf.push_back(-2);
+    if (SearchFd >= 0) fds.push_back({SearchFd, POLLIN, 0}), seatOf.push_back(-3);
+    for (int s = 0; s <= MaxJoiners; ++s)
+      if (Links[s].Fd >= 0) fds.push_back({Links[s].Fd, POLLIN, 0}), seatOf.push_back(s);
+    for (Link& w : Waiting) fds.push_back({w.Fd, POLLIN, 0}), seatOf.push_back(-1);
+    ::poll(fds.data(), static_cast<nfds_t>(fds.size()), 20);
+    for (size_t i = 0; i < fds.size(); ++i) {
       if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      if (fds[i].fd == ListenFd) Accept();
-      else if (fds[i].fd == SearchFd) AnswerSearch();
-      else if (fds[i].fd == peer && !ReadPeer()) DropPeer();
+      if (seatOf[i] == -2) Accept();
+      else if (seatOf[i] == -3) AnswerSearch();
+      else if (seatOf[i] >= 0 && Links[seatOf[i]].Fd == fds[i].fd && !ReadLink(Links[seatOf[i]], seatOf[i]))
+        DropLink(seatOf[i], true);
     }
-    long long now = NowMs();
-    if (PeerFd >= 0) {
-      if (PeerGreeted ? now - LastHeard > LostAfterMs : now - AcceptedAt > GreetWithinMs) DropPeer();
-      else if (PeerGreeted && now - LastSent > KeepAliveMs && !SendFrame(KeepAlive, "")) DropPeer();
+    // Newcomers: a complete hello takes a seat or is turned away; anything else ends here.
+    for (auto it = Waiting.begin(); it != Waiting.end();) {
+      Link& w = *it;
+      bool keep = true;
+      const auto polled = std::find_if(fds.begin(), fds.end(), [&](const pollfd& p) { return p.fd == w.Fd; });
+      if (polled != fds.end() && (polled->revents & (POLLIN | POLLHUP | POLLERR))) {
+        uint8_t buf[MaxHelloBytes + FrameHeadSize];
+        ssize_t n = ::recv(w.Fd, buf, sizeof buf - std::min(w.In.size(), sizeof buf - 1), MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) keep = false;
+        if (n > 0) w.In.insert(w.In.end(), buf, buf + n);
+        if (keep && w.In.size() >= FrameHeadSize) {
+          const FrameHead head = ReadFrameHead(w.In.data());
+          if (head.Kind != Hello || head.Length > MaxHelloBytes) keep = false;
+          else if (w.In.size() >= FrameHeadSize + head.Length) {
+            HelloRecord h;
+            std::string why;
+            const bool ok = ParseHello(w.In.data() + FrameHeadSize, head.Length, h, why);
+            w.In.erase(w.In.begin(), w.In.begin() + static_cast<long>(FrameHeadSize + head.Length));
+            keep = false;
+            if (ok) Greet(w, h);
+          }
+        }
+      }
+      if (keep && NowMs() - w.Since > GreetWithinMs) keep = false;
+      if (!keep) {
+        int fd = w.Fd.exchange(-1);
+        CloseFd(fd);
+        it = Waiting.erase(it);
+      } else {
+        ++it;
+      }
     }
+    const long long now = NowMs();
+    for (int s = 0; s <= MaxJoiners; ++s) {
+      Link& l = Links[s];
+      if (l.Fd < 0 || !l.Greeted) continue;
+      if (now - l.Heard > LostAfterMs) {
+        DropLink(s, true);
+      } else if (now - l.Sent >= PingEveryMs) {
+        l.Sent = now;
+        uint8_t stamp[8];
+        std::memcpy(stamp, &now, 8);
+        SendFrame(l, Ping, stamp, 8);
+      }
+    }
+    if (!Hosting && Rejoining) TryRejoin();
   }
 }
 
@@ -361,7 +655,7 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
   if (fd < 0) return found;
   int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-  std::string ask = std::string(Magic) + "?";
+  std::string ask = std::string(SearchMagic) + "?";
   ask.resize(SearchSize, '\0');
   for (const char* to : {"255.255.255.255", "127.0.0.1"}) {
     sockaddr_in a{};
@@ -379,9 +673,10 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
     sockaddr_in from{};
     socklen_t fl = sizeof from;
     ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
-    if (n < static_cast<ssize_t>(MagicLength + 1) || std::memcmp(buf, Magic, MagicLength) != 0 || buf[MagicLength] != '!')
+    if (n < static_cast<ssize_t>(SearchMagicLength + 1) || std::memcmp(buf, SearchMagic, SearchMagicLength) != 0 ||
+        buf[SearchMagicLength] != '!')
       continue;
-    std::string body(buf + MagicLength + 1, static_cast<size_t>(n) - MagicLength - 1);
+    std::string body(buf + SearchMagicLength + 1, static_cast<size_t>(n) - SearchMagicLength - 1);
     std::vector<std::string> parts;
     for (size_t at = 0; parts.size() < 4;) {
       size_t nl = body.find('\n', at);

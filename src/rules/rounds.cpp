@@ -30,6 +30,5 @@ void RocketArenaRound() {
 
 void RespawnPass() {
   if (Match.GameType != GameRocketArena) GrantSpawnRequests();
-  GrantNetworkSpawns();
   if (Match.GameType == GameRocketArena) RocketArenaRound();
 }

@@ -6,6 +6,7 @@
 #include "actors/kill_log.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
+#include "platform/surface.h"
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
@@ -24,6 +25,21 @@ std::string Num(double v) {
 }
 std::string Bool(bool b) { return b ? "true" : "false"; }
 
+// A name as JSON: the canvas's code page read as UTF-8, quotes, backslashes and control
+// characters escaped.
+std::string JsonText(const std::string& canvasText) {
+  std::string out = "\"";
+  for (char c : Cp1251ToUtf8(canvasText)) {
+    if (c == '"' || c == '\\') out += '\\', out += c;
+    else if (static_cast<unsigned char>(c) < 32) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else out += c;
+  }
+  return out + "\"";
+}
+
 std::string Keys(const KeyBindingSet& set) {
   std::string j = "[";
   for (int k = BindLeft; k <= BindNextWeapon; ++k) j += Num(set.Keys[k]) + (k < BindNextWeapon ? ", " : "]");
@@ -33,7 +49,7 @@ std::string Keys(const KeyBindingSet& set) {
 // A fighter by its field list, with its slot, kind and trace the way bug reports read them.
 std::string Fighter(int i) {
   PlayerSlot& s = Slots[i];
-  return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(Match.SlotKind[i]),
+  return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(Match.SlotKind[i]) + ", \"name\": " + JsonText(PlayerNames[i]),
                     ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) + "," + Num(s.TraceEndX) +
                         "," + Num(s.TraceEndY) + "], \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest));
 }

@@ -37,9 +37,10 @@ class TForm1 {
   // That start failed: the program ends with a failure.
   bool StartFailed = false;
 
- private:
+  // Phases 8..32: one simulated frame (a network match runs it when the frame's input is in).
   void RunFrame();
-  void DrawNetworkWaiting();
+
+ private:
   void FirstTick();
   void Tick();
 };

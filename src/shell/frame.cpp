@@ -46,8 +46,6 @@ TForm1* Form1 = nullptr;
 
 void TForm1::timer_run() {
   if (!DXDraw1.CanDraw()) return;
-  // 1. Network client start.
-  NetworkClientStart();
   // 2. Quit request; the rest of the frame still runs.
   if (KeyDown[VkQuitRequest]) {
     KeyDown[VkQuitRequest] = false;
@@ -97,28 +95,14 @@ void TForm1::timer_run() {
         TakeAim(i);
       }
     }
-  } else {
-    NetworkExchange();
-  }
-  // 7. A network match waiting for input skips the simulation.
-  if (NetHold > 0) {
-    NetWaitingTicks = 0;
+    // 7.
     RunFrame();
-  } else if (OverNetwork() && ++NetWaitingTicks > 33) {
-    DrawNetworkWaiting();
+    // 33.
+    EndOfFrameRelease();
+  } else {
+    // 6b, 7 and 33 for each frame whose input every machine has given.
+    NetworkTick();
   }
-  // 33.
-  EndOfFrameRelease();
-}
-
-void TForm1::DrawNetworkWaiting() {
-  if (!DXDraw1.CanDraw()) return;
-  Surface& screen = DXDraw1.Back;
-  screen.FillRect(170, 206, 300, 52, Rgb565(200, 200, 200));
-  screen.FillRect(171, 207, 298, 50, Rgb565(20, 24, 40));
-  screen.TextOut(182, 214, "Waiting for the other player...", 230, 230, 240);
-  screen.TextOut(182, 236, NetMessageTime > 0 ? NetMessage : "Escape leaves the match.", 0, 205, 0);
-  DXDraw1.Flip();
 }
 
 void TForm1::RunFrame() {
@@ -196,6 +180,7 @@ void TForm1::RunFrame() {
   DrawKillMessages();
   // A network match runs on under its question.
   DrawEndQuestion();
+  DrawNetworkPanel();
   // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it
   // plays on the way.
   if (!InFrontEnd()) PresentFrame();
@@ -266,6 +251,8 @@ void TForm1::QuitPath() {
   } catch (const InOutError& e) {
     ReportError(e.what());
   }
+  // The other machines are told before the link goes.
+  NetworkQuit();
   DXTimer1.Enabled = false;
   Timer.Enabled = false;
   Mode = ModeAfterQuit(Mode);

@@ -13,8 +13,6 @@
 
 KeyBindingSet Oneplayer{}, Twoplayers1{}, Twoplayers2{};
 char LetterByKeyLower[91], LetterByKeyUpper[91];
-bool NetButtons[6];
-uint8_t NetAim;
 
 void RebindKey(int32_t index, int32_t key) {
   KeyBindingSet* set = index <= 7 ? &Oneplayer : index <= 17 ? &Twoplayers1 : &Twoplayers2;
@@ -169,15 +167,6 @@ void ReadTwoKeyboardPlayers() {
   GamepadsUpdate();
   SampleKeyboardPlayer(1, Twoplayers1);
   SampleKeyboardPlayer(2, Twoplayers2);
-}
-
-void SampleNetworkControls() {
-  NetButtons[ControlRight] = KeyDown[KeyOf('D')];
-  NetButtons[ControlJump] = KeyDown[KeyOf('W')];
-  NetButtons[ControlLeft] = KeyDown[KeyOf('A')];
-  NetAim = static_cast<uint8_t>(MouseAim());
-  NetButtons[ControlFire] = MouseLeft;
-  NetButtons[ControlNextWeapon] = MouseRight;
 }
 
 void EndOfFrameRelease() {

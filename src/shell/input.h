@@ -54,9 +54,6 @@ void ReadTwoKeyboardPlayers();
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set);
 
 // This machine's player for the network exchange, on fixed keys (A, W, D and the mouse).
-extern bool NetButtons[6];
-extern uint8_t NetAim;
-void SampleNetworkControls();
 
 // Phase 33: computer players keep only fire; next weapon acts once.
 void EndOfFrameRelease();

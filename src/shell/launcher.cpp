@@ -29,6 +29,7 @@
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/network.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
 
@@ -39,7 +40,8 @@ const char* const Usage =
     "  --version           the game's version\n"
     "  --fullscreen        start in full screen (Alt+Enter or F11 switches)\n"
     "  --headless          no window and no sound device; ticks as fast as it can\n"
-    "  --frames N          run exactly N ticks, then quit\n"
+    "  --frames N          run exactly N ticks, then quit (a network match: N simulated frames)\n"
+    "  --realtime          a headless game ticks every 30 ms, as a window does\n"
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
@@ -54,7 +56,9 @@ const char* const Usage =
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n"
     "  --network           open the connection dialog of a network match at once\n"
-    "  --host [PORT]       open a network match for one other machine (port 28470 unless given)\n"
+    "  --host [PORT]       open a network match (port 28470 unless given); --map, --mode, --bots and\n"
+    "                      --skill set it up, --players 2 seats two players at this machine\n"
+    "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
     "  --sim-log FILE      write the frame number and state hash of every simulated frame\n"
@@ -66,7 +70,8 @@ struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
   int32_t At = 0;
-  bool Keep = false;
+  bool Keep = false, Realtime = false;
+  int Machines = 2;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
   std::string Name, SimLog;
@@ -152,6 +157,12 @@ bool Parse(int argc, char** argv, Options& o) {
       const long n = std::strtol(v.c_str(), &end, 10);
       if (v.empty() || !end || *end || n < 1 || n > 1000000000) throw std::runtime_error("--at needs a frame number from 1, not \"" + v + "\"");
       o.At = static_cast<int32_t>(n);
+    } else if (a == "--realtime") {
+      o.Realtime = true;
+    } else if (a == "--machines") {
+      std::string v = value("a number from 2 to 4");
+      if (v != "2" && v != "3" && v != "4") throw std::runtime_error("--machines needs a number from 2 to 4, not \"" + v + "\"");
+      o.Machines = v[0] - '0';
     } else if (a == "--keep") {
       o.Keep = true;
     } else if (a == "--screenshot") {
@@ -253,10 +264,18 @@ int RunGame(int argc, char** argv) {
   const bool silent = opt.Headless && !soundToMemory;
   std::FILE* simLog = nullptr;
   int32_t loggedFrame = -1;
+  auto nextTick = std::chrono::steady_clock::now();
   if (!opt.SimLog.empty() && !(simLog = std::fopen(PendingName(opt.SimLog).c_str(), "w"))) {
     std::fprintf(stderr, "fragfield: cannot write \"%s\"\n", opt.SimLog.c_str());
     return 1;
   }
+  // A network match may run several frames in one tick: each is logged as it ends.
+  static std::FILE* networkLog = nullptr;
+  networkLog = simLog;
+  NetworkFrameDone = [] {
+    if (networkLog)
+      std::fprintf(networkLog, "%d %016llx\n", static_cast<int>(Match.FrameCounter), static_cast<unsigned long long>(SimHash()));
+  };
   AppEvents ev;
   ev.KeyDown = [](int k) { Form1->FormKeyDown(k); };
   ev.KeyUp = [](int k) { Form1->FormKeyUp(k); };
@@ -271,19 +290,30 @@ int RunGame(int argc, char** argv) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
       if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());
     }
-    if (simLog && Match.FrameCounter != loggedFrame) {
+    if (simLog && !OverNetwork() && Match.FrameCounter != loggedFrame) {
       loggedFrame = Match.FrameCounter;
       std::fprintf(simLog, "%d %016llx\n", static_cast<int>(Match.FrameCounter), static_cast<unsigned long long>(SimHash()));
     }
     // Headless ticks come back to back; a network match waiting for the other machine gives
     // the connection a moment instead of spinning through the run's ticks.
-    if (opt.Headless && OverNetwork() && NetHold == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (seekTick) {
+    if (opt.Headless && OverNetwork() && !opt.Realtime) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (opt.Realtime) {
+      // The tick a window keeps, so machines of a headless network match run side by side.
+      nextTick += std::chrono::milliseconds(30);
+      const auto now = std::chrono::steady_clock::now();
+      if (nextTick < now - std::chrono::milliseconds(300)) nextTick = now;
+      std::this_thread::sleep_until(nextTick);
+    }
+    if (opt.Net || opt.Network) {
+      // A network match counts the frames it simulated, which the other machines simulate too.
+      if (opt.Frames > 0 && NetworkFramesPlayed() >= opt.Frames && !AppTerminated()) Form1->QuitPath();
+    } else if (seekTick) {
       seekTick = false;
       if (opt.Frames == 0 && !AppTerminated()) Form1->QuitPath();
     } else if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) {
       Form1->QuitPath();
     }
+    if (ticks + 1 >= opt.Frames && !opt.Screenshot.empty()) UnseenSurface = nullptr;
   };
   try {
     AppOptions ao;
@@ -339,14 +369,22 @@ int RunGame(int argc, char** argv) {
   if (opt.Network || opt.Net) {
     if (opt.Net) {
       DXPlay1.Preset = *opt.Net;
-      DXPlay1.Preset->PlayerName = opt.Name.empty() ? LocalNames[1] : opt.Name;
+      DXPlay1.Preset->PlayerName = opt.Name.empty() ? Cp1251ToUtf8(LocalNames[1]) : opt.Name;
     }
+    DXPlay1.Machines = opt.Machines;
+    DXPlay1.SecondName = opt.Players == 2 ? Cp1251ToUtf8(LocalNames[2]) : "";
+    NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;
   }
   ViewerDrawsBar = !opt.Headless;
   ArchiveMatches = !opt.Headless || opt.Keep;
   ViewerStartAt = opt.At;
+  // A headless run shows its screen to nobody but the screenshot after its last tick: until
+  // then the frames are drawn without their pixels. Every tick of a local match or a replay
+  // draws the whole screen afresh; a seek and the wait for another machine do not.
+  const bool drawsEveryTick = !opt.Network && !opt.Net && opt.At == 0;
+  if (opt.Headless && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
   if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
     AppRun(timers, 2);

@@ -115,6 +115,8 @@ void StartLocalMatch(int32_t code) {
 }  // namespace
 
 void MenuAction(int32_t code) {
+  // Leaving a network match for anything else tells the other machines and closes the link.
+  if (OverNetwork()) NetworkQuit();
   ClearPause();
   PanelPos = 0;
   Match.MatchOver = false;
@@ -129,7 +131,6 @@ void MenuAction(int32_t code) {
   } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
   } else if (code == MenuNetworkMatch) {
-    NetHold = 0;
     try {
       // Cancelled: back to the menu rather than a match that waits for nobody.
       if (!StartNetworkMatch()) MenuAction(MenuFrontEnd);
@@ -139,7 +140,5 @@ void MenuAction(int32_t code) {
       MenuAction(MenuFrontEnd);
       return;
     }
-    // A cancelled dialog has already gone back to the menu.
-    if (OverNetwork()) BuildBackground();
   }
 }

@@ -1,31 +1,46 @@
 #pragma once
-// Two machines, one match: the host plays slot 1, the machine that joined slot 2. Only the
-// buttons and aim of both players travel, in lockstep, so both simulations stay the same.
+// A match of up to four machines. The host hands every joiner the whole set-up (map bytes as a
+// replay holds them, game, limits, weapons, teams, skills, names, the seed of the computer
+// players' stream); then every frame's input of every human travels, in lockstep: the host
+// builds the set of a frame once every machine's input for it is in and sends it to all, and a
+// machine simulates a frame only with its set. Computer players run on every machine alike.
+// Every message carries a recent frame's state hash; a machine out of step is handed the host's
+// whole state. Protocol: docs/NETWORK.md.
 #include <cstdint>
 #include <string>
 
-extern uint8_t NetIn[4];     // latest set: client aim, client buttons, host aim, host buttons
-extern uint8_t NetApply[4];  // the set waiting to be applied, same order
-extern bool NetPending, NetReceived;
-extern std::string NetMessage;  // last join or leave notice
+struct SessionEvent;
+
+extern std::string NetMessage;  // the latest notice, in the canvas's code page
 extern int32_t NetMessageTime;  // frames it is still shown
-// Frames the exchange has been waiting without simulating (for the waiting notice).
+// Ticks the exchange has been waiting without simulating (for the waiting notice).
 extern int32_t NetWaitingTicks;
+// --frames N: a network match simulates no frame past it (0: no limit).
+extern int32_t NetFrameLimit;
+// The texts of the dialog and notices in Russian (kvsetup.ini: language=ru).
+extern bool NetTextsRussian;
+
+// Called after every frame a network match simulates (--sim-log).
+extern void (*NetworkFrameDone)();
 
 // False when the player cancelled the connection dialog.
 bool StartNetworkMatch();
-void NetworkExchange();
-// The client's first frame sends the message that starts the exchange.
-void NetworkClientStart();
+// Phases 6 and 7 of a network match: samples this machine's players, trades inputs and runs
+// every frame whose set is in (several when behind).
+void NetworkTick();
+// The local player ends the match (Escape, closing the window): every machine ends it.
+void NetworkLeave();
+// The match has ended here (a limit, somebody left); the end screen shows.
+bool NetworkEnded();
+// The match has not started yet: the host waits for machines, a joiner for the set-up.
+bool NetworkLobby();
+// Frames simulated in this network match (for --frames).
+int32_t NetworkFramesPlayed();
+// The program quits: the others are told first.
+void NetworkQuit();
+// The round trip and notices over the running match, before the frame flips.
+void DrawNetworkPanel();
 // Session events, run between two frames.
-void DXPlay1Message(const uint8_t* data, int size);
-void DXPlay1Open();
-void DXPlay1AddPlayer(const std::string& name);
-void DXPlay1DeletePlayer(const std::string& name);
-// Wires the handlers above to the session component.
+void NetworkEvent(const SessionEvent& e);
+// Wires the handler above to the session component.
 void ConnectSessionHandlers();
-
-// What the host hands the joiner: its map, game type and limits; and the joiner's side of it.
-std::string DescribeNetworkSetup();
-// Throws InOutError when the host's map is not on this machine.
-void AdoptNetworkSetup(const std::string& setup);

@@ -42,12 +42,15 @@ bool MatchStandsStill() { return MayPause() && (Pause.ByKey || Pause.ByFocus || 
 void PauseKeys() {
   // A replay, and a network match whose exchange has stopped, have nothing to end: they leave.
   // The end screen answers Escape itself.
-  const bool leaves = PlayingBack() || (OverNetwork() && NetHold == 0 && !NetPending);
+  const bool leaves = PlayingBack() || NetworkEnded();
   if (KeyDown[VkEscape] && !InFrontEnd() && (leaves || !Match.MatchOver)) {
     KeyDown[VkEscape] = false;
     if (leaves) return MenuAction(MenuFrontEnd);
+    // A network match not yet started has nothing to ask about.
+    if (NetworkLobby()) return NetworkLeave();
     Pause.EndQuestion = !Pause.EndQuestion;
-    if (!Pause.EndQuestion) Match.MatchOver = true;
+    // The end of a network match is every machine's: it ends after the frames already given.
+    if (!Pause.EndQuestion) OverNetwork() ? NetworkLeave() : void(Match.MatchOver = true);
   }
   if (MayPause()) {
     const bool letterFree = !KeyBoundByLocalPlayer(KeyOf('P'));

@@ -4,10 +4,12 @@
 
 #include "core/state.h"
 #include "platform/app.h"
+#include "platform/connection_dialog.h"
 #include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
+#include "shell/network.h"
 #include "platform/sound.h"
 #include "replay/archive.h"
 #include "shell/input.h"
@@ -62,6 +64,9 @@ void ReadSettings(const std::string& path) {
   // A hand-edited level outside the options screen's range is taken as its nearest end.
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
   AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
+  // The network dialog and notices speak English unless [Network] language=ru asks otherwise.
+  NetTextsRussian = ini.ReadString("Network", "language", "en") == "ru";
+  ConnectionDialogRussian = NetTextsRussian;
   KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+// The game's messages between the machines of a network match, as bytes and back. Every
+// decoder takes bytes from the network and returns false for anything that is not a whole,
+// well-formed message of its kind, reading nothing past the end (fuzz/ calls them directly).
+// The session (platform/session.h) carries them; the exchange (shell/network.cpp) acts on them.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+
+enum NetMessageKind : uint8_t {
+  NetSetup = 'S',      // host -> joiner: the whole set-up of the match
+  NetInput = 'I',      // joiner -> host: its players' input for one frame
+  NetFrameSet = 'F',   // host -> all: every human's input for one frame
+  NetState = 'T',      // host -> joiner: the whole state, and the recording so far
+  NetOutOfStep = 'O',  // joiner -> host: the hashes differ at a frame
+  NetEnd = 'E',        // either way: the match ends after a frame
+  NetNotice = 'N',     // host -> all: a machine is lost or back
+};
+
+// A set-up slot: its fighter and who plays it.
+struct NetSlotSetup {
+  uint8_t Team = 0, Colour = 0, Skill = 0;
+  uint8_t Machine = 0;  // 0 the host, 1..3 a joiner's seat; NetNoMachine a computer or nobody
+  std::string Name;     // UTF-8
+};
+inline constexpr uint8_t NetNoMachine = 255;
+
+struct NetSetupRecord {
+  uint64_t Seed = 0;  // the computer players' and spawn requests' stream
+  uint8_t GameType = 0;
+  int32_t FragLimit = 0, TimeLimit = 0;
+  uint8_t ArenaWeapons[10] = {};
+  uint8_t Humans = 0, Computers = 0;
+  NetSlotSetup Slots[MaxSlots + 1];  // 1..10
+  std::vector<uint8_t> Map;          // the current format, as a replay holds it
+  std::string MapName;               // for the archive's file name
+};
+
+// One frame's input of some humans: buttons (bits of the replay's control byte) and aim.
+struct NetFrameInput {
+  int32_t Frame = 0;
+  uint8_t Count = 0;
+  uint8_t Buttons[MaxSlots] = {}, Aim[MaxSlots] = {};
+  // A recent frame of the sender and its state hash (frame 0: none yet).
+  int32_t HashFrame = 0;
+  uint64_t Hash = 0;
+};
+
+struct NetStateRecord {
+  int32_t Frame = 0;
+  std::vector<uint8_t> Snapshot;   // TakeSnapshot's bytes
+  std::vector<uint8_t> Recording;  // the recording's bytes so far
+};
+
+struct NetEndRecord {
+  int32_t Frame = 0;  // the last frame played
+  std::string Name;   // who left; empty when the match simply ended
+};
+
+struct NetNoticeRecord {
+  uint8_t Lost = 0;  // 1 lost, 0 back
+  std::string Name;
+};
+
+std::vector<uint8_t> EncodeSetup(const NetSetupRecord& r);
+bool DecodeSetup(const uint8_t* p, size_t n, NetSetupRecord& r);
+// NetInput and NetFrameSet share their layout.
+std::vector<uint8_t> EncodeFrameInput(NetMessageKind kind, const NetFrameInput& r);
+bool DecodeFrameInput(const uint8_t* p, size_t n, NetFrameInput& r);
+std::vector<uint8_t> EncodeState(const NetStateRecord& r);
+bool DecodeState(const uint8_t* p, size_t n, NetStateRecord& r);
+std::vector<uint8_t> EncodeOutOfStep(int32_t frame);
+bool DecodeOutOfStep(const uint8_t* p, size_t n, int32_t& frame);
+std::vector<uint8_t> EncodeEnd(const NetEndRecord& r);
+bool DecodeEnd(const uint8_t* p, size_t n, NetEndRecord& r);
+std::vector<uint8_t> EncodeNotice(const NetNoticeRecord& r);
+bool DecodeNotice(const uint8_t* p, size_t n, NetNoticeRecord& r);
