@@ -113,6 +113,10 @@ void MatchStart(benchmark::State& st, const std::string& map) {
   HeadlessForm();
   EnterScratchFolder();
   for (auto _ : st) {
+    // As the first start of the process: no turned draw kept from the one before.
+    st.PauseTiming();
+    DXImageList1.PicturesChanged();
+    st.ResumeTiming();
     PrepareLocalStart("dm", map);
     PlaceLocalPlayers(1, 9, 5);
     MenuAction(Form1->FirstAction);

@@ -354,8 +354,9 @@ size_t SpriteLibrary::StampKeyHash::operator()(const StampKey& k) const {
   return static_cast<size_t>(h ^ (h >> 29));
 }
 
-// The draw made once on a sheet of its own, about a whole pixel in its middle, twice over two
-// different backgrounds: a pixel the draw covers shows its texel on at least one of them.
+// The draw made once on a sheet of its own about a whole pixel in its middle. A keyed picture
+// never puts down its key, so a sheet of the key shows what the draw covers; any other draw is
+// made twice, over two backgrounds: a pixel it covers shows its texel on at least one.
 const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy,
                                                    int angle) {
   const StampKey key{&e, frame, w, h, angle & 255, cx, cy};
@@ -363,27 +364,56 @@ const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, in
   if (found != Stamps.end()) return &found->second;
   static Surface first(StampSheet, StampSheet), second(StampSheet, StampSheet);
   const TurnedBox b = BoxOf(first, StampCentre, StampCentre, w, h, cx, cy, angle);
-  for (Surface* sheet : {&first, &second}) {
-    const uint16_t background = sheet == &first ? 0x0000 : 0xFFFF;
-    for (int yy = b.Y0; yy <= b.Y1; ++yy) std::fill(sheet->Row(yy) + b.X0, sheet->Row(yy) + b.X1 + 1, background);
-    DrawTurnedBox(*sheet, e, frame, StampCentre, StampCentre, w, h, b, 0, 255);
+  const uint16_t backgrounds[2] = {e.Transparent ? e.TransparentColor : uint16_t{0x0000}, 0xFFFF};
+  for (int n = 0; n < (e.Transparent ? 1 : 2); ++n) {
+    Surface& sheet = n == 0 ? first : second;
+    for (int yy = b.Y0; yy <= b.Y1; ++yy) std::fill(sheet.Row(yy) + b.X0, sheet.Row(yy) + b.X1 + 1, backgrounds[n]);
+    DrawTurnedBox(sheet, e, frame, StampCentre, StampCentre, w, h, b, 0, 255);
   }
+  auto covered = [&](int xx, int yy) {
+    return first.Row(yy)[xx] != backgrounds[0] || (!e.Transparent && second.Row(yy)[xx] != backgrounds[1]);
+  };
   if (StampPixels > StampPixelLimit) PicturesChanged();
   Stamp& st = Stamps[key];
   for (int yy = b.Y0; yy <= b.Y1; ++yy)
-    for (int xx = b.X0; xx <= b.X1; ++xx) {
-      const uint16_t p = first.Row(yy)[xx], q = second.Row(yy)[xx];
-      if (p == 0x0000 && q == 0xFFFF) continue;
-      const int dx = xx - StampCentre, dy = yy - StampCentre;
-      st.Pixels.push_back(StampPixel{static_cast<int8_t>(dx), static_cast<int8_t>(dy), p != 0x0000 ? p : q});
+    for (int xx = b.X0; xx <= b.X1;) {
+      if (!covered(xx, yy)) {
+        ++xx;
+        continue;
+      }
+      const int from = xx;
+      for (; xx <= b.X1 && covered(xx, yy); ++xx)
+        st.Texels.push_back(first.Row(yy)[xx] != backgrounds[0] ? first.Row(yy)[xx] : second.Row(yy)[xx]);
+      const int dx = from - StampCentre, dy = yy - StampCentre;
+      st.Runs.push_back(StampRun{static_cast<int16_t>(dx), static_cast<int16_t>(dy), static_cast<int16_t>(xx - from),
+                                 static_cast<uint32_t>(st.Texels.size()) - static_cast<uint32_t>(xx - from)});
       st.Left = std::min(st.Left, dx);
-      st.Right = std::max(st.Right, dx);
+      st.Right = std::max(st.Right, xx - 1 - StampCentre);
       st.Top = std::min(st.Top, dy);
       st.Bottom = std::max(st.Bottom, dy);
     }
-  StampPixels += st.Pixels.size();
+  StampPixels += st.Texels.size();
   return &st;
 }
+
+namespace {
+// n texels over a row of the screen, as the turned draw mixes them: eight at a time as there.
+template <int Mode>
+void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
+  if constexpr (Mode == 0) {
+    std::memcpy(d, texels, static_cast<size_t>(n) * sizeof(uint16_t));
+  } else {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Blend8<Mode>(old, p, alpha));
+    }
+    for (; i < n; ++i) d[i] = Mode == 1 ? Mix(d[i], texels[i], alpha) : AddLight(d[i], texels[i], alpha);
+  }
+}
+
+}  // namespace
 
 // Inverse mapping: every destination pixel in the turned box samples its source texel, so
 // the result has no holes. Drawing only: none of this decides simulated state.
@@ -396,12 +426,16 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
   if (w <= StampMaxSide && h <= StampMaxSide && cx >= 0 && cx <= 1 && cy >= 0 && cy <= 1 && WholePixel(x) && WholePixel(y)) {
     const Stamp& st = *StampOf(e, frame, w, h, cx, cy, angle);
     const int ox = static_cast<int>(x), oy = static_cast<int>(y);
-    const bool clipped = ox + st.Left < 0 || oy + st.Top < 0 || ox + st.Right >= dst.Width() || oy + st.Bottom >= dst.Height();
-    for (const StampPixel& p : st.Pixels) {
-      const int px = ox + p.Dx, py = oy + p.Dy;
-      if (clipped && (px < 0 || py < 0 || px >= dst.Width() || py >= dst.Height())) continue;
-      uint16_t& d = dst.Row(py)[px];
-      d = mode == 0 ? p.Texel : mode == 1 ? Mix(d, p.Texel, alpha) : AddLight(d, p.Texel, alpha);
+    for (const StampRun& r : st.Runs) {
+      const int row = oy + r.Dy;
+      if (row < 0 || row >= dst.Height()) continue;
+      const int from = std::max(ox + r.Dx, 0), to = std::min(ox + r.Dx + r.Len, dst.Width());
+      if (from >= to) continue;
+      uint16_t* d = dst.Row(row) + from;
+      const uint16_t* texels = st.Texels.data() + r.First + (from - ox - r.Dx);
+      if (mode == 0) PutRun<0>(d, texels, to - from, alpha);
+      else if (mode == 1) PutRun<1>(d, texels, to - from, alpha);
+      else PutRun<2>(d, texels, to - from, alpha);
     }
     return;
   }

@@ -94,13 +94,15 @@ class SpriteLibrary {
   struct StampKeyHash {
     size_t operator()(const StampKey& k) const;
   };
-  struct StampPixel {
-    int8_t Dx, Dy;
-    uint16_t Texel;
+  // A row's run of covered pixels: Len of them from (Dx, Dy), their texels from First on.
+  struct StampRun {
+    int16_t Dx, Dy, Len;
+    uint32_t First;
   };
   struct Stamp {
     int Left = 0, Top = 0, Right = -1, Bottom = -1;
-    std::vector<StampPixel> Pixels;
+    std::vector<StampRun> Runs;
+    std::vector<uint16_t> Texels;
   };
   const Stamp* StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy, int angle);
 
