@@ -28,6 +28,9 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// The timed tick apart, so that a profiler can count it alone (valgrind's --toggle-collect).
+[[gnu::noinline]] void TimedTick(TForm1& form) { form.TimerTimer(); }
+
 // Every iteration plays the same tick from one snapshot, so the per-tick median and 99th
 // percentile counters compare across builds.
 void TimeTicks(benchmark::State& st, TForm1& form, const Snapshot& from) {
@@ -37,7 +40,7 @@ void TimeTicks(benchmark::State& st, TForm1& form, const Snapshot& from) {
     RestoreSnapshot(from);
     st.ResumeTiming();
     const auto t0 = Clock::now();
-    form.TimerTimer();
+    TimedTick(form);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   if (ms.empty()) return;
@@ -110,6 +113,10 @@ void MatchStart(benchmark::State& st, const std::string& map) {
   HeadlessForm();
   EnterScratchFolder();
   for (auto _ : st) {
+    // As the first start of the process: no turned draw kept from the one before.
+    st.PauseTiming();
+    DXImageList1.PicturesChanged();
+    st.ResumeTiming();
     PrepareLocalStart("dm", map);
     PlaceLocalPlayers(1, 9, 5);
     MenuAction(Form1->FirstAction);

@@ -212,3 +212,62 @@ TEST(SurfaceFill, RectanglesOffTheSurfaceFillNothing) {
   EXPECT_EQ(s.Row(9)[9], 1);
   EXPECT_EQ(s.Row(7)[9], 7);
 }
+
+// The canvas keeps each text as the font rendered it the first time: a text drawn again, or cut
+// by any edge of the surface, must give exactly the pixels of its first whole drawing.
+TEST(CanvasText, KeptTextsDrawTheirFirstPixelsAndClipAtEveryEdge) {
+  const std::string text = "Computer3 fragged Player1";
+  Surface whole(300, 60, 0);
+  CanvasTextOut(whole, 40, 20, text, 0xFFFF);
+  int lit = 0;
+  for (uint16_t p : whole.Data()) lit += p != 0;
+  ASSERT_GT(lit, 40);
+  Surface again(300, 60, 0);
+  CanvasTextOut(again, 40, 20, text, 0xFFFF);
+  EXPECT_EQ(again.Data(), whole.Data());
+  // A small surface over part of the text: off its left, top, right and bottom in turn.
+  const int w = CanvasTextWidth(text);
+  for (auto at : {std::array<int, 2>{-30, 0}, {0, -6}, {w - 20, 0}, {0, 8}, {-5, -5}}) {
+    Surface part(60, 12, 0);
+    CanvasTextOut(part, -at[0], -at[1], text, 0xFFFF);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 60; ++x)
+        ASSERT_EQ(part.GetPixel(x, y), whole.GetPixel(40 + at[0] + x, 20 + at[1] + y)) << at[0] << "," << at[1] << " at " << x << "," << y;
+  }
+}
+
+// A screen nobody looks at keeps its pixels, but the draws onto it still happen as calls: they
+// are recorded, a missing picture still fails and the pen still moves; other surfaces draw.
+TEST(Surface, AnUnseenSurfaceKeepsItsPixelsAndStillTakesEveryDraw) {
+  SpriteLibrary lib;
+  lib.Add(Square("block", 8, 0xF800, false));
+  Surface unseen(40, 40, 7), seen(40, 40, 7);
+  std::vector<DrawRecord> trace;
+  lib.Trace = &trace;
+  {
+    const UnseenScope scope(&unseen);
+    for (Surface* s : {&unseen, &seen}) {
+      lib.Draw(*s, "block", 2, 2, 0);
+      lib.DrawRotateAlpha(*s, "block", 20, 20, 8, 8, 0, 0.5, 0.5, 32, 128);
+      s->FillRect(0, 30, 40, 4, 1);
+      s->TextOut(0, 0, "Hi", 255, 255, 255);
+      s->SetPenColor(255, 255, 255);
+      s->MoveTo(0, 38);
+      s->LineTo(39, 38);
+    }
+    EXPECT_THROW(lib.Draw(unseen, "nothing", 0, 0, 0), InOutError);
+    Surface copy(40, 40, 3);
+    unseen.CopyRect(copy, Rect{0, 0, 40, 40}, 0, 0);
+    unseen.MoveTo(5, 5);
+    unseen.LineTo(9, 9);
+  }
+  lib.Trace = nullptr;
+  for (uint16_t p : unseen.Data()) ASSERT_EQ(p, 7);
+  EXPECT_EQ(seen.GetPixel(3, 3), 0xF800);
+  EXPECT_EQ(seen.GetPixel(20, 32), 1);
+  EXPECT_EQ(trace.size(), 4u);
+  // The scope is over: the surface draws again, from where its pen was left.
+  unseen.LineTo(12, 9);
+  EXPECT_EQ(unseen.GetPixel(10, 9), Rgb565(255, 255, 255));
+  EXPECT_EQ(unseen.GetPixel(8, 8), 7);
+}

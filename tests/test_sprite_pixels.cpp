@@ -1,5 +1,7 @@
 // The turned, scaled and mixed draws are fast paths of one plain formula; they must give every
 // pixel exactly as the plain formula does, over sprites, turns, sizes, opacities and clipping.
+// A small draw about a whole pixel is kept and put down again elsewhere: every case below is
+// drawn at several places, so the kept pixels are held against the formula too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,13 +87,19 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   own.Picture.Create(26, 14);
   Noise(own.Picture, 99);
   for (int i = 0; i < 26 * 14; i += 5) own.Picture.Data()[static_cast<size_t>(i)] = 0;
+  // The same picture opaque, so that its black texels are drawn too.
+  SpriteEntry opaque = own;
+  opaque.Name = "opaque";
+  opaque.Transparent = false;
   SpriteLibrary mine;
   mine.Add(std::move(own));
+  mine.Add(std::move(opaque));
   const Case cases[] = {
       {"lll", 35, 35, 0.5, 0.5},   {"lll", 20, 20, 0.5, 0.5},      {"lllrrr", 20, 25, 0.5, 0.5},
       {"lllrrr", 61, 13, 0.2, 0.9}, {"w7", 30, 8, 0.5, 0.5},        {"w7", 3, 90, 0, 0},
       {"ramp", 13, 7, 1, 1},        {"ramp", 140, 97, 0.37, 0.61},  {"ramp", 1, 1, 0.5, 0.5},
-      {"k1", 10, 10, 0.5, 0.5},     {"lllrrr", 700, 500, 0.5, 0.5},
+      {"k1", 10, 10, 0.5, 0.5},     {"lllrrr", 700, 500, 0.5, 0.5}, {"opaque", 21, 17, 0.3, 0.6},
+      {"opaque", 40, 40, 1, 0},
   };
   const int angles[] = {0, 1, 7, 16, 31, 32, 63, 64, 65, 100, 128, 160, 192, 200, 255, 256 + 19, -3};
   const int alphas[] = {255, 1, 20, 25, 128, 254, 400};
@@ -103,7 +111,7 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   Noise(screens[1], 2);
   int checked = 0;
   for (const Case& k : cases) {
-    SpriteLibrary& from = std::string(k.Sprite) == "ramp" ? mine : lib;
+    SpriteLibrary& from = std::string(k.Sprite) == "ramp" || std::string(k.Sprite) == "opaque" ? mine : lib;
     const SpriteEntry& e = from.Find(k.Sprite);
     for (int angle : angles)
       for (const auto& at : places)

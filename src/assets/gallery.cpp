@@ -31,6 +31,7 @@ std::vector<std::string> ApplyPictureOverrides(SpriteLibrary& lib, const std::st
       problems.push_back(err.what());
     }
   }
+  lib.PicturesChanged();
   return problems;
 }
 

@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/pixelfont.h"
 #include "platform/surface.h"
@@ -26,6 +29,47 @@ TTF_Font* GetFont() {
     if (Font) break;
   }
   return Font;
+}
+
+// A text as the font renders it: the runs of lit pixels of each row. The same few texts come
+// back every frame (a kill message nine times over for its outline, the score panel), so each
+// is rendered once and kept; a string seen for the first time past the limit empties the store.
+struct TextRun {
+  int Row, First, End;
+};
+struct TextMask {
+  bool Rendered = false;
+  std::vector<TextRun> Runs;
+};
+constexpr size_t MaxKeptTexts = 512;
+std::unordered_map<std::string, TextMask> Masks;
+std::unordered_map<std::string, int> Widths;
+
+const TextMask& MaskOf(TTF_Font* font, std::string_view text) {
+  auto found = Masks.find(std::string(text));
+  if (found != Masks.end()) return found->second;
+  if (Masks.size() >= MaxKeptTexts) Masks.clear();
+  TextMask& m = Masks[std::string(text)];
+  SDL_Color white{255, 255, 255, 255};
+  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, Cp1251ToUtf8(text).c_str(), white);
+  if (!glyphs) return m;
+  m.Rendered = true;
+  SDL_LockSurface(glyphs);
+  for (int r = 0; r < glyphs->h; ++r) {
+    const uint8_t* row = static_cast<const uint8_t*>(glyphs->pixels) + r * glyphs->pitch;
+    for (int c = 0; c < glyphs->w;) {
+      if (!row[c]) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < glyphs->w && row[c]) ++c;
+      m.Runs.push_back(TextRun{r, first, c});
+    }
+  }
+  SDL_UnlockSurface(glyphs);
+  SDL_FreeSurface(glyphs);
+  return m;
 }
 
 void PixelTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
@@ -84,35 +128,30 @@ std::string Utf8ToCp1251(std::string_view text) {
 bool CanvasFontIsTrueType() { return GetFont() != nullptr; }
 
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
-  if (text.empty()) return;
+  if (text.empty() || Unseen(s)) return;
   TTF_Font* font = GetFont();
-  if (!font) {
+  const TextMask* mask = font ? &MaskOf(font, text) : nullptr;
+  if (!mask || !mask->Rendered) {
     PixelTextOut(s, x, y, text, colour);
     return;
   }
-  std::string utf8 = Cp1251ToUtf8(text);
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, utf8.c_str(), white);
-  if (!glyphs) {
-    PixelTextOut(s, x, y, text, colour);
-    return;
+  for (const TextRun& run : mask->Runs) {
+    const int row = y + run.Row;
+    if (row < 0 || row >= s.Height()) continue;
+    const int first = std::max(x + run.First, 0), end = std::min(x + run.End, s.Width());
+    if (first < end) std::fill(s.Row(row) + first, s.Row(row) + end, colour);
   }
-  SDL_LockSurface(glyphs);
-  for (int r = 0; r < glyphs->h; ++r) {
-    const uint8_t* row = static_cast<const uint8_t*>(glyphs->pixels) + r * glyphs->pitch;
-    for (int c = 0; c < glyphs->w; ++c)
-      if (row[c]) s.SetPixel(x + c, y + r, colour);
-  }
-  SDL_UnlockSurface(glyphs);
-  SDL_FreeSurface(glyphs);
 }
 
 int CanvasTextWidth(std::string_view text) {
   TTF_Font* font = GetFont();
   if (!font) return static_cast<int>(text.size()) * (PixelFontWidth + 1);
+  auto found = Widths.find(std::string(text));
+  if (found != Widths.end()) return found->second;
+  if (Widths.size() >= MaxKeptTexts) Widths.clear();
   int w = 0, h = 0;
   TTF_SizeUTF8(font, Cp1251ToUtf8(text).c_str(), &w, &h);
-  return w;
+  return Widths[std::string(text)] = w;
 }
 
 void Surface::TextOut(int x, int y, std::string_view text, int r, int g, int b) {

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t Magic[4] = {'F', 'F', 'S', 'N'};
 constexpr uint16_t Version = 1;
 constexpr uint32_t MaxSounds = 1024;
-constexpr uint32_t MinRate = 1000, MaxRate = 192000;
+constexpr uint32_t MinRate = MinSampleRate, MaxRate = MaxSampleRate;
 constexpr uint32_t MaxSamples = 1u << 24;  // minutes of sound; more is a damaged count
 
 uint32_t Crc32(const uint8_t* data, size_t n) {

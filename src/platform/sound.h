@@ -12,6 +12,9 @@ struct Wave {
   std::vector<int16_t> Samples;  // mono
 };
 
+// The sample rates a sound may have, in the sound file and in the WAV files it is packed from.
+inline constexpr uint32_t MinSampleRate = 1000, MaxSampleRate = 192000;
+
 // The sound file "kvols.snd": read whole; a damaged file throws InOutError naming it.
 std::vector<Wave> ReadSoundFile(const std::string& path);
 std::vector<Wave> ParseSoundFile(const std::vector<uint8_t>& bytes, const std::string& nameForErrors);

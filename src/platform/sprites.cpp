@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/errors.h"
@@ -22,6 +23,8 @@ Rect SpriteEntry::FrameRect(int n) const {
 }
 
 int SpriteLibrary::Add(SpriteEntry entry) {
+  // The entries may move: what was kept by their places goes.
+  PicturesChanged();
   Items.push_back(std::move(entry));
   int index = static_cast<int>(Items.size()) - 1;
   ByName[LowerAscii(Items.back().Name)] = index;
@@ -29,6 +32,7 @@ int SpriteLibrary::Add(SpriteEntry entry) {
 }
 
 void SpriteLibrary::Clear() {
+  PicturesChanged();
   Items.clear();
   ByName.clear();
 }
@@ -55,7 +59,7 @@ void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int 
 
 void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   Record(e, frame, x, y, e.FrameWidth(), e.FrameHeight(), 0, 255, 'd', dst);
-  if (frame < 0 || frame >= e.FrameCount()) return;
+  if (frame < 0 || frame >= e.FrameCount() || Unseen(dst)) return;
   Rect r = e.FrameRect(frame);
   int x0 = std::max(0, -x), y0 = std::max(0, -y);
   int x1 = std::min(r.W, dst.Width() - x), y1 = std::min(r.H, dst.Height() - y);
@@ -289,13 +293,15 @@ void DrawTurned(Surface& dst, const SpriteEntry& e, const Rect& fr, const Turn& 
 }
 }  // namespace
 
-// Inverse mapping: every destination pixel in the turned box samples its source texel, so
-// the result has no holes. Drawing only: none of this decides simulated state.
-void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
-                              int h, double cx, double cy, int angle, Blend blend, int alpha) {
-  if (frame < 0 || frame >= e.FrameCount() || w <= 0 || h <= 0 || alpha <= 0) return;
-  alpha = std::min(alpha, 255);
-  Rect fr = e.FrameRect(frame);
+namespace {
+// The turned box of a draw: where the pixels it may cover lie, clipped to the surface.
+struct TurnedBox {
+  double C, S, Px, Py;
+  int X0, X1, Y0, Y1;
+};
+
+TurnedBox BoxOf(const Surface& dst, double x, double y, int w, int h, double cx, double cy, int angle) {
+  TurnedBox b;
   double t = (angle & 255) * (2.0 * M_PI / 256.0);
   double c = std::cos(t), s = std::sin(t);
   // Frame-space offsets of the box corners relative to the pivot, scaled to w x h.
@@ -307,14 +313,131 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
     minx = std::min(minx, rx); maxx = std::max(maxx, rx);
     miny = std::min(miny, ry); maxy = std::max(maxy, ry);
   }
-  int bx0 = std::max(0, static_cast<int>(std::floor(x + minx)));
-  int bx1 = std::min(dst.Width() - 1, static_cast<int>(std::ceil(x + maxx)));
-  int by0 = std::max(0, static_cast<int>(std::floor(y + miny)));
-  int by1 = std::min(dst.Height() - 1, static_cast<int>(std::ceil(y + maxy)));
-  const Turn turn{x, y, c, s, px, py, static_cast<double>(fr.W) / w, static_cast<double>(fr.H) / h, w, h};
-  switch (blend) {
-    case Blend::Copy: DrawTurned<0>(dst, e, fr, turn, bx0, bx1, by0, by1, alpha); break;
-    case Blend::Alpha: DrawTurned<1>(dst, e, fr, turn, bx0, bx1, by0, by1, alpha); break;
-    case Blend::Add: DrawTurned<2>(dst, e, fr, turn, bx0, bx1, by0, by1, alpha); break;
+  b.C = c;
+  b.S = s;
+  b.Px = px;
+  b.Py = py;
+  b.X0 = std::max(0, static_cast<int>(std::floor(x + minx)));
+  b.X1 = std::min(dst.Width() - 1, static_cast<int>(std::ceil(x + maxx)));
+  b.Y0 = std::max(0, static_cast<int>(std::floor(y + miny)));
+  b.Y1 = std::min(dst.Height() - 1, static_cast<int>(std::ceil(y + maxy)));
+  return b;
+}
+
+void DrawTurnedBox(Surface& dst, const SpriteEntry& e, int frame, double x, double y, int w, int h, const TurnedBox& b,
+                   int mode, int alpha) {
+  const Rect fr = e.FrameRect(frame);
+  const Turn turn{x, y, b.C, b.S, b.Px, b.Py, static_cast<double>(fr.W) / w, static_cast<double>(fr.H) / h, w, h};
+  switch (mode) {
+    case 0: DrawTurned<0>(dst, e, fr, turn, b.X0, b.X1, b.Y0, b.Y1, alpha); break;
+    case 1: DrawTurned<1>(dst, e, fr, turn, b.X0, b.X1, b.Y0, b.Y1, alpha); break;
+    default: DrawTurned<2>(dst, e, fr, turn, b.X0, b.X1, b.Y0, b.Y1, alpha); break;
   }
+}
+
+// Kept draws: at most this big, about a pivot inside the box, and this many pixels in all.
+constexpr int StampMaxSide = 40, StampSheet = 128, StampCentre = 64;
+constexpr size_t StampPixelLimit = size_t{1} << 19;
+
+bool WholePixel(double v) { return v > -1e6 && v < 1e6 && v == static_cast<double>(static_cast<int>(v)); }
+}  // namespace
+
+size_t SpriteLibrary::StampKeyHash::operator()(const StampKey& k) const {
+  uint64_t h = reinterpret_cast<uintptr_t>(k.Entry);
+  for (uint64_t v : {uint64_t(uint32_t(k.Frame)), uint64_t(uint32_t(k.W)), uint64_t(uint32_t(k.H)), uint64_t(uint32_t(k.Angle))})
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+  uint64_t cx, cy;
+  std::memcpy(&cx, &k.Cx, 8);
+  std::memcpy(&cy, &k.Cy, 8);
+  h = (h ^ cx) * 0x9E3779B97F4A7C15ull;
+  h = (h ^ cy) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(h ^ (h >> 29));
+}
+
+// The draw made once on a sheet of its own about a whole pixel in its middle. A keyed picture
+// never puts down its key, so a sheet of the key shows what the draw covers; any other draw is
+// made twice, over two backgrounds: a pixel it covers shows its texel on at least one.
+const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy,
+                                                   int angle) {
+  const StampKey key{&e, frame, w, h, angle & 255, cx, cy};
+  auto found = Stamps.find(key);
+  if (found != Stamps.end()) return &found->second;
+  static Surface first(StampSheet, StampSheet), second(StampSheet, StampSheet);
+  const TurnedBox b = BoxOf(first, StampCentre, StampCentre, w, h, cx, cy, angle);
+  const uint16_t backgrounds[2] = {e.Transparent ? e.TransparentColor : uint16_t{0x0000}, 0xFFFF};
+  for (int n = 0; n < (e.Transparent ? 1 : 2); ++n) {
+    Surface& sheet = n == 0 ? first : second;
+    for (int yy = b.Y0; yy <= b.Y1; ++yy) std::fill(sheet.Row(yy) + b.X0, sheet.Row(yy) + b.X1 + 1, backgrounds[n]);
+    DrawTurnedBox(sheet, e, frame, StampCentre, StampCentre, w, h, b, 0, 255);
+  }
+  auto covered = [&](int xx, int yy) {
+    return first.Row(yy)[xx] != backgrounds[0] || (!e.Transparent && second.Row(yy)[xx] != backgrounds[1]);
+  };
+  if (StampPixels > StampPixelLimit) PicturesChanged();
+  Stamp& st = Stamps[key];
+  for (int yy = b.Y0; yy <= b.Y1; ++yy)
+    for (int xx = b.X0; xx <= b.X1;) {
+      if (!covered(xx, yy)) {
+        ++xx;
+        continue;
+      }
+      const int from = xx;
+      for (; xx <= b.X1 && covered(xx, yy); ++xx)
+        st.Texels.push_back(first.Row(yy)[xx] != backgrounds[0] ? first.Row(yy)[xx] : second.Row(yy)[xx]);
+      const int dx = from - StampCentre, dy = yy - StampCentre;
+      st.Runs.push_back(StampRun{static_cast<int16_t>(dx), static_cast<int16_t>(dy), static_cast<int16_t>(xx - from),
+                                 static_cast<uint32_t>(st.Texels.size()) - static_cast<uint32_t>(xx - from)});
+      st.Left = std::min(st.Left, dx);
+      st.Right = std::max(st.Right, xx - 1 - StampCentre);
+      st.Top = std::min(st.Top, dy);
+      st.Bottom = std::max(st.Bottom, dy);
+    }
+  StampPixels += st.Texels.size();
+  return &st;
+}
+
+namespace {
+// n texels over a row of the screen, as the turned draw mixes them: eight at a time as there.
+template <int Mode>
+void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
+  if constexpr (Mode == 0) {
+    std::memcpy(d, texels, static_cast<size_t>(n) * sizeof(uint16_t));
+  } else {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Blend8<Mode>(old, p, alpha));
+    }
+    for (; i < n; ++i) d[i] = Mode == 1 ? Mix(d[i], texels[i], alpha) : AddLight(d[i], texels[i], alpha);
+  }
+}
+
+}  // namespace
+
+// Inverse mapping: every destination pixel in the turned box samples its source texel, so
+// the result has no holes. Drawing only: none of this decides simulated state.
+void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
+                              int h, double cx, double cy, int angle, Blend blend, int alpha) {
+  if (frame < 0 || frame >= e.FrameCount() || w <= 0 || h <= 0 || alpha <= 0 || Unseen(dst)) return;
+  alpha = std::min(alpha, 255);
+  const int mode = blend == Blend::Copy ? 0 : blend == Blend::Alpha ? 1 : 2;
+  // A small draw about a whole pixel (gibs, shots, weapons in hand) puts down its kept pixels.
+  if (w <= StampMaxSide && h <= StampMaxSide && cx >= 0 && cx <= 1 && cy >= 0 && cy <= 1 && WholePixel(x) && WholePixel(y)) {
+    const Stamp& st = *StampOf(e, frame, w, h, cx, cy, angle);
+    const int ox = static_cast<int>(x), oy = static_cast<int>(y);
+    for (const StampRun& r : st.Runs) {
+      const int row = oy + r.Dy;
+      if (row < 0 || row >= dst.Height()) continue;
+      const int from = std::max(ox + r.Dx, 0), to = std::min(ox + r.Dx + r.Len, dst.Width());
+      if (from >= to) continue;
+      uint16_t* d = dst.Row(row) + from;
+      const uint16_t* texels = st.Texels.data() + r.First + (from - ox - r.Dx);
+      if (mode == 0) PutRun<0>(d, texels, to - from, alpha);
+      else if (mode == 1) PutRun<1>(d, texels, to - from, alpha);
+      else PutRun<2>(d, texels, to - from, alpha);
+    }
+    return;
+  }
+  DrawTurnedBox(dst, e, frame, x, y, w, h, BoxOf(dst, x, y, w, h, cx, cy, angle), mode, alpha);
 }

@@ -73,6 +73,9 @@ class SpriteLibrary {
   // While set, every draw call is appended here (drawing still happens).
   std::vector<DrawRecord>* Trace = nullptr;
 
+  // After a picture of an entry has been changed in place: the turned draws kept from it go.
+  void PicturesChanged() { Stamps.clear(); StampPixels = 0; }
+
  private:
   enum class Blend { Copy, Alpha, Add };
   void Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w, int h,
@@ -80,8 +83,33 @@ class SpriteLibrary {
   void Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha,
               char kind, const Surface& dst);
 
+  // A small turned draw about a whole pixel, kept as the pixels it covers relative to that
+  // pixel and the texel each takes: the same draw elsewhere covers the same pixels shifted.
+  struct StampKey {
+    const SpriteEntry* Entry;
+    int Frame, W, H, Angle;
+    double Cx, Cy;
+    bool operator==(const StampKey&) const = default;
+  };
+  struct StampKeyHash {
+    size_t operator()(const StampKey& k) const;
+  };
+  // A row's run of covered pixels: Len of them from (Dx, Dy), their texels from First on.
+  struct StampRun {
+    int16_t Dx, Dy, Len;
+    uint32_t First;
+  };
+  struct Stamp {
+    int Left = 0, Top = 0, Right = -1, Bottom = -1;
+    std::vector<StampRun> Runs;
+    std::vector<uint16_t> Texels;
+  };
+  const Stamp* StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy, int angle);
+
   std::vector<SpriteEntry> Items;
   std::unordered_map<std::string, int> ByName;
+  std::unordered_map<StampKey, Stamp, StampKeyHash> Stamps;
+  size_t StampPixels = 0;
 };
 
 std::string LowerAscii(std::string_view s);

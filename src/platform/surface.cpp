@@ -6,6 +6,8 @@
 
 #include <emmintrin.h>
 
+const Surface* UnseenSurface = nullptr;
+
 void Surface::Create(int w, int h, uint16_t fill) {
   W = w;
   H = h;
@@ -18,13 +20,15 @@ void Surface::Free() {
   Pixels.shrink_to_fit();
 }
 
-void Surface::Fill(uint16_t c) { std::fill(Pixels.begin(), Pixels.end(), c); }
+void Surface::Fill(uint16_t c) {
+  if (!Unseen(*this)) std::fill(Pixels.begin(), Pixels.end(), c);
+}
 
 void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   // A rectangle wholly off one side fills nothing.
-  if (x0 >= x1) return;
+  if (x0 >= x1 || Unseen(*this)) return;
   for (int yy = y0; yy < y1; ++yy) std::fill(Row(yy) + x0, Row(yy) + x1, c);
 }
 
@@ -39,13 +43,14 @@ void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   if (dy < 0) { sy -= dy; h += dy; dy = 0; }
   w = std::min(w, W - dx);
   h = std::min(h, H - dy);
-  if (w <= 0 || h <= 0) return;
+  if (w <= 0 || h <= 0 || Unseen(*this)) return;
   for (int y = 0; y < h; ++y)
     std::memcpy(Row(dy + y) + dx, src.Row(sy + y) + sx, static_cast<size_t>(w) * sizeof(uint16_t));
 }
 
 void Surface::LineTo(int x, int y) {
   int x0 = PenX, y0 = PenY;
+  if (Unseen(*this)) x0 = x, y0 = y;
   int dx = std::abs(x - x0), dy = -std::abs(y - y0);
   int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
   int err = dx + dy;

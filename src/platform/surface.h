@@ -59,6 +59,23 @@ class Surface {
   int PenX = 0, PenY = 0;
 };
 
+// The surface nobody looks at while this points to it (a headless run's screen between the
+// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
+// while drawing, and every number it draws by chance, stay as they are.
+extern const Surface* UnseenSurface;
+inline bool Unseen(const Surface& s) { return &s == UnseenSurface; }
+// `s` (or none) unseen for a scope; the one before comes back after it.
+class UnseenScope {
+ public:
+  explicit UnseenScope(const Surface* s) : Before(UnseenSurface) { UnseenSurface = s; }
+  ~UnseenScope() { UnseenSurface = Before; }
+  UnseenScope(const UnseenScope&) = delete;
+  UnseenScope& operator=(const UnseenScope&) = delete;
+
+ private:
+  const Surface* Before;
+};
+
 // The canvas font. Drawn with SDL2_ttf when a suitable face is installed, otherwise with a small
 // built-in bitmap font, so text never fails.
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour);

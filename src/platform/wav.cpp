@@ -54,6 +54,9 @@ Wave ReadWav(const std::string& path, const std::string& soundName) {
   if (!data) fail("no data chunk");
   if (bits != 16) fail(std::to_string(bits) + "-bit samples; 16-bit PCM is read");
   if (channels != 1 && channels != 2) fail(std::to_string(channels) + " channels; mono or stereo is read");
+  if (rate < MinSampleRate || rate > MaxSampleRate)
+    fail("a sample rate of " + std::to_string(rate) + " Hz; " + std::to_string(MinSampleRate) + " to " +
+         std::to_string(MaxSampleRate) + " Hz is read");
   Wave w;
   w.Name = soundName;
   w.SampleRate = static_cast<int>(rate);
@@ -81,7 +84,7 @@ std::vector<uint8_t> WavHeader(int channels, int rate, uint32_t dataSize) {
   Put(out, 1, 2);  // PCM
   Put(out, static_cast<uint32_t>(channels), 2);
   Put(out, static_cast<uint32_t>(rate), 4);
-  Put(out, static_cast<uint32_t>(rate * channels * 2), 4);
+  Put(out, static_cast<uint32_t>(static_cast<uint64_t>(static_cast<uint32_t>(rate)) * static_cast<uint32_t>(channels) * 2), 4);
   Put(out, static_cast<uint32_t>(channels * 2), 2);
   Put(out, 16, 2);
   PutTag(out, "data");

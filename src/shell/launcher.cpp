@@ -313,6 +313,7 @@ int RunGame(int argc, char** argv) {
     } else if (opt.Frames >= 0 && ++ticks >= opt.Frames && !AppTerminated()) {
       Form1->QuitPath();
     }
+    if (ticks + 1 >= opt.Frames && !opt.Screenshot.empty()) UnseenSurface = nullptr;
   };
   try {
     AppOptions ao;
@@ -379,6 +380,11 @@ int RunGame(int argc, char** argv) {
   ViewerDrawsBar = !opt.Headless;
   ArchiveMatches = !opt.Headless || opt.Keep;
   ViewerStartAt = opt.At;
+  // A headless run shows its screen to nobody but the screenshot after its last tick: until
+  // then the frames are drawn without their pixels. Every tick of a local match or a replay
+  // draws the whole screen afresh; a seek and the wait for another machine do not.
+  const bool drawsEveryTick = !opt.Network && !opt.Net && opt.At == 0;
+  if (opt.Headless && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
   if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
     AppRun(timers, 2);

@@ -5,6 +5,7 @@
 #include "actors/slots.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "replay/files.h"
@@ -27,6 +28,8 @@ ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::functi
     return c;
   }
   c.Slots = Match.HumanCount + Match.ComputerCount;
+  // Nobody sees the screen of a check: the frames are drawn without their pixels.
+  const UnseenScope unseen(&DXDraw1.Back);
   // Every frame reads at least five bytes, so the file bounds the ticks.
   if (maxTicks >= 0) size = std::min(size, maxTicks);
   for (int64_t tick = 0; tick <= size && !Replay.Ended && PlayingBack(); ++tick) {
