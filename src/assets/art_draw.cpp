@@ -10,7 +10,14 @@
 namespace art {
 
 namespace {
-int Clamp255(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
+// The library's rounding is a call; between 0 and 255 the sum below is the same number.
+int Clamp255(float v) {
+  if (v > 0 && v < 255) {
+    const int r = static_cast<int>(v);
+    return v - static_cast<float>(r) >= 0.5f ? r + 1 : r;
+  }
+  return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
+}
 }  // namespace
 
 uint16_t Ink(Rgb c) {

@@ -311,7 +311,7 @@ Pose Shifted(Pose p, Vec by) {
 
 // The ball turns about the middle of its own area, so the roll spins in place instead of
 // wobbling round a point beside it.
-Pose Balled() {
+Pose BalledOnce() {
   Pose p = Tucked();
   Figure f = Build(p, Placement{0, 0, 1});
   Vec sum{};
@@ -329,6 +329,11 @@ Pose Balled() {
         }
       }
   return Shifted(p, sum * (-1 / n));
+}
+// Worked out once: every frame of the roll and the take-off's last use it.
+Pose Balled() {
+  static const Pose p = BalledOnce();
+  return p;
 }
 
 // Where the roll's ball sits relative to the feet, so the take-off hands over to the first roll

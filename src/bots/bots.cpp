@@ -190,9 +190,21 @@ namespace {
 // fall on the other side of it, and only the rest is worked out from the samples themselves.
 struct SightAxis {
   double a, b, perStep, step, bound;
+  // Which way the cells go (0: they stay), the midway past a cell's far pixel from 10 * cell
+  // for cells above, at and below zero (the cell of pixel 0 holds -9..9), and how near a
+  // sample may come to a midway, in samples, before the samples decide (a step of a cell or
+  // more always lets them).
+  int dir;
+  double pastAbove, pastZero, pastBelow, margin;
 
   SightAxis(double from, double to, double reach)
-      : a(from), b(to - from), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {}
+      : a(from), b(to - from), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {
+    dir = b > 0 ? 1 : b < 0 ? -1 : 0;
+    pastAbove = dir > 0 ? 9.5 : -0.5;
+    pastZero = dir > 0 ? 9.5 : -9.5;
+    pastBelow = dir > 0 ? 0.5 : -9.5;
+    margin = step > 0 && step < 9 ? bound / step : 1e300;
+  }
 
   // The pixel without the division where that cannot change it (the conversion rounds half to
   // even, as Round does).
@@ -206,20 +218,17 @@ struct SightAxis {
   // The first sample after `from` whose cell is not `cell` (101 when there is none), and that
   // cell.
   [[gnu::always_inline]] int NextChange(int from, int32_t cell, int32_t& next) const {
-    if (b == 0) return 101;
-    // The midway before the first pixel past the cell in the direction of travel, and where
-    // the real line meets it.
-    const double edge = b > 0 ? (cell >= 0 ? 10.0 * cell + 9.5 : 10.0 * cell + 0.5)
-                              : (cell > 0 ? 10.0 * cell - 0.5 : 10.0 * cell - 9.5);
-    const double t = (edge - a) * perStep;
+    if (dir == 0) return 101;
+    // Where the real line meets the midway past the cell.
+    const double t = (10.0 * cell + (cell > 0 ? pastAbove : cell < 0 ? pastBelow : pastZero) - a) * perStep;
     if (t > from && t < 101) {
       const int k = static_cast<int>(t);
       // Samples k and k + 1 clearly on either side: a step shorter than a cell moves on by one.
-      if ((t - k) * step > bound && (k + 1 - t) * step > bound && step < 9) {
-        next = cell + (b > 0 ? 1 : -1);
+      if (t - k > margin && k + 1 - t > margin) {
+        next = cell + dir;
         return k + 1;
       }
-    } else if (t >= 101 && (t - 100) * step > bound) {
+    } else if (t >= 101 && t - 100 > margin) {
       return 101;
     }
     return SearchChange(from, cell, next, t);

@@ -29,10 +29,7 @@ void TDXPlay::Open() {
       try {
         return Net.Join(c.Address, c.Port, hello);
       } catch (const InOutError& e) {
-        const std::string why = e.what();
-        const bool answered = why.find("no answer") == std::string::npos && why.find("did not answer") == std::string::npos &&
-                              why.find("Connection refused") == std::string::npos;
-        if (answered || NowMs() >= until) throw;
+        if (Net.LastJoinRefused || NowMs() >= until) throw;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
     }

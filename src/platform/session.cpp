@@ -285,6 +285,7 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   Close();
   Greeting g = ConnectAndGreet(address, port, hello, timeoutMs, SendTimeoutMs);
   const std::string where = address + ":" + std::to_string(port);
+  LastJoinRefused = g.Refused;
   if (g.Fd < 0) throw InOutError("Cannot join the network game at " + where + ": " + g.Why);
   HostAddress = address;
   HostPort = port;
@@ -313,8 +314,19 @@ void Session::Close() {
     Stop = true;
     Worker.join();
   }
+  // Said goodbye, the links end gently: what the other side sent last is read away, so the
+  // close does not reset the connection under the frames it has still to read.
+  const long long until = NowMs() + 300;
   for (Link& l : Links) {
     int fd = l.Fd.exchange(-1);
+    if (fd >= 0 && l.Greeted) {
+      ::shutdown(fd, SHUT_WR);
+      uint8_t buf[4096];
+      for (long long left; (left = until - NowMs()) > 0;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0 || ::recv(fd, buf, sizeof buf, 0) <= 0) break;
+      }
+    }
     CloseFd(fd);
     l.In.clear();
     l.Greeted = false;

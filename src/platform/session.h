@@ -83,6 +83,8 @@ class Session {
   // the host's own words when it turns this machine away.
   void Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs = 5000);
   void Close();
+  // The last Join failed because the host answered and turned this machine away.
+  bool LastJoinRefused = false;
 
   bool IsOpen() const { return Open; }
   bool IsHost() const { return Hosting; }

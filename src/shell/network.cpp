@@ -414,6 +414,8 @@ void HostHeardInput(int seat, const NetFrameInput& m) {
   const uint64_t own = OwnHashOf(m.HashFrame, known);
   if (known && m.HashFrame > X.StateSentFrame[seat] && own != m.Hash) {
     OutOfStep(m.HashFrame);
+    // The joiner hears where, so it says so and keeps its dump too, before the state comes.
+    Link().Send(seat, EncodeOutOfStep(m.HashFrame));
     SendState(seat);
   }
 }
@@ -533,6 +535,9 @@ void OnMessage(const SessionEvent& e) {
     // Nothing of a match before its set-up.
   } else if (p[0] == NetFrameSet && DecodeFrameInput(p, n, in)) {
     JoinerHeardSet(in);
+  } else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
+    if (!X.Resyncing) OutOfStep(frame);
+    X.Resyncing = true;
   } else if (p[0] == NetState && DecodeState(p, n, state)) {
     RestoreState(state);
   } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
