@@ -72,7 +72,7 @@ case "$what" in
       # A replay longer than its map and a few dozen frames only repeats what the target plays.
       [ $r = replay ] && limit=(-max_len=8192)
       echo "fuzz_$r: $seconds s"
-      (cd build-fuzz && ./fuzz/fuzz_$r "${limit[@]}" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
+      (cd build-fuzz && ./fuzz/fuzz_$r "${limit[@]}" ${FRAGFIELD_FUZZ_SEED:+-seed=$FRAGFIELD_FUZZ_SEED} -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
          -print_final_stats=1 -artifact_prefix="$findings/$r-" "$corpus/$r" 2>"$findings/$r.log") || {
         tail -40 "$findings/$r.log" >&2
         echo "fuzz_$r found a fault; the input is in $findings (keep it in fuzz/regressions/$r/ once mended)" >&2

@@ -14,7 +14,9 @@ bots=${3:-0}
 how=${4:-plain}
 frames=600
 dir=$(mktemp -d)
-port=$((20000 + $$ % 20000))
+# Even ports for the hosts, the odd one above for a proxy: tests running side by side never
+# take each other's.
+port=$((20000 + ($$ % 10000) * 2))
 pport=$((port + 1))
 extra=""
 joinport=$port

@@ -662,7 +662,9 @@ void NetworkEvent(const SessionEvent& e) {
       if (!e.Names.empty()) Notice(Say(TxtJoined, e.Names[0]));
       return;
     case SessionEvent::PlayerLost:
-      if (X.Lobby || X.Ended) return;
+      // Once the end is agreed a link may close before this machine has played out to it: the
+      // frames up to the end are here already, so nobody is lost.
+      if (X.Lobby || X.Ended || X.EndFrame >= 0) return;
       X.LostSince[e.Seat] = NowMs();
       if (IsHost()) {
         Notice(Say(TxtLost, SeatName(e.Seat)), 1 << 30);

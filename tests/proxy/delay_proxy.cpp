@@ -94,7 +94,13 @@ int main(int argc, char** argv) {
         }
         while (!d->Queue.empty() && d->Queue.front().Due <= now) {
           const std::vector<uint8_t>& b = d->Queue.front().Bytes;
-          if (::send(d->To, b.data(), b.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(b.size())) p.Dead = true;
+          // A receiver that has gone takes nothing more this way; the other way still delivers
+          // what it holds, as a real link would (the host's last words are often still in flight).
+          if (::send(d->To, b.data(), b.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(b.size())) {
+            d->Queue.clear();
+            d->Ended = true;
+            break;
+          }
           d->Queue.pop_front();
         }
         if (d->Ended && d->Queue.empty()) ::shutdown(d->To, SHUT_WR);
