@@ -271,3 +271,29 @@ TEST(Surface, AnUnseenSurfaceKeepsItsPixelsAndStillTakesEveryDraw) {
   EXPECT_EQ(unseen.GetPixel(10, 9), Rgb565(255, 255, 255));
   EXPECT_EQ(unseen.GetPixel(8, 8), 7);
 }
+
+// The window shows the picture scaled into its own 32-bit pixels: a whole factor repeats every
+// pixel in a square of that side, any other size takes the pixel nearest below each centre, and
+// nothing is written past the box's width on its rows.
+TEST(Surface, ScaledWindowPictureRepeatsWholeFactorsAndKeepsToItsBox) {
+  Surface src(640, 480);
+  uint32_t seed = 5;
+  for (uint16_t& p : src.Data()) p = static_cast<uint16_t>((seed = seed * 1664525u + 1013904223u) >> 16);
+  auto xrgb = [&](int x, int y) {
+    const uint16_t c = src.GetPixel(x, y);
+    return 0xFF000000u | static_cast<uint32_t>(R565(c) << 16 | G565(c) << 8 | B565(c));
+  };
+  for (auto size : {std::array<int, 3>{640, 480, 1}, {1280, 960, 2}, {1920, 1440, 3}, {800, 600, 0}, {320, 240, 0}}) {
+    const int w = size[0], h = size[1], k = size[2], pitch = w * 4 + 12;
+    std::vector<uint8_t> box(static_cast<size_t>(pitch) * h, 0xAB);
+    Rgb565ToXrgb8888Scaled(src, box.data(), pitch, w, h);
+    for (int y = 0; y < h; ++y) {
+      const uint32_t* row = reinterpret_cast<const uint32_t*>(box.data() + static_cast<size_t>(y) * pitch);
+      for (int x = 0; x < w; ++x) {
+        const uint32_t want = k > 0 ? xrgb(x / k, y / k) : xrgb((2 * x + 1) * 640 / (2 * w), (2 * y + 1) * 480 / (2 * h));
+        ASSERT_EQ(row[x], want) << w << "x" << h << " at " << x << "," << y;
+      }
+      for (int b = w * 4; b < pitch; ++b) ASSERT_EQ(box[static_cast<size_t>(y) * pitch + b], 0xAB) << w << "x" << h << " row " << y;
+    }
+  }
+}

@@ -82,6 +82,18 @@ bool TakesRgb565(SDL_Renderer* r) {
   return false;
 }
 
+// SDL's renderer (the graphics card's when there is one) with its streaming screen texture.
+void OpenRenderer() {
+  App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
+  if (!App.Renderer) throw InOutError(std::string("Cannot draw in the window: ") + SDL_GetError());
+  // Sharp edges at any factor; Flip places the picture itself.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  App.TextureIs565 = TakesRgb565(App.Renderer);
+  App.Texture = SDL_CreateTexture(App.Renderer, App.TextureIs565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, 640, 480);
+  if (!App.Texture) throw InOutError(std::string("Cannot create the screen: ") + SDL_GetError());
+}
+
 // The largest whole multiple of 640 x 480 that fits the desktop's usable area.
 int WindowScale() {
   SDL_Rect usable;
@@ -169,16 +181,12 @@ void AppOpen(const AppOptions& options, AppEvents events) {
     SDL_SetWindowMinimumSize(App.Window, 320, 240);
     App.Fullscreen = options.Fullscreen;
     // The game paces itself by its 30 ms timer; waiting on the screen's refresh as well would
-    // spend half of every tick asleep in the present (the `vsync` setting turns it on).
+    // spend half of every tick asleep in the present (the `vsync` setting turns it on). Without
+    // it the picture goes straight into the window's own pixels: no graphics library is loaded,
+    // which alone is most of a windowed game's memory.
     App.VSync = false;
-    App.Renderer = SDL_CreateRenderer(App.Window, -1, 0);
-    if (!App.Renderer) throw InOutError(std::string("Cannot draw in the window: ") + SDL_GetError());
-    // Sharp edges at any factor; Flip places the picture itself.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    App.TextureIs565 = TakesRgb565(App.Renderer);
-    App.Texture = SDL_CreateTexture(App.Renderer, App.TextureIs565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, 640, 480);
-    if (!App.Texture) throw InOutError(std::string("Cannot create the screen: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(App.Window)) OpenRenderer();
     // The game draws its own cursor.
     SDL_ShowCursor(SDL_DISABLE);
     SDL_RaiseWindow(App.Window);
@@ -186,9 +194,36 @@ void AppOpen(const AppOptions& options, AppEvents events) {
   InitializeSurface();
 }
 
+// The picture into the window's own pixels, scaled, black around it.
+void FlipToWindowSurface(const Surface& back) {
+  SDL_Surface* ws = SDL_GetWindowSurface(App.Window);
+  if (!ws) return;
+  const PictureRect r = PictureRectFor(ws->w, ws->h, App.ScaleToFit);
+  const SDL_Rect bars[4] = {{0, 0, ws->w, r.Y}, {0, r.Y + r.H, ws->w, ws->h - r.Y - r.H}, {0, r.Y, r.X, r.H},
+                            {r.X + r.W, r.Y, ws->w - r.X - r.W, r.H}};
+  for (const SDL_Rect& b : bars)
+    if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, 0);
+  const Uint32 format = ws->format->format;
+  if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
+    Rgb565ToXrgb8888Scaled(back, static_cast<uint8_t*>(ws->pixels) + r.Y * ws->pitch + r.X * 4, ws->pitch, r.W, r.H);
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+  } else {
+    // Another window format: SDL converts and scales.
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(back.Row(0)), back.Width(), back.Height(), 16,
+                                                           back.Width() * 2, SDL_PIXELFORMAT_RGB565);
+    if (!from) return;
+    SDL_Rect dst{r.X, r.Y, r.W, r.H};
+    SDL_BlitScaled(from, nullptr, ws, &dst);
+    SDL_FreeSurface(from);
+  }
+  SDL_UpdateWindowSurface(App.Window);
+}
+
 void Display::Flip() {
   ++FlipCount;
-  if (!App.Texture || Back.Empty()) return;
+  if (!App.Window || Back.Empty()) return;
+  if (!App.Renderer) return FlipToWindowSurface(Back);
   if (App.TextureIs565) {
     SDL_UpdateTexture(App.Texture, nullptr, Back.Row(0), Back.Width() * 2);
   } else {
@@ -311,7 +346,16 @@ void AppTextInput(bool on) {
 }
 
 void AppSetVSync(bool on) {
-  if (!App.Renderer || on == App.VSync) return;
+  if (!App.Window || on == App.VSync) return;
+  // Only a renderer waits for the screen: the first wish for it opens one for good.
+  if (on && !App.Renderer) {
+    try {
+      OpenRenderer();
+    } catch (const InOutError& e) {
+      std::fprintf(stderr, "fragfield: %s\n", e.what());
+      return;
+    }
+  }
   if (SDL_RenderSetVSync(App.Renderer, on ? 1 : 0) == 0) App.VSync = on;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <emmintrin.h>
 
@@ -81,4 +83,31 @@ void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {
   }
   for (; x < n; ++x)
     dst[x] = 0xFF000000u | static_cast<uint32_t>(R565(src[x]) << 16 | G565(src[x]) << 8 | B565(src[x]));
+}
+
+void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, int h) {
+  const int sw = src.Width(), sh = src.Height();
+  if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  thread_local std::vector<uint32_t> row;
+  thread_local std::vector<int> column;
+  row.resize(static_cast<size_t>(sw));
+  column.resize(static_cast<size_t>(w));
+  for (int x = 0; x < w; ++x) column[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * sw / (2LL * w));
+  int converted = -1;
+  for (int y = 0; y < h; ++y) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(box + static_cast<std::ptrdiff_t>(y) * pitch);
+    const int sy = static_cast<int>((2LL * y + 1) * sh / (2LL * h));
+    // The rows a whole factor repeats are copies of the one above.
+    if (sy == converted && y > 0) {
+      std::memcpy(out, box + static_cast<std::ptrdiff_t>(y - 1) * pitch, static_cast<size_t>(w) * 4);
+      continue;
+    }
+    converted = sy;
+    if (w == sw) {
+      Rgb565RowToXrgb8888(src.Row(sy), out, sw);
+      continue;
+    }
+    Rgb565RowToXrgb8888(src.Row(sy), row.data(), sw);
+    for (int x = 0; x < w; ++x) out[x] = row[static_cast<size_t>(column[static_cast<size_t>(x)])];
+  }
 }

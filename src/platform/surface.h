@@ -14,6 +14,10 @@ inline constexpr int B565(uint16_t c) { return (c & 31) * 255 / 31; }
 
 // A row of RGB565 to opaque 32-bit XRGB, each channel as R565, G565 and B565 give it.
 void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n);
+class Surface;
+// The whole of `src` as 32-bit XRGB into a w x h box whose rows lie `pitch` bytes apart, each
+// box pixel taking the source pixel under its centre (whole factors repeat every pixel).
+void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, int h);
 
 struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
