@@ -61,17 +61,22 @@ constexpr int StampSize = 35, StampAlpha = 96;
 int StampX(int i) { return 20 + (i * 37) % 600; }
 int StampY(int i) { return 20 + (i * 53) % 440; }
 
-void RotatedBlend(benchmark::State& st) {
+// The turned draw itself (nothing kept, as pixman keeps nothing), and as the game makes it,
+// where the 256 turns of the stamp come back and are put down from what was kept.
+void RotatedBlend(benchmark::State& st, bool kept) {
   Surface screen(640, 480, Rgb565(90, 60, 30));
   SpriteLibrary& lib = Library();
+  lib.KeepsTurnedDraws = kept;
   int i = 0;
   for (auto _ : st) {
     lib.DrawRotateAlpha(screen, "lll", StampX(i), StampY(i), StampSize, StampSize, i % 8, 0.5, 0.5, i & 255, StampAlpha);
     ++i;
   }
+  lib.KeepsTurnedDraws = true;
   st.SetItemsProcessed(st.iterations() * StampSize * StampSize);
 }
-BENCHMARK(RotatedBlend)->Name("RotatedBlend/Fragfield");
+BENCHMARK_CAPTURE(RotatedBlend, Fragfield, false)->Name("RotatedBlend/Fragfield");
+BENCHMARK_CAPTURE(RotatedBlend, FragfieldKept, true)->Name("RotatedBlend/FragfieldKept");
 
 #ifdef FRAG_HAVE_PIXMAN
 // The same stamps through pixman's affine composite: the frame as an opaque 32-bit picture,

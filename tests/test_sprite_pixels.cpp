@@ -110,7 +110,10 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   Noise(screens[0], 1);
   Noise(screens[1], 2);
   int checked = 0;
+  // Drawn afresh every time, and with the small draws kept.
+  for (bool keep : {false, true})
   for (const Case& k : cases) {
+    lib.KeepsTurnedDraws = mine.KeepsTurnedDraws = keep;
     SpriteLibrary& from = std::string(k.Sprite) == "ramp" || std::string(k.Sprite) == "opaque" ? mine : lib;
     const SpriteEntry& e = from.Find(k.Sprite);
     for (int angle : angles)
@@ -128,7 +131,7 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
               if (blend == 'A') from.DrawRotateAdd(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle, alpha);
               ASSERT_EQ(got.Data(), want.Data()) << k.Sprite << " " << k.W << "x" << k.H << " angle " << angle << " at "
                                                  << x << "," << y << " blend " << blend << " alpha " << alpha
-                                                 << " on " << screen.Width();
+                                                 << " on " << screen.Width() << (keep ? " kept" : "");
               ++checked;
             }
           }
@@ -142,8 +145,9 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
       from.StretchDraw(got, k.Sprite, r, 0);
       from.DrawAlpha(got, k.Sprite, r, 0, 77);
       from.DrawAdd(got, k.Sprite, r, 0, 190);
-      ASSERT_EQ(got.Data(), want.Data()) << k.Sprite << " stretched at " << r.X << "," << r.Y;
+      ASSERT_EQ(got.Data(), want.Data()) << k.Sprite << " stretched at " << r.X << "," << r.Y << (keep ? " kept" : "");
     }
   }
-  EXPECT_GT(checked, 5000);
+  lib.KeepsTurnedDraws = true;
+  EXPECT_GT(checked, 10000);
 }

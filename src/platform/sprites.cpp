@@ -423,7 +423,7 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
   alpha = std::min(alpha, 255);
   const int mode = blend == Blend::Copy ? 0 : blend == Blend::Alpha ? 1 : 2;
   // A small draw about a whole pixel (gibs, shots, weapons in hand) puts down its kept pixels.
-  if (w <= StampMaxSide && h <= StampMaxSide && cx >= 0 && cx <= 1 && cy >= 0 && cy <= 1 && WholePixel(x) && WholePixel(y)) {
+  if (KeepsTurnedDraws && w <= StampMaxSide && h <= StampMaxSide && cx >= 0 && cx <= 1 && cy >= 0 && cy <= 1 && WholePixel(x) && WholePixel(y)) {
     const Stamp& st = *StampOf(e, frame, w, h, cx, cy, angle);
     const int ox = static_cast<int>(x), oy = static_cast<int>(y);
     for (const StampRun& r : st.Runs) {

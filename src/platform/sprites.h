@@ -75,6 +75,9 @@ class SpriteLibrary {
 
   // After a picture of an entry has been changed in place: the turned draws kept from it go.
   void PicturesChanged() { Stamps.clear(); StampPixels = 0; }
+  // Small turned draws about a whole pixel are kept and put down again (see Stamp); off, every
+  // draw works its pixels out afresh, as the benchmarks time the turned draw itself.
+  bool KeepsTurnedDraws = true;
 
  private:
   enum class Blend { Copy, Alpha, Add };
