@@ -128,6 +128,45 @@ TEST(SessionLink, ALostMachineTakesItsSeatBackWithItsTokenAndNobodyElseDoes) {
   EXPECT_EQ(e.Names, std::vector<std::string>{"Guest"});
 }
 
+// What a player picks in the connection dialog opens the session: the machines a host waits
+// for and the players a joiner brings.
+TEST(SessionLink, TheDialogsMachinesAndPlayersReachTheSession) {
+  // Stands in for the player at the dialog: makes the choice, then opens with it.
+  auto answering = [](std::function<void(ConnectionChoice&)> pick) {
+    return [pick](ConnectionChoice& c, const std::function<void(const ConnectionChoice&)>& open) {
+      pick(c);
+      open(c);
+      return true;
+    };
+  };
+  TDXPlay host, pair, single;
+  host.Dialog = answering([](ConnectionChoice& c) { c.Host = true, c.PlayerName = "Sova", c.Port = 0, c.Machines = 3; });
+  host.Open();
+  ASSERT_TRUE(host.Opened());
+  EXPECT_EQ(host.Link().SeatCount(), 2) << "three machines in all: the host waits for two more";
+  EXPECT_EQ(host.Choice.Machines, 3);
+  const uint16_t port = host.Port();
+  auto joining = [&](int players, std::string first, std::string second) {
+    return answering([=](ConnectionChoice& c) {
+      c.Host = false, c.Address = "127.0.0.1", c.Port = port;
+      c.Players = players, c.PlayerName = first, c.SecondName = second;
+    });
+  };
+  pair.Dialog = joining(2, "Ann", "Bob");
+  pair.Open();
+  single.Dialog = joining(1, "Cee", "Left over");
+  single.Open();
+  EXPECT_EQ(pair.Choice.Players, 2) << "the match seats what the dialog chose";
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host.Link(), SessionEvent::PlayerAdded, e));
+  EXPECT_EQ(e.Seat, 1);
+  EXPECT_EQ(e.Names, (std::vector<std::string>{"Ann", "Bob"}));
+  ASSERT_TRUE(NextEvent(host.Link(), SessionEvent::PlayerAdded, e));
+  EXPECT_EQ(e.Seat, 2) << "a joiner without a token of its own still takes a seat of its own";
+  EXPECT_EQ(e.Names, std::vector<std::string>{"Cee"}) << "one player: the second name stays at home";
+  EXPECT_EQ(host.Link().SeatsTaken(), host.Link().SeatCount()) << "all three machines are in";
+}
+
 TEST(SessionLink, AMachineOfAnotherVersionIsToldSoPlainly) {
   Session host;
   host.Host(0, "Arena", "Sova", "", 1);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int BoxX = 110, BoxY = 100, BoxW = 420, BoxH = 280;
+constexpr int BoxX = 110, BoxY = 70, BoxW = 420, BoxH = 340;
 const uint16_t Face = Rgb565(30, 38, 62), Edge = Rgb565(120, 140, 190), TitleBar = Rgb565(52, 70, 130),
                FieldBack = Rgb565(12, 14, 24), Chosen = Rgb565(70, 100, 170);
 
@@ -54,9 +54,20 @@ long long NowMs() {
 struct Field {
   const char* Label;
   std::string* Value;
-  int Y;
+  int Y;  // below the box's top
   size_t Limit;
 };
+
+// A row of numbered boxes, one of which is chosen.
+struct Numbers {
+  const char* Label;
+  int* Value;
+  int First, Last;
+  int Y;  // below the box's top
+};
+constexpr int FieldX = 130, NumberW = 26, NumberGap = 8;
+// The joining page's list of hosts found.
+constexpr int ListY = 164, ListRows = 6;
 
 }  // namespace
 
@@ -79,7 +90,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
   Surface& screen = DXDraw1.Back;
   const Surface under = screen;
   Page page = Provider;
-  int focus = 0;
+  // The field typed into, kept by what it edits: the fields shown change with the players.
+  const std::string* focused = nullptr;
   std::string portText = std::to_string(choice.Port), problem;
   std::vector<FoundSession> found;
   int picked = -1;
@@ -90,11 +102,25 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
 
   while (!done) {
     std::vector<Field> fields;
-    if (page == NewSession)
-      fields = {{Say("Session name", "Название сессии"), &choice.SessionName, 168, 32}, {Say("Player name", "Имя игрока"), &choice.PlayerName, 194, 32}, {Say("Port", "Порт"), &portText, 220, 5}};
-    if (page == Joining)
-      fields = {{Say("Player name", "Имя игрока"), &choice.PlayerName, 160, 32}, {Say("Host address", "Адрес сервера"), &choice.Address, 186, 64}};
-    if (focus >= static_cast<int>(fields.size())) focus = 0;
+    std::vector<Numbers> numbers;
+    const Field second{Say("Second player", "Второй игрок"), &choice.SecondName, 0, 32};
+    const Numbers players{Say("Players here", "Игроков здесь"), &choice.Players, 1, 2, 0};
+    if (page == NewSession) {
+      fields = {{Say("Session name", "Название сессии"), &choice.SessionName, 64, 32}, {Say("Player name", "Имя игрока"), &choice.PlayerName, 88, 32}, {Say("Port", "Порт"), &portText, 112, 5}};
+      numbers = {{Say("Machines", "Машин"), &choice.Machines, 2, MaxJoiners + 1, 144}, players};
+      numbers[1].Y = 170;
+      if (choice.Players == 2) fields.push_back(second), fields.back().Y = 196;
+    }
+    if (page == Joining) {
+      fields = {{Say("Player name", "Имя игрока"), &choice.PlayerName, 60, 32}};
+      numbers = {players};
+      numbers[0].Y = 84;
+      if (choice.Players == 2) fields.push_back(second), fields.back().Y = 108;
+      fields.push_back({Say("Host address", "Адрес сервера"), &choice.Address, 134, 64});
+    }
+    int focus = 0;
+    for (size_t i = 0; i < fields.size(); ++i)
+      if (fields[i].Value == focused) focus = static_cast<int>(i);
 
     if (page == Joining && NowMs() >= nextSearch) {
       found = SearchSessions(choice.Port, 120);
@@ -126,15 +152,15 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         }
         break;
       case NewSession:
-        Text(screen, tx, BoxY + 30, Say("Name the game and its player.", "Игра создана. Введите название игры и имя игрока."));
+        Text(screen, tx, BoxY + 30, Say("Name the game and its players; it starts when every machine is in.", "Игра создана. Введите название игры и имя игрока."));
         break;
       case Joining: {
-        Text(screen, tx, BoxY + 30, Say("Give the player's name and pick a host.", "Вы успешно присоеденились. Введите имя игрока и выберите сервер."));
-        int ly = BoxY + 110;
+        Text(screen, tx, BoxY + 30, Say("Give the players' names and pick a host.", "Вы успешно присоеденились. Введите имя игрока и выберите сервер."));
+        int ly = BoxY + ListY;
         Frame(screen, tx, ly, 240, 100, FieldBack, Edge);
         Frame(screen, tx + 248, ly, BoxW - 32 - 248, 100, FieldBack, Edge);
         if (found.empty()) Text(screen, tx + 6, ly + 4, "...", 150, 160, 190);
-        for (size_t i = 0; i < found.size() && i < 6; ++i) {
+        for (size_t i = 0; i < found.size() && i < ListRows; ++i) {
           int y = ly + 3 + 16 * static_cast<int>(i);
           if (static_cast<int>(i) == picked) screen.FillRect(tx + 2, y, 236, 16, Chosen);
           Text(screen, tx + 6, y + 1, found[i].SessionName + "  (" + found[i].Address + ")",
@@ -146,10 +172,19 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
     }
     for (size_t i = 0; i < fields.size(); ++i) {
       const Field& f = fields[i];
-      Text(screen, tx, BoxY + f.Y - BoxY + 2, f.Label);
-      Frame(screen, tx + 130, f.Y, BoxW - 32 - 130, 18, FieldBack, static_cast<int>(i) == focus ? Rgb565(240, 210, 90) : Edge);
+      Text(screen, tx, BoxY + f.Y + 2, f.Label);
+      Frame(screen, tx + FieldX, BoxY + f.Y, BoxW - 32 - FieldX, 18, FieldBack, static_cast<int>(i) == focus ? Rgb565(240, 210, 90) : Edge);
       std::string shown = *f.Value + (static_cast<int>(i) == focus && (NowMs() / 400) % 2 ? "_" : "");
-      Text(screen, tx + 135, f.Y + 2, shown);
+      Text(screen, tx + FieldX + 5, BoxY + f.Y + 2, shown);
+    }
+    for (const Numbers& n : numbers) {
+      Text(screen, tx, BoxY + n.Y + 2, n.Label);
+      for (int v = n.First; v <= n.Last; ++v) {
+        const int x = tx + FieldX + (v - n.First) * (NumberW + NumberGap);
+        Frame(screen, x, BoxY + n.Y, NumberW, 18, v == *n.Value ? Chosen : FieldBack, Edge);
+        const std::string digit = std::to_string(v);
+        Text(screen, x + (NumberW - CanvasTextWidth(digit)) / 2, BoxY + n.Y + 2, digit);
+      }
     }
     if (!problem.empty()) Text(screen, tx, ButtonY - 22, problem, 255, 150, 120);
     for (int b = 0; b < 3; ++b) {
@@ -183,17 +218,21 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       for (int b = 0; b < 3; ++b)
         if (Inside(in.MouseX, in.MouseY, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH)) action = b;
       for (size_t i = 0; i < fields.size(); ++i)
-        if (Inside(in.MouseX, in.MouseY, tx + 130, fields[i].Y, BoxW - 32 - 130, 18)) focus = static_cast<int>(i);
+        if (Inside(in.MouseX, in.MouseY, tx + FieldX, BoxY + fields[i].Y, BoxW - 32 - FieldX, 18)) focus = static_cast<int>(i);
+      for (const Numbers& n : numbers)
+        for (int v = n.First; v <= n.Last; ++v)
+          if (Inside(in.MouseX, in.MouseY, tx + FieldX + (v - n.First) * (NumberW + NumberGap), BoxY + n.Y, NumberW, 18)) *n.Value = v;
       if (page == Kind)
         for (int k = 0; k < 2; ++k)
           if (Inside(in.MouseX, in.MouseY, tx, BoxY + 58 + 26 * k, 200, 20)) choice.Host = k == 0;
       if (page == Joining)
-        for (size_t i = 0; i < found.size() && i < 6; ++i)
-          if (Inside(in.MouseX, in.MouseY, tx, BoxY + 113 + 16 * static_cast<int>(i), 240, 16)) {
+        for (size_t i = 0; i < found.size() && i < ListRows; ++i)
+          if (Inside(in.MouseX, in.MouseY, tx, BoxY + ListY + 3 + 16 * static_cast<int>(i), 240, 16)) {
             picked = static_cast<int>(i);
             choice.Address = found[i].Address + ":" + std::to_string(found[i].Port);
           }
     }
+    if (!fields.empty()) focused = fields[static_cast<size_t>(focus)].Value;
     if (action == 2) break;
     if (action == 0 && page != Provider) {
       page = page == Kind ? Provider : Kind;
@@ -205,10 +244,14 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         page = Kind;
       } else if (page == Kind) {
         page = choice.Host ? NewSession : Joining;
-        focus = 0;
+        focused = nullptr;
         nextSearch = 0;
       } else {
         ConnectionChoice attempt = choice;
+        if (choice.Players == 2 && choice.SecondName.empty()) {
+          problem = Say("Give the second player a name.", "Введите имя второго игрока.");
+          continue;
+        }
         if (page == NewSession) {
           long p = std::strtol(portText.c_str(), nullptr, 10);
           if (portText.empty() || portText.find_first_not_of("0123456789") != std::string::npos || p < 1 || p > 65535) {

@@ -10,6 +10,9 @@ struct ConnectionChoice {
   bool Host = true;
   std::string SessionName = "Fragfield";
   std::string PlayerName;
+  int Players = 1;         // at this machine, 1 or 2
+  std::string SecondName;  // the second of them, when there are two
+  int Machines = 2;        // hosting: the machines to wait for, this one among them, 2..4
   std::string Address;  // joining: the host's address, "name" or "name:port"
   uint16_t Port = DefaultSessionPort;
 };

@@ -17,11 +17,11 @@ long long NowMs() {
 void TDXPlay::Open() {
   Net.Close();
   auto open = [this](const ConnectionChoice& c, bool patient) {
-    if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, Machines - 1);
+    if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, c.Machines - 1);
     HelloRecord hello;
-    hello.Token = Token;
+    hello.Token = JoinToken ? JoinToken() : NewSessionToken();
     hello.Names.push_back(c.PlayerName);
-    if (!SecondName.empty()) hello.Names.push_back(SecondName);
+    if (c.Players == 2) hello.Names.push_back(c.SecondName);
     // From the command line the host may still be starting: keep knocking for a while. A host
     // that answers and turns this machine away has said its last word.
     const long long until = NowMs() + (patient ? PatienceMs : 0);
@@ -36,10 +36,11 @@ void TDXPlay::Open() {
   };
   if (Preset) {
     open(*Preset, true);
+    Choice = *Preset;
   } else {
-    ConnectionChoice choice;
-    choice.PlayerName = PlayerName;
-    if (!RunConnectionDialog(choice, [&](const ConnectionChoice& c) { open(c, false); })) return;
+    ConnectionChoice choice = Choice;
+    if (!Dialog(choice, [&](const ConnectionChoice& c) { open(c, false); })) return;
+    Choice = choice;
   }
   if (OnOpen) OnOpen();
 }

@@ -25,11 +25,13 @@ class TDXPlay {
 
   // Set by the command line: open this session without showing the dialog.
   std::optional<ConnectionChoice> Preset;
-  std::string PlayerName;   // offered in the dialog
-  std::string SecondName;   // a second player at this machine, or empty
+  // What the dialog offers; after Open, the choice that opened the session (a preset's too).
+  ConnectionChoice Choice;
+  // The dialog the player answers; a test stands in for the player.
+  std::function<bool(ConnectionChoice&, const std::function<void(const ConnectionChoice&)>&)> Dialog = RunConnectionDialog;
   std::string LocalSetup;   // what a search is told
-  int Machines = 2;         // a host waits for this many machines, itself among them
-  SessionToken Token{};     // a joiner's, so it can take its seat back
+  // A joiner's token, so it can take its seat back; without it every joining draws a new one.
+  std::function<SessionToken()> JoinToken;
   // How long a joiner started from the command line keeps knocking at a host still starting.
   int PatienceMs = 10000;
 

@@ -367,12 +367,11 @@ int RunGame(int argc, char** argv) {
   }
   // A network match starts on the first tick; --map and --mode above have picked its map.
   if (opt.Network || opt.Net) {
-    if (opt.Net) {
-      DXPlay1.Preset = *opt.Net;
-      DXPlay1.Preset->PlayerName = opt.Name.empty() ? Cp1251ToUtf8(LocalNames[1]) : opt.Name;
-    }
-    DXPlay1.Machines = opt.Machines;
-    DXPlay1.SecondName = opt.Players == 2 ? Cp1251ToUtf8(LocalNames[2]) : "";
+    // --machines and --players are what the dialog offers when it opens.
+    ConnectionChoice& c = opt.Net ? DXPlay1.Preset.emplace(*opt.Net) : DXPlay1.Choice;
+    if (opt.Net) c.PlayerName = opt.Name.empty() ? Cp1251ToUtf8(LocalNames[1]) : opt.Name;
+    c.Machines = opt.Machines;
+    c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;

@@ -628,10 +628,12 @@ void DrawBox(const std::string& first, const std::string& second) {
 }  // namespace
 
 bool StartNetworkMatch() {
-  DXPlay1.PlayerName = DXPlay1.Preset ? DXPlay1.Preset->PlayerName : Cp1251ToUtf8(LocalNames[1]);
-  const bool host = DXPlay1.Preset ? DXPlay1.Preset->Host : true;
-  if (host || !DXPlay1.Preset) EnsureHostMap();
-  if (!host) DXPlay1.Token = JoinerToken();
+  // The dialog offers the names of the options screen; a second player there is its Name2.
+  ConnectionChoice& offer = DXPlay1.Preset ? *DXPlay1.Preset : DXPlay1.Choice;
+  if (!DXPlay1.Preset) offer.PlayerName = Cp1251ToUtf8(LocalNames[1]);
+  offer.SecondName = Cp1251ToUtf8(LocalNames[2]);
+  if (offer.Host || !DXPlay1.Preset) EnsureHostMap();
+  DXPlay1.JoinToken = JoinerToken;
   DXPlay1.LocalSetup = "map=" + (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size()
                                      ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "");
   DXPlay1.Open();
@@ -639,10 +641,10 @@ bool StartNetworkMatch() {
   MouseLeft = MouseRight = false;
   if (!DXPlay1.Opened()) return false;
   ClearExchange();
-  X.Names[0] = DXPlay1.Preset ? DXPlay1.Preset->PlayerName : DXPlay1.PlayerName;
-  X.Names[0] = CleanPlayerName(X.Names[0]);
-  X.Names[1] = CleanPlayerName(DXPlay1.SecondName);
-  X.LocalCount = X.Names[1].empty() ? 1 : 2;
+  const ConnectionChoice& chosen = DXPlay1.Choice;
+  X.Names[0] = CleanPlayerName(chosen.PlayerName);
+  X.Names[1] = chosen.Players == 2 ? CleanPlayerName(chosen.SecondName) : "";
+  X.LocalCount = chosen.Players == 2 ? 2 : 1;
   X.MySeat = DXPlay1.IsHost() ? 0 : Link().Seat();
   if (const char* f = std::getenv("FRAGFIELD_TEST_OUT_OF_STEP")) X.FaultFrame = std::atoi(f);
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
