@@ -130,8 +130,8 @@ const bool MatchStartsRegistered = [] {
   return true;
 }();
 
-// One present of the screen to a window of SDL's dummy video driver: conversion, upload and
-// the renderer's copy. The process goes back to headless afterwards.
+// One present of the screen to a window of SDL's dummy video driver: the conversion into the
+// window's pixels and the window's update. The process goes back to headless afterwards.
 void Present(benchmark::State& st) {
   HeadlessForm();
   AppShutdown();

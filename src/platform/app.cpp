@@ -195,9 +195,9 @@ void AppOpen(const AppOptions& options, AppEvents events) {
 }
 
 // The picture into the window's own pixels, scaled, black around it.
-void FlipToWindowSurface(const Surface& back) {
+bool FlipToWindowSurface(const Surface& back) {
   SDL_Surface* ws = SDL_GetWindowSurface(App.Window);
-  if (!ws) return;
+  if (!ws) return false;
   const PictureRect r = PictureRectFor(ws->w, ws->h, App.ScaleToFit);
   const SDL_Rect bars[4] = {{0, 0, ws->w, r.Y}, {0, r.Y + r.H, ws->w, ws->h - r.Y - r.H}, {0, r.Y, r.X, r.H},
                             {r.X + r.W, r.Y, ws->w - r.X - r.W, r.H}};
@@ -205,25 +205,35 @@ void FlipToWindowSurface(const Surface& back) {
     if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, 0);
   const Uint32 format = ws->format->format;
   if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return;
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return true;
     Rgb565ToXrgb8888Scaled(back, static_cast<uint8_t*>(ws->pixels) + r.Y * ws->pitch + r.X * 4, ws->pitch, r.W, r.H);
     if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
   } else {
     // Another window format: SDL converts and scales.
     SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(back.Row(0)), back.Width(), back.Height(), 16,
                                                            back.Width() * 2, SDL_PIXELFORMAT_RGB565);
-    if (!from) return;
+    if (!from) return true;
     SDL_Rect dst{r.X, r.Y, r.W, r.H};
     SDL_BlitScaled(from, nullptr, ws, &dst);
     SDL_FreeSurface(from);
   }
   SDL_UpdateWindowSurface(App.Window);
+  return true;
 }
 
 void Display::Flip() {
   ++FlipCount;
   if (!App.Window || Back.Empty()) return;
-  if (!App.Renderer) return FlipToWindowSurface(Back);
+  if (!App.Renderer) {
+    if (FlipToWindowSurface(Back)) return;
+    // A window that lost its own pixels is shown through SDL's renderer from now on.
+    try {
+      OpenRenderer();
+    } catch (const InOutError&) {
+      return;
+    }
+  }
+  if (!App.Texture) return;
   if (App.TextureIs565) {
     SDL_UpdateTexture(App.Texture, nullptr, Back.Row(0), Back.Width() * 2);
   } else {
