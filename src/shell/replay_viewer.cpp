@@ -88,8 +88,11 @@ void Step(TForm1& form, bool seen) {
   if (V.Position % SnapshotEvery == 0) V.Snapshots.Keep(V.Position);
 }
 
+// A frame on the way to a seek or mapped ahead: drawn as every frame is (its random draws are
+// the match's), but nobody sees its pixels, so they are left out.
 void StepUnseen(TForm1& form) {
   InputsHeldBack held;
+  const UnseenScope unseen(&DXDraw1.Back);
   Step(form, false);
 }
 
