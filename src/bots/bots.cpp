@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
@@ -255,7 +254,6 @@ bool PlainClearLine(double x1, double y1, double x2, double y2) {
   return true;
 }
 }  // namespace
-
 
 bool ClearLine(double x1, double y1, double x2, double y2) {
   const double bx = x2 - x1, by = y2 - y1;

@@ -25,7 +25,7 @@ struct Pending {
 
 bool ProblemSaid = false;
 
-std::string ListPath() { return std::string(ReplayFolder) + "/" + ArchiveListName; }
+std::string ListPath() { return ReplayPath(ArchiveListName); }
 
 std::vector<std::string> ReadList() {
   std::vector<std::string> names;

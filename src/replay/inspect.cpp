@@ -109,7 +109,6 @@ std::string MatchTime(int64_t frames) {
   return buf;
 }
 
-
 std::string ReplayListLine(const ReplayInfo& r, std::time_t written) {
   const int fighters = r.Header.Humans + r.Header.Computers;
   const std::string map = r.Map.Texts[0].empty() ? "untitled map" : r.Map.Texts[0].substr(0, 16);

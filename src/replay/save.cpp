@@ -14,7 +14,8 @@ bool KeepableName(const std::string& name) {
   return true;
 }
 
-std::string KeptPath(const std::string& name) { return std::string(ReplayFolder) + "/" + name + ".kvr"; }
+// Only called with keepable names, which ReplayPath never refuses.
+std::string KeptPath(const std::string& name) { return ReplayPath(name + ".kvr"); }
 
 // The longest name the end screen's box takes.
 constexpr size_t LongestName = 24;
@@ -52,7 +53,7 @@ SaveOutcome TrySaveReplay(const std::string& name) {
     return out;
   }
   try {
-    CopyFileNoOverwrite(std::string(ReplayFolder) + "/" + LastReplayName, KeptPath(name));
+    CopyFileNoOverwrite(ReplayPath(LastReplayName), KeptPath(name));
   } catch (const InOutError& e) {
     out.Problem = e.what();
     return out;

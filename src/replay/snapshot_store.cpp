@@ -66,6 +66,10 @@ void SnapshotStore::Unpack(const std::vector<uint8_t>& base, const std::vector<u
   }
 }
 
+std::vector<SnapshotStore::Entry>::const_iterator SnapshotStore::Find(int32_t position) const {
+  return std::lower_bound(Packed.begin(), Packed.end(), position, [](const Entry& a, int32_t p) { return a.Position < p; });
+}
+
 void SnapshotStore::Clear() {
   Base = Snapshot{};
   BasePosition = -1;
@@ -81,13 +85,12 @@ void SnapshotStore::Keep(int32_t position) {
   }
   TakeSnapshot(Scratch);
   Entry e{position, Scratch.Frame, Pack(Base.Bytes, Scratch.Bytes)};
-  auto at = std::lower_bound(Packed.begin(), Packed.end(), position, [](const Entry& a, int32_t p) { return a.Position < p; });
-  Packed.insert(at, std::move(e));
+  Packed.insert(Find(position), std::move(e));
 }
 
 bool SnapshotStore::Has(int32_t position) const {
   if (BasePosition >= 0 && position == BasePosition) return true;
-  auto at = std::lower_bound(Packed.begin(), Packed.end(), position, [](const Entry& a, int32_t p) { return a.Position < p; });
+  auto at = Find(position);
   return at != Packed.end() && at->Position == position;
 }
 
@@ -104,7 +107,7 @@ int32_t SnapshotStore::Last() const { return Packed.empty() ? BasePosition : std
 
 void SnapshotStore::Restore(int32_t position) {
   if (position == BasePosition) return RestoreSnapshot(Base);
-  auto at = std::lower_bound(Packed.begin(), Packed.end(), position, [](const Entry& a, int32_t p) { return a.Position < p; });
+  auto at = Find(position);
   if (at == Packed.end() || at->Position != position) throw std::logic_error("restoring a snapshot never kept");
   Unpack(Base.Bytes, at->Packed, Scratch.Bytes);
   Scratch.Frame = at->Frame;

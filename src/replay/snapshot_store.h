@@ -36,6 +36,8 @@ class SnapshotStore {
     int32_t Frame;
     std::vector<uint8_t> Packed;
   };
+  // The first entry at or after `position`.
+  std::vector<Entry>::const_iterator Find(int32_t position) const;
   Snapshot Base;
   int32_t BasePosition = -1;
   std::vector<Entry> Packed;  // by position, ascending
