@@ -706,7 +706,7 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
     s.HostName = CleanPlayerName(parts[1]);
     s.Full = parts[2] == "full";
     s.Port = static_cast<uint16_t>(std::atoi(parts[3].c_str()));
-    s.Setup = parts[4].substr(0, 120);
+    s.Setup = CleanText(parts[4], 120);
     bool seen = false;
     for (const FoundSession& f : found) seen |= f.Port == s.Port && f.SessionName == s.SessionName && f.HostName == s.HostName;
     if (!seen) found.push_back(s);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/vocabulary.h"
 #include "platform/session.h"
 
 namespace {
@@ -30,7 +31,7 @@ class Writer {
 // Reads forward; once anything runs past the end every later read fails too.
 class Reader {
  public:
-  Reader(const uint8_t* p, size_t n, NetMessageKind kind) : P(p), N(n) { Ok = n >= 1 && p[0] == kind, At = 1; }
+  Reader(const uint8_t* p, size_t n, NetMessageKind kind) : Ok(n >= 1 && p[0] == kind), P(p), N(n), At(1) {}
   uint8_t U8() { return Ok && Need(1) ? P[At++] : 0; }
   uint32_t U32() {
     uint32_t v = 0;
@@ -68,7 +69,7 @@ class Reader {
     return Ok;
   }
   const uint8_t* P;
-  size_t N, At = 0;
+  size_t N, At;
 };
 
 constexpr size_t MaxMapBytes = 64 * 1024;
@@ -114,7 +115,7 @@ bool DecodeSetup(const uint8_t* p, size_t n, NetSetupRecord& r) {
   r.Map = in.Bytes(MaxMapBytes);
   if (!in.Done()) return false;
   // What the match start and the recording's header can hold, and nothing else.
-  if (r.GameType > 7 || r.FragLimit < 0 || r.FragLimit > 1000000 || r.TimeLimit < 0 || r.TimeLimit > 1000000) return false;
+  if (r.GameType >= GameTypeCount || r.FragLimit < 0 || r.FragLimit > 1000000 || r.TimeLimit < 0 || r.TimeLimit > 1000000) return false;
   if (r.Humans < 1 || r.Humans + r.Computers > MaxSlots) return false;
   for (int i = 1; i <= MaxSlots; ++i) {
     const NetSlotSetup& s = r.Slots[i];

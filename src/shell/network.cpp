@@ -132,7 +132,6 @@ struct Exchange {
   long long LostSince[MaxJoiners + 1] = {};  // a lost machine (a joiner: 0, the host)
   int SeatOfSlot[MaxSlots + 1] = {};         // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
-  std::vector<uint8_t> SetupBytes;
   int32_t FaultFrame = 0;  // a test makes this machine fall out of step after this frame
   std::string Names[MaxMachinePlayers];  // this machine's players, UTF-8
   int32_t AimAsked[MaxMachinePlayers] = {-1, -1};  // what the keys last turned the aim to
@@ -681,7 +680,7 @@ void NetworkEvent(const SessionEvent& e) {
         if (X.Lobby) return;
         Notice(Say(TxtBack, SeatName(e.Seat)));
         // A machine that came back is handed the set-up (a fresh process needs it) and the state.
-        Link().Send(e.Seat, X.SetupBytes);
+        Link().Send(e.Seat, EncodeSetup(X.Setup));
         SendState(e.Seat);
         Link().Broadcast(EncodeNotice({0, SeatName(e.Seat)}));
       } else {
@@ -722,8 +721,7 @@ void NetworkTick() {
       Link().CloseSeats();
       try {
         NetSetupRecord r = DescribeSetup();
-        X.SetupBytes = EncodeSetup(r);
-        Link().Broadcast(X.SetupBytes);
+        Link().Broadcast(EncodeSetup(r));
         StartFromSetup(r);
       } catch (const InOutError& e) {
         ReportError(e.what());
@@ -734,7 +732,6 @@ void NetworkTick() {
       DrawBox(IsHost() ? Say(TxtWaitingMachines, std::to_string(Link().SeatsTaken() + 1), std::to_string(Link().SeatCount() + 1))
                        : Say(TxtWaitingSetup),
               Say(TxtEscapeLeaves));
-      
       return;
     }
   }
