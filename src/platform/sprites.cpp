@@ -387,10 +387,6 @@ const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, in
       const int dx = from - StampCentre, dy = yy - StampCentre;
       st.Runs.push_back(StampRun{static_cast<int16_t>(dx), static_cast<int16_t>(dy), static_cast<int16_t>(xx - from),
                                  static_cast<uint32_t>(st.Texels.size()) - static_cast<uint32_t>(xx - from)});
-      st.Left = std::min(st.Left, dx);
-      st.Right = std::max(st.Right, xx - 1 - StampCentre);
-      st.Top = std::min(st.Top, dy);
-      st.Bottom = std::max(st.Bottom, dy);
     }
   StampPixels += st.Texels.size();
   return &st;

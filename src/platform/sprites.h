@@ -103,7 +103,6 @@ class SpriteLibrary {
     uint32_t First;
   };
   struct Stamp {
-    int Left = 0, Top = 0, Right = -1, Bottom = -1;
     std::vector<StampRun> Runs;
     std::vector<uint16_t> Texels;
   };

@@ -4,6 +4,7 @@
 
 #include "platform/app.h"
 #include "shell/menu_action.h"
+#include "shell/report.h"
 
 class TForm1 {
  public:
@@ -46,6 +47,3 @@ class TForm1 {
 };
 
 extern TForm1* Form1;
-
-// Every input/output failure ends here: shown once, the operation abandoned.
-#include "shell/report.h"

@@ -53,7 +53,5 @@ void ReadOneKeyboardPlayer();
 void ReadTwoKeyboardPlayers();
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set);
 
-// This machine's player for the network exchange, on fixed keys (A, W, D and the mouse).
-
 // Phase 33: computer players keep only fire; next weapon acts once.
 void EndOfFrameRelease();

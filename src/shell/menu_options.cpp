@@ -75,22 +75,25 @@ bool Stepper(int32_t y, const std::string& caption, int32_t& value, int32_t step
   return true;
 }
 
+// A line on the right that a left click switches; true on the click.
+bool Switch(int32_t y, const char* caption) {
+  const bool over = MouseX > 400 && MouseX <= 600 && In(MouseY, y - 15, y);
+  DrawText(400 + 4 * MenuSlide, y, over ? 1 : 0, caption);
+  if (!over || !MouseLeft) return false;
+  MouseLeft = false;
+  return true;
+}
+
 void SoundAndWindow() {
   if (Stepper(165, "Volume ", Volumes.Master, 10, 0, 100) | Stepper(185, "Effects ", Volumes.Effects, 10, 0, 100)) {
     ApplyVolumes();
     DXWaveList1.Play("w9", 0, 0);
   }
-  const bool overMute = MouseX > 400 && MouseX <= 600 && In(MouseY, 190, 205);
-  DrawText(400 + 4 * MenuSlide, 205, overMute ? 1 : 0, Volumes.Mute ? "Sound off  M" : "Sound on  M");
-  if (overMute && MouseLeft) {
-    MouseLeft = false;
+  if (Switch(205, Volumes.Mute ? "Sound off  M" : "Sound on  M")) {
     Volumes.Mute = !Volumes.Mute;
     ApplyVolumes();
   }
-  const bool overScale = MouseX > 400 && MouseX <= 600 && In(MouseY, 210, 225);
-  DrawText(400 + 4 * MenuSlide, 225, overScale ? 1 : 0, ScaleToFit ? "Window fit" : "Window whole");
-  if (overScale && MouseLeft) {
-    MouseLeft = false;
+  if (Switch(225, ScaleToFit ? "Window fit" : "Window whole")) {
     ScaleToFit = !ScaleToFit;
     AppSetScaling(ScaleToFit);
   }
@@ -127,7 +130,8 @@ void Leave(const char* sound) {
   MouseLeft = false;
   menu::BackToMainMenu(sound);
 }
-// Everything on the screen but the name box; true when the screen was left.
+// Everything on the screen but the name box; true when the rest of the screen is not drawn this
+// tick (it was left, or a failed save is being told).
 bool OptionsControls() {
   NameLine(1, 220, 200, 219);
   NameLine(2, 240, 221, 239);

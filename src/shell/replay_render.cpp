@@ -104,7 +104,7 @@ RenderResult RenderReplay(TForm1& form, const RenderRequest& r) {
   if (!r.Video.empty()) {
     ffmpeg = FindFfmpeg();
     if (ffmpeg.empty())
-      throw InOutError("ffmpeg is not installed, and --video needs it; install ffmpeg, or write PNG pictures with --out DIR");
+      throw InOutError(NoFfmpeg);
   } else {
     std::error_code ec;
     fs::create_directories(r.OutDir, ec);

@@ -24,8 +24,10 @@ struct RenderResult {
 
 // The file name of frame `frame`'s picture.
 std::string RenderedName(int32_t frame);
-// The ffmpeg on the PATH, or "" when there is none.
+// The ffmpeg on the PATH, or "" when there is none, and what --video says then.
 std::string FindFfmpeg();
+inline constexpr const char* NoFfmpeg =
+    "ffmpeg is not installed, and --video needs it; install ffmpeg, or write PNG pictures with --out DIR";
 // Plays the replay through `form` (built, `be` run) and writes what `r` asks. Throws InOutError
 // with a plain reason: no such replay, a range outside it, a folder that cannot be written,
 // ffmpeg missing or failing.

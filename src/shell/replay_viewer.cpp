@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "actors/slots.h"
 #include "actors/sound_at.h"
@@ -145,7 +146,7 @@ bool Pressed(int key) {
   return true;
 }
 
-// The viewer's keys and the bar; returns whether the frame now shown must be drawn afresh.
+// The viewer's keys and the bar.
 void ReadControls(TForm1& form) {
   if (Pressed(KeyOf('P')) || Pressed(VkPause)) {
     // Play at the end starts over.
@@ -230,7 +231,7 @@ void ViewerSetPaused(bool paused) {
   V.SlowTicks = 0;
 }
 
-void ViewerSetSpeed(int index) { V.SpeedIndex = std::clamp(index, 0, 6); }
+void ViewerSetSpeed(int index) { V.SpeedIndex = std::clamp(index, 0, static_cast<int>(std::size(ViewerSpeeds)) - 1); }
 
 void ViewerFollow(TForm1& form, int32_t slot) {
   if (slot != 0 && (!IsFighterSlot(slot) || Match.SlotKind[slot] == SlotEmpty)) return;
@@ -239,8 +240,9 @@ void ViewerFollow(TForm1& form, int32_t slot) {
   // The frame on show is drawn again with the new view.
   if (V.Position >= 1) {
     const int32_t at = V.Position;
-    V.Snapshots.Restore(V.Snapshots.Before(at - 1));
-    V.Position = V.Snapshots.Before(at - 1);
+    const int32_t from = V.Snapshots.Before(at - 1);
+    V.Snapshots.Restore(from);
+    V.Position = from;
     ViewOfTheViewer view;
     while (V.Position < at - 1) StepUnseen(form);
     Step(form, true);

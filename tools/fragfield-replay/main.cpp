@@ -135,7 +135,7 @@ int Render(const fs::path& file, const fs::path& program, int argc, char** argv)
   InspectReplay(ReadAllBytes(file.string()), file.string());
   // Said before anything is played.
   if (!r.Video.empty() && FindFfmpeg().empty())
-    throw InOutError("ffmpeg is not installed, and --video needs it; install ffmpeg, or write PNG pictures with --out DIR");
+    throw InOutError(NoFfmpeg);
   r.Replay = file.filename().string();
   Scratch scratch(file, program, !r.Video.empty());
   const RenderResult done = RenderReplay(scratch.Form(), r);
