@@ -69,7 +69,9 @@ done
 unset FRAGFIELD_TEST_OUT_OF_STEP
 status=0
 if [ "$how" = rejoin ]; then
-  sleep 4
+  # Killed once the match is under way, however long a busy machine takes to get there.
+  for _ in $(seq 1 300); do grep -q "joined the match" "$dir/out1" 2>/dev/null && break; sleep 0.1; done
+  sleep 2
   kill -9 "$pid2" 2>/dev/null || true
   wait "$pid2" 2>/dev/null || true
   pids=$(echo "$pids" | sed "s/\b$pid2\b//")
