@@ -1,5 +1,6 @@
 #!/bin/sh
-# Records the demo the front end shows on a fresh install: computer players on one map.
+# Records the demo the front end shows on a fresh install: computer players on one map, from a
+# fixed seed so that every build records the same demo.
 # The game always records to replays/last.kvr, so a developer's own is kept aside meanwhile.
 # Fails when the game fails or its recording does not play back as it was recorded.
 set -e
@@ -10,7 +11,7 @@ rm -f replays/demo.kvr
 restore() { [ -f replays/last.kvr.keep ] && mv replays/last.kvr.keep replays/last.kvr; return 0; }
 trap restore EXIT
 rm -f replays/last.kvr
-if ! SDL_AUDIODRIVER=dummy ./fragfield --headless --map foundry --mode dm --bots 7 --skill 4 --frames 3300 >demo.log 2>&1; then
+if ! SDL_AUDIODRIVER=dummy ./fragfield --headless --map foundry --mode dm --bots 7 --skill 4 --seed 1 --frames 3300 >demo.log 2>&1; then
   echo "make_demo: recording the demo failed:" >&2
   cat demo.log >&2
   rm -f replays/last.kvr demo.log

@@ -1,6 +1,10 @@
 #include "bots/bots.h"
 
+// SSE2 where the machine has it (every x86-64); elsewhere the plain loops beside each step give
+// the same values.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +30,16 @@ GoalCandidate Candidates[MaxCandidates] = {};
 int32_t CandidateCount = 0;
 
 namespace {
+// To the nearest whole number, halves to even, as the processor converts; a value past the
+// 32-bit range gives its lowest, as SSE2 does.
+int32_t NearestEven(double v) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+  return v >= -2147483648.5 && v < 2147483647.5 ? static_cast<int32_t>(std::nearbyint(v)) : INT32_MIN;
+#endif
+}
+
 constexpr double Pi = 3.141592653589793;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
@@ -209,7 +223,7 @@ struct SightAxis {
   // even, as Round does).
   int32_t Pixel(int i) const {
     const double v = a + b * i * 0.01;
-    const int32_t r = _mm_cvtsd_si32(_mm_set_sd(v));
+    const int32_t r = NearestEven(v);
     if (0.5 - std::abs(v - r) > bound) return r;
     return Round(a + b * i / 100);
   }

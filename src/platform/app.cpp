@@ -397,12 +397,10 @@ void AppShutdown() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void SaveSurfacePng(const Surface& s, const std::string& path) {
-  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 32, SDL_PIXELFORMAT_XRGB8888);
-  if (!out) throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
-  for (int y = 0; y < s.Height(); ++y)
-    Rgb565RowToXrgb8888(s.Row(y), reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch), s.Width());
-  // Written whole beside its place first, as every file the game writes (platform/files.h).
+namespace {
+// Takes the surface. Written whole beside its place first, as every file the game writes
+// (platform/files.h).
+void SavePng(SDL_Surface* out, const std::string& path) {
   const std::string pending = PendingName(path);
   int rc = IMG_SavePNG(out, pending.c_str());
   SDL_FreeSurface(out);
@@ -413,6 +411,38 @@ void SaveSurfacePng(const Surface& s, const std::string& path) {
   if (std::rename(pending.c_str(), path.c_str()) != 0) {
     std::remove(pending.c_str());
     throw InOutError("Cannot write \"" + path + "\": " + std::strerror(errno));
+  }
+}
+
+SDL_Surface* ArgbSurface(const std::vector<uint32_t>& argb, int w, int h) {
+  if (w <= 0 || h <= 0 || argb.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (out)
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<uint8_t*>(out->pixels) + y * out->pitch, argb.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+  return out;
+}
+}  // namespace
+
+void SaveSurfacePng(const Surface& s, const std::string& path) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, s.Width(), s.Height(), 32, SDL_PIXELFORMAT_XRGB8888);
+  if (!out) throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
+  for (int y = 0; y < s.Height(); ++y)
+    Rgb565RowToXrgb8888(s.Row(y), reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + y * out->pitch), s.Width());
+  SavePng(out, path);
+}
+
+void SaveArgbPng(const std::vector<uint32_t>& argb, int w, int h, const std::string& path) {
+  SDL_Surface* out = ArgbSurface(argb, w, h);
+  if (!out) throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
+  SavePng(out, path);
+}
+
+void AppSetWindowIcon(const std::vector<uint32_t>& argb, int w, int h) {
+  if (!App.Window) return;
+  if (SDL_Surface* icon = ArgbSurface(argb, w, h)) {
+    SDL_SetWindowIcon(App.Window, icon);
+    SDL_FreeSurface(icon);
   }
 }
 

@@ -74,6 +74,10 @@ void AppTextInput(bool on);
 
 // The PNG writer behind screenshots and the gallery. Throws InOutError on failure.
 void SaveSurfacePng(const Surface& s, const std::string& path);
+// The same for 0xAARRGGBB pixels row by row, kept with their transparency.
+void SaveArgbPng(const std::vector<uint32_t>& argb, int w, int h, const std::string& path);
+// The picture the desktop shows for the window (0xAARRGGBB); nothing headless.
+void AppSetWindowIcon(const std::vector<uint32_t>& argb, int w, int h);
 // Reads a PNG (or any picture SDL_image knows) into RGB565. Throws InOutError on failure.
 Surface LoadSurfacePng(const std::string& path);
 

@@ -41,15 +41,21 @@ int64_t FileSize(const std::string& name) {
   return static_cast<int64_t>(size);
 }
 
-std::vector<std::string> FindFiles(const std::string& pattern) {
+std::vector<std::string> FindFiles(const std::string& pattern) { return FindFilesIn(".", pattern); }
+
+std::vector<std::string> FindFilesIn(const std::string& folder, const std::string& pattern) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+  if (!fs::is_directory(folder, ec)) {
+    errno = ENOENT;
+    Fail("Cannot enter folder", folder);
+  }
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file(ec)) continue;
     std::string name = it->path().filename().string();
     if (::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0) out.push_back(name);
   }
-  if (ec) throw InOutError("Cannot list folder \"" + CurrentDir() + "\": " + ec.message());
+  if (ec) throw InOutError("Cannot list folder \"" + (folder == "." ? CurrentDir() : folder) + "\": " + ec.message());
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -195,6 +201,15 @@ void ByteFile::Write(const uint8_t* data, size_t n) {
 
 void ByteFile::Flush() {
   if (F && std::fflush(F) != 0) Fail("Cannot write", FileName);
+}
+
+std::string MakeTempFolder(const std::string& prefix) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string name = (base / (prefix + "-XXXXXX")).string();
+  if (!::mkdtemp(name.data())) Fail("Cannot make a temporary folder", name);
+  return name;
 }
 
 std::string ProgramFolder() {

@@ -14,6 +14,8 @@ bool DirExists(const std::string& name);
 int64_t FileSize(const std::string& name);
 // Names (not paths) in the current directory matching a pattern such as "*.kvm", sorted.
 std::vector<std::string> FindFiles(const std::string& pattern);
+// The same in `folder`; a folder that cannot be listed throws.
+std::vector<std::string> FindFilesIn(const std::string& folder, const std::string& pattern);
 std::vector<uint8_t> ReadAllBytes(const std::string& name);
 // Every file the game writes is written whole beside its place ("NAME.part") and only then
 // renamed over it, so a full disk or a crash leaves the old file as it was.
@@ -23,6 +25,9 @@ void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes);
 // half-way leaves no file of the target's name.
 void CopyFileNoOverwrite(const std::string& from, const std::string& to);
 void MakeDir(const std::string& name);
+// A new folder of its own in the system's temporary folder, named "PREFIX-" and six random
+// characters (mkdtemp), readable by its owner only. Throws InOutError.
+std::string MakeTempFolder(const std::string& prefix);
 // The folder of the running program, ending in a slash (the settings live beside it).
 std::string ProgramFolder();
 

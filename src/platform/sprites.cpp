@@ -1,6 +1,10 @@
 #include "platform/sprites.h"
 
+// SSE2 where the machine has it (every x86-64); elsewhere the plain loops beside each step give
+// the same values.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -158,6 +162,7 @@ void NarrowSpan(double k, double v, double limit, int& lo, int& hi) {
   hi = std::min(hi, static_cast<int>(std::ceil(b)) + 1);
 }
 
+#if defined(__SSE2__)
 // Eight pixels at a time in SSE2 (every x86-64 has it): the same double operations as the
 // plain formula lane by lane, the texels fetched one by one, the mix exact in 16-bit lanes
 // (x / 255 is (x * 0x8081) >> 23 for every 16-bit x).
@@ -192,13 +197,19 @@ inline __m128i Narrow64(__m128d a, __m128d b) {
                             _mm_shuffle_epi32(_mm_castpd_si128(b), _MM_SHUFFLE(2, 0, 2, 0)));
 }
 
+#endif
+
 template <int Mode, bool Keyed>
 void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int fh, uint16_t key, const Turn& t,
                     int bx0, int bx1, int by0, int by1, int alpha) {
   const double c = t.C, s = t.S, px = t.Px, py = t.Py, w = t.W, h = t.H;
   const int width = dst.Width();
   // The eight-pixel steps need a surface eight wide and a sheet whose places fit 16-bit halves.
+#if defined(__SSE2__)
   const bool wide = width >= 8 && stride < 32768 && fh < 32768;
+#else
+  const bool wide = false;
+#endif
   // dx * c and -dx * s depend on the column only: worked out once for the columns any step
   // of eight can touch, with the very operations of the plain formula.
   const int cx0 = wide ? std::min(bx0, width - 8) : bx0, cx1 = wide ? std::min(bx1 + 7, width - 1) : bx1;
@@ -212,6 +223,7 @@ void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int f
   }
   const double* colC = columnC.data() - cx0;
   const double* colS = columnS.data() - cx0;
+#if defined(__SSE2__)
   const __m128d vpx = _mm_set1_pd(px), vpy = _mm_set1_pd(py), zero = _mm_setzero_pd();
   const __m128d vsx = _mm_set1_pd(t.Sx), vsy = _mm_set1_pd(t.Sy);
   const __m128d lastx = _mm_set1_pd(fw - 1), lasty = _mm_set1_pd(fh - 1);
@@ -219,6 +231,7 @@ void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int f
   // A texel's place on the sheet as tx + stride * ty in one multiply-add of 16-bit halves.
   const __m128i rowStep = _mm_set1_epi32(stride << 16 | 1);
   alignas(16) int32_t at[8];
+#endif
   for (int yy = by0; yy <= by1; ++yy) {
     const double dy = yy + 0.5 - t.Y;
     const double dys = dy * s, dyc = dy * c;
@@ -234,8 +247,9 @@ void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int f
     while (lo <= hi && !inside(lo)) ++lo;
     while (hi >= lo && !inside(hi)) --hi;
     uint16_t* d = dst.Row(yy);
-    const __m128d vdys = _mm_set1_pd(dys), vdyc = _mm_set1_pd(dyc);
     int xx = lo;
+#if defined(__SSE2__)
+    const __m128d vdys = _mm_set1_pd(dys), vdyc = _mm_set1_pd(dyc);
     for (; xx <= hi && wide; xx += 8) {
       // The last eight of a row start early enough to stay on it; lanes before xx are done.
       const int start = std::min(xx, width - 8);
@@ -268,6 +282,7 @@ void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int f
       const __m128i out = Blend8<Mode>(old, p, alpha);
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + start), _mm_or_si128(_mm_and_si128(use, out), _mm_andnot_si128(use, old)));
     }
+#endif
     for (; xx <= hi; ++xx) {
       const double ux = colC[xx] + dys + px, uy = colS[xx] + dyc + py;
       const int tx1 = std::min(fw - 1, static_cast<int>(ux * t.Sx));
@@ -400,11 +415,13 @@ void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
     std::memcpy(d, texels, static_cast<size_t>(n) * sizeof(uint16_t));
   } else {
     int i = 0;
+#if defined(__SSE2__)
     for (; i + 8 <= n; i += 8) {
       const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
       const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Blend8<Mode>(old, p, alpha));
     }
+#endif
     for (; i < n; ++i) d[i] = Mode == 1 ? Mix(d[i], texels[i], alpha) : AddLight(d[i], texels[i], alpha);
   }
 }

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <vector>
 
+// SSE2 where the machine has it (every x86-64); elsewhere the plain loops beside each step give
+// the same values.
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 const Surface* UnseenSurface = nullptr;
 
@@ -70,6 +74,7 @@ void Surface::LineTo(int x, int y) {
 // 255 r / 31 is (1053 r) >> 7 and 255 g / 63 is 4 g + (49 g) >> 10 for every r and g there are.
 void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {
   int x = 0;
+#if defined(__SSE2__)
   const __m128i five = _mm_set1_epi16(31), six = _mm_set1_epi16(63), opaque = _mm_set1_epi16(static_cast<short>(0xFF00));
   for (; x + 8 <= n; x += 8) {
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
@@ -81,6 +86,7 @@ void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi16(low, high));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(low, high));
   }
+#endif
   for (; x < n; ++x)
     dst[x] = 0xFF000000u | static_cast<uint32_t>(R565(src[x]) << 16 | G565(src[x]) << 8 | B565(src[x]));
 }

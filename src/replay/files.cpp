@@ -1,6 +1,8 @@
 #include "replay/files.h"
 
 #include "platform/errors.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "replay/archive.h"
 
 ByteFile RecordFile;
@@ -12,7 +14,10 @@ std::string ReplayPath(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
       name == "." || name == "..")
     throw InOutError("\"" + name + "\" is not a replay name");
-  return std::string(ReplayFolder) + "/" + name;
+  const std::string own = Folders.Replays + name;
+  // The demo and any other replay the game ships stay in its read-only data.
+  const std::string shipped = Folders.Data + ReplayFolder + "/" + name;
+  return shipped != own && !FileExists(own) && FileExists(shipped) ? shipped : own;
 }
 
 void CloseReplayFiles() {

@@ -58,6 +58,17 @@ size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f) {
 
 void ResetReplayProgress() { Replay = ReplayProgress{}; }
 
+void LoseRecording(const std::string& problem) {
+  // Said once; the match goes on without its recording rather than failing every frame.
+  if (Replay.RecordingLost) return;
+  Replay.RecordingLost = true;
+  try {
+    RecordFile.Close();
+  } catch (const InOutError&) {
+  }
+  ShowErrorMessage(problem + "; this match plays on unrecorded");
+}
+
 namespace {
 SlotFrame FrameOfSlot(int i) {
   const PlayerSlot& s = Slots[i];
@@ -83,17 +94,12 @@ void RecordFrame() {
     // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
     RecordFile.Flush();
   } catch (const InOutError& e) {
-    // Said once; the match goes on without its recording rather than failing every frame.
-    Replay.RecordingLost = true;
-    try {
-      RecordFile.Close();
-    } catch (const InOutError&) {
-    }
-    ShowErrorMessage(std::string(e.what()) + "; this match is no longer recorded");
+    LoseRecording(e.what());
     return;
   }
   ++Replay.Frames;
 }
+
 
 // The match goes on with nobody pressing anything and the score panel held open.
 void EndOfPlayback() {

@@ -4,6 +4,7 @@
 // of the frame that writes them while recording and reads them back in playback.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "core/state.h"
 
@@ -45,6 +46,9 @@ struct ReplayProgress {
   uint8_t RecordedX, RecordedY, OwnX, OwnY;
 };
 extern ReplayProgress Replay;
+
+// A recording that cannot be written is closed and said once; the match plays on without it.
+void LoseRecording(const std::string& problem);
 
 // The replay part of a match reset.
 void ResetReplayProgress();

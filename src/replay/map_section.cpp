@@ -1,7 +1,9 @@
 #include "replay/map_section.h"
 
 #include "core/state.h"
+#include "platform/errors.h"
 #include "replay/files.h"
+#include "replay/frames.h"
 #include "world/map.h"
 #include "world/map_format.h"
 
@@ -10,6 +12,11 @@ void LoadMatchMap() {
   if (PlayingBack()) return LoadMap(ReadCurrentMap(PlaybackFile));
   if (!Recording()) return LoadSelectedMap();
   LoadSelectedMap([](const std::vector<uint8_t>& bytes) {
-    if (!bytes.empty()) RecordFile.Write(bytes.data(), bytes.size());
+    if (bytes.empty() || !RecordFile.IsOpen()) return;
+    try {
+      RecordFile.Write(bytes.data(), bytes.size());
+    } catch (const InOutError& e) {
+      LoseRecording(e.what());
+    }
   });
 }

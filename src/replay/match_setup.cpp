@@ -3,6 +3,7 @@
 #include "actors/fighters.h"
 #include "core/state.h"
 #include "replay/files.h"
+#include "replay/frames.h"
 #include "replay/header.h"
 
 void OpenPlayback() {
@@ -22,7 +23,6 @@ void OpenPlayback() {
 
 void OpenRecording(uint8_t humans, uint8_t computers) {
   RecordFile.Close();
-  RecordFile.CreateReplacing(ReplayPath(LastReplayName));
   ReplayHeader h;
   h.Humans = humans;
   h.Computers = computers;
@@ -33,7 +33,13 @@ void OpenRecording(uint8_t humans, uint8_t computers) {
     h.Colour[i] = static_cast<uint8_t>(Slots[i + 1].Colour);
     h.ArenaWeapons[i] = Match.ArenaWeapons[i];
   }
-  WriteReplayHeader(RecordFile, h);
+  try {
+    RecordFile.CreateReplacing(ReplayPath(LastReplayName));
+    WriteReplayHeader(RecordFile, h);
+  } catch (const InOutError& e) {
+    // A folder that cannot be written costs the recording, never the match.
+    LoseRecording(e.what());
+  }
 }
 
 void KeepRecording() {

@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "replay/files.h"
+#include "replay/frames.h"
 
 namespace {
 // A bare file name: nothing that could reach outside the replay folder or hide as ".kvr".
@@ -37,6 +38,11 @@ SaveOutcome TrySaveReplay(const std::string& name) {
     RecordFile.Close();
   } catch (const InOutError& e) {
     out.Problem = e.what();
+    return out;
+  }
+  // A recording that never started leaves the last replay an older match's.
+  if (Replay.RecordingLost && Replay.Frames == 0) {
+    out.Problem = "this match was not recorded";
     return out;
   }
   if (name.empty()) {

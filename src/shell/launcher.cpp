@@ -13,12 +13,16 @@
 
 #include "assets/catalogue.h"
 #include "assets/gallery.h"
+#include "assets/icon.h"
 #include "assets/sound_names.h"
 #include "core/components.h"
+#include "core/random.h"
 #include "core/state.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
+#include "platform/app.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
 #include "replay/files.h"
@@ -46,10 +50,12 @@ const char* const Usage =
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
+    "  --icons DIR         write the game's icon as DIR/SIZExSIZE/apps/fragfield.png, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
     "  --players 1|2       local players of that match (two share the keyboard)\n"
     "  --bots N            computer players of that match, 0..9 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
+    "  --seed N            the computer players' and the spawns' choices from seed N, not the clock\n"
     "  --view-all on|off   off shows only what the local player sees\n"
     "  --frag-limit N      the match ends when a fighter has N frags or more (0: none)\n"
     "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
@@ -72,13 +78,14 @@ struct Options {
   int32_t At = 0;
   bool Keep = false, Realtime = false;
   int Machines = 2;
-  std::string Screenshot, Dump, Gallery, SoundOut;
+  std::string Screenshot, Dump, Gallery, Icons, SoundOut;
   std::string Map, Mode, Replay;
   std::string Name, SimLog;
   bool Network = false;                 // the connection dialog at once
   std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
   int Bots = -1, Skill = 3;
+  std::optional<uint64_t> Seed;
   bool ViewAll = true;
   int32_t FragLimit = 0, TimeLimit = 0;
 };
@@ -108,19 +115,29 @@ int WriteGallery(const std::string& path) {
   return 0;
 }
 
+// The built-in pictures only: the desktop's icon is the game's own, whatever skins lie beside it.
+int WriteIcons(const std::string& dir) {
+  SpriteLibrary lib;
+  BuildSpriteLibrary(lib);
+  try {
+    for (int size : IconSizes) {
+      const std::string folder = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+      std::error_code ec;
+      std::filesystem::create_directories(folder, ec);
+      SaveArgbPng(DrawGameIcon(lib, size), size, size, folder + "/fragfield.png");
+    }
+  } catch (const InOutError& e) {
+    std::fprintf(stderr, "fragfield: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
+
 std::string Absolute(const std::string& path) {
   if (path.empty()) return path;
   std::error_code ec;
   auto p = std::filesystem::absolute(path, ec);
   return ec ? path : p.string();
-}
-
-// maps/, sound/, replays/ and the settings live next to the program.
-void EnterProgramFolder(const char* argv0) {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = std::filesystem::absolute(argv0, ec);
-  if (!ec && exe.has_parent_path()) std::filesystem::current_path(exe.parent_path(), ec);
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -146,11 +163,19 @@ bool Parse(int argc, char** argv, Options& o) {
       o.SoundOut = Absolute(value("a file name"));
     } else if (a == "--gallery") {
       o.Gallery = Absolute(value("a file name"));
+    } else if (a == "--icons") {
+      o.Icons = Absolute(value("a folder"));
     } else if (a == "--frames") {
       std::string v = value("a number of ticks");
       char* end = nullptr;
       o.Frames = std::strtol(v.c_str(), &end, 10);
       if (!end || *end || o.Frames < 0) throw std::runtime_error("--frames needs a number of ticks, not \"" + v + "\"");
+    } else if (a == "--seed") {
+      std::string v = value("a number");
+      char* end = nullptr;
+      const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || v[0] == '-' || !end || *end) throw std::runtime_error("--seed needs a number, not \"" + v + "\"");
+      o.Seed = n;
     } else if (a == "--at") {
       std::string v = value("a frame number");
       char* end = nullptr;
@@ -242,15 +267,11 @@ int RunGame(int argc, char** argv) {
     ListAssets();
     return 0;
   }
-  EnterProgramFolder(argv[0]);
+  if (!opt.Icons.empty()) return WriteIcons(opt.Icons);
+  EnterGameFolders();
   if (!opt.Gallery.empty()) return WriteGallery(opt.Gallery);
-  if (!DirExists(ReplayFolder)) {
-    try {
-      MakeDir(ReplayFolder);
-    } catch (const InOutError&) {
-    }
-  }
-  if (opt.Headless) SetMessageBoxesEnabled(false);
+  // An unattended run (headless, or a window for a number of ticks) has nobody to press a box's button.
+  if (opt.Headless || opt.Frames >= 0) SetMessageBoxesEnabled(false);
 
   static TForm1 form;
   Form1 = &form;
@@ -329,6 +350,13 @@ int RunGame(int argc, char** argv) {
     form.be();
   } catch (const InOutError& e) {
     ReportError(e.what());
+  }
+  if (!opt.Headless) AppSetWindowIcon(DrawGameIcon(DXImageList1, 64), 64, 64);
+  // The form seeded both generators from the clock; a seeded run, such as the demo the build
+  // records, makes the same match every time.
+  if (opt.Seed) {
+    RandSeed(*opt.Seed);
+    InputRandSeed(*opt.Seed ^ 0x6a09e667f3bcc909ULL);
   }
   // The first tick starts the match with these, and replay viewing keeps them as the front end does.
   ViewAll = opt.ViewAll;

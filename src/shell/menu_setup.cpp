@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "replay/files.h"
 #include "replay/inspect.h"
 #include "shell/bitmap_text.h"
@@ -264,7 +265,7 @@ void MapTexts(int32_t entry) {
     TextLines.clear();
     TitleLines = 0;
     try {
-      MapFile m = ParseMapBytes(ReadAllBytes(std::string("maps/") + name), name);
+      MapFile m = ParseMapBytes(ReadAllBytes(MapPath(name)), name);
       for (int i = 0; i < 3; ++i) {
         for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
         if (i == 0) TitleLines = static_cast<int>(TextLines.size());
@@ -304,7 +305,7 @@ void ReplayPanel() {
 
 void ListReplays() {
   if (ReplayList.empty()) ReplayList.emplace_back(LastReplayName);
-  FillFileList(ReplayList, ReplayFolder, "*.kvr", MaxListedReplays);
+  FillFileList(ReplayList, {Folders.Replays, Folders.Data + ReplayFolder}, "*.kvr", MaxListedReplays);
   // The replay behind the menu may have gone with the old list.
   if (SelectedReplay >= static_cast<int>(ReplayList.size())) SelectedReplay = 0;
   ReplayDetails.assign(ReplayList.size(), "");

@@ -24,6 +24,7 @@
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/surface.h"
 #include "replay/archive.h"
 #include "replay/files.h"
@@ -277,15 +278,16 @@ void StartFromSetup(const NetSetupRecord& r) {
   NetWaitingTicks = 0;
 }
 
-// The joiner's token lives beside the game, readable by its owner only, so a joiner that
+// The joiner's token lives in the game's state folder, readable by its owner only, so a joiner that
 // crashed and is started again takes its seat back. A finished match leaves none behind.
-constexpr const char* TokenFile = "network.token";
+std::string TokenPath() { return Folders.State + "network.token"; }
 
 SessionToken JoinerToken() {
+  const std::string file = TokenPath();
   SessionToken t{};
   try {
-    if (FileExists(TokenFile)) {
-      const std::vector<uint8_t> b = ReadAllBytes(TokenFile);
+    if (FileExists(file)) {
+      const std::vector<uint8_t> b = ReadAllBytes(file);
       if (b.size() == t.size()) {
         std::copy(b.begin(), b.end(), t.begin());
         return t;
@@ -294,11 +296,11 @@ SessionToken JoinerToken() {
   } catch (const InOutError&) {
   }
   t = NewSessionToken();
-  const int fd = ::open(TokenFile, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd >= 0) {
     const bool whole = ::write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
     ::close(fd);
-    if (!whole) std::remove(TokenFile);
+    if (!whole) std::remove(file.c_str());
   }
   return t;
 }
@@ -489,7 +491,7 @@ void Finish() {
   if (X.Ended) return;
   X.Ended = true;
   NetworkRecording = false;
-  if (!IsHost()) std::remove(TokenFile);
+  if (!IsHost()) std::remove(TokenPath().c_str());
   try {
     CloseReplayFiles();
   } catch (const InOutError& e) {

@@ -55,8 +55,7 @@ void Run(const std::string& command, const std::string& what) {
 class VideoOut {
  public:
   VideoOut(const std::string& ffmpeg, const std::string& out, int32_t every)
-      : Ffmpeg(ffmpeg), Out(out), Scratch(fs::temp_directory_path() / ("fragfield-video-" + std::to_string(::getpid()))) {
-    fs::create_directories(Scratch);
+      : Ffmpeg(ffmpeg), Out(out), Scratch(MakeTempFolder("fragfield-video")) {
     // A tick is 30 ms: 100/3 pictures a second, fewer when only every K-th is kept.
     const std::string rate = "100/" + std::to_string(3 * every);
     const std::string cmd = Quoted(Ffmpeg) + " -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgb24 -s 640x480 -framerate " +

@@ -6,6 +6,7 @@
 #include "platform/app.h"
 #include "platform/connection_dialog.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/gamepad.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
@@ -33,7 +34,12 @@ std::string NameKey(int n) { return "Name" + std::to_string(n); }
 
 }  // namespace
 
-std::string SettingsPath() { return ProgramFolder() + "kvsetup.ini"; }
+std::string SettingsPath() { return (Folders.Settings.empty() ? ProgramFolder() : Folders.Settings) + "kvsetup.ini"; }
+
+namespace {
+// An installed game starts from the bindings it ships until the player saves settings of his own.
+std::string ShippedSettings() { return Folders.Beside ? std::string() : Folders.Data + "kvsetup.ini"; }
+}  // namespace
 
 VolumeSettings Volumes;
 bool ScaleToFit = false;
@@ -70,7 +76,10 @@ void ReadSettings(const std::string& path) {
   KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 
-void ReadSettings() { ReadSettings(SettingsPath()); }
+void ReadSettings() {
+  const std::string own = SettingsPath(), shipped = ShippedSettings();
+  ReadSettings(!FileExists(own) && !shipped.empty() && FileExists(shipped) ? shipped : own);
+}
 
 void WriteSettings(const std::string& path) {
   TIniFile ini(path);
@@ -90,4 +99,14 @@ void WriteSettings(const std::string& path) {
   ini.UpdateFile();
 }
 
-void WriteSettings() { WriteSettings(SettingsPath()); }
+void WriteSettings() {
+  const std::string own = SettingsPath(), shipped = ShippedSettings();
+  // What the shipped file holds beyond the options screen's settings stays in the player's copy.
+  if (!FileExists(own) && !shipped.empty() && FileExists(shipped)) {
+    try {
+      CopyFileNoOverwrite(shipped, own);
+    } catch (const InOutError&) {
+    }
+  }
+  WriteSettings(own);
+}

@@ -1,20 +1,23 @@
 #include "world/map_list.h"
 
+#include <algorithm>
+
 #include "platform/files.h"
+#include "platform/folders.h"
 
 std::vector<std::string> MapList{""};
 int SelectedMap = 0;
 
-void FillFileList(std::vector<std::string>& list, const char* folder, const char* pattern, int maxEntries) {
+void FillFileList(std::vector<std::string>& list, const std::vector<std::string>& folders, const char* pattern,
+                  int maxEntries) {
   std::vector<std::string> found;
-  ChDir(folder);
-  try {
-    found = FindFiles(pattern);
-  } catch (...) {
-    ChDir("..");
-    throw;
+  for (size_t i = 0; i < folders.size(); ++i) {
+    if (folders[i].empty() || (i > 0 && !DirExists(folders[i]))) continue;
+    for (std::string& name : FindFilesIn(folders[i], pattern)) found.push_back(std::move(name));
   }
-  ChDir("..");
+  // A name in two folders is one entry: the player's own file stands for it.
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
   list.resize(1);
   for (const std::string& f : found) {
     if (static_cast<int>(list.size()) > maxEntries) break;
@@ -22,7 +25,12 @@ void FillFileList(std::vector<std::string>& list, const char* folder, const char
   }
 }
 
-void ListMaps() { FillFileList(MapList, "maps", "*.kvm", MaxListedMaps); }
+void ListMaps() { FillFileList(MapList, {Folders.Data + "maps", Folders.UserMaps}, "*.kvm", MaxListedMaps); }
+
+std::string MapPath(const std::string& name) {
+  if (!Folders.UserMaps.empty() && !name.empty() && FileExists(Folders.UserMaps + name)) return Folders.UserMaps + name;
+  return Folders.Data + "maps/" + name;
+}
 
 std::string DisplayName(const std::string& fileName) {
   return fileName.size() < 5 ? std::string() : fileName.substr(0, fileName.size() - 4);

@@ -9,11 +9,16 @@ inline constexpr int MaxListedMaps = 200;
 extern std::vector<std::string> MapList;
 extern int SelectedMap;
 
-// Entry 0 stays as it is; a missing folder throws InOutError and leaves the list untouched.
+// The shipped maps and the player's own. Entry 0 stays as it is; a missing "maps" folder throws
+// InOutError and leaves the list untouched.
 void ListMaps();
-// Entries 1.. of `list` := the names in `folder` matching `pattern`, at most `maxEntries`, cut to
-// 255 characters; entry 0 is kept (an empty list gets an empty one). Throws InOutError.
-void FillFileList(std::vector<std::string>& list, const char* folder, const char* pattern, int maxEntries);
+// Where the listed map `name` is read from: the player's own folder first, then the shipped maps.
+std::string MapPath(const std::string& name);
+// Entries 1.. of `list` := the names in `folders` matching `pattern`, sorted, each name once, at
+// most `maxEntries`, cut to 255 characters; entry 0 is kept (an empty list gets an empty one).
+// The first folder must be there (else InOutError); a missing later one adds nothing.
+void FillFileList(std::vector<std::string>& list, const std::vector<std::string>& folders, const char* pattern,
+                  int maxEntries);
 // The name without its four-character extension; names of fewer than five characters give "".
 std::string DisplayName(const std::string& fileName);
 // The entry of MapList whose display name is `name`, or 0.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/errors.h"
+#include "tool_options.h"
 #include "platform/files.h"
 #include "world/map_format.h"
 #include "world/map_text.h"
@@ -12,7 +13,8 @@
 namespace {
 const char* const Usage =
     "Usage: fragfield-map compile [--old] SRC.txt OUT.kvm   write a map from its text source\n"
-    "       fragfield-map decompile IN.kvm                 print the text source of a map\n";
+    "       fragfield-map decompile IN.kvm                 print the text source of a map\n"
+    "       fragfield-map --help | --version\n";
 
 int Compile(const std::string& src, const std::string& out, bool old) {
   std::vector<uint8_t> text = ReadAllBytes(src);
@@ -66,6 +68,7 @@ int Decompile(const std::string& in) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = AnswerStandardOptions(argc, argv, "fragfield-map", Usage); rc >= 0) return rc;
   std::vector<std::string> a(argv + 1, argv + argc);
   try {
     if (a.size() == 3 && a[0] == "compile") return Compile(a[1], a[2], false);
@@ -73,8 +76,7 @@ int main(int argc, char** argv) {
     if (a.size() == 2 && a[0] == "decompile") return Decompile(a[1]);
   } catch (const InOutError& e) {
     std::fprintf(stderr, "fragfield-map: %s\n", e.what());
-    return 1;
+    return ToolFailed;
   }
-  std::fputs(Usage, stderr);
-  return 2;
+  return ToolUsage(Usage);
 }

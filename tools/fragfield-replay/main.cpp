@@ -11,12 +11,14 @@
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "replay/inspect.h"
 #include "shell/form.h"
 #include "core/state.h"
 #include "platform/sound.h"
 #include "shell/replay_check.h"
 #include "shell/replay_render.h"
+#include "tool_options.h"
 
 namespace fs = std::filesystem;
 
@@ -28,36 +30,30 @@ const char* const Usage =
     "                                      frames F..T (every K-th) as DIR/frame-NNNNNN.png\n"
     "       fragfield-replay render FILE --video OUT.mp4 [--from F] [--to T] [--every K] [--view SLOT|all]\n"
     "                                      the same frames and the match's sound through ffmpeg\n"
-    "FILE is a path, or the name of a file in the game's replays folder.\n";
+    "       fragfield-replay --help | --version\n"
+    "FILE is a path, or the name of a file in the game's replays folder.\n"
+    "Exit status: 0 done (verify: every position matches), 1 a failure, 2 a usage error.\n";
 
-fs::path ProgramFolder(const char* argv0) {
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::absolute(argv0, ec);
-  return exe.parent_path();
-}
-
-fs::path Resolve(const std::string& file, const fs::path& program) {
+// The player's replays first, then those the game ships (the demo).
+fs::path Resolve(const std::string& file, const GameFolders& folders) {
   std::error_code ec;
   if (fs::is_regular_file(file, ec)) return fs::absolute(file, ec);
-  for (const fs::path& p : {program / "replays" / file, program / "replays" / (file + ".kvr")})
-    if (fs::is_regular_file(p, ec)) return p;
-  throw InOutError("There is no replay \"" + file + "\" (neither a file nor a name in \"" +
-                   (program / "replays").string() + "\")");
+  for (const fs::path& dir : {fs::path(folders.Replays), fs::path(folders.Data) / "replays"})
+    for (const fs::path& p : {dir / file, dir / (file + ".kvr")})
+      if (fs::is_regular_file(p, ec)) return p;
+  throw InOutError("There is no replay \"" + file + "\" (neither a file nor a name in \"" + folders.Replays + "\")");
 }
 
 // The game reads replays only from "replays" below its folder, so playing one runs in a scratch
-// folder holding a copy, with the program's sounds and pictures beside it as the game has them.
+// folder holding a copy, with the game's sounds and pictures beside it as the game has them.
 class Scratch {
  public:
-  Scratch(const fs::path& file, const fs::path& program, bool sound)
-      : Dir(fs::temp_directory_path() / ("fragfield-replay-" + std::to_string(::getpid()))), Old(fs::current_path()) {
+  Scratch(const fs::path& file, const fs::path& data, bool sound) : Dir(MakeTempFolder("fragfield-replay")), Old(fs::current_path()) {
     std::error_code ec;
-    fs::remove_all(Dir, ec);
     fs::create_directories(Dir / "replays");
     fs::copy_file(file, Dir / "replays" / file.filename());
     for (const char* folder : {"sound", "gfx"})
-      if (fs::exists(program / folder)) fs::create_directory_symlink(program / folder, Dir / folder, ec);
+      if (fs::exists(data / folder)) fs::create_directory_symlink(data / folder, Dir / folder, ec);
     fs::current_path(Dir);
     SetMessageBoxesEnabled(false);
     AppOptions o;
@@ -85,23 +81,23 @@ class Scratch {
   fs::path Dir, Old;
 };
 
-int Info(const fs::path& file, const fs::path& program) {
+int Info(const fs::path& file, const fs::path& data) {
   std::vector<uint8_t> bytes = ReadAllBytes(file.string());
   const ReplayInfo info = InspectReplay(bytes, file.string());
   std::fputs(DescribeReplay(info).c_str(), stdout);
   // The frags are the simulation's: the match is played to its end.
-  Scratch scratch(file, program, false);
+  Scratch scratch(file, data, false);
   ReplayCheck c = CheckReplay(scratch.Form(), file.filename().string());
   if (!c.Error.empty()) throw InOutError(c.Error);
   std::fputs(DescribeFinalFrags().c_str(), stdout);
   return 0;
 }
 
-int Verify(const fs::path& file, const fs::path& program) {
+int Verify(const fs::path& file, const fs::path& data) {
   InspectReplay(ReadAllBytes(file.string()), file.string());
   ReplayCheck c;
   {
-    Scratch scratch(file, program, false);
+    Scratch scratch(file, data, false);
     c = CheckReplay(scratch.Form(), file.filename().string());
   }
   std::printf("%s\n", DescribeCheck(c).c_str());
@@ -113,15 +109,15 @@ int32_t Number(const std::string& option, const std::string& v, int32_t least) {
   char* end = nullptr;
   const long n = std::strtol(v.c_str(), &end, 10);
   if (v.empty() || !end || *end || n < least || n > 1000000000)
-    throw std::runtime_error(option + " needs a number from " + std::to_string(least) + ", not \"" + v + "\"");
+    throw UsageError(option + " needs a number from " + std::to_string(least) + ", not \"" + v + "\"");
   return static_cast<int32_t>(n);
 }
 
-int Render(const fs::path& file, const fs::path& program, int argc, char** argv) {
+int Render(const fs::path& file, const fs::path& data, int argc, char** argv) {
   RenderRequest r;
   for (int i = 3; i < argc; ++i) {
     const std::string a = argv[i];
-    if (i + 1 >= argc) throw std::runtime_error(a + " needs a value (try --help)");
+    if (i + 1 >= argc) throw UsageError(a + " needs a value (try --help)");
     const std::string v = argv[++i];
     if (a == "--out") r.OutDir = fs::absolute(v).string();
     else if (a == "--video") r.Video = fs::absolute(v).string();
@@ -129,15 +125,15 @@ int Render(const fs::path& file, const fs::path& program, int argc, char** argv)
     else if (a == "--to") r.To = Number(a, v, 1);
     else if (a == "--every") r.Every = Number(a, v, 1);
     else if (a == "--view") r.View = v == "all" ? 0 : Number(a, v, 1);
-    else throw std::runtime_error("unknown option \"" + a + "\" for render (try --help)");
+    else throw UsageError("unknown option \"" + a + "\" for render (try --help)");
   }
-  if (r.OutDir.empty() == r.Video.empty()) throw std::runtime_error("render writes either --out DIR or --video FILE.mp4");
+  if (r.OutDir.empty() == r.Video.empty()) throw UsageError("render writes either --out DIR or --video FILE.mp4");
   InspectReplay(ReadAllBytes(file.string()), file.string());
   // Said before anything is played.
   if (!r.Video.empty() && FindFfmpeg().empty())
     throw InOutError(NoFfmpeg);
   r.Replay = file.filename().string();
-  Scratch scratch(file, program, !r.Video.empty());
+  Scratch scratch(file, data, !r.Video.empty());
   const RenderResult done = RenderReplay(scratch.Form(), r);
   if (r.Video.empty())
     std::printf("%d pictures of frames %d to %d in %s\n", done.Pictures, done.From, done.To, r.OutDir.c_str());
@@ -148,21 +144,22 @@ int Render(const fs::path& file, const fs::path& program, int argc, char** argv)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = AnswerStandardOptions(argc, argv, "fragfield-replay", Usage); rc >= 0) return rc;
   const std::string command = argc >= 2 ? argv[1] : "";
   const bool known = command == "info" || command == "verify" || command == "render";
-  if (!known || argc < 3 || (command != "render" && argc != 3)) {
-    const bool help = argc == 2 && command == "--help";
-    std::fputs(Usage, help ? stdout : stderr);
-    return help ? 0 : 2;
-  }
-  const fs::path program = ProgramFolder(argv[0]);
+  if (!known || argc < 3 || (command != "render" && argc != 3)) return ToolUsage(Usage);
+  const GameFolders folders = ProgramGameFolders();
+  const fs::path data = folders.Data;
   try {
-    const fs::path file = Resolve(argv[2], program);
-    if (command == "info") return Info(file, program);
-    if (command == "verify") return Verify(file, program);
-    return Render(file, program, argc, argv);
+    const fs::path file = Resolve(argv[2], folders);
+    if (command == "info") return Info(file, data);
+    if (command == "verify") return Verify(file, data);
+    return Render(file, data, argc, argv);
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "fragfield-replay: %s\n", e.what());
+    return ToolUsageError;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fragfield-replay: %s\n", e.what());
-    return 2;
+    return ToolFailed;
   }
 }

@@ -8,16 +8,15 @@
 #include "platform/files.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
+#include "tool_options.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: fragfield-sound synth OUT.snd      synthesize every sound of the game\n"
-               "       fragfield-sound pack DIR OUT.snd   build from DIR/NAME.wav, one per sound\n"
-               "       fragfield-sound unpack IN.snd DIR  write DIR/NAME.wav for every sound\n");
-  return 2;
-}
+const char* const Usage =
+    "Usage: fragfield-sound synth OUT.snd      synthesize every sound of the game\n"
+    "       fragfield-sound pack DIR OUT.snd   build from DIR/NAME.wav, one per sound\n"
+    "       fragfield-sound unpack IN.snd DIR  write DIR/NAME.wav for every sound\n"
+    "       fragfield-sound --help | --version\n";
 
 std::string Join(const std::string& dir, const std::string& name) { return dir + "/" + name; }
 
@@ -44,6 +43,7 @@ void Unpack(const std::string& in, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int rc = AnswerStandardOptions(argc, argv, "fragfield-sound", Usage); rc >= 0) return rc;
   std::string cmd = argc > 1 ? argv[1] : "";
   try {
     if (cmd == "synth" && argc == 3)
@@ -53,10 +53,10 @@ int main(int argc, char** argv) {
     else if (cmd == "unpack" && argc == 4)
       Unpack(argv[2], argv[3]);
     else
-      return Usage();
+      return ToolUsage(Usage);
   } catch (const InOutError& e) {
     std::fprintf(stderr, "fragfield-sound: %s\n", e.what());
-    return 1;
+    return ToolFailed;
   }
-  return 0;
+  return ToolDone;
 }

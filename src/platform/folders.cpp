@@ -1,0 +1,79 @@
+#include "platform/folders.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+GameFolders Folders{"", "", "replays/", "", "", true};
+
+namespace {
+// The install rules name the shared data folder as seen from the programs' folder.
+#ifndef FRAGFIELD_DATA_FROM_PROGRAM
+#define FRAGFIELD_DATA_FROM_PROGRAM "../share/games/fragfield"
+#endif
+constexpr const char* DataFromProgram = FRAGFIELD_DATA_FROM_PROGRAM;
+
+std::string Slashed(const fs::path& p) {
+  std::string s = p.lexically_normal().string();
+  return s.empty() || s.back() == '/' ? s : s + "/";
+}
+
+bool Writable(const fs::path& dir) { return ::access(dir.c_str(), W_OK | X_OK) == 0; }
+
+// An XDG base folder: the variable when it holds an absolute path, else its place under HOME.
+fs::path Base(const std::function<const char*(const char*)>& env, const char* name, const char* underHome) {
+  const char* v = env(name);
+  if (v && v[0] == '/') return v;
+  const char* home = env("HOME");
+  return fs::path(home && home[0] == '/' ? home : "/") / underHome;
+}
+}  // namespace
+
+GameFolders FindGameFolders(const std::string& program, const std::string& dataFromProgram,
+                            const std::function<const char*(const char*)>& env) {
+  std::error_code ec;
+  const fs::path own = program.empty() ? fs::path(".") : fs::path(program);
+  GameFolders f;
+  if (fs::is_directory(own / "maps", ec)) {
+    f.Data = Slashed(own);
+    const fs::path replays = own / "replays";
+    if (Writable(own) && (!fs::exists(replays, ec) || Writable(replays))) {
+      f.Settings = f.State = f.Data;
+      f.Replays = f.Data + "replays/";
+      return f;
+    }
+  } else {
+    f.Data = Slashed(own / dataFromProgram);
+  }
+  f.Beside = false;
+  const fs::path data = Base(env, "XDG_DATA_HOME", ".local/share") / "fragfield";
+  f.Settings = Slashed(Base(env, "XDG_CONFIG_HOME", ".config") / "fragfield");
+  f.Replays = Slashed(data / "replays");
+  f.UserMaps = Slashed(data / "maps");
+  f.State = Slashed(Base(env, "XDG_STATE_HOME", ".local/state") / "fragfield");
+  return f;
+}
+
+GameFolders ProgramGameFolders() {
+  return FindGameFolders(ProgramFolder(), DataFromProgram, [](const char* name) { return std::getenv(name); });
+}
+
+void EnterGameFolders() {
+  Folders = ProgramGameFolders();
+  MakeWritableFolders(Folders);
+  std::error_code ec;
+  if (!Folders.Data.empty()) fs::current_path(Folders.Data, ec);
+  // Said where the data is, once the game looks for it.
+  if (!ec) Folders.Data.clear();
+}
+
+void MakeWritableFolders(const GameFolders& f) {
+  std::error_code ec;
+  for (const std::string& dir : {f.Settings, f.Replays, f.UserMaps, f.State})
+    if (!dir.empty()) fs::create_directories(dir, ec);
+}
