@@ -21,7 +21,7 @@ set(ICON_DIR ${GEN_DIR}/icons)
 add_custom_command(
   OUTPUT ${ICON_DIR}/256x256/apps/fragfield.png
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${ICON_DIR}
-  COMMAND $<TARGET_FILE:fragfield> --icons ${ICON_DIR}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:fragfield> --icons ${ICON_DIR}
   DEPENDS fragfield
   COMMENT "Drawing the icons")
 set(GENERATED ${ICON_DIR}/256x256/apps/fragfield.png)
