@@ -4,15 +4,30 @@
 #   ./setup.sh test                  build and run every test through CTest
 #   ./setup.sh test --sanitize       the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   ./setup.sh fuzz [SECONDS]        run every fuzz target of fuzz/ for SECONDS (default 60)
+#   ./setup.sh test --arch arm64     cross-build for arm64 and run the suite under qemu-user, with
+#                                    the matches recorded here played back there
+#   ./setup.sh package               build fragfield_VERSION_ARCH.deb and check it with lintian
 set -euo pipefail
 cd "$(dirname "$0")"
 what="${1:-play}"
 shift || true
 
 packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-liberation2
-          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth sox)
+          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth sox
+          desktop-file-utils appstream)
 # The fuzz targets are built by clang with its libFuzzer and sanitizer runtimes.
 [ "$what" = fuzz ] && packages+=(clang libclang-rt-14-dev)
+[ "$what" = package ] && packages+=(dpkg-dev lintian)
+# The arm64 cross-build: Debian's cross-compiler, the arm64 libraries beside this machine's own,
+# and qemu-user to run what it builds.
+arch=""
+if [ "$what" = test ] && [ "${1:-}" = --arch ]; then
+  arch=${2:-}
+  shift 2 || shift $#
+  [ "$arch" = arm64 ] || { echo "usage: ./setup.sh test --arch arm64" >&2; exit 2; }
+  packages+=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64
+             libgtest-dev:arm64 libgmock-dev:arm64)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,6 +36,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  if [ "$arch" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    $sudo_cmd dpkg --add-architecture arm64
+  fi
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
@@ -35,7 +53,12 @@ case "$what" in
     ;;
   test)
     dir=build
-    if [ "${1:-}" = --sanitize ]; then
+    if [ "$arch" = arm64 ]; then
+      dir=build-arm64
+      cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+            -DFRAGFIELD_NATIVE_RUN="$PWD/build/run" >/dev/null
+      cmake --build "$dir" -j"$jobs"
+    elif [ "${1:-}" = --sanitize ]; then
       shift
       dir=build-sanitize
       cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFRAGFIELD_SANITIZE=ON >/dev/null
@@ -82,8 +105,22 @@ case "$what" in
       echo
     done
     ;;
+  package)
+    # A build of its own under /usr, dated by the last commit, so that two builds of one commit
+    # give the same bytes.
+    export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
+    cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
+          -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=." >/dev/null
+    cmake --build build-package -j"$jobs"
+    rm -f build-package/fragfield_*.deb
+    (cd build-package && cpack -G DEB >/dev/null)
+    deb=$(ls build-package/fragfield_*.deb)
+    cp "$deb" .
+    lintian --fail-on error "$(basename "$deb")"
+    echo "$(basename "$deb"): $(sha256sum "$(basename "$deb")" | cut -d' ' -f1)"
+    ;;
   *)
-    echo "usage: ./setup.sh play|test [--sanitize]|fuzz [SECONDS]" >&2
+    echo "usage: ./setup.sh play|test [--sanitize|--arch arm64]|fuzz [SECONDS]|package" >&2
     exit 2
     ;;
 esac
