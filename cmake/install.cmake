@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 set(FRAGFIELD_GAMES_DIR games)
 set(FRAGFIELD_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/fragfield)
 set(FRAGFIELD_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/fragfield)
+set(FRAGFIELD_VERSION ${PROJECT_VERSION})
 set(FRAGFIELD_RELEASE_DATE 2026-12-19)
 set(FRAGFIELD_TOOLS fragfield-map fragfield-replay fragfield-sound)
 

@@ -39,6 +39,12 @@ done
 desktop-file-validate "$P/share/applications/fragfield.desktop" || fail "the desktop entry is valid"
 appstreamcli validate --no-net "$P/share/metainfo/org.fragfield.Fragfield.metainfo.xml" >/dev/null || fail "the metainfo is valid"
 grep -q "^Exec=fragfield$" "$P/share/applications/fragfield.desktop" || fail "the menu starts fragfield"
+version=$("$P/games/fragfield" --version | cut -d' ' -f2)
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$P/share/metainfo/org.fragfield.Fragfield.metainfo.xml" || fail "the metainfo names release $version"
+for page in "$P"/share/man/man6/*.gz; do
+  gzip -dc "$page" | grep -q "^\.TH .*\"Fragfield $version\"" || fail "$page names release $version"
+done
+gzip -dc "$P/share/doc/fragfield/changelog.gz" | head -1 | grep -q "^fragfield ($version) " || fail "the changelog is of release $version"
 if command -v groff >/dev/null; then
   for page in "$P"/share/man/man6/*.gz; do
     warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1)

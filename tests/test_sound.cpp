@@ -236,7 +236,7 @@ TEST(SoundTool, UnpackThenPackGivesTheSameFile) {
   const std::string run = FRAG_RUN_DIR;
   fs::path dir = fs::temp_directory_path() / ("fragfield-sound-test-" + std::to_string(::getpid()));
   fs::remove_all(dir);
-  std::string tool = run + "/fragfield-sound";
+  std::string tool = FRAG_RUN_WITH + run + "/fragfield-sound";
   std::string copy = (dir / "again.snd").string();
   ASSERT_EQ(std::system((tool + " unpack " + run + "/sound/kvols.snd " + dir.string()).c_str()), 0);
   ASSERT_TRUE(fs::exists(dir / "kvdead.wav"));
