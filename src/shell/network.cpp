@@ -27,6 +27,7 @@
 #include "platform/folders.h"
 #include "platform/surface.h"
 #include "replay/archive.h"
+#include "replay/frames.h"
 #include "replay/files.h"
 #include "replay/match_setup.h"
 #include "replay/sim_state.h"
@@ -260,6 +261,8 @@ void StartFromSetup(const NetSetupRecord& r) {
     ReportError(e.what());
     ResetMatch(r.Humans, r.Computers);
   }
+  // A recording that could not be opened was said once; the match plays on without it.
+  if (Replay.RecordingLost) NetworkRecording = NetworkRecorded = false;
   std::copy(std::begin(keep), std::end(keep), WeaponAvailable);
   if (NetworkRecording) ArchiveBegins(r.MapName, Match.GameType);
   for (int i = 1; i <= MaxSlots; ++i)
