@@ -68,7 +68,7 @@ void EnterGameFolders() {
   MakeWritableFolders(Folders);
   std::error_code ec;
   if (!Folders.Data.empty()) fs::current_path(Folders.Data, ec);
-  // Said where the data is, once the game looks for it.
+  // From inside it the data is named as a copy beside itself names it: "maps/NAME.kvm".
   if (!ec) Folders.Data.clear();
 }
 
