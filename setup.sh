@@ -117,7 +117,7 @@ case "$what" in
     (cd build-package && cpack -G DEB >/dev/null)
     deb=$(ls build-package/fragfield_*.deb)
     cp "$deb" .
-    lintian --fail-on error "$(basename "$deb")"
+    sh tests/package_check.sh "$(basename "$deb")" "$PWD"
     echo "$(basename "$deb"): $(sha256sum "$(basename "$deb")" | cut -d' ' -f1)"
     ;;
   *)

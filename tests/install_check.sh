@@ -13,22 +13,8 @@ P=$T/prefix
 cmake --install "$BUILD" --prefix "$P" >/dev/null
 
 # The contents.
-(cd "$P" && find . -type f | sort) > "$T/files"
-{
-  for p in fragfield fragfield-map fragfield-replay fragfield-sound; do
-    echo "./games/$p"
-    echo "./share/man/man6/$p.6.gz"
-  done
-  for m in "$SRC"/data/maps/*.txt; do echo "./share/games/fragfield/maps/$(basename "$m" .txt).kvm"; done
-  for s in 16 22 24 32 48 64 128 256; do echo "./share/icons/hicolor/${s}x$s/apps/fragfield.png"; done
-  echo ./share/games/fragfield/kvsetup.ini
-  echo ./share/games/fragfield/replays/demo.kvr
-  echo ./share/games/fragfield/sound/kvols.snd
-  echo ./share/applications/fragfield.desktop
-  echo ./share/metainfo/org.fragfield.Fragfield.metainfo.xml
-  echo ./share/doc/fragfield/copyright
-  echo ./share/doc/fragfield/changelog.gz
-} | sort > "$T/expected"
+(cd "$P" && find . -type f | sed 's|^\./||' | sort) > "$T/files"
+sh "$SRC/tests/expected_files.sh" "$SRC" > "$T/expected"
 diff "$T/expected" "$T/files" || fail "the install holds exactly the expected files"
 for p in "$P"/games/*; do [ -x "$p" ] || fail "$p is a program"; done
 for s in 16 22 24 32 48 64 128 256; do
@@ -45,6 +31,10 @@ for page in "$P"/share/man/man6/*.gz; do
   gzip -dc "$page" | grep -q "^\.TH .*\"Fragfield $version\"" || fail "$page names release $version"
 done
 gzip -dc "$P/share/doc/fragfield/changelog.gz" | head -1 | grep -q "^fragfield ($version) " || fail "the changelog is of release $version"
+# Every option the game takes is in its manual page.
+for option in $("$P/games/fragfield" --help | grep -o "^  --[a-z-]*"); do
+  gzip -dc "$P/share/man/man6/fragfield.6.gz" | sed 's/\\-/-/g' | grep -q -- "$option" || fail "the manual page tells of $option"
+done
 if command -v groff >/dev/null; then
   for page in "$P"/share/man/man6/*.gz; do
     warnings=$(gzip -dc "$page" | groff -man -Tutf8 -ww -z 2>&1)
