@@ -55,6 +55,9 @@ cmp -s "$R/last.kvr" "$P/share/games/fragfield/replays/demo.kvr" || fail "a fres
 run "$P/games/fragfield" --headless --map foundry --mode ctf --bots 3 --frames 300 --keep 2> "$T/match.err" || fail "a headless match plays: $(cat "$T/match.err")"
 [ ! -s "$T/match.err" ] || fail "the match plays without a complaint: $(cat "$T/match.err")"
 [ "$(ls "$R"/*_foundry_ctf.kvr | wc -l)" = 1 ] || fail "the match is archived in the player's replays"
+for d in "$H/.config/fragfield" "$H/.local/share/fragfield" "$R" "$H/.local/state/fragfield"; do
+  [ "$(stat -c %a "$d")" = 700 ] || fail "$d is the player's alone"
+done
 grep -q "_foundry_ctf.kvr" "$R/archive.txt" || fail "the archive lists it"
 run "$P/games/fragfield-replay" verify last >/dev/null || fail "the tool finds and verifies the player's last match"
 run "$P/games/fragfield-replay" verify demo >/dev/null || fail "the tool finds the shipped demo"

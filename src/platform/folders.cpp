@@ -1,5 +1,6 @@
 #include "platform/folders.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -72,8 +73,18 @@ void EnterGameFolders() {
   if (!ec) Folders.Data.clear();
 }
 
-void MakeWritableFolders(const GameFolders& f) {
+namespace {
+// The player's folders are his alone, as the XDG rules ask of a folder a program makes.
+void MakeOwnFolder(fs::path dir, mode_t mode) {
+  if (!dir.has_filename()) dir = dir.parent_path();
   std::error_code ec;
+  if (dir.empty() || fs::exists(dir, ec)) return;
+  MakeOwnFolder(dir.parent_path(), mode);
+  ::mkdir(dir.c_str(), mode);
+}
+}  // namespace
+
+void MakeWritableFolders(const GameFolders& f) {
   for (const std::string& dir : {f.Settings, f.Replays, f.UserMaps, f.State})
-    if (!dir.empty()) fs::create_directories(dir, ec);
+    if (!dir.empty()) MakeOwnFolder(dir, f.Beside ? 0777 : 0700);
 }
