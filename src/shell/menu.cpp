@@ -7,6 +7,7 @@
 #include "core/components.h"
 #include "core/state.h"
 #include "shell/bitmap_text.h"
+#include "shell/menu_focus.h"
 #include "shell/menu_state.h"
 #include "shell/screen_api.h"
 #include "shell/widgets.h"
@@ -24,6 +25,7 @@ void MainMenu() {
     if (!MouseLeft) ClickLatch = false;
     int x = m.CenterX - m.Width / 2 + SlideX[b] * menu::Glide(500, MenuSlide);
     int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, MenuSlide);
+    menu::Offer(m.CenterX - m.Width / 2 + 1, m.CenterY - m.Height / 2 + 1, m.CenterX + m.Width / 2 - 1, m.CenterY + m.Height / 2 - 1);
     bool over = m.CenterX - m.Width / 2 < MouseX && MouseX < m.CenterX + m.Width / 2 &&
                 m.CenterY - m.Height / 2 < MouseY && MouseY < m.CenterY + m.Height / 2;
     int frame = 3 * b;
@@ -59,6 +61,7 @@ void LeavingMainMenu() {
 }  // namespace
 
 void RunMenu() {
+  MenuKeysBeforeScreen();
   switch (MenuScreen) {
     case 1: MainMenu(); break;
     case 2: case 3: case 4: case 5: LeavingMainMenu(); break;
@@ -72,4 +75,5 @@ void RunMenu() {
     case 15: HelpScreen(); break;
     default: MenuScreen = 1; break;
   }
+  MenuKeysAfterScreen();
 }

@@ -21,6 +21,7 @@
 #include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/replay_viewer.h"
+#include "shell/setup_memory.h"
 #include "world/background.h"
 #include "world/map.h"
 
@@ -124,6 +125,7 @@ void MenuAction(int32_t code) {
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = code + 2;
+    if (code == MenuOpenSetup) RecallSetupChoices();
   } else if (code == MenuQuit) {
     KeyDown[VkQuitRequest] = true;
   } else if (code == MenuPlayReplay || code == MenuFrontEnd) {
