@@ -34,6 +34,7 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "shell/replay_viewer.h"
 #include "shell/settings.h"
 #include "shell/pause.h"
@@ -177,6 +178,7 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
+  DrawPlayerHints();
   DrawKillMessages();
   // A network match runs on under its question.
   DrawEndQuestion();

@@ -10,6 +10,7 @@
 #include "shell/menu_focus.h"
 #include "shell/menu_state.h"
 #include "shell/screen_api.h"
+#include "shell/setup_memory.h"
 #include "shell/widgets.h"
 
 namespace {
@@ -41,6 +42,23 @@ void MainMenu() {
   }
 }
 
+// Below the five buttons: Practice, and on a first start a word that it is the way in.
+void PracticeButton() {
+  const int32_t y = 422 + menu::Glide(250, MenuSlide);
+  const bool over = menu::In(MouseX, 265, 375) && menu::In(MouseY, 404, 426);
+  menu::Offer(265, 404, 375, 426);
+  DrawText(275, y, over ? menu::PressStyle(true) : FirstStart ? 2 : 0, "Practice");
+  if (FirstStart) {
+    const char* note = "New here? Practice teaches the game in a few minutes";
+    DXDraw1.Back.TextOut(320 - CanvasTextWidth(note) / 2, y + 12, note, 255, 200, 90);
+  }
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    DXWaveList1.Play("w9", 0, 0);
+    MenuAction(MenuStartPractice);
+  }
+}
+
 void LeavingMainMenu() {
   Surface& screen = DXDraw1.Back;
   int s = MenuScreen - 2;
@@ -63,7 +81,10 @@ void LeavingMainMenu() {
 void RunMenu() {
   MenuKeysBeforeScreen();
   switch (MenuScreen) {
-    case 1: MainMenu(); break;
+    case 1:
+      MainMenu();
+      PracticeButton();
+      break;
     case 2: case 3: case 4: case 5: LeavingMainMenu(); break;
     case 12: SetupScreen(); break;
     case 13:

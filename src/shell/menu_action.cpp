@@ -20,10 +20,12 @@
 #include "shell/pause.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "shell/replay_viewer.h"
 #include "shell/setup_memory.h"
 #include "world/background.h"
 #include "world/map.h"
+#include "world/map_list.h"
 
 int32_t GameTypeOfAction(int32_t code) {
   static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
@@ -113,6 +115,25 @@ void StartLocalMatch(int32_t code) {
   }
   Form1->Timer.Enabled = true;
 }
+
+// A short DeathMatch on the practice map, the player alone: even the easiest computer player
+// frags a newcomer before the first lesson is read. It takes the set-up screen's state for its own; the screen recalls its choices when it opens.
+void StartPractice() {
+  ListMaps();
+  SelectedMap = FindListedMap("practice");
+  if (SelectedMap == 0) throw InOutError("there is no map \"practice\" in the folder \"maps\"");
+  for (int i = 1; i <= MaxSlots; ++i) {
+    SlotChoice[i] = 0;
+    SlotColour[i] = i;
+  }
+  SlotChoice[1] = 1;
+  Match.FragLimit = 0;
+  Match.TimeLimit = 4;
+  ViewAll = true;
+  EndFirstStart();
+  StartLocalMatch(MenuStartDeathMatch);
+  BeginPracticeHints();
+}
 }  // namespace
 
 void MenuAction(int32_t code) {
@@ -122,6 +143,7 @@ void MenuAction(int32_t code) {
   PanelPos = 0;
   Match.MatchOver = false;
   ReplayNameFieldVisible = false;
+  PracticeRunning = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = code + 2;
@@ -132,6 +154,8 @@ void MenuAction(int32_t code) {
     PlayReplay(code == MenuFrontEnd);
   } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
+  } else if (code == MenuStartPractice) {
+    StartPractice();
   } else if (code == MenuNetworkMatch) {
     try {
       // Cancelled: back to the menu rather than a match that waits for nobody.

@@ -131,6 +131,16 @@ void RecallSetupEntry() {
   }
 }
 
+void EndFirstStart() {
+  if (!FirstStart) return;
+  try {
+    WriteSetupChoices(SettingsPath(), Memory);
+    FirstStart = false;
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+}
+
 void KeepSetupChoices() {
   Memory.Row = MenuRow >= 0 && MenuRow <= 6 ? MenuRow : Memory.Row;
   for (int i = 1; i <= MaxSlots; ++i) {

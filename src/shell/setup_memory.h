@@ -35,6 +35,9 @@ void LoadSetupMemory();
 void RecallSetupChoices();
 // The choice of list entry recalled, once the list it names is read.
 void RecallSetupEntry();
+// A first match has started (Practice): the next start is no first start. A file that cannot be
+// written is reported.
+void EndFirstStart();
 // From the screen's state into the file, as a match starts or the screen is left. A file that
 // cannot be written is reported; the run goes on with the choices in memory.
 void KeepSetupChoices();
