@@ -72,6 +72,8 @@ std::vector<Line> Lines() {
 void HelpScreen() {
   DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 11);
   Surface& s = DXDraw1.Back;
+  // A dark ground: the small letters are lost over the arena behind.
+  if (MenuSlide == 0) s.FillRect(20, 64, 600, 392, Rgb565(14, 16, 26));
   int32_t y = 72;
   int i = 0;
   for (const Line& line : Lines()) {

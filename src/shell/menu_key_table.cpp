@@ -34,6 +34,8 @@ void BoundKeysTable(int32_t x, int32_t y) {
   Surface& s = DXDraw1.Back;
   const int32_t slide = 6 * MenuSlide;
   const KeyBindingSet* sets[3] = {&Oneplayer, &Twoplayers1, &Twoplayers2};
+  // A dark ground: the small letters are lost over the arena behind.
+  if (MenuSlide == 0) s.FillRect(x - 8, y - 5, LabelWidth + 3 * ColumnWidth + 12, RowHeight * 8 + 8, Rgb565(14, 16, 26));
   for (int c = 0; c < 3; ++c) s.TextOut(x + LabelWidth + ColumnWidth * c - slide, y, Sets[c], 255, 235, 90);
   for (int k = BindLeft; k <= BindNextWeapon; ++k) {
     const int32_t rowY = y + RowHeight * k;

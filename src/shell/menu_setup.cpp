@@ -300,16 +300,41 @@ std::vector<std::string> WrapLines(const std::string& text, int32_t width) {
 }
 
 // The three texts a map carries (its title, author, a line about it), read once per map shown
-// and wrapped; the last line stays where the third text always stood.
+// and wrapped; the last line stays where the third text always stood. Below the team flags and
+// above the bottom line there is room for three lines of the large letters: texts that need more
+// keep the title large and the rest in small letters.
 std::string TextsOf;
-std::vector<std::string> TextLines;
+std::vector<std::string> TextLines, SmallLines;
 int TitleLines = 0;
+
+// The text cut at words into lines of the small letters that fit `width` pixels each.
+std::vector<std::string> WrapSmall(const std::string& text, int32_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && CanvasTextWidth(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 void MapTexts(int32_t entry) {
   if (entry < 1 || entry >= static_cast<int32_t>(MapList.size())) return;
   const std::string& name = MapList[static_cast<size_t>(entry)];
   if (name != TextsOf) {
     TextsOf = name;
     TextLines.clear();
+    SmallLines.clear();
     TitleLines = 0;
     try {
       MapFile m = ParseMapBytes(ReadAllBytes(std::string("maps/") + name), name);
@@ -317,14 +342,26 @@ void MapTexts(int32_t entry) {
         for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
         if (i == 0) TitleLines = static_cast<int>(TextLines.size());
       }
+      if (TextLines.size() > 3) {
+        TextLines.resize(static_cast<size_t>(std::min(TitleLines, 2)));
+        TitleLines = static_cast<int>(TextLines.size());
+        for (int i = 1; i < 3; ++i)
+          for (std::string& line : WrapSmall(m.Texts[i], 440)) SmallLines.push_back(line);
+      }
     } catch (const InOutError&) {
       // A damaged map says so when it is started; the list only goes without its texts.
     }
   }
   const int n = static_cast<int>(TextLines.size());
-  const int32_t top = std::min(426, 458 - 16 * (n - 1));
+  const int32_t top = SmallLines.empty() ? std::min(426, 458 - 16 * (n - 1)) : 426;
   for (int i = 0; i < n; ++i)
     DrawText(192 - 4 * MenuSubSlide, top + 16 * i, i < TitleLines ? 1 : 0, TextLines[static_cast<size_t>(i)]);
+  int32_t y = top + 16 * (n - 1) + 4;
+  for (const std::string& line : SmallLines) {
+    if (y > 452) break;
+    DXDraw1.Back.TextOut(192 - 4 * MenuSubSlide, y, line, 235, 235, 235);
+    y += 12;
+  }
 }
 
 void MatchPanels() {
@@ -344,9 +381,24 @@ void MatchPanels() {
 // One line for each replay of the list: what was played, how long, by how many, when.
 std::vector<std::string> ReplayDetails;
 
+// The list has room for the start of a name only: the replay pointed at, or else the one chosen,
+// shows its whole name and what it holds below the game rows.
+void ReplayNote(int32_t entry) {
+  if (entry < 1 || entry >= static_cast<int32_t>(ReplayList.size())) return;
+  Surface& s = DXDraw1.Back;
+  const int32_t x = 192 - 4 * MenuSubSlide;
+  DrawText(x, 426, 1, "Replay");
+  s.TextOut(x, 432, DisplayName(ReplayList[static_cast<size_t>(entry)]), 235, 235, 235);
+  if (static_cast<size_t>(entry) >= ReplayDetails.size()) return;
+  std::string d = ReplayDetails[static_cast<size_t>(entry)];
+  std::replace(d.begin(), d.end(), '\n', ' ');
+  s.TextOut(x, 446, d, 150, 160, 175);
+}
+
 void ReplayPanel() {
   PanelDecorations();
-  FileList(ReplayList, &ReplayDetails);
+  const int32_t hover = FileList(ReplayList, &ReplayDetails);
+  ReplayNote(hover > 0 ? hover : ListSelection - 50);
   StartButton(ReplayList);
 }
 }  // namespace

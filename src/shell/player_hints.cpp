@@ -15,12 +15,12 @@
 bool PracticeRunning = false;
 
 namespace {
-// What the lessons have seen of the player so far: where it came into the arena, its aim then,
-// its weapon, what it carried, which half of the arena it has stood in.
+// What the lessons have seen of the player so far: how far it has walked, its aim and weapon as
+// the lesson began, the weapons it carried, which half of the arena it has stood in.
 struct Progress {
   int Lesson = 0;
   bool Seen = false;
-  double StartX = 0;
+  double LastX = 0, Walked = 0;
   int32_t StartAim = 0, StartWeapon = 0, Carried = 0;
   bool LeftHalf = false, RightHalf = false;
   int DoneTicks = 0;
@@ -37,7 +37,7 @@ int32_t Carried(const PlayerSlot& s) {
 // Whether the player has done what lesson `lesson` asks.
 bool Done(int lesson, const PlayerSlot& s, const FighterInput& in) {
   switch (lesson) {
-    case 0: return std::abs(s.X - P.StartX) > 40;
+    case 0: return P.Walked > 60;
     case 1: return s.InAir && in.Buttons[ControlJump];
     case 2: return std::abs(s.Aim - P.StartAim) > 16;
     case 3: return in.Buttons[ControlFire];
@@ -51,7 +51,6 @@ bool Done(int lesson, const PlayerSlot& s, const FighterInput& in) {
 
 // The lesson's start: what it measures from.
 void Begin(const PlayerSlot& s) {
-  P.StartX = s.X;
   P.StartAim = s.Aim;
   P.StartWeapon = s.Weapon;
   P.Carried = Carried(s);
@@ -96,8 +95,12 @@ void Lessons() {
   if (!s.Alive) return;
   if (!P.Seen) {
     P.Seen = true;
+    P.LastX = s.X;
     Begin(s);
   }
+  // A respawn moves the fighter without a step.
+  if (std::abs(s.X - P.LastX) < 20) P.Walked += std::abs(s.X - P.LastX);
+  P.LastX = s.X;
   (s.X < 320 ? P.LeftHalf : P.RightHalf) = true;
   if (P.Lesson < LessonCount && Done(P.Lesson, s, FighterInputs[1])) {
     ++P.Lesson;
