@@ -278,6 +278,15 @@ TEST_F(WayIn, OptionsNamesEveryKeyAndATableEntryRebindsIt) {
   Click(20 + 90 + 10, 280 + 15 * BindFire + 5);
   EXPECT_EQ(RebindIndex, 0) << "the mouse fires for one player: nothing to bind";
   EXPECT_EQ(KeyName(33), "PgUp");
+
+  // An arrow bound from the keyboard binds and nothing more: the pointer stays on its cell.
+  Click(20 + 90 + 200 + 10, 280 + 15 * BindJump + 5);
+  ASSERT_EQ(RebindIndex, 20 + BindJump);
+  const int y = MouseY;
+  Press(VkDown);
+  Tick();
+  EXPECT_EQ(Twoplayers2.Keys[BindJump], VkDown);
+  EXPECT_EQ(MouseY, y);
 }
 
 TEST_F(WayIn, PracticeStartsAloneOnItsMapAndItsLessonsFollowThePlayer) {

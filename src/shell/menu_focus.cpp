@@ -18,6 +18,8 @@ struct Control {
 };
 std::vector<Control> Drawn, Shown;
 bool ClickGiven = false;
+// A binding waited through the last tick: the key that ended it was the binding's.
+bool BindingWaited = false;
 
 // A pad's direction or button repeats while held: at once, then after 12 ticks, then every 4.
 struct Held {
@@ -75,9 +77,16 @@ void Offer(int32_t left, int32_t top, int32_t right, int32_t bottom, bool steps)
 
 void MenuKeysBeforeScreen() {
   // An open box takes the letters and Enter; a waiting binding takes the next key whatever it is.
-  if (EditActive || RebindIndex != 0) return;
+  if (EditActive || RebindIndex != 0) {
+    BindingWaited = RebindIndex != 0;
+    return;
+  }
   bool up = Take(VkUp), down = Take(VkDown), left = Take(VkLeft), right = Take(VkRight);
   bool enter = Take(VkEnter), back = false;
+  if (BindingWaited) {
+    BindingWaited = false;
+    return;
+  }
   GamepadsUpdate();
   PadState any;
   for (int p = 1; p <= MaxPads; ++p) {
