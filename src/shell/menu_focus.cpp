@@ -77,10 +77,7 @@ void Offer(int32_t left, int32_t top, int32_t right, int32_t bottom, bool steps)
 
 void MenuKeysBeforeScreen() {
   // An open box takes the letters and Enter; a waiting binding takes the next key whatever it is.
-  if (EditActive || RebindIndex != 0) {
-    BindingWaited = RebindIndex != 0;
-    return;
-  }
+  if (EditActive || RebindIndex != 0) return;
   bool up = Take(VkUp), down = Take(VkDown), left = Take(VkLeft), right = Take(VkRight);
   bool enter = Take(VkEnter), back = false;
   if (BindingWaited) {
@@ -119,6 +116,7 @@ void MenuKeysBeforeScreen() {
 }
 
 void MenuKeysAfterScreen() {
+  BindingWaited = RebindIndex != 0;
   Shown.swap(Drawn);
   Drawn.clear();
   if (!ClickGiven) return;
