@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "menu_fixture.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
 #include "replay/sim_state.h"
@@ -37,31 +38,8 @@ std::string FileText(const std::string& path) {
   return s.str();
 }
 
-void PutMap(const std::string& name) {
-  fs::create_directories("maps");
-  MapFile m;
-  m.Texts[0] = name;
-  const std::vector<uint8_t> bytes = EncodeCurrentMap(m);
-  std::ofstream f("maps/" + name + ".kvm", std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-class WayIn : public GameTest {
+class WayIn : public MenuTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    MouseLeft = MouseRight = false;
-    MouseX = MouseY = 0;
-    RebindIndex = 0;
-    EditActive = false;
-  }
-  void Click(int x, int y, bool right = false) {
-    MouseX = x;
-    MouseY = y;
-    (right ? MouseRight : MouseLeft) = true;
-    Tick();
-    MouseLeft = MouseRight = false;
-  }
   void Press(int key) {
     Form1->FormKeyDown(key);
     Tick();
@@ -176,8 +154,8 @@ TEST(SetupChoicesRules, StartSaysWhyItWaits) {
 }
 
 TEST_F(WayIn, AFirstStartOffersAMatchANewcomerCanWinAndTheNextRunRemembersTheChoices) {
-  PutMap("altars");
-  PutMap("foundry");
+  PutMap("altars", "altars");
+  PutMap("foundry", "foundry");
   ASSERT_TRUE(FirstStart);
   OpenSetup();
   EXPECT_EQ(MenuRow, 1);
@@ -217,7 +195,7 @@ TEST_F(WayIn, AFirstStartOffersAMatchANewcomerCanWinAndTheNextRunRemembersTheCho
 }
 
 TEST_F(WayIn, StartWithoutAChoiceSaysWhyAndStaysOnTheScreen) {
-  PutMap("pit");
+  PutMap("pit", "pit");
   OpenSetup();
   ASSERT_EQ(ListSelection, 0) << "the remembered foundry is not in this folder";
   Click(20, 470);
@@ -243,7 +221,7 @@ TEST_F(WayIn, ArrowKeysAndEnterDriveTheMenus) {
   EXPECT_EQ(MenuScreen, 2) << "leaving towards the set-up screen";
 
   // On the set-up screen Enter takes the row under the pointer, a limit answers Left and Right.
-  PutMap("foundry");
+  PutMap("foundry", "foundry");
   OpenSetup();
   MouseX = 300;
   MouseY = 175;  // DeathMatch
@@ -324,7 +302,7 @@ TEST_F(WayIn, PracticeStartsAloneOnItsMapAndItsLessonsFollowThePlayer) {
 }
 
 TEST_F(WayIn, TheHintsReadTheMatchAndChangeNothingOfIt) {
-  PutMap("foundry");
+  PutMap("foundry", "foundry");
   SelectedMap = 0;
   PlaceLocalPlayers(1, 2, 1);
   MenuAction(MenuStartDeathMatch);
