@@ -83,11 +83,18 @@ std::string FireOf(int slot) {
 
 void WaitingPlayers() {
   std::string who;
+  bool asked = false;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (!LocalHuman(i) || Slots[i].Alive) continue;
+    // Rocket Arena holds a fighter that has asked until the round is over.
+    if (Match.GameType == GameRocketArena && FighterInputs[i].SpawnRequest != 0) {
+      asked = true;
+      continue;
+    }
     who += (who.empty() ? "" : "   ") + FireOf(i);
   }
   if (!who.empty()) Box(200, "Fire to enter the arena", who, 255, 200, 90);
+  else if (asked) Box(200, "In at the next round", "", 255, 200, 90);
 }
 
 void Lessons() {
