@@ -1,6 +1,8 @@
 // The way in for a newcomer and the menus without a mouse: the set-up screen's memory, its first
 // start, the slot controls, Start's reasons, the keys that drive the menus, the named keys of
 // Options, Practice and its hints.
+#include <SDL.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include "core/vocabulary.h"
 #include "game_fixture.h"
 #include "menu_fixture.h"
+#include "platform/gamepad.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
 #include "replay/sim_state.h"
@@ -239,6 +242,53 @@ TEST_F(WayIn, ArrowKeysAndEnterDriveTheMenus) {
   EXPECT_EQ(Match.FragLimit, 5);
   Press(VkEscape);
   EXPECT_EQ(MenuScreen, 1);
+}
+
+// A game controller in the menus: its pad moves the pointer, A chooses, B goes back.
+TEST_F(WayIn, AGameControllerDrivesTheMenus) {
+  GamepadsUpdate();
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  d.naxes = SDL_CONTROLLER_AXIS_MAX;
+  d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  d.name = "Menu pad";
+  const int device = SDL_JoystickAttachVirtualEx(&d);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  SDL_Joystick* stick = SDL_JoystickOpen(device);
+  ASSERT_NE(stick, nullptr);
+  auto push = [&](SDL_GameControllerButton b) {
+    SDL_JoystickSetVirtualButton(stick, b, 1);
+    Tick();
+    SDL_JoystickSetVirtualButton(stick, b, 0);
+    Tick();
+  };
+  MenuScreen = 1;
+  MenuSlide = 0;
+  MouseX = 320;
+  MouseY = 10;
+  Tick();
+  push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(MouseY, 300) << "Help";
+  // A held direction repeats, slowly at first.
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_UP, 1);
+  Tick(5);
+  EXPECT_EQ(MouseY, 250) << "one step so far";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+  Tick();
+  push(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  push(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(MenuScreen, 5) << "leaving towards Help";
+  MenuScreen = 15;
+  MenuSlide = 0;
+  push(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(MenuScreen, 1) << "B went back";
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(device);
+  Tick();
 }
 
 TEST_F(WayIn, OptionsNamesEveryKeyAndATableEntryRebindsIt) {
