@@ -69,6 +69,8 @@ void LeavingMainMenu() {
     int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, 90 - MenuSlide);
     DXImageList1.Draw(screen, "buttons", x, y, 3 * b);
   }
+  // Practice goes down and out with Quit.
+  DrawText(275, 422 + menu::Glide(250, 90 - MenuSlide), 0, "Practice");
   const MenuButton& m = MainMenuButtons[s];
   DXImageList1.Draw(screen, "buttons", 195, m.CenterY - 25 - menu::Glide(m.CenterY - 30, 90 - MenuSlide), 3 * s + 2);
   if (MenuSlide == 0) {
