@@ -197,6 +197,24 @@ TEST_F(WayIn, AFirstStartOffersAMatchANewcomerCanWinAndTheNextRunRemembersTheCho
   EXPECT_NE(FileText(Settings()).find("[Setup]"), std::string::npos);
 }
 
+TEST_F(WayIn, AFolderThatCannotKeepTheChoicesSaysSoOnceAndThePlayGoesOn) {
+  PutMap("foundry", "Foundry");
+  SettingsFileName = (Dir / "no such folder" / "kvsetup.ini").string();
+  testing::internal::CaptureStderr();
+  for (int start = 0; start < 2; ++start) {
+    OpenSetup();
+    Click(20, 470);
+    EXPECT_FALSE(InFrontEnd()) << "start " << start;
+    MenuAction(MenuFrontEnd);
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  size_t told = 0;
+  for (size_t at = said.find("keeps its choices"); at != std::string::npos; at = said.find("keeps its choices", at + 1)) ++told;
+  EXPECT_EQ(told, 1u) << said;
+  EXPECT_FALSE(FirstStart);
+  EXPECT_EQ(Match.FragLimit, 10) << "the choices stay for the run";
+}
+
 TEST_F(WayIn, StartWithoutAChoiceSaysWhyAndStaysOnTheScreen) {
   PutMap("pit", "pit");
   OpenSetup();

@@ -18,6 +18,19 @@ namespace {
 SetupChoices Memory;
 // The entry still to be found in its list once the screen has read it.
 bool EntryWaits = false;
+// A folder that cannot be written says so once a run, not at every start.
+bool WriteFailureTold = false;
+
+void WriteMemory() {
+  // The run has had its first match whether or not the file takes it.
+  FirstStart = false;
+  try {
+    WriteSetupChoices(SettingsPath(), Memory);
+  } catch (const InOutError& e) {
+    if (!WriteFailureTold) ReportError(std::string(e.what()) + "; the set-up screen keeps its choices until the game ends");
+    WriteFailureTold = true;
+  }
+}
 
 std::vector<int> Numbers(const std::string& text) {
   std::vector<int> out;
@@ -132,13 +145,7 @@ void RecallSetupEntry() {
 }
 
 void EndFirstStart() {
-  if (!FirstStart) return;
-  try {
-    WriteSetupChoices(SettingsPath(), Memory);
-    FirstStart = false;
-  } catch (const InOutError& e) {
-    ReportError(e.what());
-  }
+  if (FirstStart) WriteMemory();
 }
 
 void KeepSetupChoices() {
@@ -154,10 +161,5 @@ void KeepSetupChoices() {
   const std::vector<std::string>& list = MenuRow == 0 ? ReplayList : MapList;
   const int32_t entry = ListSelection - 50;
   if (entry >= 1 && entry < static_cast<int32_t>(list.size())) Memory.Entry = DisplayName(list[static_cast<size_t>(entry)]);
-  try {
-    WriteSetupChoices(SettingsPath(), Memory);
-    FirstStart = false;
-  } catch (const InOutError& e) {
-    ReportError(e.what());
-  }
+  WriteMemory();
 }
