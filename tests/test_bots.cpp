@@ -11,6 +11,7 @@
 #include "arena_fixture.h"
 #include "bots/bots.h"
 #include "bots/navigation.h"
+#include "world/sight_line.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"

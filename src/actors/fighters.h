@@ -51,6 +51,13 @@ struct PlayerSlot {
   int32_t Facing;
   int32_t Pose;  // 0 standing, 1 take-off, 2 landing, 3 rolling, 4 walking
   int32_t Frame;
+  // What the end screen and the tournament tool count; read by nothing that plays.
+  int32_t Kills, Deaths, Suicides, TeamKills, Captures, FlagPickups;
+  int32_t Shots, Hits, BlindShots;
+  int32_t StuckTime;    // frames alive in stretches of more than 3 s without moving
+  int32_t StillFrames;  // the current stretch
+  int32_t LastHitFrame;  // a shot's pellets, or a frame's hits, count as one hit
+  int32_t KillsBy[WeaponCount];
 };
 
 template <typename V>
@@ -73,6 +80,11 @@ void Fields(V& v, PlayerSlot& s) {
   v("aim", s.Aim), v("facing", s.Facing), v("pose", s.Pose), v("frame", s.Frame);
   v.Drawn("tracevisible", s.TraceVisible);
   v.Plan("bot", s.BotState);
+  v.Tally("kills", s.Kills), v.Tally("deaths", s.Deaths), v.Tally("suicides", s.Suicides);
+  v.Tally("teamkills", s.TeamKills), v.Tally("captures", s.Captures), v.Tally("flagpickups", s.FlagPickups);
+  v.Tally("shots", s.Shots), v.Tally("hits", s.Hits), v.Tally("blindshots", s.BlindShots);
+  v.Tally("stucktime", s.StuckTime), v.Tally("stillframes", s.StillFrames);
+  v.Tally("lasthitframe", s.LastHitFrame), v.Tally("killsby", s.KillsBy);
 }
 
 extern PlayerSlot Slots[MaxSlots + 1];

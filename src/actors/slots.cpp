@@ -6,6 +6,7 @@
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/movement.h"
+#include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
@@ -43,6 +44,7 @@ void ResetSlotsForMatch() {
     s.HitTimer = s.HitBy = 0;
     s.X = s.Y = s.VX = s.VY = 0;
     ClearBotWork(s.BotState);
+    ClearTally(s);
     std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
     OnlyTheBasicWeapon(s);
     s.ShotSound = s.InAir = s.Alive = false;
@@ -125,6 +127,7 @@ void FighterDeath(int slot) {
   s.Charge = 0;
   // A death with no known source costs the victim, like a suicide.
   int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;
+  TallyDeath(slot, killer, KillLog.LastWeapon[slot] >= 0 ? KillLog.LastWeapon[slot] : Slots[killer].Weapon);
   LogDeath(slot, killer);
   if (killer == slot || Slots[killer].Team == s.Team) {
     s.Frags -= 1;

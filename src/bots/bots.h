@@ -29,8 +29,6 @@ bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column);
 // Fills the slot's route with one platform per jump, ending with `to`; false when `to` is out
 // of reach.
 bool BuildRoute(int slot, int from, int to);
-// Nothing but empty cells on the line between the two points (100 samples).
-bool ClearLine(double x1, double y1, double x2, double y2);
 // arctan(dy / dx) in 256-step angle units, from plain arithmetic so every machine agrees.
 double AtanSteps(double dy, double dx);
 

@@ -5,6 +5,7 @@
 
 #include "actors/fighters.h"
 #include "bots/navigation.h"
+#include "core/random.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
@@ -15,6 +16,7 @@
 #include "replay/match_setup.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
+#include "shell/local_start.h"
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
@@ -103,6 +105,7 @@ void StartLocalMatch(int32_t code) {
   try {
     StartMatch();
     BuildBackground();
+    if (LocalInputSeed) InputRandSeed(*LocalInputSeed);
     KeepRecording();
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.
