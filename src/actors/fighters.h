@@ -54,6 +54,7 @@ struct PlayerSlot {
   // What the end screen and the tournament tool count; read by nothing that plays.
   int32_t Kills, Deaths, Suicides, TeamKills, Captures, FlagPickups;
   int32_t Shots, Hits, BlindShots;
+  int32_t LivingTime, LongestLife, LifeFrames;  // frames alive: all, the longest life, this one
   int32_t StuckTime;    // frames alive in stretches of more than 3 s without moving
   int32_t StillFrames;  // the current stretch
   int32_t LastHitFrame;  // a shot's pellets, or a frame's hits, count as one hit
@@ -83,6 +84,7 @@ void Fields(V& v, PlayerSlot& s) {
   v.Tally("kills", s.Kills), v.Tally("deaths", s.Deaths), v.Tally("suicides", s.Suicides);
   v.Tally("teamkills", s.TeamKills), v.Tally("captures", s.Captures), v.Tally("flagpickups", s.FlagPickups);
   v.Tally("shots", s.Shots), v.Tally("hits", s.Hits), v.Tally("blindshots", s.BlindShots);
+  v.Tally("livingtime", s.LivingTime), v.Tally("longestlife", s.LongestLife), v.Tally("lifeframes", s.LifeFrames);
   v.Tally("stucktime", s.StuckTime), v.Tally("stillframes", s.StillFrames);
   v.Tally("lasthitframe", s.LastHitFrame), v.Tally("killsby", s.KillsBy);
 }

@@ -74,6 +74,7 @@ bool Respawn(int slot, int32_t point) {
   std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
   s.Charge = 0;
   s.Alive = true;
+  TallyRespawn(slot);
   s.Health = 100;
   s.Armour = 0;
   s.Facing = 1;

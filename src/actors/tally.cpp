@@ -16,6 +16,7 @@ bool Enemies(const PlayerSlot& a, const PlayerSlot& b) { return &a != &b && a.Te
 void ClearTally(PlayerSlot& s) {
   s.Kills = s.Deaths = s.Suicides = s.TeamKills = s.Captures = s.FlagPickups = 0;
   s.Shots = s.Hits = s.BlindShots = s.StuckTime = s.StillFrames = 0;
+  s.LivingTime = s.LongestLife = s.LifeFrames = 0;
   s.LastHitFrame = -1;
   std::fill(std::begin(s.KillsBy), std::end(s.KillsBy), 0);
 }
@@ -55,8 +56,13 @@ void TallyHit(int attacker, int victim) {
   a.Hits += 1;
 }
 
+void TallyRespawn(int slot) { Slots[slot].LifeFrames = Slots[slot].StillFrames = 0; }
+
 void TallyMovement(int slot, bool moved) {
   PlayerSlot& s = Slots[slot];
+  s.LivingTime += 1;
+  s.LifeFrames += 1;
+  s.LongestLife = std::max(s.LongestLife, s.LifeFrames);
   if (moved) {
     s.StillFrames = 0;
     return;

@@ -11,5 +11,6 @@ void TallyShot(int slot);
 void TallyHit(int attacker, int victim);
 // After a fighter's movement: whether it moved this frame.
 void TallyMovement(int slot, bool moved);
+void TallyRespawn(int slot);
 void TallyFlagPickup(int slot);
 void TallyCapture(int slot);

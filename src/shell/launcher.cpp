@@ -49,8 +49,8 @@ const char* const Usage =
     "  --list-assets       print the picture and sound catalogue\n"
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
-    "  --players 1|2       local players of that match (two share the keyboard)\n"
-    "  --bots N            computer players of that match, 0..9 (all fighters at most 10)\n"
+    "  --players 0|1|2     local players of that match (two share the keyboard; 0: computers only)\n"
+    "  --bots N            computer players of that match, 0..10 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
     "  --skills A,B,...    each computer player its own level, in slot order (--bots may be left off)\n"
     "  --seed S            the computer players' choices follow S: one command line plays one match\n"
@@ -176,16 +176,16 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--dump") {
       o.Dump = Absolute(value("a file name"));
     } else if (a == "--players") {
-      std::string v = value("1 or 2");
-      if (v != "1" && v != "2") throw std::runtime_error("--players needs 1 or 2, not \"" + v + "\"");
-      o.Players = v == "2" ? 2 : 1;
+      std::string v = value("0, 1 or 2");
+      if (v != "0" && v != "1" && v != "2") throw std::runtime_error("--players needs 0, 1 or 2, not \"" + v + "\"");
+      o.Players = v[0] - '0';
     } else if (a == "--bots" || a == "--skill") {
       const bool bots = a == "--bots";
-      std::string v = value(bots ? "a number from 0 to 9" : "a level from 1 to 5");
+      std::string v = value(bots ? "a number from 0 to 10" : "a level from 1 to 5");
       char* end = nullptr;
       long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || !end || *end || n < (bots ? 0 : 1) || n > (bots ? 9 : 5))
-        throw std::runtime_error(a + (bots ? " needs a number from 0 to 9" : " needs a level from 1 to 5") + ", not \"" + v + "\"");
+      if (v.empty() || !end || *end || n < (bots ? 0 : 1) || n > (bots ? 10 : 5))
+        throw std::runtime_error(a + (bots ? " needs a number from 0 to 10" : " needs a level from 1 to 5") + ", not \"" + v + "\"");
       (bots ? o.Bots : o.Skill) = static_cast<int>(n);
     } else if (a == "--skills") {
       std::string v = value("levels 1..5 separated by commas");
@@ -260,6 +260,8 @@ int RunGame(int argc, char** argv) {
     if (!opt.Skills.empty() && static_cast<int>(opt.Skills.size()) > opt.Bots)
       throw std::runtime_error("--skills gives " + std::to_string(opt.Skills.size()) + " levels for " +
                                std::to_string(opt.Bots) + " computer players");
+    if (opt.Players == 0 && (opt.Network || opt.Net))
+      throw std::runtime_error("a network match needs a player at every machine: --players 0 plays only locally");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
