@@ -21,7 +21,12 @@ struct GoalCandidate {
 void RunBot(int slot);
 
 int32_t BestWeapon(int slot);
+// Turns the fighter towards an enemy in sight above or below it; true when there is one.
+bool TurnTowardsFoes(int slot);
+// Aims at the nearest enemy in sight, fires by level, and picks the weapon for the range.
 void BotCombat(int slot);
+// A projectile is coming and the bot's level jumps away from it this frame.
+bool BotDodges(int slot);
 void ChooseGoal(int slot);
 // The jump from platform `from` that lands on `to` whose take-off cell lies nearest to pixel
 // column x; false when no jump of `from` reaches `to`.
