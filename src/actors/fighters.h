@@ -18,10 +18,11 @@ struct BotWork {
   double GoalX;
   double GoalY;
   // The enemy it fights, for how many frames it has seen it, and its aim's wander.
-  int32_t Target, SightFrames, AimOffset, AimTimer;
+  int32_t Target, Known, SightFrames, AimOffset, AimTimer;
   // Frames it has stood to shoot up or down in a row; frames it has pushed without moving.
   int32_t PausedFor, Blocked;
   int32_t WalkDir;  // the way its walk went this frame: -1, 0, 1
+  int32_t Unseen;   // frames since it last had an enemy in sight
 };
 
 struct PlayerSlot {
@@ -70,8 +71,8 @@ template <typename V>
 void Fields(V& v, BotWork& b) {
   v("pausetimer", b.PauseTimer), v("path", b.Path), v("goalkind", b.GoalKind), v("goalindex", b.GoalIndex);
   v("pathlength", b.PathLength), v("following", b.Following), v("goalx", b.GoalX), v("goaly", b.GoalY);
-  v("target", b.Target), v("sightframes", b.SightFrames), v("aimoffset", b.AimOffset), v("aimtimer", b.AimTimer);
-  v("pausedfor", b.PausedFor), v("blocked", b.Blocked), v("walkdir", b.WalkDir);
+  v("target", b.Target), v("known", b.Known), v("sightframes", b.SightFrames), v("aimoffset", b.AimOffset), v("aimtimer", b.AimTimer);
+  v("pausedfor", b.PausedFor), v("blocked", b.Blocked), v("walkdir", b.WalkDir), v("unseen", b.Unseen);
 }
 // The trace view flag is a picture, and the working fields a computer player's own mind, which
 // draws on InputRandom and reaches the match only through the recorded inputs: neither is

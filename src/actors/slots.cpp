@@ -24,7 +24,7 @@ void ClearBotWork(BotWork& b) {
   b.Following = 0;
   b.GoalX = b.GoalY = 0;
   b.GoalKind = 'j';
-  b.Target = b.SightFrames = b.AimOffset = b.AimTimer = b.PausedFor = b.Blocked = b.WalkDir = 0;
+  b.Target = b.Known = b.SightFrames = b.AimOffset = b.AimTimer = b.PausedFor = b.Blocked = b.WalkDir = b.Unseen = 0;
 }
 
 void OnlyTheBasicWeapon(PlayerSlot& s) {

@@ -228,8 +228,6 @@ int32_t BestWeapon(int slot) {
 }
 
 namespace {
-// How fast each weapon's shot flies, in pixels a frame; 0 for the traces, which hit at once.
-constexpr double ShotSpeed[WeaponCount] = {2, 4, 0, 0, 0, 0, 0, 5.5, 8, 0};
 
 bool AimedByBots(int32_t w) { return IsWeapon(w) && Weapons[w].AimedByBots; }
 
@@ -243,19 +241,28 @@ int32_t AimAlong(const PlayerSlot& s, double dx, double dy) {
   return std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
 }
 
-// A team mate within a body's width of the line of fire, nearer than the target.
+// How fast each weapon's shot flies, in pixels a frame; 0 for the traces, which hit at once.
+constexpr double ShotSpeed[WeaponCount] = {2, 4, 0, 0, 0, 0, 0, 5.5, 8, 0};
+
+// A team mate within a body's width of the line of fire, before or behind the target, or for a
+// weapon that bursts, near the target itself.
 bool MateInTheWay(int slot, const PlayerSlot& target) {
   const PlayerSlot& s = Slots[slot];
   const double ax = target.X - s.X, ay = target.Y - s.Y, length2 = ax * ax + ay * ay;
   if (length2 == 0) return false;
+  const bool bursts = s.Weapon == RocketLauncher || s.Weapon == OrbCannon;
+  // A slow shot is long on its way: a team mate has time to walk into it.
+  const double width = bursts || (IsWeapon(s.Weapon) && ShotSpeed[s.Weapon] > 0 && ShotSpeed[s.Weapon] < 5) ? 50 : 20;
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& m = Slots[t];
     if (t == slot || !m.Alive || m.Team != s.Team) continue;
+    if (bursts && std::abs(m.X - target.X) < 45 && std::abs(m.Y - target.Y) < 45) return true;
     const double mx = m.X - s.X, my = m.Y - s.Y;
     const double along = (mx * ax + my * ay) / length2;
-    if (along <= 0 || along >= 1) continue;
+    // A miss flies on past the target, so the line goes on behind it too.
+    if (along <= 0 || along >= 3) continue;
     const double px = mx - along * ax, py = my - along * ay;
-    if (px * px + py * py < 14 * 14) return true;
+    if (px * px + py * py < width * width) return true;
   }
   return false;
 }
@@ -355,8 +362,11 @@ void BotCombat(int slot) {
     b.PausedFor = std::max(0, b.PausedFor - 1);
   }
   const int t = NearestFoeInSight(slot);
-  if (t != b.Target) b.SightFrames = 0;
+  // An enemy lost behind a corner for a moment is still known when it comes back.
+  if (t != 0 && t != b.Known) b.Known = t, b.SightFrames = 0;
+  if (t == 0) b.SightFrames = std::max(0, b.SightFrames - 1);
   b.Target = t;
+  b.Unseen = t ? 0 : std::min(b.Unseen + 1, 100000);
   const double distance = t ? std::hypot(Slots[t].X - s.X, Slots[t].Y - s.Y) : 0;
   const int32_t want = t && level.WeaponByRange ? WeaponForRange(slot, distance) : BestWeapon(slot);
   if (s.Charge == 0 && want != s.Weapon) in.Buttons[ControlNextWeapon] = true;
@@ -377,7 +387,8 @@ void BotCombat(int slot) {
     dy += e.VY * ahead;
   }
   in.Aim = std::clamp(AimAlong(s, dx, dy) + b.AimOffset, 0, 127);
-  if (b.SightFrames < level.Reaction || MateInTheWay(slot, e)) return;
+  // Mid-change every weapon on the way would fire, the grenades at its own feet among them.
+  if (want != s.Weapon || b.SightFrames < level.Reaction || MateInTheWay(slot, e)) return;
   // A rocket at arm's length hurts its owner as much as the enemy.
   if (s.Weapon == RocketLauncher && distance < 45) return;
   const bool automatic = s.Weapon == MachineGun || s.Weapon == SpinningGun || s.Weapon == HeavyGun;
@@ -402,14 +413,16 @@ void ChooseGoal(int slot) {
     b.GoalIndex = s.Team;
     return;
   }
-  const bool hurt = s.Health < BotLevels[SkillOf(s)].RetreatHealth;
+  // A Rocket Arena round is a duel to the end: nobody runs for health there.
+  const bool arena = Match.GameType == GameRocketArena;
+  const bool hurt = !arena && s.Health < BotLevels[SkillOf(s)].RetreatHealth;
   for (int i = 1; i <= WorkingPickups; ++i) {
     const ArmourPickup& a = Pickups.ArmourPickups[i];
-    if (a.Present && s.Armour < 50 * a.Kind + 50) AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, 'b');
+    if (a.Present && s.Armour < 50 * a.Kind + 50 && !arena) AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, 'b');
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const MedPickup& m = Pickups.MedPickups[i];
-    if (!m.Present) continue;
+    if (!m.Present || arena) continue;
     const double dx = m.X - s.X, dy = m.Y - s.Y;
     if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12 || hurt)
       AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount * (hurt ? 6 : 1), i, 'm');
@@ -428,7 +441,10 @@ void ChooseGoal(int slot) {
     if (std::abs(s.X - Round(Round(e.X) / WalkStep) * WalkStep) < 2.5) continue;
     // The one who carries our flag is worth more than anything.
     const bool carrier = Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2) && Flags[s.Team].Carrier == t;
-    AddCandidate(s, Round(e.X), Round(e.Y), carrier ? 900 : 100, t, 'a');
+    // The longer nobody has been in sight, the more a hunt is worth; Rocket Arena is nothing else.
+    int32_t score = 100 + std::min(b.Unseen / 2, 600) + (Match.GameType == GameRocketArena ? 300 : 0);
+    if (carrier) score = 900;
+    AddCandidate(s, Round(e.X), Round(e.Y), score, t, 'a');
   }
   if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
     AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
@@ -524,6 +540,17 @@ bool PartFromOthers(int slot) {
   return false;
 }
 
+// An enemy in sight behind the bot's back: it turns round, which costs a step and no ground.
+bool FaceTheTarget(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  const int t = s.BotState.Target;
+  if (!IsFighterSlot(t)) return false;
+  const double dx = Slots[t].X - s.X;
+  if (dx == 0 || (dx > 0) == (s.Facing == 1)) return false;
+  Walk(slot, dx > 0 ? 1 : -1);
+  return true;
+}
+
 bool Dodge(int slot) {
   if (!BotDodges(slot)) return false;
   JumpAway(slot, InputRandom(2) ? 1 : -1);
@@ -609,7 +636,9 @@ void RunBot(int slot) {
   if (b.PauseTimer > 0) b.PauseTimer -= 1;
   if (s.InAir) return;
   if (PartFromOthers(slot) || Dodge(slot) || Unstick(slot)) return;
-  if (b.PauseTimer != 0) return;
+  // A flag carrier runs for home and fights only what lies ahead.
+  if (CarriesEnemyFlag(slot)) b.PauseTimer = 0;
+  else if (b.PauseTimer != 0 || FaceTheTarget(slot)) return;
   const int here = PlatformAt(s.X, s.Y);
   if (walked != 0 && MakeWayThroughDoor(slot, walked)) return;
   if (NeedsNewGoal(s)) ChooseGoal(slot);

@@ -17,9 +17,9 @@ struct BotLevel {
 
 inline constexpr BotLevel BotLevels[6] = {
     {},
-    {28, 13, 0.0, 20, false, 0, 0, 12, false},
-    {18, 9, 0.3, 10, true, 15, 25, 10, false},
-    {11, 6, 0.6, 5, true, 35, 40, 8, true},
-    {6, 3, 0.85, 2, true, 60, 50, 6, true},
-    {2, 1, 1.0, 1, true, 85, 60, 4, true},
+    {16, 11, 0.0, 8, false, 0, 0, 12, false},
+    {10, 7, 0.3, 5, true, 15, 25, 10, false},
+    {7, 5, 0.5, 3, true, 35, 40, 8, true},
+    {3, 2, 0.85, 2, true, 60, 50, 6, true},
+    {1, 0, 1.0, 1, true, 85, 60, 4, true},
 };

@@ -88,7 +88,7 @@ void StartLocalMatch(int32_t code) {
   Form1->Timer.Enabled = false;
   LocalSlot = 1;
   // A match of computer players only (--players 0) has none in slot 1.
-  Match.HumanCount = SlotChoice[1] != 1 ? 0 : SlotChoice[2] == 2 ? 2 : 1;
+  Match.HumanCount = SlotChoice[1] > 2 ? 0 : SlotChoice[2] == 2 ? 2 : 1;
   Match.ComputerCount = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (SlotChoice[i] > 2) {

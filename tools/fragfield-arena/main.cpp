@@ -316,12 +316,32 @@ int main(int argc, char** argv) {
         }
       }
 
+  // Each worker plays in a folder of its own beside the game's maps and sounds, so the matches
+  // never share a recording and the player's own last replay stays as it was.
+  std::vector<std::string> games;
+  for (int j = 0; j < jobs; ++j) {
+    const fs::path dir = fs::path(scratch) / ("w" + std::to_string(j));
+    std::error_code ec;
+    // The game steps into its folders and back out by "..", so they are copied, not linked.
+    fs::create_directories(dir / "replays", ec);
+    if (!ec) fs::copy(here / "maps", dir / "maps", fs::copy_options::recursive, ec);
+    if (!ec) fs::copy(here / "sound", dir / "sound", fs::copy_options::recursive, ec);
+    if (fs::exists(here / "kvsetup.ini")) fs::copy_file(here / "kvsetup.ini", dir / "kvsetup.ini", ec);
+    fs::create_hard_link(game, dir / "fragfield", ec);
+    if (ec) fs::copy_file(game, dir / "fragfield", ec);
+    if (ec) {
+      std::fprintf(stderr, "fragfield-arena: cannot set up %s: %s\n", dir.c_str(), ec.message().c_str());
+      fs::remove_all(scratch);
+      return 1;
+    }
+    games.push_back((dir / "fragfield").string());
+  }
   std::fprintf(stderr, "fragfield-arena: %zu matches of %d frames, %d at once\n", all.size(), frames, jobs);
   size_t next = 0, failed = 0;
   std::vector<std::thread> workers;
   std::mutex lock;
   for (int j = 0; j < jobs; ++j)
-    workers.emplace_back([&] {
+    workers.emplace_back([&, j] {
       for (;;) {
         size_t i;
         {
@@ -329,7 +349,7 @@ int main(int argc, char** argv) {
           if (next >= all.size()) return;
           i = next++;
         }
-        if (!RunOne(game, frames, all[i])) {
+        if (!RunOne(games[j], frames, all[i])) {
           std::lock_guard<std::mutex> g(lock);
           ++failed;
         }
