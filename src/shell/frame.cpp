@@ -84,7 +84,7 @@ void TForm1::timer_run() {
     if (!Match.MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
-      if (!PlayingBack() && !InFrontEnd()) {
+      if (!PlayingBack() && !InFrontEnd() && Match.SlotKind[1] == SlotHuman) {
         const int locals = Match.SlotKind[2] == SlotHuman ? 2 : 1;
         if (locals == 2) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();

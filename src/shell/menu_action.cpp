@@ -5,6 +5,7 @@
 
 #include "actors/fighters.h"
 #include "bots/navigation.h"
+#include "core/random.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
@@ -15,6 +16,7 @@
 #include "replay/match_setup.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
+#include "shell/local_start.h"
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
@@ -88,7 +90,8 @@ void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
   LocalSlot = 1;
-  Match.HumanCount = SlotChoice[2] == 2 ? 2 : 1;
+  // A match of computer players only (--players 0) has none in slot 1.
+  Match.HumanCount = SlotChoice[1] > 2 ? 0 : SlotChoice[2] == 2 ? 2 : 1;
   Match.ComputerCount = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (SlotChoice[i] > 2) {
@@ -106,6 +109,7 @@ void StartLocalMatch(int32_t code) {
   try {
     StartMatch();
     BuildBackground();
+    if (LocalInputSeed) InputRandSeed(*LocalInputSeed);
     KeepRecording();
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.
