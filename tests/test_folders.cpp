@@ -94,6 +94,8 @@ class InstalledGame : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Saved = Folders;
+    SavedSettings = SettingsFileName;
+    SettingsFileName.clear();
     for (const char* d : {"maps", "replays"}) fs::create_directories(d);
     Folders = GameFolders{"", (Dir / "config/").string(), (Dir / "data/replays/").string(), (Dir / "data/maps/").string(),
                           (Dir / "state/").string(), false};
@@ -101,9 +103,11 @@ class InstalledGame : public GameTest {
   }
   void TearDown() override {
     Folders = Saved;
+    SettingsFileName = SavedSettings;
     GameTest::TearDown();
   }
   GameFolders Saved;
+  std::string SavedSettings;
 };
 
 TEST_F(InstalledGame, ThePlayersOwnMapsAreListedWithTheShippedOnesAndTakeTheirPlace) {

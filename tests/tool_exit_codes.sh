@@ -12,7 +12,7 @@ expect() {
   got=$?
   [ "$got" = "$want" ] || { echo "FAIL: $* exits $got, not $want: $(cat "$T/err")"; bad=1; }
 }
-for p in fragfield fragfield-map fragfield-replay fragfield-sound; do
+for p in fragfield fragfield-map fragfield-replay fragfield-sound fragfield-arena; do
   expect 0 "$RUN/$p" --help
   grep -qi "usage" "$T/out" || { echo "FAIL: $p --help prints its usage on standard output"; bad=1; }
   [ -s "$T/err" ] && { echo "FAIL: $p --help writes to standard error"; bad=1; }

@@ -34,7 +34,11 @@ std::string NameKey(int n) { return "Name" + std::to_string(n); }
 
 }  // namespace
 
-std::string SettingsPath() { return (Folders.Settings.empty() ? ProgramFolder() : Folders.Settings) + "kvsetup.ini"; }
+std::string SettingsFileName;
+std::string SettingsPath() {
+  if (!SettingsFileName.empty()) return SettingsFileName;
+  return (Folders.Settings.empty() ? ProgramFolder() : Folders.Settings) + "kvsetup.ini";
+}
 
 namespace {
 // An installed game starts from the bindings it ships until the player saves settings of his own.
