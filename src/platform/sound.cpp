@@ -163,7 +163,9 @@ int WaveList::IndexOf(std::string_view name) const {
 }
 
 namespace {
-float MasterGain = 1.0f, EffectsGain = 1.0f;
+float MasterGain = 1.0f, EffectsGain = 1.0f, MusicShare = 1.0f;
+
+void ApplyMusicGain() { MixerMusicGain(MasterGain * MusicShare * MusicHeadroom); }
 
 void Start(const Wave& wave, const void* owner, int volume, int pan, float gain) {
   if (gain <= 0.0f) return;
@@ -176,6 +178,12 @@ void Start(const Wave& wave, const void* owner, int volume, int pan, float gain)
 void SetVolumes(int masterPercent, int effectsPercent) {
   MasterGain = static_cast<float>(std::clamp(masterPercent, 0, 100)) / 100.0f;
   EffectsGain = static_cast<float>(std::clamp(effectsPercent, 0, 100)) / 100.0f;
+  ApplyMusicGain();
+}
+
+void SetMusicVolume(int percent) {
+  MusicShare = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  ApplyMusicGain();
 }
 
 void WaveList::Play(std::string_view name, int volume, int pan) { Play(IndexOf(name), volume, pan); }
@@ -189,4 +197,9 @@ void WaveList::PlayEffect(std::string_view name, int volume, int pan) {
   const int index = IndexOf(name);
   if (index < 0) return;
   Start(Waves[static_cast<size_t>(index)], this, volume, pan, MasterGain * EffectsGain);
+}
+
+void WaveList::PlayMusic(std::string_view name) {
+  const int index = IndexOf(name);
+  MixerMusic(index < 0 ? nullptr : &Waves[static_cast<size_t>(index)], this);
 }

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "shell/bitmap_text.h"
 #include "shell/menu_state.h"
+#include "shell/menu_sounds.h"
 #include "shell/screen_api.h"
 #include "shell/widgets.h"
 
@@ -35,6 +36,7 @@ void MainMenu() {
     } else if (over) {
       frame = 3 * b + 1;
     }
+    if (over) menu::Hovered(1000 + b);
     DXImageList1.Draw(screen, "buttons", x, y, frame);
   }
 }

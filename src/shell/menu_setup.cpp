@@ -16,6 +16,7 @@
 #include "shell/bitmap_text.h"
 #include "shell/menu.h"
 #include "shell/menu_state.h"
+#include "shell/menu_sounds.h"
 #include "shell/screen_api.h"
 #include "shell/setup_choices.h"
 #include "shell/widgets.h"
@@ -76,8 +77,10 @@ void GameRows() {
     const int32_t style = row == MenuRow ? 2 : row == hover ? 1 : 0;
     DrawText(Rows[row].X, Rows[row].Y, style, Rows[row].Text);
   }
+  if (hover >= 0) menu::Hovered(2000 + hover);
   if (hover >= 0 && MouseLeft) {
     MouseLeft = false;
+    if (MenuRow != hover) menu::ChoiceChanged();
     MenuRow = hover;
     MenuSubSlide = 60;
   }
@@ -110,15 +113,21 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     const int32_t row = 50 + ListScroll + (MouseY - 200) / 20 + 1;
     if (row - 50 < n) hover = row;
   }
-  if (hover > 0 && MouseLeft) ListSelection = hover;
+  if (hover > 0) menu::Hovered(3000 + hover);
+  if (hover > 0 && MouseLeft && ListSelection != hover) {
+    ListSelection = hover;
+    menu::ChoiceChanged();
+  }
 
   const bool upOn = ListScroll > 0;
   const bool overUp = In(MouseX, 150, 170) && In(MouseY, 200, 220);
   DXImageList1.Draw(s, "strelki", 150, 200 - 8 * MenuSubSlide, !upOn ? 2 : overUp ? 1 : 0);
+  if (upOn && overUp) menu::Hovered(150200);
   if (upOn && overUp && MouseLeft) ListScroll -= 1;
   const bool downOn = n - 10 > ListScroll + 1;
   const bool overDown = In(MouseX, 150, 170) && In(MouseY, 380, 400);
   DXImageList1.Draw(s, "strelki", 150, 380 + 4 * MenuSubSlide, 3 + (!downOn ? 2 : overDown ? 1 : 0));
+  if (downOn && overDown) menu::Hovered(150380);
   if (downOn && overDown && MouseLeft) ListScroll += 1;
 
   const int32_t shown = std::min(n, 10);
@@ -151,8 +160,10 @@ void StartButton(const std::vector<std::string>& list) {
   const bool ready = ListSelection > 50 && entry < static_cast<int32_t>(list.size());
   const bool over = ready && MouseX <= 70 && MouseY >= 466;
   DrawText(5, 478, over ? 1 : 0, "Start");
+  if (over) menu::Hovered(466005);
   if (over && MouseLeft) {
     MouseLeft = false;
+    menu::Clicked();
     PlayTransition(MenuRow, entry);
   }
 }
@@ -164,6 +175,7 @@ void Players() {
   if (MouseLeft && In(MouseX, 222, 500) && In(MouseY, 350, 380)) {
     MouseLeft = false;
     NextSlotChoice(SlotOfPlayerClick(MouseX));
+    menu::ChoiceChanged();
   }
 }
 
@@ -172,9 +184,11 @@ bool ViewAllSwitch() {
   const bool over = In(MouseX, 500, 520) && In(MouseY, 100, 120);
   DXImageList1.Draw(DXDraw1.Back, "eye", 500 + 3 * MenuSubSlide, 100, (ViewAll ? 0 : 2) + (over ? 1 : 0));
   if (over) DrawText(290, 460, 2, "View All");
+  if (over) menu::Hovered(500100);
   if (over && MouseLeft) {
     MouseLeft = false;
     ViewAll = !ViewAll;
+    menu::ChoiceChanged();
   }
   return over;
 }
@@ -188,9 +202,11 @@ void Weapons() {
     const bool over = MouseX > x && MouseX < x + 24 && MouseY > y && MouseY <= y + 20;
     if (over) DXImageList1.StretchDraw(s, "weaps", Rect{x + 6, y + 5, 12, 9}, i);
     else DXImageList1.Draw(s, "weaps", x, y, i);
+    if (over) menu::Hovered(4000 + i);
     if (over && MouseLeft) {
       MouseLeft = false;
       WeaponAvailable[i] = !WeaponAvailable[i];
+      menu::ChoiceChanged();
     }
     if (!WeaponAvailable[i]) DXImageList1.Draw(s, "no", x + 4, y + 2, 0);
   }
@@ -203,6 +219,7 @@ void Colours() {
     MouseLeft = false;
     int32_t& c = SlotColour[SlotOfColourClick(MouseX)];
     c = c == 1 ? 2 : 1;
+    menu::ChoiceChanged();
   }
   for (int i = 1; i <= MaxSlots; ++i)
     if (SlotChoice[i] > 0)
@@ -213,12 +230,15 @@ void Limit(int32_t y, const char* caption, int32_t& value) {
   const bool over = MouseX > 450 && MouseX <= 550 && In(MouseY, y - 15, y);
   DrawText(450 + 5 * MenuSubSlide, y, over ? 1 : 0, std::string(caption) + std::to_string(value));
   if (!over) return;
+  menu::Hovered(450000 + y);
   if (MouseLeft) {
     MouseLeft = false;
     value = NextLimit(value, true);
+    menu::ChoiceChanged();
   } else if (MouseRight) {
     MouseRight = false;
     value = NextLimit(value, false);
+    menu::ChoiceChanged();
   }
 }
 
