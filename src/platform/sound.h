@@ -53,7 +53,7 @@ void SetVolumes(int masterPercent, int effectsPercent);
 // The music's share in percent (0..100) of the master volume; it changes the playing track too.
 void SetMusicVolume(int percent);
 // Music at full volume sits this far under the effects, so the shots stay on top.
-inline constexpr float MusicHeadroom = 0.5f;
+inline constexpr float MusicHeadroom = 0.3f;
 
 inline constexpr int MixRate = 44100;   // device frames per second; waves are resampled to it
 inline constexpr int MixVoices = 32;    // sounds at once; a new one steals the oldest
