@@ -322,5 +322,11 @@ TEST(SoundTool, UnpackThenPackGivesTheSameFile) {
   EXPECT_EQ(ReadAllBytes(copy), ReadAllBytes(run + "/sound/kvols.snd"));
   fs::remove(dir / "w9.wav");
   EXPECT_NE(std::system((tool + " pack " + dir.string() + " " + copy + " 2>/dev/null").c_str()), 0);
+  // The small file of the effects alone reads as a sound file without the music.
+  const std::string effects = (dir / "effects.snd").string();
+  ASSERT_EQ(std::system((tool + " effects " + effects).c_str()), 0);
+  const std::vector<Wave> small = ReadSoundFile(effects);
+  ASSERT_EQ(static_cast<int>(small.size()), SoundNameCount - MusicNameCount);
+  EXPECT_EQ(small.back().Name, SoundNames[SoundNameCount - MusicNameCount - 1]);
   fs::remove_all(dir);
 }
