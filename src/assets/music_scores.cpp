@@ -227,7 +227,7 @@ void MatchTwo(Song& s) {
     }
     w.Line(Bass, b, c, "r.o.rro.r.o.rro.", 0, 0.85, 0.8);
     w.Drums(b, 1, "X...x...X...x...", "....X.......X..g", "xgxgxgxgxgxgxgxg", "..x...x...x...x.");
-    if (b >= 8) w.Line(Power, b, c, b % 8 == 7 ? "r-----r-----o---" : "r--r--r---r--r--", 0, 0.6, 0.6);
+    if (b >= 8) w.Line(Power, b, c, b % 8 == 7 ? "r-----r-----o---" : "r--r--r---r--r--", 1, 0.6, 0.6);
     if (b == 31 || b == 15) w.Drum(Tom, b, "............xxxx", 0.8);
   }
   for (int b : {0, 8, 16, 24}) w.Note(Crash, 4.0 * b, 2, 0, 0.6);
