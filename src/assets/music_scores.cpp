@@ -154,14 +154,12 @@ void MenuTheme(Song& s) {
            "A4:4 C5:4 E5:6 D5:2 | C5:4 A4:4 F4:8 | G4:4 C5:4 E5:4 G5:4 | F5:6 E5:2 D5:8 |"
            "E5:4 A5:4 G5:4 E5:4 | F5:6 E5:2 C5:8 | D5:4 B4:4 G4:4 B4:4 | G#4:8 B4:8",
            0.75);
-  w.Melody(Lead, 16,
-           "D5:4 F5:4 A5:8 | G5:2 A5:2 G5:2 E5:2 C5:8 | A4:4 C5:4 F5:4 A5:4 | G#5:6 F5:2 E5:8 |"
-           "D5:2 E5:2 F5:4 A5:4 D6:4 | C6:6 B5:2 A5:8 | F5:4 E5:4 C5:4 A4:4 | B4:8 E5:4 G#4:4",
-           0.5, -12);
-  w.Melody(Bell, 16,
-           "D5:4 F5:4 A5:8 | G5:2 A5:2 G5:2 E5:2 C5:8 | A4:4 C5:4 F5:4 A5:4 | G#5:6 F5:2 E5:8 |"
-           "D5:2 E5:2 F5:4 A5:4 D6:4 | C6:6 B5:2 A5:8 | F5:4 E5:4 C5:4 A4:4 | B4:8 E5:4 G#4:4",
-           0.45);
+  // The answer: the bells doubled an octave down by the lead.
+  const char* answer =
+      "D5:4 F5:4 A5:8 | G5:2 A5:2 G5:2 E5:2 C5:8 | A4:4 C5:4 F5:4 A5:4 | G#5:6 F5:2 E5:8 |"
+      "D5:2 E5:2 F5:4 A5:4 D6:4 | C6:6 B5:2 A5:8 | F5:4 E5:4 C5:4 A4:4 | B4:8 E5:4 G#4:4";
+  w.Melody(Lead, 16, answer, 0.5, -12);
+  w.Melody(Bell, 16, answer, 0.45);
 }
 
 // The first match track: E minor at 140, 32 bars. A galloping riff, the lead from the ninth
