@@ -6,7 +6,8 @@
 void DrawMuteSign() {
   if (!Volumes.Mute) return;
   Surface& s = DXDraw1.Back;
-  constexpr int X = 610, Y = 4;
+  // Left of the frag count, above the kill messages.
+  constexpr int X = 540, Y = 8;
   const uint16_t white = Rgb565(230, 230, 230), red = Rgb565(230, 40, 30);
   s.FillRect(X, Y, 26, 18, Rgb565(20, 20, 20));
   // The speaker: a box and its cone widening to the right.
