@@ -19,6 +19,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/music.h"
+#include "shell/mute_sign.h"
 #include "shell/settings.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
@@ -634,4 +635,24 @@ TEST_F(MenuTest, TheMenuThemeInTheFrontEndAndTheMatchTracksInTurn) {
   DXWaveList1.Assign({});
   EXPECT_EQ(playing(), "none") << "the list that held the track silences it";
   AudioClose();
+}
+
+// The mute sign shows only while muted, and only in its corner of the picture.
+TEST_F(MenuTest, TheMuteSignShowsOnlyWhileMuted) {
+  Surface& back = DXDraw1.Back;
+  auto changed = [&](bool mute) {
+    back.Fill(Rgb565(0, 80, 0));
+    Volumes.Mute = mute;
+    DrawMuteSign();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < back.Height(); ++y)
+      for (int x = 0; x < back.Width(); ++x)
+        if (back.GetPixel(x, y) != Rgb565(0, 80, 0)) ++(x >= 500 && y < 40 ? inside : outside);
+    return std::pair{inside, outside};
+  };
+  EXPECT_EQ(changed(false), (std::pair{0, 0}));
+  const auto muted = changed(true);
+  EXPECT_GT(muted.first, 200) << "a sign of some size";
+  EXPECT_EQ(muted.second, 0) << "nothing beyond its corner";
+  Volumes = {};
 }
