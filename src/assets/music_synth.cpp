@@ -40,7 +40,7 @@ const Mixing Desk[InstrumentCount] = {
     {0.50, 0.00, 0.12, 0.10},  // Power
     {0.50, 0.00, 0.05, 0.05},  // PowerMuted
     {0.32, 0.30, 0.25, 0.12},  // Lead
-    {0.09, 0.00, 0.45, 0.80},  // Pad
+    {0.07, 0.00, 0.45, 0.80},  // Pad
     {0.16, 0.35, 0.20, 0.30},  // Arp
     {0.36, 0.25, 0.35, 1.20},  // Bell
 };
@@ -96,7 +96,7 @@ void Play(const NoteEvent& n, double held, Noise& noise, std::vector<double>& ou
       case Pad: {
         const double drift = 1.0 + 0.002 * lfo.Sine(0.3);
         const double tone = a.Saw(f * 0.994 * drift) + b.Saw(f * 1.006) + c.Saw(f * 0.998) + d.Saw(f * 1.002 * drift);
-        s = 0.5 * f1.Low(tone, 700 + 500 * (0.5 + 0.5 * e.Sine(0.2)), 0.8) * Gate(t, 0.35, held, 0.8);
+        s = 0.5 * f1.Low(tone, 600 + 400 * (0.5 + 0.5 * e.Sine(0.2)), 0.8) * Gate(t, 0.35, held, 0.8);
         break;
       }
       case Arp: {
