@@ -30,7 +30,7 @@ struct Mixing {
   double Tail;               // seconds a note rings on after its key is let go
 };
 const Mixing Desk[InstrumentCount] = {
-    {1.00, 0.00, 0.05, 0.45},  // Kick
+    {1.00, 0.00, 0.05, 0.60},  // Kick
     {0.65, 0.00, 0.30, 0.35},  // Snare
     {0.55, 0.00, 0.05, 0.08},  // HatClosed
     {0.42, 0.00, 0.10, 0.45},  // HatOpen
@@ -112,6 +112,9 @@ void Play(const NoteEvent& n, double held, Noise& noise, std::vector<double>& ou
     }
     out[i] = v * s;
   }
+  // Whatever still rings when the note's time is up fades out rather than stopping on a click.
+  const size_t fade = std::min(count / 4, static_cast<size_t>(0.03 * Rate));
+  for (size_t k = 0; k < fade; ++k) out[count - 1 - k] *= 0.5 - 0.5 * std::cos(Pi * static_cast<double>(k) / fade);
 }
 
 // A feedback echo round the circle: two turns, so the first beat hears the last one's echo.
