@@ -162,12 +162,12 @@ void MenuTheme(Song& s) {
   w.Melody(Bell, 16, answer, 0.45);
 }
 
-// The first match track: E minor at 140, 32 bars. A galloping riff, the lead from the ninth
-// bar, a breakdown from the seventeenth, everything from the twenty-fifth, and a fill that
-// throws back to the top.
+// The first match track: E minor at 140, 40 bars. A galloping riff, the lead from the ninth
+// bar, a breakdown from the seventeenth, a solo over the riff from the twenty-fifth, the lead
+// an octave up over everything from the thirty-third, and a fill that throws back to the top.
 void MatchOne(Song& s) {
   s.Bpm = 140;
-  s.Bars = 32;
+  s.Bars = 40;
   Writer w(s);
   const auto riff = Progression({"Em", "Em", "C", "D", "Em", "Em", "C", "B"});
   const auto breakdown = Progression({"Am", "Em", "C", "D", "Am", "Em", "C", "B"});
@@ -175,7 +175,11 @@ void MatchOne(Song& s) {
       "B4:2 E5:2 G5:2 F#5:2 E5:4 D5:2 E5:2 | B4:8 r:4 G4:2 A4:2 | C5:4 B4:2 C5:2 E5:4 G5:4 |"
       "F#5:6 E5:2 D5:4 A4:4 | B4:2 E5:2 G5:2 A5:2 B5:4 A5:2 G5:2 | F#5:4 G5:2 F#5:2 E5:8 |"
       "C5:2 E5:2 G5:2 E5:2 C6:4 B5:2 A5:2 | B5:8 D#5:4 F#5:4";
-  for (int b = 0; b < 32; ++b) {
+  const char* solo =
+      "E5:1 F#5:1 G5:1 B5:1 E6:4 D6:2 B5:2 G5:2 A5:2 | B5:4 G5:2 E5:2 F#5:2 G5:2 F#5:2 D5:2 |"
+      "E5:2 G5:2 C6:4 B5:2 A5:2 G5:2 E5:2 | F#5:4 A5:4 D6:6 C6:2 | B5:2 A5:2 G5:2 F#5:2 E5:2 F#5:2 G5:2 B5:2 |"
+      "E6:6 D6:2 B5:4 G5:4 | C6:2 B5:2 A5:2 G5:2 E5:4 G5:2 A5:2 | B5:4 A5:2 G5:2 F#5:4 D#5:4";
+  for (int b = 0; b < 40; ++b) {
     const bool down = b >= 16 && b < 24;
     const Chord c = down ? breakdown[b % 8] : riff[b % 8];
     if (down) {
@@ -189,31 +193,38 @@ void MatchOne(Song& s) {
     }
     w.Line(Bass, b, c, "r.rrr.rrr.rrr.or", 0, 0.85);
     w.Line(Power, b, c, b % 8 == 7 ? "r-----r-----r---" : "r--m.mr--m.mr-mm", 1, 0.8, 0.9);
-    w.Drums(b, 1, "X...x...X...x.x.", "....X.......X...", "x.x.x.x.x.x.x.x.", b >= 24 ? "..x...x...x...x." : "");
-    if (b == 31) {
+    w.Drums(b, 1, "X...x...X...x.x.", "....X.......X...", "x.x.x.x.x.x.x.x.", b >= 32 ? "..x...x...x...x." : "");
+    if (b == 31) w.Drum(Snare, b, "..............xX", 0.6);
+    if (b == 39) {
       w.Drum(Tom, b, "........x.x.x.xx", 0.8);
       w.Drum(Snare, b, "............xxXX", 0.6);
     }
   }
-  for (int b : {0, 8, 16, 24}) w.Note(Crash, 4.0 * b, 2, 0, 0.6);
+  for (int b : {0, 8, 16, 24, 32}) w.Note(Crash, 4.0 * b, 2, 0, 0.6);
   w.Melody(Lead, 8, lead, 0.8);
-  w.Melody(Lead, 24, lead, 0.85, 12);
-  w.Melody(Lead, 24, lead, 0.4);
+  w.Melody(Lead, 24, solo, 0.8);
+  w.Melody(Lead, 32, lead, 0.85, 12);
+  w.Melody(Lead, 32, lead, 0.4);
 }
 
-// The second match track: D minor at 150, 32 bars. Four on the floor, a pumping octave bass
+// The second match track: D minor at 150, 40 bars. Four on the floor, a pumping octave bass
 // and a sequenced arpeggio; stabs and the lead from the ninth bar, a breakdown that builds
-// from the seventeenth.
+// from the seventeenth, a second tune from the twenty-fifth, the first an octave up from the
+// thirty-third.
 void MatchTwo(Song& s) {
   s.Bpm = 150;
-  s.Bars = 32;
+  s.Bars = 40;
   Writer w(s);
   const auto chords = Progression({"Dm", "Dm", "Bb", "C", "Dm", "Dm", "Gm", "A"});
   const char* lead =
       "D5:2 F5:2 A5:4 G5:2 F5:2 E5:2 F5:2 | D5:8 A4:4 D5:4 | F5:4 D5:2 F5:2 Bb5:4 A5:4 |"
       "G5:6 E5:2 C5:8 | D5:2 F5:2 A5:4 C6:4 A5:4 | G5:2 A5:2 F5:4 D5:8 | Bb4:4 D5:4 G5:4 Bb5:4 |"
       "A5:8 C#5:4 E5:4";
-  for (int b = 0; b < 32; ++b) {
+  const char* second =
+      "A5:2 F5:2 D5:2 F5:2 A5:4 D6:4 | C6:2 A5:2 F5:4 E5:2 D5:2 E5:4 | D5:2 F5:2 Bb5:4 A5:2 F5:2 D5:4 |"
+      "E5:2 G5:2 C6:8 Bb5:2 A5:2 | A5:4 F5:2 A5:2 D6:4 C6:2 A5:2 | F5:8 E5:4 D5:4 |"
+      "G5:2 Bb5:2 D6:4 C6:2 Bb5:2 A5:4 | A5:4 G5:2 E5:2 C#5:8";
+  for (int b = 0; b < 40; ++b) {
     const Chord c = chords[b % 8];
     const bool down = b >= 16 && b < 24;
     w.Arpeggio(b, c, b % 2 ? "0213021302130213" : "0123401234012345", down ? 0.55 : 0.4);
@@ -226,12 +237,14 @@ void MatchTwo(Song& s) {
     w.Line(Bass, b, c, "r.o.rro.r.o.rro.", 0, 0.85, 0.8);
     w.Drums(b, 1, "X...x...X...x...", "....X.......X..g", "xgxgxgxgxgxgxgxg", "..x...x...x...x.");
     if (b >= 8) w.Line(Power, b, c, b % 8 == 7 ? "r-----r-----o---" : "r--r--r---r--r--", 1, 0.6, 0.6);
-    if (b == 31 || b == 15) w.Drum(Tom, b, "............xxxx", 0.8);
+    if (b == 15 || b == 31 || b == 39) w.Drum(Tom, b, "............xxxx", 0.8);
   }
-  for (int b : {0, 8, 16, 24}) w.Note(Crash, 4.0 * b, 2, 0, 0.6);
+  for (int b : {0, 8, 16, 24, 32}) w.Note(Crash, 4.0 * b, 2, 0, 0.6);
   w.Melody(Lead, 8, lead, 0.8);
-  w.Melody(Lead, 24, lead, 0.8, 12);
-  w.Melody(Bell, 24, lead, 0.35);
+  w.Melody(Lead, 24, second, 0.8);
+  w.Melody(Bell, 24, second, 0.3, 12);
+  w.Melody(Lead, 32, lead, 0.8, 12);
+  w.Melody(Bell, 32, lead, 0.35);
 }
 
 }  // namespace
