@@ -4,8 +4,9 @@
 #include <cstdint>
 
 namespace menu {
-// A control is under the pointer this tick; `id` tells it from the others (its place on the
-// screen will do). The tick sounds only when the pointer moves onto a different control.
+// A control is under the pointer this tick (every control a screen offers, menu_focus.h, says
+// so); `id` tells it from the others. The tick sounds only when the pointer moves onto a
+// different control.
 void Hovered(int32_t id);
 void Clicked();
 void ChoiceChanged();
