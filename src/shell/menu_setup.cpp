@@ -206,9 +206,11 @@ bool FillControl() {
   if (overFill && MouseLeft) {
     MouseLeft = false;
     FillEmptySlots(FillLevel);
+    menu::ChoiceChanged();
   } else if (overLevel && (MouseLeft || MouseRight)) {
     FillLevel = MouseLeft ? FillLevel % 5 + 1 : (FillLevel + 3) % 5 + 1;
     MouseLeft = MouseRight = false;
+    menu::ChoiceChanged();
   }
   if (!overFill && !overLevel) return false;
   Surface& s = DXDraw1.Back;
