@@ -1,17 +1,21 @@
 #include "actors/fighter_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "actors/fighters.h"
 #include "actors/movement.h"
+#include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "effects/shots.h"
 #include "world/view.h"
 
 bool DrawnFlag[11];
+AimPointer AimPointers[11];
 
 namespace {
 constexpr int StandFrames[7] = {1, 1, 2, 3, 3, 2, 1};
@@ -98,7 +102,22 @@ void DrawFighter(int slot) {
                           d ? s.Aim - 64 : 64 - s.Aim);
 }
 
-void DrawAimingMark(const PlayerSlot& p) {
+// The crosshair never sits on the fighter's own body.
+constexpr double NearestCrosshair = 20;
+
+void DrawCrosshair(const PlayerSlot& p, const AimPointer& at) {
+  const double gx = p.X, gy = p.Y - GunHeight;
+  double ux, uy;
+  AimDirection(p, 0, ux, uy);
+  const double d = std::max(NearestCrosshair, std::hypot(at.X - gx, at.Y - gy));
+  const int x = Round(gx + d * ux), y = Round(gy + d * uy);
+  DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
+  if (std::abs(at.X - x) > 4 || std::abs(at.Y - y) > 4) DXImageList1.Draw(Screen(), "crosshair", at.X - 6, at.Y - 6, 1);
+}
+
+void DrawAimingMark(int slot) {
+  const PlayerSlot& p = Slots[slot];
+  if (AimPointers[slot].On) return DrawCrosshair(p, AimPointers[slot]);
   if (p.Facing == -1) {
     DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
                             Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
@@ -171,9 +190,9 @@ void DrawAimingMarks() {
   // Two players on one screen each see their own mark, a dead one's left out.
   if (Match.HumanCount == 2 && !OverNetwork()) {
     for (int i = 1; i <= 2; ++i)
-      if (Slots[i].Alive) DrawAimingMark(Slots[i]);
+      if (Slots[i].Alive) DrawAimingMark(i);
   } else if ((Match.HumanCount == 1 || OverNetwork()) && IsFighterSlot(LocalSlot)) {
-    DrawAimingMark(Slots[LocalSlot]);
+    DrawAimingMark(LocalSlot);
   }
 }
 

@@ -11,7 +11,16 @@ void DrawHitMarks();
 void DrawFighters();
 // Front hands over the weapons and the carried flags.
 void DrawFrontHands();
-// The mark 50 pixels along the aim of each local player.
+// The pointer of a local player who aims with it, by slot, handed over before the marks are
+// drawn (On false for the others). Drawing only.
+struct AimPointer {
+  bool On;
+  int X, Y;
+};
+extern AimPointer AimPointers[11];
+// The mark of each local player: 50 pixels along the aim, or for a player who aims with the
+// pointer a crosshair on the shot's line as far out as the pointer, with the pointer itself shown
+// where it strays from that line (behind the fighter, past the end of the range).
 void DrawAimingMarks();
 // Phase 20 (the frame leaves it out in the front end and under the replay-name field).
 void DrawStatusPanels();

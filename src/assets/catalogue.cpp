@@ -167,6 +167,7 @@ const CatalogueEntry Catalogue[CatalogueSize] = {
     {"lll", 160, 20, 20, 20, 8, false, false},
     {"mlevel", 160, 20, 20, 20, 8, false, false},
     {"eye", 40, 40, 20, 20, 4, false, false},
+    {"crosshair", 26, 13, 13, 13, 2, true, false},
 };
 
 void BuildSpriteLibrary(SpriteLibrary& lib) {

@@ -33,6 +33,8 @@ struct AppState {
   bool Fullscreen = false;
   bool MessageBoxes = true;
   bool ScaleToFit = false;
+  bool PointerWanted = false;  // the game wants the pointer kept in the window
+  bool PointerHeld = false;
 } App;
 
 // SIGTERM or SIGINT: the run ends as a closed window ends it, between two ticks.
@@ -64,6 +66,13 @@ PictureRect WindowPicture() {
   int w = 640, h = 480;
   if (App.Window) SDL_GetWindowSize(App.Window, &w, &h);
   return PictureRectFor(w, h, App.ScaleToFit);
+}
+
+void ApplyPointerHold() {
+  const bool hold = App.Window && App.PointerWanted && App.Focus;
+  if (hold == App.PointerHeld) return;
+  App.PointerHeld = hold;
+  SDL_SetWindowGrab(App.Window, hold ? SDL_TRUE : SDL_FALSE);
 }
 
 void MouseOnPicture(int wx, int wy) {
@@ -116,6 +125,7 @@ void HandleEvent(const SDL_Event& ev) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
+      ApplyPointerHold();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -156,6 +166,8 @@ void SetMessageBoxesEnabled(bool on) { App.MessageBoxes = on; }
 
 void ShowErrorMessage(const std::string& text) {
   if (App.Window && App.MessageBoxes && !StopSignal) {
+    // The box needs the pointer; the next tick holds it again if the match still wants it.
+    if (App.PointerHeld) SDL_SetWindowGrab(App.Window, SDL_FALSE), App.PointerHeld = false;
     InMessageBox = 1;
     const bool shown =
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0;
@@ -342,6 +354,7 @@ void AppModalPoll(ModalInput& in, int waitMs) {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
+        ApplyPointerHold();
         break;
       default:
         break;
@@ -353,6 +366,11 @@ void AppTextInput(bool on) {
   if (!App.Window) return;
   if (on) SDL_StartTextInput();
   else SDL_StopTextInput();
+}
+
+void AppHoldPointer(bool on) {
+  App.PointerWanted = on;
+  ApplyPointerHold();
 }
 
 void AppSetVSync(bool on) {
@@ -394,6 +412,7 @@ void AppShutdown() {
   App.Texture = nullptr;
   App.Renderer = nullptr;
   App.Window = nullptr;
+  App.PointerWanted = App.PointerHeld = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

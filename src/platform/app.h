@@ -57,6 +57,9 @@ bool AppHasFocus();
 void AppToggleFullscreen();
 // The picture in the window: whole factors (false) or as large as 4:3 allows (true).
 void AppSetScaling(bool fit);
+// Keeps the pointer inside the window (true) or lets it go; a window in the background always
+// lets it go and takes it back with the focus. No effect headless.
+void AppHoldPointer(bool on);
 // Waits for the screen's refresh at every present, or not (the default). No effect headless.
 void AppSetVSync(bool on);
 

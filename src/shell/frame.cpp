@@ -26,6 +26,7 @@
 #include "rules/limits.h"
 #include "rules/rounds.h"
 #include "rules/score_panel.h"
+#include "shell/aim_pointer.h"
 #include "shell/end_screen.h"
 #include "shell/form.h"
 #include "shell/input.h"
@@ -153,6 +154,7 @@ void TForm1::RunFrame() {
   UpdateGibs();
   DrawHumanMarkers();
   if (!ReplayNameFieldVisible) DrawLocalPlayerMarks();
+  PointAimingMarks();
   DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();
@@ -220,6 +222,7 @@ void TForm1::Tick() {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
   }
+  HoldPointerInMatch();
   // The replay behind the menus starts again at its end rather than standing there.
   if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
     try {

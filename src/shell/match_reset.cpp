@@ -15,6 +15,7 @@
 #include "replay/match_setup.h"
 #include "rules/flags.h"
 #include "rules/scores.h"
+#include "shell/input.h"
 #include "world/doors.h"
 #include "world/map_list.h"
 #include "world/powerups.h"
@@ -33,6 +34,7 @@ void ClearPools() {
     ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
   }
+  ForgetPointerAims();
 }
 }  // namespace
 

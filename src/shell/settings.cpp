@@ -53,6 +53,7 @@ void ReadSettings(const std::string& path) {
     const int pad = ini.ReadInteger(s.Name, "gamepad", 0);
     s.Set->Pad = pad >= 0 && pad <= MaxPads ? pad : 0;
   }
+  AimAtPointer = ini.ReadString("Controls", "aim", "pointer") != "height";
   Volumes.Master = std::clamp(ini.ReadInteger("Sound", "volume", 100), 0, 100);
   Volumes.Effects = std::clamp(ini.ReadInteger("Sound", "effects", 100), 0, 100);
   Volumes.Mute = ini.ReadBool("Sound", "mute", false);
@@ -79,6 +80,7 @@ void WriteSettings(const std::string& path) {
     for (int k = BindLeft; k <= BindNextWeapon; ++k) ini.WriteInteger(s.Name, KeyName(k), s.Set->Keys[k]);
     ini.WriteInteger(s.Name, "gamepad", s.Set->Pad);
   }
+  ini.WriteString("Controls", "aim", AimAtPointer ? "pointer" : "height");
   ini.WriteString("Players", NameKey(1), LocalNames[1]);
   ini.WriteString("Players", NameKey(2), LocalNames[2]);
   ini.WriteInteger("Graphic", "meatlevel", MeatLevel);
