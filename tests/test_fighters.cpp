@@ -16,12 +16,15 @@
 #include "core/components.h"
 #include "core/fighter_input.h"
 #include "core/vocabulary.h"
+#include "effects/shots.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
 #include "replay/sim_state.h"
 #include "rules/rounds.h"
+#include "shell/aim_pointer.h"
 #include "shell/input.h"
+#include "shell/pause.h"
 #include "shell/menu_state.h"
 #include "world/grid.h"
 #include "world/spawn_points.h"
@@ -211,6 +214,8 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndNotInPlayback) {
 
 TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   FreshMatch();
+  // The pointer's height alone aims ([Controls] aim=height).
+  AimAtPointer = false;
   KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0};
   struct {
     int mouseY;
@@ -233,6 +238,47 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   EXPECT_FALSE(MouseRight);
   SampleKeyboardPlayer(1, set);
   EXPECT_FALSE(FighterInputs[1].Buttons[ControlNextWeapon]) << "a held right button selects one weapon";
+  AimAtPointer = true;
+}
+
+// The pointer aims from the gun, 17 pixels above the feet, on the side the fighter faces: level
+// in front is 64, straight up 0, a point behind holds the nearer end of the range.
+TEST(Controls, ThePointerAimsFromTheGunOnTheSideTheFighterFaces) {
+  FreshMatch();
+  KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0};
+  struct {
+    int facing, mouseX, mouseY;
+    bool alive;
+    int aim;
+    const char* what;
+  } cases[] = {
+      {1, 400, 183, true, 64, "level in front"},   {-1, 100, 183, true, 64, "level in front, facing left"},
+      {1, 300, 50, true, 0, "straight up"},         {1, 300, 400, true, 127, "straight down holds at the end"},
+      {1, 400, 83, true, 32, "up at 45 degrees"},   {-1, 200, 283, true, 96, "down at 45 degrees, facing left"},
+      {1, 100, 100, true, 0, "behind and above"},   {1, 100, 300, true, 127, "behind and below"},
+      {-1, 500, 150, true, 0, "behind, facing left"}, {1, 300, 183, true, 45, "on the gun keeps the aim"},
+      {1, 400, 183, false, 45, "a dead fighter's aim stays"},
+  };
+  for (auto c : cases) {
+    PlayerSlot& s = Slots[1];
+    s.X = 300, s.Y = 200, s.Facing = c.facing, s.Alive = c.alive, s.Aim = 45;
+    MouseX = c.mouseX, MouseY = c.mouseY;
+    SampleKeyboardPlayer(1, set);
+    EXPECT_EQ(FighterInputs[1].Aim, c.aim) << c.what;
+    EXPECT_TRUE(AimedAtPointer(1)) << c.what;
+  }
+  // Far off the level line every aim's shot passes within a step of the pointer.
+  for (int a = 0; a <= 127; ++a) {
+    PlayerSlot& s = Slots[1];
+    s.X = 320, s.Y = 300, s.Facing = 1, s.Alive = true, s.Aim = a;
+    double ux, uy;
+    AimDirection(s, 0, ux, uy);
+    s.Aim = 45;
+    EXPECT_EQ(PointerAim(s, s.X + 200 * ux, s.Y - 17 + 200 * uy), a);
+  }
+  set.Mouse = false;
+  SampleKeyboardPlayer(1, set);
+  EXPECT_FALSE(AimedAtPointer(1)) << "a player on the keys has no crosshair";
 }
 
 TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
@@ -735,6 +781,66 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   Draws.clear();
   DrawAimingMarks();
   EXPECT_EQ(Named("muska").size(), 1u) << "a dead second player shows no mark";
+}
+
+// A player who aims with the pointer sees a crosshair on its shot's line as far out as the
+// pointer instead of the mark; the pointer itself shows only where it strays from that line.
+TEST_F(Drawing, ThePointerPlayersMarkIsACrosshairOnTheShotsLine) {
+  Fighter(1, 100, 201).Aim = 64;
+  Match.HumanCount = 1;
+  Mode = MatchMode::Local;
+  struct {
+    int mouseX, mouseY;
+    int crossX, crossY;  // the crosshair's middle
+    bool pointerShown;
+  } cases[] = {{300, 184, 300, 184, false}, {110, 184, 120, 184, true}, {20, 184, 180, 184, true}};
+  for (auto c : cases) {
+    Draws.clear();
+    AimPointers[1] = {true, c.mouseX, c.mouseY};
+    DrawAimingMarks();
+    EXPECT_TRUE(Named("muska").empty());
+    std::vector<DrawRecord> marks = Named("crosshair");
+    ASSERT_EQ(marks.size(), c.pointerShown ? 2u : 1u) << c.mouseX;
+    EXPECT_EQ(marks[0].X + 6, c.crossX) << "the pointer's distance, at least 20 pixels out";
+    EXPECT_EQ(marks[0].Y + 6, c.crossY);
+    if (c.pointerShown) EXPECT_EQ(marks[1].X + 6, c.mouseX) << "behind the fighter the pointer shows apart";
+  }
+  AimPointers[1] = {};
+}
+
+// The pointer is held in the window only while this machine's players run a match and one of
+// them aims with it.
+TEST_F(GameTest, ThePointerIsHeldOnlyWhileTheMatchRuns) {
+  FreshMatch();
+  KeyBindingSet mouse{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0}, keys = mouse;
+  keys.Mouse = false;
+  struct {
+    MatchMode mode;
+    bool over, paused, question, byMouse, held;
+    const char* what;
+  } cases[] = {
+      {MatchMode::Local, false, false, false, true, true, "a running match"},
+      {MatchMode::Local, false, true, false, true, false, "paused"},
+      {MatchMode::Local, false, false, true, true, false, "asking to end"},
+      {MatchMode::Local, true, false, false, true, false, "over"},
+      {MatchMode::Local, false, false, false, false, false, "the keys aim"},
+      {MatchMode::Replay, false, false, false, true, false, "a replay"},
+      {MatchMode::FrontEnd, false, false, false, true, false, "the menus"},
+  };
+  for (auto c : cases) {
+    Mode = MatchMode::Local;
+    Slots[1].Alive = true;
+    SampleKeyboardPlayer(1, c.byMouse ? mouse : keys);
+    Mode = c.mode;
+    Match.MatchOver = c.over;
+    Pause = {c.paused, false, c.question};
+    EXPECT_EQ(PointerHeldInMatch(), c.held) << c.what;
+  }
+  Pause = {};
+  Match.MatchOver = false;
+  ForgetPointerAims();
+  Mode = MatchMode::Local;
+  EXPECT_FALSE(PointerHeldInMatch()) << "a match start forgets who aimed with the pointer";
 }
 
 TEST_F(Drawing, AmmunitionIsCutToTheCapsEvenOutOfSight) {

@@ -57,8 +57,10 @@ TEST_F(SettingsFile, WithoutAFileEverySettingHasItsDefault) {
   Twoplayers1.Mouse = true;
   LocalNames[1] = "x";
   MeatLevel = 4;
+  AimAtPointer = false;
   ReadSettings(Path);
   EXPECT_FALSE(fs::exists(Path)) << "reading never creates the file";
+  EXPECT_TRUE(AimAtPointer) << "the mouse aims where the pointer is";
   // One player starts on A, W, D and the mouse; the first of two on the mouse alone.
   const int32_t starting[3][8] = {{0, KeyOf('A'), KeyOf('W'), KeyOf('D')}, {}, {}};
   const KeyBindingSet* sets[3] = {&Oneplayer, &Twoplayers1, &Twoplayers2};
@@ -80,8 +82,10 @@ TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   Twoplayers2 = KeyBindingSet{{0, 37, 38, 39, 40, 45, 13, 16}, true, 0};
   LocalNames[2] = "Sova\nkey1=5";  // a typed name can never add a line of its own
   MeatLevel = 6;
+  AimAtPointer = false;
   WriteSettings(Path);
   std::string text = Text();
+  EXPECT_NE(text.find("[Controls]\r\naim=height"), std::string::npos);
   EXPECT_NE(text.find("[Sound]\r\nvolume=7\r\n"), std::string::npos);
   EXPECT_NE(text.find("extra=yes"), std::string::npos);
   EXPECT_EQ(text.find("key1=10"), std::string::npos) << "the old value is replaced in place";
@@ -90,7 +94,10 @@ TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   Twoplayers2 = {};
   LocalNames[2].clear();
   MeatLevel = 1;
+  AimAtPointer = true;
   ReadSettings(Path);
+  EXPECT_FALSE(AimAtPointer);
+  AimAtPointer = true;
   EXPECT_TRUE(Twoplayers2.Mouse);
   EXPECT_EQ(Twoplayers2.Keys[BindLeft], 37);
   EXPECT_EQ(Twoplayers2.Keys[BindNextWeapon], 16);

@@ -23,6 +23,15 @@ struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
 };
 
+class Surface;
+class DrawList;
+// While set, the draws onto RecordedSurface go into this list in place of their pixels
+// (platform/draw_list.h); a draw onto another surface first lets the list keep what it reads.
+extern DrawList* DrawRecorder;
+extern const Surface* RecordedSurface;
+// True when the list took a pixel of `s` (the caller then writes nothing).
+bool RecordPixel(const Surface& s, int x, int y, uint16_t c);
+
 class Surface {
  public:
   Surface() = default;
@@ -43,6 +52,7 @@ class Surface {
   // Copies a rectangle of src with its top-left corner at (dx, dy), clipped on both sides.
   void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
   void SetPixel(int x, int y, uint16_t c) {
+    if (DrawRecorder && RecordPixel(*this, x, y, c)) return;
     if (x >= 0 && y >= 0 && x < W && y < H) Pixels[static_cast<size_t>(y) * W + x] = c;
   }
   uint16_t GetPixel(int x, int y) const {
@@ -53,6 +63,8 @@ class Surface {
   void SetPenColor(int r, int g, int b) { Pen = Rgb565(r, g, b); }
   void MoveTo(int x, int y) { PenX = x; PenY = y; }
   void LineTo(int x, int y);  // draws from the pen to (x, y), end point excluded, as canvases do
+  // A line as LineTo draws it, from (x0, y0) to (x1, y1) in colour c; the pen ends at (x1, y1).
+  void PutLine(int x0, int y0, int x1, int y1, uint16_t c);
   // Text in the canvas font ("Times New Roman" 8 bold) with its top-left corner at (x, y).
   void TextOut(int x, int y, std::string_view text, int r, int g, int b);
 

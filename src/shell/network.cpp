@@ -36,6 +36,8 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/net_messages.h"
+#include "shell/pause.h"
+#include "shell/simulate.h"
 #include "shell/report.h"
 #include "world/background.h"
 #include "world/map.h"
@@ -549,6 +551,18 @@ void OnMessage(const SessionEvent& e) {
 
 // ---- Frames -----------------------------------------------------------------------------
 
+// One frame simulated, recorded, drawn with the network's own lines over it, heard and shown.
+void ShowFrame(FrameInputs& in) {
+  ReadPlayedFrame(in.Played);
+  SimulateFrame(in);
+  WriteFrameRecord();
+  DrawFrame();
+  DrawEndQuestion();
+  DrawNetworkPanel();
+  PlayFrameSounds();
+  DXDraw1.Flip();
+}
+
 bool SetReady(int32_t f) {
   const int32_t k = f % Ring;
   if (!IsHost()) return X.SetIn[k] && X.SetFrame[k] == f;
@@ -569,21 +583,14 @@ void RunNetworkFrame(int32_t f) {
     if (known) m.HashFrame = X.Frame, m.Hash = h;
     Link().Broadcast(EncodeFrameInput(NetFrameSet, m));
   }
-  // As a local match's phase 6a: the humans, then the computers, who decide alike everywhere.
-  if (!Match.MatchOver) {
-    for (int i = 1; i <= Humans(); ++i) {
-      UnpackControls(X.In[k][i].Buttons, FighterInputs[i].Buttons);
-      FighterInputs[i].Aim = X.In[k][i].Aim;
-      TakeAim(i);
-    }
-    for (int i = 1; i <= MaxSlots; ++i) {
-      if (Match.SlotKind[i] != SlotComputer) continue;
-      RunBot(i);
-      TakeAim(i);
-    }
+  // The humans as the set has them; the computers decide alike everywhere.
+  FrameInputs in;
+  in.Humans = Humans();
+  for (int i = 1; i <= in.Humans; ++i) {
+    UnpackControls(X.In[k][i].Buttons, in.Human[i].Buttons);
+    in.Human[i].Aim = X.In[k][i].Aim;
   }
-  Form1->RunFrame();
-  EndOfFrameRelease();
+  ShowFrame(in);
   X.SetIn[k] = false;
   X.Frame = Match.FrameCounter;
   if (X.FaultFrame > 0 && X.Frame == X.FaultFrame) {
@@ -712,7 +719,9 @@ void NetworkEvent(const SessionEvent& e) {
 
 void NetworkTick() {
   if (X.Ended) {
-    Form1->RunFrame();
+    FrameInputs in;
+    in.TakesInputs = false;
+    ShowFrame(in);
     if (AppHeadless()) Form1->QuitPath();
     return;
   }

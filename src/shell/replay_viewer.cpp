@@ -80,10 +80,8 @@ void DrawBar();
 // One whole frame, as the timer runs it.
 void Step(TForm1& form, bool seen) {
   V.FrameSeen = seen;
-  SoundsHeard = seen;
-  form.timer_run();
+  form.timer_run(seen);
   V.FrameSeen = true;
-  SoundsHeard = true;
   if (!ViewerActive()) return;
   ++V.Position;
   if (V.Position % SnapshotEvery == 0) V.Snapshots.Keep(V.Position);
