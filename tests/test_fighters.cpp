@@ -2,11 +2,13 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "actors/control_step.h"
 #include "actors/damage.h"
 #include "actors/fighter_draw.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "actors/sound_at.h"
@@ -15,6 +17,7 @@
 #include "actors/weapons.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
+#include "core/random.h"
 #include "core/vocabulary.h"
 #include "effects/shots.h"
 #include "game_fixture.h"
@@ -22,7 +25,9 @@
 #include "platform/sound.h"
 #include "replay/sim_state.h"
 #include "rules/rounds.h"
+#include "rules/score_panel.h"
 #include "shell/aim_pointer.h"
+#include "shell/passes.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 #include "shell/menu_state.h"
@@ -685,6 +690,8 @@ TEST_F(Drawing, BodiesFollowPoseDirectionAndColour) {
   for (const Case& c : cases) {
     Draws.clear();
     FreshMatch();
+    // A game of teams draws the slot's own colour row.
+    Match.GameType = GameTeam;
     ComputeVisibility();
     PlayerSlot& s = Fighter(1, 100, 201, false, c.facing);
     s.Pose = c.pose;
@@ -752,6 +759,62 @@ TEST_F(Drawing, CornerMarksFrameTheAttackerWhileTheTimerRuns) {
   Draws.clear();
   HitMarksStep();
   EXPECT_TRUE(Named("lu").empty());
+}
+
+// Free-for-all games dress every slot in its own suit, body and hands, whatever colour the
+// set-up stored; games of teams keep the team's. Text and marks take the same colours.
+TEST_F(Drawing, FreeForAllSlotsWearTheirOwnSuits) {
+  struct {
+    int32_t game;
+    bool ownSuits;
+  } games[] = {{GameDeathMatch, true}, {GameRocketArena, true}, {GameTeam, false}, {GameCaptureTheFlag, false}};
+  for (auto g : games) {
+    FreshMatch();
+    Match.GameType = g.game;
+    ComputeVisibility();
+    Draws.clear();
+    for (int i = 1; i <= MaxSlots; ++i) {
+      PlayerSlot& s = Fighter(i, 40 + 60 * (i - 1), 201);
+      s.Colour = i % 2;
+    }
+    DrawFighters();
+    DrawFrontHands();
+    const auto bodies = Named("lllrrr"), hands = Named("kv_ruka");
+    ASSERT_EQ(bodies.size(), 10u);
+    for (int i = 1; i <= MaxSlots; ++i) {
+      const int row = g.ownSuits ? TeamRows + i - 1 : i % 2;
+      EXPECT_EQ(SuitRow(i), row) << g.game << " slot " << i;
+      EXPECT_EQ(bodies[i - 1].Frame / 12, row) << g.game << " slot " << i;
+      EXPECT_EQ(hands[i - 1].Frame, row) << g.game << " slot " << i;
+      EXPECT_EQ(hands[MaxSlots + i - 1].Frame, row) << "front hand, " << g.game << " slot " << i;
+      const SuitColour c = FighterColour(i), want = g.ownSuits ? Suits[i - 1] : TeamColours[i % 2];
+      EXPECT_EQ(std::make_tuple(c.R, c.G, c.B), std::make_tuple(want.R, want.G, want.B)) << g.game << " slot " << i;
+    }
+  }
+}
+
+// What the players read over the match (names over the fighters, kill messages, the score panel,
+// the panels) draws no random number and changes nothing simulated.
+TEST_F(Drawing, NamesKillsAndScoresDrawNothingByChance) {
+  Match.HumanCount = 1;
+  for (int i = 1; i <= 4; ++i) {
+    Fighter(i, 100 + 100 * i, 201);
+    Match.SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
+    PlayerNames[i] = "Fighter" + std::to_string(i);
+  }
+  DrawFighters();
+  LogMessage(KillFrag, 2, 3, 1);
+  ToggleScorePanel();
+  for (int k = 0; k < 25; ++k) MoveScorePanel();
+  const uint64_t hash = SimHash(), random = RandState(), input = InputRandState();
+  NameTags = true;
+  DrawNameTags();
+  DrawKillMessages();
+  UpdateScorePanel();
+  DrawStatusPanels();
+  EXPECT_EQ(RandState(), random);
+  EXPECT_EQ(InputRandState(), input);
+  EXPECT_EQ(SimHash(), hash);
 }
 
 TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {

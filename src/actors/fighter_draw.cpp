@@ -17,6 +17,18 @@
 bool DrawnFlag[11];
 AimPointer AimPointers[11];
 
+int SuitRow(int slot) {
+  if (IsFreeForAll(Match.GameType) && IsFighterSlot(slot)) return TeamRows + slot - 1;
+  return IsFighterSlot(slot) ? Slots[slot].Colour : 0;
+}
+
+SuitColour FighterColour(int slot) {
+  const int row = SuitRow(slot);
+  if (row >= TeamRows && row < ColourRows) return Suits[row - TeamRows];
+  if (row == 0 || row == 1) return TeamColours[row];
+  return {235, 235, 240};
+}
+
 namespace {
 constexpr int StandFrames[7] = {1, 1, 2, 3, 3, 2, 1};
 constexpr int WalkFrames[7] = {1, 1, 1, 2, 2, 3, 3};
@@ -61,9 +73,10 @@ bool InSight(int slot, const PlayerSlot& s) {
   return CellVisible(c, Round(s.Y - 5) / 10) || CellVisible(c, Round(s.Y - 18) / 10);
 }
 
-void DrawHand(const PlayerSlot& s, int distance, double lift) {
+void DrawHand(int slot, int distance, double lift) {
+  const PlayerSlot& s = Slots[slot];
   const AimOffset& t = AimTable[AimRow(s.Aim)][10 + distance];
-  DXImageList1.Draw(Screen(), "kv_ruka", Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), s.Colour);
+  DXImageList1.Draw(Screen(), "kv_ruka", Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), SuitRow(slot));
 }
 
 bool WeaponFiring(const PlayerSlot& s) {
@@ -81,7 +94,7 @@ void DrawFighter(int slot) {
   DrawnFlag[slot] = true;
   const int d = s.Facing == -1 ? 0 : 1;
   const int x0 = Round(s.X - 10), y0 = Round(s.Y - 25);
-  const int c = s.Colour;
+  const int c = SuitRow(slot);
   switch (s.Pose) {
     case PoseTakingOff:
     case PoseLanding: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
@@ -92,7 +105,7 @@ void DrawFighter(int slot) {
   }
   if (!OnFeet(s.Pose)) return;
   const WeaponInfo& w = Weapons[WeaponIndex(s.Weapon)];
-  DrawHand(s, w.BackHand, 18);
+  DrawHand(slot, w.BackHand, 18);
   if (s.Armour > 0) {
     std::string badge = {'b', ArmourLetter(s.Armour), d ? 'r' : 'l'};
     DXImageList1.Draw(Screen(), badge, x0, y0 - 1, 0);
@@ -179,7 +192,7 @@ void DrawFighters() {
 void DrawFrontHands() {
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& s = Slots[i];
-    if (s.Alive && DrawnFlag[i] && OnFeet(s.Pose)) DrawHand(s, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
+    if (s.Alive && DrawnFlag[i] && OnFeet(s.Pose)) DrawHand(i, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
   }
 }
 
@@ -196,11 +209,23 @@ void DrawAimingMarks() {
   }
 }
 
+namespace {
+// A line of the fighter's colour along the top of its panel.
+void PanelLine(int slot, int left, int width) {
+  const SuitColour c = FighterColour(slot);
+  Screen().FillRect(left, 458, width, 2, Rgb565(c.R, c.G, c.B));
+}
+}  // namespace
+
 void DrawStatusPanels() {
   if (OverNetwork() || Match.HumanCount == 1) {
-    if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
+    if (!IsFighterSlot(LocalSlot)) return;
+    DrawPanel(Slots[LocalSlot], OnePlayer);
+    PanelLine(LocalSlot, 0, 640);
   } else if (Match.HumanCount == 2) {
     DrawPanel(Slots[1], TwoPlayers[0]);
     DrawPanel(Slots[2], TwoPlayers[1]);
+    PanelLine(1, 0, 320);
+    PanelLine(2, 320, 320);
   }
 }

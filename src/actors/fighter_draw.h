@@ -3,7 +3,15 @@
 // badge and the weapon turned to the aim; the aiming marks; the status panels of the local
 // players at the bottom of the screen. Drawing only reads the fighters.
 
+#include "assets/suits.h"
+
 extern bool DrawnFlag[11];  // which fighters the fighter pass drew this frame
+
+// The colour row a fighter is drawn in: in a free-for-all game its slot's own suit, in a game of
+// teams its team's colour. Drawing only; the slot's stored colour stays as the set-up gave it.
+int SuitRow(int slot);
+// The same colour for text and marks: names, kill messages, the score panel, the status panel.
+SuitColour FighterColour(int slot);
 
 // Corner marks around the last attacker of every fighter whose hit mark still runs.
 void DrawHitMarks();

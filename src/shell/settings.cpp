@@ -13,6 +13,7 @@
 #include "platform/sound.h"
 #include "replay/archive.h"
 #include "shell/input.h"
+#include "shell/passes.h"
 
 namespace {
 
@@ -65,6 +66,7 @@ void ReadSettings(const std::string& path) {
   // A hand-edited level outside the options screen's range is taken as its nearest end.
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
   AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
+  NameTags = ini.ReadBool("Graphic", "names", true);
   // The network dialog and notices speak English unless [Network] language=ru asks otherwise.
   NetTextsRussian = ini.ReadString("Network", "language", "en") == "ru";
   ConnectionDialogRussian = NetTextsRussian;
@@ -85,6 +87,7 @@ void WriteSettings(const std::string& path) {
   ini.WriteString("Players", NameKey(2), LocalNames[2]);
   ini.WriteInteger("Graphic", "meatlevel", MeatLevel);
   ini.WriteString("Graphic", "scaling", ScaleToFit ? "fit" : "whole");
+  ini.WriteBool("Graphic", "names", NameTags);
   ini.WriteInteger("Sound", "volume", Volumes.Master);
   ini.WriteInteger("Sound", "effects", Volumes.Effects);
   ini.WriteBool("Sound", "mute", Volumes.Mute);

@@ -116,6 +116,7 @@ void RunPhases(const PlayedFrame& played) {
   PowerUpAuras();
   DrawTraces();
   UpdateBolts();
+  DrawNameTags();
   TextOverlay();
   DrawKillMessages();
 }
