@@ -23,7 +23,10 @@ struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
 };
 
-class Surface;
+// The surface nobody looks at while this points to it (a headless run's screen between the
+// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
+// while drawing, and every number it draws by chance, stay as they are.
+extern const Surface* UnseenSurface;
 class DrawList;
 // While set, the draws onto RecordedSurface go into this list in place of their pixels
 // (platform/draw_list.h); a draw onto another surface first lets the list keep what it reads.
@@ -53,6 +56,7 @@ class Surface {
   void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
   void SetPixel(int x, int y, uint16_t c) {
     if (DrawRecorder && RecordPixel(*this, x, y, c)) return;
+    if (this == UnseenSurface) return;
     if (x >= 0 && y >= 0 && x < W && y < H) Pixels[static_cast<size_t>(y) * W + x] = c;
   }
   uint16_t GetPixel(int x, int y) const {
@@ -75,10 +79,6 @@ class Surface {
   int PenX = 0, PenY = 0;
 };
 
-// The surface nobody looks at while this points to it (a headless run's screen between the
-// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
-// while drawing, and every number it draws by chance, stay as they are.
-extern const Surface* UnseenSurface;
 inline bool Unseen(const Surface& s) { return &s == UnseenSurface; }
 // `s` (or none) unseen for a scope; the one before comes back after it.
 class UnseenScope {
