@@ -11,6 +11,8 @@
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/draw_list.h"
 #include "effects/shots.h"
 #include "world/view.h"
 
@@ -54,6 +56,7 @@ void DrawHitMarks() {
     // A mark needs an attacker: a death with no known source frames nobody.
     if (IsFighterSlot(v.HitBy)) {
       const PlayerSlot& a = Slots[v.HitBy];
+      const MoverScope mover(MoverId(MoverFighter, v.HitBy), a.X, a.Y);
       bool rolls = a.Pose == PoseRolling;
       int in = rolls ? 5 : 3;
       int top = Round(a.Y - 30), bottom = rolls ? Round(a.Y - 11) : Round(a.Y - 4);
@@ -92,6 +95,7 @@ bool WeaponFiring(const PlayerSlot& s) {
 void DrawFighter(int slot) {
   const PlayerSlot& s = Slots[slot];
   DrawnFlag[slot] = true;
+  const MoverScope mover(MoverId(MoverFighter, slot), s.X, s.Y);
   const int d = s.Facing == -1 ? 0 : 1;
   const int x0 = Round(s.X - 10), y0 = Round(s.Y - 25);
   const int c = SuitRow(slot);
@@ -131,6 +135,7 @@ void DrawCrosshair(const PlayerSlot& p, const AimPointer& at) {
 void DrawAimingMark(int slot) {
   const PlayerSlot& p = Slots[slot];
   if (AimPointers[slot].On) return DrawCrosshair(p, AimPointers[slot]);
+  const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
   if (p.Facing == -1) {
     DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
                             Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
@@ -192,7 +197,9 @@ void DrawFighters() {
 void DrawFrontHands() {
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& s = Slots[i];
-    if (s.Alive && DrawnFlag[i] && OnFeet(s.Pose)) DrawHand(i, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
+    if (!s.Alive || !DrawnFlag[i] || !OnFeet(s.Pose)) continue;
+    const MoverScope mover(MoverId(MoverFighter, i), s.X, s.Y);
+    DrawHand(i, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
   }
 }
 

@@ -4,6 +4,8 @@
 #include "actors/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/draw_list.h"
 #include "core/random.h"
 #include "world/view.h"
 #include "effects/cells.h"
@@ -112,8 +114,10 @@ void UpdateBullets() {
       b.X += 2 * b.VX;
       b.Y += 2 * b.VY;
     }
-    if (!b.LaunchFlag && b.Impact == 0 && b.Visible)
+    if (!b.LaunchFlag && b.Impact == 0 && b.Visible) {
+      const MoverScope mover(MoverId(MoverBullet, i), b.X, b.Y);
       DXImageList1.DrawRotate(screen, "hh", Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
+    }
     if (b.Impact == 0 && ShotStopped(b.X, b.Y)) {
       PlaySoundAtPoint("w82", b.X, b.Y);
       b.Impact = 1;

@@ -38,6 +38,7 @@
 #include "shell/replay_viewer.h"
 #include "shell/settings.h"
 #include "shell/simulate.h"
+#include "shell/smooth.h"
 #include "shell/pause.h"
 #include "world/background.h"
 #include "world/doors.h"
@@ -98,9 +99,11 @@ void TForm1::timer_run(bool seen) {
     WriteFrameRecord();
     // A frame nobody sees drops its picture and its sounds.
     if (!seen) return;
+    PlayFrameSounds();
+    // With smooth motion the pictures between the ticks show the frame.
+    if (SmoothMotion()) return;
     DrawFrame();
     DrawEndQuestion();
-    PlayFrameSounds();
     // 32. In the front end the tick flips after the menu.
     if (!InFrontEnd()) PresentFrame();
   } else {

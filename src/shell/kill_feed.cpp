@@ -9,6 +9,8 @@
 #include "actors/slots.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/draw_list.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/surface.h"
@@ -89,6 +91,7 @@ void DrawNameTags() {
     const std::string& name = PlayerNames[i];
     // Just above the helmet, and above the arrow a human's fighter carries.
     const int above = Match.SlotKind[i] == SlotHuman ? 50 : 41;
+    const MoverScope mover(MoverId(MoverFighter, i), p.X, p.Y);
     Outlined(s, Round(p.X) - CanvasTextWidth(name) / 2, Round(p.Y) - above, name, FighterColour(i));
   }
 }

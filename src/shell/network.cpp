@@ -38,6 +38,7 @@
 #include "shell/net_messages.h"
 #include "shell/pause.h"
 #include "shell/simulate.h"
+#include "shell/smooth.h"
 #include "shell/report.h"
 #include "world/background.h"
 #include "world/map.h"
@@ -556,10 +557,12 @@ void ShowFrame(FrameInputs& in) {
   ReadPlayedFrame(in.Played);
   SimulateFrame(in);
   WriteFrameRecord();
+  PlayFrameSounds();
+  // With smooth motion the pictures between the ticks show the frame.
+  if (SmoothMotion()) return;
   DrawFrame();
   DrawEndQuestion();
   DrawNetworkPanel();
-  PlayFrameSounds();
   DXDraw1.Flip();
 }
 

@@ -14,6 +14,7 @@
 #include "replay/archive.h"
 #include "shell/input.h"
 #include "shell/passes.h"
+#include "shell/smooth.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ void ReadSettings(const std::string& path) {
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
   AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
   NameTags = ini.ReadBool("Graphic", "names", true);
+  SmoothRate = std::clamp(ini.ReadInteger("Graphic", "smooth", 1), 0, 1000);
+  ApplySmoothRate();
   // The network dialog and notices speak English unless [Network] language=ru asks otherwise.
   NetTextsRussian = ini.ReadString("Network", "language", "en") == "ru";
   ConnectionDialogRussian = NetTextsRussian;
@@ -88,6 +91,7 @@ void WriteSettings(const std::string& path) {
   ini.WriteInteger("Graphic", "meatlevel", MeatLevel);
   ini.WriteString("Graphic", "scaling", ScaleToFit ? "fit" : "whole");
   ini.WriteBool("Graphic", "names", NameTags);
+  ini.WriteInteger("Graphic", "smooth", SmoothRate);
   ini.WriteInteger("Sound", "volume", Volumes.Master);
   ini.WriteInteger("Sound", "effects", Volumes.Effects);
   ini.WriteBool("Sound", "mute", Volumes.Mute);

@@ -42,6 +42,10 @@ struct FrameOutput {
   std::vector<FrameSound> Sounds;
   RecordedFrame Record;
 } Last;
+// Where the moving things stood in the frame before the last (none when it was not drawn).
+std::vector<Mover> MoversBefore;
+// Further than this in one frame is a jump (a respawn, a pool record taken anew), not a motion.
+constexpr double MoverJump = 40;
 
 // Phases 8..31.
 void RunPhases(const PlayedFrame& played) {
@@ -142,6 +146,7 @@ class SoundsOfTheStep {
 }  // namespace
 
 void SimulateFrame(const FrameInputs& in) {
+  MoversBefore = Last.Picture.Movers();
   Last.Picture.Clear();
   Last.Sounds.clear();
   Last.Record.Made = false;
@@ -173,6 +178,10 @@ void SimulateFrame(const FrameInputs& in) {
 }
 
 void DrawFrame() { Last.Picture.Play(DXDraw1.Back, DXImageList1); }
+
+void DrawFrameBetween(double t) { Last.Picture.Play(DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
+
+bool FrameHasPicture() { return !Last.Picture.Empty(); }
 
 void PlayFrameSounds() {
   for (const FrameSound& s : Last.Sounds) DXWaveList1.PlayEffect(s.Name, s.Volume, s.Pan);

@@ -28,6 +28,11 @@ void SimulateFrame(const FrameInputs& in);
 // The last simulated frame's picture onto the back surface: its draws in their order, the
 // screens' buttons and fields in their places.
 void DrawFrame();
+// The same with every moving thing put back towards where the frame before had it: all the way
+// at t = 0, not at all at t = 1.
+void DrawFrameBetween(double t);
+// The last simulated frame kept its picture (it was drawn).
+bool FrameHasPicture();
 // The last simulated frame's sounds into the mixer.
 void PlayFrameSounds();
 // The last simulated frame's record into the recording (phase 10's file write).
