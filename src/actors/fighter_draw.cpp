@@ -122,19 +122,24 @@ void DrawFighter(int slot) {
 // The crosshair never sits on the fighter's own body.
 constexpr double NearestCrosshair = 20;
 
-void DrawCrosshair(const PlayerSlot& p, const AimPointer& at) {
+void DrawCrosshair(int slot, const AimPointer& at) {
+  const PlayerSlot& p = Slots[slot];
   const double gx = p.X, gy = p.Y - GunHeight;
   double ux, uy;
   AimDirection(p, 0, ux, uy);
   const double d = std::max(NearestCrosshair, std::hypot(at.X - gx, at.Y - gy));
   const int x = Round(gx + d * ux), y = Round(gy + d * uy);
-  DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
+  {
+    // The crosshair rides with the fighter between two frames; the pointer is where it is.
+    const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
+    DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
+  }
   if (std::abs(at.X - x) > 4 || std::abs(at.Y - y) > 4) DXImageList1.Draw(Screen(), "crosshair", at.X - 6, at.Y - 6, 1);
 }
 
 void DrawAimingMark(int slot) {
   const PlayerSlot& p = Slots[slot];
-  if (AimPointers[slot].On) return DrawCrosshair(p, AimPointers[slot]);
+  if (AimPointers[slot].On) return DrawCrosshair(slot, AimPointers[slot]);
   const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
   if (p.Facing == -1) {
     DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
