@@ -717,13 +717,12 @@ void NetworkEvent(const SessionEvent& e) {
   }
 }
 
-void NetworkTick() {
+bool NetworkTick() {
   if (X.Ended) {
     FrameInputs in;
     in.TakesInputs = false;
     ShowFrame(in);
-    if (AppHeadless()) Form1->QuitPath();
-    return;
+    return AppHeadless();
   }
   if (X.Lobby) {
     if (IsHost() && Link().SeatsTaken() >= Link().SeatCount()) {
@@ -735,13 +734,13 @@ void NetworkTick() {
       } catch (const InOutError& e) {
         ReportError(e.what());
         Finish();
-        return;
+        return false;
       }
     } else {
       DrawBox(IsHost() ? Say(TxtWaitingMachines, std::to_string(Link().SeatsTaken() + 1), std::to_string(Link().SeatCount() + 1))
                        : Say(TxtWaitingSetup),
               Say(TxtEscapeLeaves));
-      return;
+      return false;
     }
   }
   const long long now = NowMs();
@@ -766,13 +765,14 @@ void NetworkTick() {
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((X.EndFrame >= 0 && X.Frame >= X.EndFrame) || leftForGood) {
     Finish();
-    return;
+    return false;
   }
   if (ran > 0) {
     NetWaitingTicks = 0;
   } else if (++NetWaitingTicks > 33 || AnyLost()) {
     DrawBox(Say(TxtWaitingPlayers), NetMessageTime > 0 ? NetMessage : Say(TxtEscapeLeaves));
   }
+  return false;
 }
 
 void NetworkLeave() {
