@@ -269,7 +269,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (NetworkRecording) RecordFile.Write(r.Map.data(), r.Map.size());
   LoadMap(map);
   BuildNavigation();
-  BuildBackground();
+  BuildArena();
   if (NetworkRecording) KeepRecording();
   // Every machine draws the computer players' choices and the spawn requests from this stream.
   InputRandSeed(r.Seed);
