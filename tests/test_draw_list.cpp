@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "platform/sprites.h"
 
 namespace {
@@ -79,12 +79,12 @@ TEST(DrawList, PlayedLaterGivesThePixelsOfDrawingAtOnce) {
   EXPECT_TRUE(keptPicture.Data() == directPicture.Data());
   EXPECT_GT(list.Size(), 15u);
   Painted = &kept;
-  list.Play(kept, Library());
+  PlayDrawList(list, kept, Library());
   EXPECT_TRUE(kept.Data() == direct.Data());
   // Played twice onto a fresh surface, the list gives the same picture again: playing keeps it.
   Surface again(110, 110, Rgb565(1, 2, 3));
   Painted = &again;
-  list.Play(again, Library());
+  PlayDrawList(list, again, Library());
   EXPECT_TRUE(again.Data() == direct.Data());
   list.Clear();
   EXPECT_TRUE(list.Empty());
@@ -137,8 +137,8 @@ TEST(DrawList, MoversArePlacedBetweenTheirLastTwoPlaces) {
   } cases[] = {{0, -10, 4}, {0.5, -5, 2}, {0.75, -3, 1}, {1, 0, 0}};
   for (auto c : cases) {
     Surface between(200, 60, 0), plain(200, 60, 0);
-    list.Play(between, Library(), before, c.t, 40);
-    list.Play(plain, Library());
+    PlayDrawListBetween(list, between, Library(), before, c.t, 40);
+    PlayDrawList(list, plain, Library());
     // Only the walker moves: its block, its sprite and its text by the same offset.
     Surface expected(200, 60, 0);
     for (int y = 0; y < 60; ++y)
@@ -150,7 +150,7 @@ TEST(DrawList, MoversArePlacedBetweenTheirLastTwoPlaces) {
     EXPECT_TRUE(between.Data() == expected.Data()) << "t = " << c.t;
   }
   Surface whole(200, 60, 0), plain(200, 60, 0);
-  list.Play(whole, Library(), {}, 0, 40);
-  list.Play(plain, Library());
+  PlayDrawListBetween(list, whole, Library(), {}, 0, 40);
+  PlayDrawList(list, plain, Library());
   EXPECT_TRUE(whole.Data() == plain.Data()) << "without a frame before, everything stays";
 }

@@ -12,7 +12,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/movers.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "effects/shots.h"
 #include "world/view.h"
 

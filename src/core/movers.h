@@ -1,5 +1,5 @@
 #pragma once
-// The ids of the things a picture between two frames moves (platform/draw_list.h, Mover): a
+// The ids of the things a picture between two frames moves (platform/surface.h, Mover): a
 // kind and the thing's number, fighters by slot, shots and gibs by their pool record.
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "actors/movement.h"
 #include "actors/sound_at.h"
 #include "core/movers.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"

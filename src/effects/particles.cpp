@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/movers.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/random.h"
 #include "core/state.h"

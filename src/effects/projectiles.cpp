@@ -5,7 +5,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/movers.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "core/random.h"
 #include "world/view.h"
 #include "effects/cells.h"

@@ -7,7 +7,7 @@
 #include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "core/movers.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"

@@ -10,7 +10,7 @@
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/movers.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/surface.h"

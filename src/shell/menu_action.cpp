@@ -52,7 +52,7 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
   FrontEndProblem = problem;
   Mode = MatchMode::FrontEnd;
   StartMatch();
-  BuildBackground();
+  BuildArena();
 }
 
 void PlayReplay(bool frontEnd) {
@@ -62,7 +62,7 @@ void PlayReplay(bool frontEnd) {
   Match.HumanCount = 0;
   if (!frontEnd) {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     ViewerBegin();
     return;
   }
@@ -74,7 +74,7 @@ void PlayReplay(bool frontEnd) {
     if (!FileExists(ReplayPath(name)))
       return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
     StartMatch();
-    BuildBackground();
+    BuildArena();
     FrontEndProblem.clear();
   } catch (const InOutError& e) {
     FrontEndWithoutReplay(e.what());
@@ -102,7 +102,7 @@ void StartLocalMatch(int32_t code) {
   if (Match.GameType == GameHeads) Match.ComputerCount = 0;
   try {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     KeepRecording();
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.

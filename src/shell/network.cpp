@@ -38,7 +38,6 @@
 #include "shell/net_messages.h"
 #include "shell/pause.h"
 #include "shell/simulate.h"
-#include "shell/smooth.h"
 #include "shell/report.h"
 #include "world/background.h"
 #include "world/map.h"
@@ -270,7 +269,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (NetworkRecording) RecordFile.Write(r.Map.data(), r.Map.size());
   LoadMap(map);
   BuildNavigation();
-  BuildBackground();
+  BuildArena();
   if (NetworkRecording) KeepRecording();
   // Every machine draws the computer players' choices and the spawn requests from this stream.
   InputRandSeed(r.Seed);
@@ -559,7 +558,7 @@ void ShowFrame(FrameInputs& in) {
   WriteFrameRecord();
   PlayFrameSounds();
   // With smooth motion the pictures between the ticks show the frame.
-  if (SmoothMotion()) return;
+  if (PicturesBetweenTicks) return;
   DrawFrame();
   DrawEndQuestion();
   DrawNetworkPanel();
@@ -720,13 +719,12 @@ void NetworkEvent(const SessionEvent& e) {
   }
 }
 
-void NetworkTick() {
+bool NetworkTick() {
   if (X.Ended) {
     FrameInputs in;
     in.TakesInputs = false;
     ShowFrame(in);
-    if (AppHeadless()) Form1->QuitPath();
-    return;
+    return AppHeadless();
   }
   if (X.Lobby) {
     if (IsHost() && Link().SeatsTaken() >= Link().SeatCount()) {
@@ -738,13 +736,13 @@ void NetworkTick() {
       } catch (const InOutError& e) {
         ReportError(e.what());
         Finish();
-        return;
+        return false;
       }
     } else {
       DrawBox(IsHost() ? Say(TxtWaitingMachines, std::to_string(Link().SeatsTaken() + 1), std::to_string(Link().SeatCount() + 1))
                        : Say(TxtWaitingSetup),
               Say(TxtEscapeLeaves));
-      return;
+      return false;
     }
   }
   const long long now = NowMs();
@@ -769,13 +767,14 @@ void NetworkTick() {
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((X.EndFrame >= 0 && X.Frame >= X.EndFrame) || leftForGood) {
     Finish();
-    return;
+    return false;
   }
   if (ran > 0) {
     NetWaitingTicks = 0;
   } else if (++NetWaitingTicks > 33 || AnyLost()) {
     DrawBox(Say(TxtWaitingPlayers), NetMessageTime > 0 ? NetMessage : Say(TxtEscapeLeaves));
   }
+  return false;
 }
 
 void NetworkLeave() {

@@ -18,7 +18,7 @@
 #include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "platform/sound.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
@@ -145,6 +145,8 @@ class SoundsOfTheStep {
 };
 }  // namespace
 
+bool PicturesBetweenTicks = false;
+
 void SimulateFrame(const FrameInputs& in) {
   MoversBefore = Last.Picture.Movers();
   Last.Picture.Clear();
@@ -177,9 +179,9 @@ void SimulateFrame(const FrameInputs& in) {
   if (in.TakesInputs) EndOfFrameRelease();
 }
 
-void DrawFrame() { Last.Picture.Play(DXDraw1.Back, DXImageList1); }
+void DrawFrame() { PlayDrawList(Last.Picture, DXDraw1.Back, DXImageList1); }
 
-void DrawFrameBetween(double t) { Last.Picture.Play(DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
+void DrawFrameBetween(double t) { PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
 
 bool FrameHasPicture() { return !Last.Picture.Empty(); }
 

@@ -31,6 +31,9 @@ void DrawFrame();
 // The same with every moving thing put back towards where the frame before had it: all the way
 // at t = 0, not at all at t = 1.
 void DrawFrameBetween(double t);
+// The tick leaves the pictures of its frames to the pictures between ticks (smooth motion, which
+// the tick decides): a frame then only simulates, records and plays its sounds.
+extern bool PicturesBetweenTicks;
 // The last simulated frame kept its picture (it was drawn).
 bool FrameHasPicture();
 // The last simulated frame's sounds into the mixer.

@@ -20,7 +20,7 @@ bool SmoothMotion() {
 }
 
 void PresentBetweenTicks(double t) {
-  if (!SmoothMotion() || !DXDraw1.CanDraw() || !FrameHasPicture()) return;
+  if (!PicturesBetweenTicks || !SmoothMotion() || !DXDraw1.CanDraw() || !FrameHasPicture()) return;
   DrawFrameBetween(t);
   DrawEndQuestion();
   if (OverNetwork()) DrawNetworkPanel();
