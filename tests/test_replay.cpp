@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "actors/slots.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"

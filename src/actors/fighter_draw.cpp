@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"

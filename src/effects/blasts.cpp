@@ -2,10 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/damage.h"
-#include "actors/movement.h"
-#include "actors/sound_at.h"
 #include "core/movers.h"
+#include "effects/harm.h"
+#include "effects/sound_at.h"
 #include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
@@ -142,7 +141,7 @@ void UpdateRockets() {
       for (int k = 1; k <= MaxSlots; ++k) {
         if (!InRocketBox(k, r.Owner, r.X, r.Y)) continue;
         PlaySoundAtPoint("bum", r.X, r.Y);
-        HitByWeapon(r.Owner, k, RocketLauncher);
+        Harm.HitByWeapon(r.Owner, k, RocketLauncher);
         r.Flying = 0;
         r.BlastKind = 0;
         r.BlastFrame = 1;
@@ -188,7 +187,7 @@ void UpdateGrenades() {
     for (int k = 1; k <= MaxSlots; ++k) {
       if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= 2.5 && std::fabs(g.VY) <= 2.5)) continue;
       // A grenade's blast hurts as a rocket's does.
-      HitByWeapon(g.Owner, k, RocketLauncher);
+      Harm.HitByWeapon(g.Owner, k, RocketLauncher);
       g.Flying = 0;
       g.BlastKind = 0;
       g.BlastFrame = 1;
@@ -250,7 +249,7 @@ void Splash(double bx, double by, int owner, bool rocketRule) {
     if (d2 >= 400) continue;
     int32_t m = 400 - Round(d2);
     bool firer = k == owner;
-    RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
+    Harm.RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
     PlaySoundAtPoint("kvdead2", p.X, p.Y);
     if (m > 200 && !OnFeet(p.Pose)) {
       p.Pose = PoseRolling;

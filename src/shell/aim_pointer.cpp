@@ -1,7 +1,7 @@
 #include "shell/aim_pointer.h"
 
 #include "actors/fighter_draw.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "shell/input.h"

@@ -1,6 +1,6 @@
 #include "shell/form.h"
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/visibility.h"
 #include "actors/weapon_tables.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/fighters.h"
 #include "actors/tuning.h"
+#include "core/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/navigation.h"
 #include "core/state.h"
 #include "core/vocabulary.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "actors/control_step.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/bots.h"
 #include "bots/navigation.h"
 #include "core/controls.h"
