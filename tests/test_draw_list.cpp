@@ -130,7 +130,7 @@ TEST(DrawList, MoversArePlacedBetweenTheirLastTwoPlaces) {
     { const MoverScope jumper(3, 150, 10); s.FillRect(150, 10, 2, 2, ink); }
   }
   ASSERT_EQ(list.Movers().size(), 3u);
-  const std::vector<Mover> before = {{3, 10, 10}, {1, 90, 14}};
+  const std::vector<Mover> before = {{1, 90, 14}, {3, 10, 10}};
   struct {
     double t;
     int dx, dy;

@@ -10,5 +10,6 @@ enum MoverKind : int32_t {
   MoverGrenade = 4,
   MoverGib = 5,
   MoverHead = 6,
+  MoverCasing = 7,
 };
 inline constexpr int32_t MoverId(MoverKind kind, int32_t index) { return kind * 65536 + index; }

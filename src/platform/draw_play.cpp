@@ -1,4 +1,5 @@
 // A kept frame put down: the draws of a DrawList onto a surface, in their order.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/surface.h"
@@ -17,14 +18,12 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
   std::vector<int> dx(list.MoverList.size(), 0), dy(list.MoverList.size(), 0);
   for (size_t i = 0; i < list.MoverList.size(); ++i) {
     const Mover& now = list.MoverList[i];
-    for (const Mover& b : before) {
-      if (b.Id != now.Id) continue;
-      const double ox = b.X - now.X, oy = b.Y - now.Y;
-      if (std::abs(ox) <= jump && std::abs(oy) <= jump) {
-        dx[i] = static_cast<int>(std::lround(ox * (1 - t)));
-        dy[i] = static_cast<int>(std::lround(oy * (1 - t)));
-      }
-      break;
+    const auto b = std::lower_bound(before.begin(), before.end(), now.Id, [](const Mover& m, int32_t id) { return m.Id < id; });
+    if (b == before.end() || b->Id != now.Id) continue;
+    const double ox = b->X - now.X, oy = b->Y - now.Y;
+    if (std::abs(ox) <= jump && std::abs(oy) <= jump) {
+      dx[i] = static_cast<int>(std::lround(ox * (1 - t)));
+      dy[i] = static_cast<int>(std::lround(oy * (1 - t)));
     }
   }
   for (const DrawList::Command& c : list.Commands) {

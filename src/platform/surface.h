@@ -170,8 +170,8 @@ class DrawList {
 
  private:
   friend void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
-// The same with every mover's draws moved back towards where `before` had it: all the way at
-// t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
+// The same with every mover's draws moved back towards where `before` (sorted by id) had it: all
+// the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
 // pixels (a respawn, a record of a pool taken by another thing), stays where it is.
 void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
                          double jump);

@@ -1,6 +1,7 @@
 // One frame of the match: the phases 6a..33 in their order, as one step.
 #include "shell/simulate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "actors/control_step.h"
@@ -149,6 +150,7 @@ bool PicturesBetweenTicks = false;
 
 void SimulateFrame(const FrameInputs& in) {
   MoversBefore = Last.Picture.Movers();
+  std::stable_sort(MoversBefore.begin(), MoversBefore.end(), [](const Mover& a, const Mover& b) { return a.Id < b.Id; });
   Last.Picture.Clear();
   Last.Sounds.clear();
   Last.Record.Made = false;
