@@ -17,6 +17,7 @@
 #include "actors/weapons.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
+#include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "effects/shots.h"
@@ -27,11 +28,14 @@
 #include "rules/rounds.h"
 #include "rules/score_panel.h"
 #include "shell/aim_pointer.h"
+#include "shell/crosshair.h"
 #include "shell/passes.h"
 #include "shell/input.h"
+#include "shell/local_start.h"
 #include "shell/pause.h"
 #include "shell/menu_state.h"
 #include "world/grid.h"
+#include "world/map_list.h"
 #include "world/spawn_points.h"
 
 namespace {
@@ -849,9 +853,14 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
 // A player who aims with the pointer sees a crosshair on its shot's line as far out as the
 // pointer instead of the mark; the pointer itself shows only where it strays from that line.
 TEST_F(Drawing, ThePointerPlayersMarkIsACrosshairOnTheShotsLine) {
-  Fighter(1, 100, 201).Aim = 64;
+  PlayerSlot& p = Fighter(1, 100, 201);
+  p.Aim = 64;
   Match.HumanCount = 1;
   Mode = MatchMode::Local;
+  PointerAims[1] = true;
+  DrawAimingMarks();
+  EXPECT_TRUE(Named("muska").empty()) << "the frame leaves the mark to the crosshair";
+  PointerAims[1] = false;
   struct {
     int mouseX, mouseY;
     int crossX, crossY;  // the crosshair's middle
@@ -859,16 +868,47 @@ TEST_F(Drawing, ThePointerPlayersMarkIsACrosshairOnTheShotsLine) {
   } cases[] = {{300, 184, 300, 184, false}, {110, 184, 120, 184, true}, {20, 184, 180, 184, true}};
   for (auto c : cases) {
     Draws.clear();
-    AimPointers[1] = {true, c.mouseX, c.mouseY};
-    DrawAimingMarks();
-    EXPECT_TRUE(Named("muska").empty());
+    DrawCrosshair(p, c.mouseX, c.mouseY);
     std::vector<DrawRecord> marks = Named("crosshair");
     ASSERT_EQ(marks.size(), c.pointerShown ? 2u : 1u) << c.mouseX;
     EXPECT_EQ(marks[0].X + 6, c.crossX) << "the pointer's distance, at least 20 pixels out";
     EXPECT_EQ(marks[0].Y + 6, c.crossY);
-    if (c.pointerShown) EXPECT_EQ(marks[1].X + 6, c.mouseX) << "behind the fighter the pointer shows apart";
+    if (c.pointerShown) EXPECT_EQ(marks[1].X + 6, c.mouseX) << "off the line the pointer shows apart";
   }
-  AimPointers[1] = {};
+}
+
+// Over every picture the crosshair follows the pointer as it is now, on the line of the aim it
+// asks for, from the fighter where the picture places it.
+TEST_F(GameTest, TheCrosshairFollowsThePointerInEveryPicture) {
+  std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+  PrepareLocalStart("dm", "foundry");
+  PlaceLocalPlayers(1, 0, 1);
+  MenuAction(LocalStartCode("dm"));
+  Oneplayer.Mouse = true;
+  PlayerSlot& s = Slots[1];
+  // Fire brings the player into the arena.
+  for (int i = 0; i < 30 && !s.Alive; ++i) {
+    MouseLeft = true;
+    Tick();
+  }
+  MouseLeft = false;
+  Tick();
+  ASSERT_TRUE(s.Alive);
+  ASSERT_TRUE(PointerAims[1]);
+  std::vector<DrawRecord> draws;
+  DXImageList1.Trace = &draws;
+  MouseX = Round(s.X) + 150, MouseY = Round(s.Y) - 17 - 150;  // up and ahead at 45 degrees
+  if (s.Facing < 0) MouseX = Round(s.X) - 150;
+  DrawPointerCrosshairs(1);
+  DXImageList1.Trace = nullptr;
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws[0].Name, "crosshair");
+  EXPECT_NEAR(draws[0].X + 6, MouseX, 3);
+  EXPECT_NEAR(draws[0].Y + 6, MouseY, 3);
+  // The shipped maps live in this test's folder only; later tests start from no map.
+  MapList.assign(1, "");
+  SelectedMap = 0;
+  for (int32_t& c : SlotChoice) c = 0;
 }
 
 // The pointer is held in the window only while this machine's players run a match and one of

@@ -17,7 +17,7 @@
 #include "world/view.h"
 
 bool DrawnFlag[11];
-AimPointer AimPointers[11];
+bool PointerAims[11];
 
 int SuitRow(int slot) {
   if (IsFreeForAll(Match.GameType) && IsFighterSlot(slot)) return TeamRows + slot - 1;
@@ -121,25 +121,24 @@ void DrawFighter(int slot) {
 
 // The crosshair never sits on the fighter's own body.
 constexpr double NearestCrosshair = 20;
+}  // namespace
 
-void DrawCrosshair(int slot, const AimPointer& at) {
-  const PlayerSlot& p = Slots[slot];
+void DrawCrosshair(const PlayerSlot& p, int pointerX, int pointerY) {
   const double gx = p.X, gy = p.Y - GunHeight;
   double ux, uy;
   AimDirection(p, 0, ux, uy);
-  const double d = std::max(NearestCrosshair, std::hypot(at.X - gx, at.Y - gy));
+  const double d = std::max(NearestCrosshair, std::hypot(pointerX - gx, pointerY - gy));
   const int x = Round(gx + d * ux), y = Round(gy + d * uy);
-  {
-    // The crosshair rides with the fighter between two frames; the pointer is where it is.
-    const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
-    DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
-  }
-  if (std::abs(at.X - x) > 4 || std::abs(at.Y - y) > 4) DXImageList1.Draw(Screen(), "crosshair", at.X - 6, at.Y - 6, 1);
+  DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
+  if (std::abs(pointerX - x) > 4 || std::abs(pointerY - y) > 4)
+    DXImageList1.Draw(Screen(), "crosshair", pointerX - 6, pointerY - 6, 1);
 }
 
+namespace {
 void DrawAimingMark(int slot) {
   const PlayerSlot& p = Slots[slot];
-  if (AimPointers[slot].On) return DrawCrosshair(slot, AimPointers[slot]);
+  // A pointer's crosshair is drawn with each picture (DrawCrosshair).
+  if (PointerAims[slot]) return;
   const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
   if (p.Facing == -1) {
     DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),

@@ -1,7 +1,5 @@
 #include "shell/aim_pointer.h"
 
-#include "actors/fighter_draw.h"
-#include "core/fighters.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "shell/input.h"
@@ -16,12 +14,6 @@ bool LocalPlayersInPlay() {
   return OverNetwork() && !NetworkLobby() && !NetworkEnded();
 }
 }  // namespace
-
-void PointAimingMarks() {
-  const bool live = LocalPlayersInPlay();
-  for (int i = 1; i <= MaxSlots; ++i)
-    AimPointers[i] = {live && Slots[i].Alive && AimedAtPointer(i), MouseX, MouseY};
-}
 
 bool PointerHeldInMatch() {
   if (!LocalPlayersInPlay() || MatchStandsStill() || Pause.EndQuestion) return false;

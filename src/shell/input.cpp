@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "actors/tuning.h"
+#include "actors/fighter_draw.h"
 #include "core/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
@@ -23,6 +24,11 @@ bool PointerAimed[MaxSlots + 1];
 bool AimedAtPointer(int slot) { return slot >= 1 && slot <= MaxSlots && PointerAimed[slot]; }
 void ForgetPointerAims() {
   for (bool& a : PointerAimed) a = false;
+}
+
+void PointAimingMarks() {
+  const bool live = !Match.MatchOver && (Mode == MatchMode::Local || OverNetwork());
+  for (int i = 1; i <= MaxSlots; ++i) PointerAims[i] = live && Slots[i].Alive && PointerAimed[i];
 }
 char LetterByKeyLower[91], LetterByKeyUpper[91];
 

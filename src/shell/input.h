@@ -57,6 +57,9 @@ int32_t PointerAim(const PlayerSlot& s, double x, double y);
 // Whether the latest sample of this slot aimed it with the pointer; a match start forgets.
 bool AimedAtPointer(int slot);
 void ForgetPointerAims();
+// Tells the aiming marks which local players aim with the pointer (their crosshair is drawn
+// with each picture, DrawPointerCrosshairs).
+void PointAimingMarks();
 
 // Phase 6a: slot 1 from "Oneplayer", or slots 1 and 2 from the two-player sets, into their
 // input records; the frame then turns each fighter to its aim. A set's game controller adds to

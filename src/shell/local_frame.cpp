@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "replay/frames.h"
+#include "shell/crosshair.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 #include "shell/simulate.h"
@@ -30,5 +31,6 @@ void PlayLocalFrame(bool seen) {
   // With smooth motion the pictures between the ticks show the frame.
   if (PicturesBetweenTicks) return;
   DrawFrame();
+  DrawPointerCrosshairs(1);
   DrawEndQuestion();
 }

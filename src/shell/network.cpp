@@ -37,6 +37,7 @@
 #include "shell/menu_state.h"
 #include "shell/net_messages.h"
 #include "shell/pause.h"
+#include "shell/crosshair.h"
 #include "shell/simulate.h"
 #include "shell/report.h"
 #include "world/background.h"
@@ -560,6 +561,7 @@ void ShowFrame(FrameInputs& in) {
   // With smooth motion the pictures between the ticks show the frame.
   if (PicturesBetweenTicks) return;
   DrawFrame();
+  DrawPointerCrosshairs(1);
   DrawEndQuestion();
   DrawNetworkPanel();
   DXDraw1.Flip();

@@ -2,6 +2,7 @@
 #include "shell/simulate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "actors/control_step.h"
@@ -26,7 +27,6 @@
 #include "rules/limits.h"
 #include "rules/rounds.h"
 #include "rules/score_panel.h"
-#include "shell/aim_pointer.h"
 #include "shell/end_screen.h"
 #include "shell/input.h"
 #include "shell/menu_state.h"
@@ -186,6 +186,19 @@ void DrawFrame() { PlayDrawList(Last.Picture, DXDraw1.Back, DXImageList1); }
 void DrawFrameBetween(double t) { PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
 
 bool FrameHasPicture() { return !Last.Picture.Empty(); }
+
+bool MoverPlaceBetween(int32_t id, double t, double& x, double& y) {
+  const std::vector<Mover>& now = Last.Picture.Movers();
+  const auto m = std::find_if(now.begin(), now.end(), [id](const Mover& v) { return v.Id == id; });
+  if (m == now.end()) return false;
+  x = m->X, y = m->Y;
+  const auto b = std::lower_bound(MoversBefore.begin(), MoversBefore.end(), id, [](const Mover& v, int32_t i) { return v.Id < i; });
+  if (b == MoversBefore.end() || b->Id != id || std::abs(b->X - x) > MoverJump || std::abs(b->Y - y) > MoverJump) return true;
+  // In whole pixels, as the picture moves the fighter.
+  x += std::lround((b->X - x) * (1 - t));
+  y += std::lround((b->Y - y) * (1 - t));
+  return true;
+}
 
 void PlayFrameSounds() {
   for (const FrameSound& s : Last.Sounds) DXWaveList1.PlayEffect(s.Name, s.Volume, s.Pan);

@@ -34,6 +34,9 @@ void DrawFrameBetween(double t);
 // The tick leaves the pictures of its frames to the pictures between ticks (smooth motion, which
 // the tick decides): a frame then only simulates, records and plays its sounds.
 extern bool PicturesBetweenTicks;
+// Where mover `id` stands in a picture t of the way from the frame before to the last one (as
+// DrawFrameBetween puts it); false when the last frame did not draw it.
+bool MoverPlaceBetween(int32_t id, double t, double& x, double& y);
 // The last simulated frame kept its picture (it was drawn).
 bool FrameHasPicture();
 // The last simulated frame's sounds into the mixer.

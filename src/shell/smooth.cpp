@@ -2,6 +2,7 @@
 
 #include "core/state.h"
 #include "platform/app.h"
+#include "shell/crosshair.h"
 #include "shell/network.h"
 #include "shell/pause.h"
 #include "shell/replay_viewer.h"
@@ -22,6 +23,7 @@ bool SmoothMotion() {
 void PresentBetweenTicks(double t) {
   if (!PicturesBetweenTicks || !SmoothMotion() || !DXDraw1.CanDraw() || !FrameHasPicture()) return;
   DrawFrameBetween(t);
+  DrawPointerCrosshairs(t);
   DrawEndQuestion();
   if (OverNetwork()) DrawNetworkPanel();
   DXDraw1.Flip();
