@@ -909,6 +909,7 @@ TEST_F(GameTest, TheCrosshairFollowsThePointerInEveryPicture) {
   MapList.assign(1, "");
   SelectedMap = 0;
   for (int32_t& c : SlotChoice) c = 0;
+  PointerAims[1] = false;
 }
 
 // The pointer is held in the window only while this machine's players run a match and one of
