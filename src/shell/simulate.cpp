@@ -31,6 +31,7 @@
 #include "shell/input.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -123,6 +124,7 @@ void RunPhases(const PlayedFrame& played) {
   UpdateBolts();
   DrawNameTags();
   TextOverlay();
+  DrawPlayerHints();
   DrawKillMessages();
 }
 
