@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "bots/levels.h"
