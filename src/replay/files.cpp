@@ -3,7 +3,6 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "replay/archive.h"
 
 ByteFile RecordFile;
 ByteFile PlaybackFile;
@@ -18,10 +17,4 @@ std::string ReplayPath(const std::string& name) {
   // The demo and any other replay the game ships stay in its read-only data.
   const std::string shipped = Folders.Data + ReplayFolder + "/" + name;
   return shipped != own && !FileExists(own) && FileExists(shipped) ? shipped : own;
-}
-
-void CloseReplayFiles() {
-  RecordFile.Close();
-  PlaybackFile.Close();
-  ArchiveFinished();
 }
