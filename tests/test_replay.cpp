@@ -756,7 +756,8 @@ TEST(ReplayList, LinesGiveMapGameLengthFightersAndDate) {
                                                                     {1980, "1:00"}, {6000, "3:01"}, {19800, "10:00"}};
   for (const auto& l : lengths) {
     EXPECT_EQ(MatchTime(l.frames), l.length);
-    r.Frames = l.frames;
+    r.Frames = l.frames + 500;  // an older build's end screen after the match
+    r.OwnFrames = l.frames;
     const std::string line = ReplayListLine(r, 0);
     EXPECT_EQ(line.substr(0, line.find('\n')), "Foundry  Capture the flag");
     EXPECT_EQ(line.substr(line.find('\n') + 1, line.find("  19") - line.find('\n') - 1), std::string(l.length) + "  8 fighters");

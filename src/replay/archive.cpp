@@ -79,22 +79,34 @@ void ArchiveBegins(const std::string& map, int32_t gameType) {
   Unarchived = Pending{ArchiveMatches && KeepReplays > 0, map, gameType, std::time(nullptr)};
 }
 
-void ArchiveFinished() {
-  if (!Unarchived.Open) return;
-  Unarchived.Open = false;
-  if (Replay.Frames <= 0) return;
+std::string ArchiveRecording(const std::vector<uint8_t>& bytes, std::time_t started, const std::string& map, int32_t gameType) {
   std::tm when{};
-  localtime_r(&Unarchived.Started, &when);
-  const std::string name = ArchiveName(when, Unarchived.Map, Unarchived.GameType);
+  localtime_r(&started, &when);
+  const std::string name = ArchiveName(when, map, gameType);
   try {
     // Two matches in one second, or a file of that name the player made: a free name beside it.
     std::string kept = name;
     for (int n = 2; FileExists(ReplayPath(kept)); ++n) kept = name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".kvr";
-    CopyFileNoOverwrite(ReplayPath(LastReplayName), ReplayPath(kept));
+    // Listed before it is written: a crash between the two leaves a name the pruning drops, never
+    // a file the archive does not know and so would keep for ever.
     std::vector<std::string> list = ReadList();
     list.push_back(kept);
     WriteList(list);
+    WriteNewFile(ReplayPath(kept), bytes);
     PruneArchive(KeepReplays);
+    return kept;
+  } catch (const InOutError& e) {
+    SayOnce(e.what());
+  }
+  return "";
+}
+
+void ArchiveFinished() {
+  if (!Unarchived.Open) return;
+  Unarchived.Open = false;
+  if (Replay.Frames <= 0) return;
+  try {
+    ArchiveRecording(ReadAllBytes(ReplayPath(LastReplayName)), Unarchived.Started, Unarchived.Map, Unarchived.GameType);
   } catch (const InOutError& e) {
     SayOnce(e.what());
   }

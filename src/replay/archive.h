@@ -27,5 +27,8 @@ void ArchiveBegins(const std::string& map, int32_t gameType);
 // The recording is finished (its file closed): copies it into the archive and prunes. A folder
 // that cannot be written is said once; the game goes on.
 void ArchiveFinished();
+// Keeps `bytes` in the archive under the name of a match started at `when` and lists it, then
+// prunes; returns the name kept ("" when it could not be, said once).
+std::string ArchiveRecording(const std::vector<uint8_t>& bytes, std::time_t when, const std::string& map, int32_t gameType);
 // Deletes the oldest archived files until `keep` are left; returns the names deleted.
 std::vector<std::string> PruneArchive(int32_t keep);

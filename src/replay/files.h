@@ -6,7 +6,14 @@
 
 #include "platform/files.h"
 
-extern ByteFile RecordFile;
+// The recording is written beside "replays/last.kvr" under the game's own name and put in its
+// place when it is closed with at least one frame: a match closed before its first frame leaves
+// the last replay as it was, and of two games in one folder the last to finish owns it.
+class RecordingFile : public ByteFile {
+ public:
+  void Close();
+};
+extern RecordingFile RecordFile;
 extern ByteFile PlaybackFile;
 
 // Entry 0 is "last.kvr"; the front end lets the player pick another.
@@ -22,5 +29,13 @@ inline constexpr const char* DemoReplayName = "demo.kvr";
 // (InOutError).
 std::string ReplayPath(const std::string& name);
 
+// Where an entry of ReplayList is: ReplayPath of its name, or the path the command line gave.
+std::string ReplayEntryPath(const std::string& entry);
+
 // Finishes both files; a write that fails throws InOutError.
 void CloseReplayFiles();
+
+// At start-up: a recording a game left behind when it was killed is kept, its whole frames, in
+// the archive (and listed there); other files a dead game left half-written go. Returns the
+// names kept.
+std::vector<std::string> RecoverLeftRecordings();

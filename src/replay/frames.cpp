@@ -2,8 +2,11 @@
 #include "core/vocabulary.h"
 #include "replay/frames.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "actors/control_step.h"
 #include "actors/fighters.h"
@@ -72,33 +75,63 @@ SlotFrame FrameOfSlot(int i) {
   return f;
 }
 
+// Frames the disk refused, kept to be written again at the next frame, and where the last
+// whole frame on the disk ends.
+std::vector<uint8_t> Unwritten;
+int64_t WrittenEnd = -1;
+bool WriteProblemSaid = false;
+
 void RecordFrame() {
   if (!RecordFile.IsOpen()) return;
+  // The recording ends with its match: the end screen is nobody's match.
+  if (Match.MatchOver) return;
+  if (Replay.Frames == 0) Unwritten.clear(), WrittenEnd = RecordFile.Position(), WriteProblemSaid = false;
   uint8_t buf[MaxFrameRecord];
   size_t n = 0;
   for (int i = 1; i <= MaxSlots; ++i)
     if (Match.SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], buf + n);
+  Unwritten.insert(Unwritten.end(), buf, buf + n);
+  ++Replay.Frames;
   try {
-    RecordFile.Write(buf, n);
+    // A frame that failed may have left part of itself: it is written again from its start.
+    if (Replay.RecordingLost) RecordFile.RewindTo(WrittenEnd);
+    RecordFile.Write(Unwritten.data(), Unwritten.size());
     // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
     RecordFile.Flush();
   } catch (const InOutError& e) {
-    // Said once; the match goes on without its recording rather than failing every frame.
+    // Said once; the frames wait and are written again at the next frame.
     Replay.RecordingLost = true;
-    try {
-      RecordFile.Close();
-    } catch (const InOutError&) {
-    }
-    ShowErrorMessage(std::string(e.what()) + "; this match is no longer recorded");
+    if (!WriteProblemSaid) ShowErrorMessage(std::string(e.what()) + "; the recording tries again at every frame");
+    WriteProblemSaid = true;
     return;
   }
-  ++Replay.Frames;
+  Replay.RecordingLost = false;
+  WrittenEnd = RecordFile.Position();
+  Unwritten.clear();
 }
 
 // The match goes on with nobody pressing anything and the score panel held open.
 void EndOfPlayback() {
   ReleaseAllInputs();
   HoldScorePanelOpen();
+}
+
+// The playback found where its match ends: the rest of the frame and every frame after it run
+// as the recording's did once its match was over, whatever limits the set-up holds.
+void RecordedMatchIsOver() {
+  Match.MatchOver = true;
+  HoldScorePanelOpen();
+}
+
+int64_t OverFrame = 0;
+
+// A cut file is said once a run: the menu's replay meets its end again at every round.
+void SayCut(const std::string& name, size_t got) {
+  static std::string said;
+  if (said == name) return;
+  said = name;
+  ShowErrorMessage("\"" + name + "\" is cut short: its last frame holds only " + std::to_string(got) +
+                   " bytes; the replay ends with the frame before it");
 }
 
 void ApplyFrame(int i, const SlotFrame& f) {
@@ -128,7 +161,13 @@ void PlayFrame() {
   // A match without fighters has no frames to tell apart: nothing to play.
   if (need == 0) {
     Replay.Ended = true;
+    RecordedMatchIsOver();
     return EndOfPlayback();
+  }
+  if (Replay.Frames == 0) {
+    const int64_t data = PlaybackFile.Position();
+    const int64_t frames = (FileSize(PlaybackFile.Name()) - data) / static_cast<int64_t>(need);
+    OverFrame = OwnFrames(frames, EndScreenFrames(PlaybackFile, data, frames, Match.SlotKind)) + 1;
   }
   uint8_t buf[MaxFrameRecord];
   size_t got = 0;
@@ -137,12 +176,15 @@ void PlayFrame() {
   } catch (const InOutError& e) {
     Replay.Ended = true;
     ShowErrorMessage(e.what());
+    RecordedMatchIsOver();
     return EndOfPlayback();
   }
   // A file cut inside a record ends where its last whole frame ends.
   if (got < need) {
     Replay.Ended = true;
     Replay.CutShort = got > 0;
+    if (got > 0) SayCut(PlaybackFile.Name(), got);
+    RecordedMatchIsOver();
     return EndOfPlayback();
   }
   ++Replay.Frames;
@@ -153,8 +195,70 @@ void PlayFrame() {
     at += DecodeSlotFrame(buf + at, Match.SlotKind[i], f);
     ApplyFrame(i, f);
   }
+  // An older recording's end screen: its first frame is the one the match was over in.
+  if (Replay.Frames == OverFrame) RecordedMatchIsOver();
 }
 }  // namespace
+
+bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]) {
+  if (std::find(std::begin(kinds) + 1, std::end(kinds), SlotComputer) == std::end(kinds)) return false;
+  size_t at = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (kinds[i] == SlotEmpty) continue;
+    SlotFrame f, l;
+    DecodeSlotFrame(rec + at, kinds[i], f);
+    at += DecodeSlotFrame(last + at, kinds[i], l);
+    if (f.Control != 0 || f.BotAction != ActionNone || f.Aim != l.Aim) return false;
+  }
+  return true;
+}
+
+int64_t EndScreenFrames(ByteFile& f, int64_t data, int64_t frames, const int32_t (&kinds)[MaxSlots + 1]) {
+  const int size = FrameRecordSize(kinds);
+  if (size == 0 || frames <= 0) return 0;
+  const int64_t was = f.Position();
+  uint8_t last[MaxFrameRecord], rec[MaxFrameRecord];
+  f.Seek(data + (frames - 1) * size);
+  f.Read(last, static_cast<size_t>(size));
+  int64_t tail = EndScreenRecord(last, last, kinds) ? 1 : 0;
+  // Read back in blocks: an end screen left open for an hour is a few megabytes.
+  constexpr int64_t Block = 4096;
+  std::vector<uint8_t> block;
+  for (int64_t end = frames - 1; end > 0 && tail > 0 && tail == frames - end;) {
+    const int64_t first = std::max<int64_t>(0, end - Block);
+    block.resize(static_cast<size_t>((end - first) * size));
+    f.Seek(data + first * size);
+    f.Read(block.data(), block.size());
+    for (int64_t k = end - 1; k >= first; --k) {
+      std::copy_n(block.data() + (k - first) * size, size, rec);
+      if (!EndScreenRecord(rec, last, kinds)) break;
+      ++tail;
+    }
+    end = first;
+  }
+  f.Seek(was);
+  return tail;
+}
+
+int64_t PlaybackMatchOverFrame() { return OverFrame; }
+
+void WriteWaitingFrames() {
+  if (Unwritten.empty() || !RecordFile.IsOpen()) return;
+  try {
+    RecordFile.RewindTo(WrittenEnd);
+    RecordFile.Write(Unwritten.data(), Unwritten.size());
+    RecordFile.Flush();
+    WrittenEnd = RecordFile.Position();
+    Replay.RecordingLost = false;
+  } catch (const InOutError&) {
+    // What is kept ends with the last whole frame.
+    try {
+      RecordFile.RewindTo(WrittenEnd);
+    } catch (const InOutError&) {
+    }
+  }
+  Unwritten.clear();
+}
 
 void ReplayFrameStep() {
   if (Recording()) RecordFrame();

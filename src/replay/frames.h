@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/state.h"
+#include "platform/files.h"
 
 struct SlotFrame {
   uint8_t Control;  // buttons 1..5 in bits 0..4
@@ -48,5 +49,25 @@ extern ReplayProgress Replay;
 
 // The replay part of a match reset.
 void ResetReplayProgress();
+
+// A recording ends with its match. One of an older build ran on through the end screen, where
+// nobody presses anything and no aim moves: the frame record `rec` belongs to such a tail ending
+// in `last`. Two such records at the end make a tail; one alone is an ordinary frame. Only the
+// computer players act otherwise once the match is over, so only with them does a tail count
+// (a lone human standing still is no end screen), and never one that is the whole file.
+bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]);
+inline constexpr int64_t ShortestEndScreen = 2;
+// The frames of the match itself among `frames` records of which the last `tail` are the end
+// screen's: the match was over in the tail's first frame.
+inline int64_t OwnFrames(int64_t frames, int64_t tail) { return tail >= ShortestEndScreen && tail < frames ? frames - tail : frames; }
+// The end-screen frames at the end of an open replay's records, which start at byte `data`;
+// the file is left where it was. Reads at most the tail and one record more.
+int64_t EndScreenFrames(ByteFile& f, int64_t data, int64_t frames, const int32_t (&kinds)[MaxSlots + 1]);
+// The frame of the replay being played in which its match is over: the end screen's first,
+// or the one after the last record. 0 before its first frame.
+int64_t PlaybackMatchOverFrame();
+// The frames a failed write left waiting are tried once more before the recording closes; the
+// file then ends with its last whole frame.
+void WriteWaitingFrames();
 // Phase 10: the frame's controls into the recording, or out of the playback file.
 void ReplayFrameStep();

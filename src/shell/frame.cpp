@@ -220,8 +220,8 @@ void TForm1::Tick() {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
   }
-  // The replay behind the menus starts again at its end rather than standing there.
-  if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
+  // The replay behind the menus starts again at its match's end rather than standing there.
+  if (Mode == MatchMode::FrontEndReplay && (Replay.Ended || Match.MatchOver)) {
     try {
       MenuAction(MenuFrontEnd);
     } catch (const InOutError& e) {

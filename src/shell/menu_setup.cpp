@@ -264,7 +264,7 @@ void MapTexts(int32_t entry) {
     TextLines.clear();
     TitleLines = 0;
     try {
-      MapFile m = ParseMapBytes(ReadAllBytes(std::string("maps/") + name), name);
+      MapFile m = ParseMapBytes(ReadAllBytes(MapPath(name)), name);
       for (int i = 0; i < 3; ++i) {
         for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
         if (i == 0) TitleLines = static_cast<int>(TextLines.size());
