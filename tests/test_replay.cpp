@@ -785,3 +785,73 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length)]);
   ViewerDrawsBar = false;
 }
+
+// A replay holds no limits: whatever the set-up holds when it is watched, it plays its own match
+// to the frame that match ended in, and the recording ends there too. A file of an older build,
+// which ran on through the end screen, ends its match where that screen begins.
+TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
+  for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = i == 1 ? 1 : i <= 4 ? 7 : 0, SlotColour[i] = i;  // level 5
+  Match.TimeLimit = 1;
+  MenuAction(MenuStartDeathMatch);
+  std::vector<std::vector<uint64_t>> recorded;
+  int32_t over = 0;
+  int32_t aims[MaxSlots + 1] = {};
+  for (int f = 1; f <= FramesPerMinute + 40; ++f) {
+    Tick();
+    recorded.push_back(StateParts());
+    if (Match.MatchOver && over == 0) {
+      over = f;
+      for (int i = 1; i <= MaxSlots; ++i) aims[i] = Slots[i].Aim;
+    }
+  }
+  ASSERT_EQ(over, FramesPerMinute) << "the time limit ends the match";
+  int32_t most = 0;
+  for (int i = 1; i <= 4; ++i) most = std::max(most, Slots[i].Frags);
+  ASSERT_GE(most, 2) << "frags were made, so a frag limit of 1 would have ended a replay early";
+  MenuAction(MenuFrontEnd);
+  const ReplayInfo info = InspectReplayFile("replays/last.kvr");
+  EXPECT_EQ(info.Frames, over - 1) << "the end screen is not recorded";
+  EXPECT_EQ(info.OwnFrames, over - 1);
+
+  // An older build's file: the same match and then the end screen, nobody pressing anything.
+  std::vector<uint8_t> old = Bytes("replays/last.kvr");
+  const std::vector<uint8_t> last(old.end() - info.FrameBytes, old.end());
+  int32_t kinds[MaxSlots + 1];
+  KindsFromCounts(1, 3, kinds);
+  for (int f = 0; f < 40; ++f) {
+    size_t at = 0;
+    for (int i = 1; i <= 4; ++i) {
+      SlotFrame s{};
+      DecodeSlotFrame(last.data() + at, kinds[i], s);
+      // The end screen holds each fighter's aim as the match's last frame left it.
+      s.Control = 0, s.BotAction = ActionNone, s.Aim = static_cast<uint8_t>(aims[i]);
+      uint8_t out[6];
+      const size_t n = EncodeSlotFrame(s, kinds[i], out);
+      old.insert(old.end(), out, out + n);
+      at += n;
+    }
+  }
+  Put("replays/old.kvr", old);
+  EXPECT_EQ(InspectReplayFile("replays/old.kvr").OwnFrames, over - 1) << "listed as long as its match";
+  EXPECT_EQ(InspectReplay(old, "old.kvr").OwnFrames, over - 1);
+
+  const struct { const char* file; int32_t frags, minutes; } cases[] = {
+      {"last.kvr", 0, 0}, {"last.kvr", 1, 0}, {"last.kvr", 0, 1}, {"last.kvr", 1000, 100}, {"old.kvr", 1, 0}, {"old.kvr", 0, 0}};
+  for (const auto& c : cases) {
+    Match.FragLimit = c.frags, Match.TimeLimit = c.minutes;
+    // The limits themselves are part of the match record: only they may differ.
+    const bool sameLimits = c.frags == 0 && c.minutes == 1;
+    std::string first;
+    size_t f = 0;
+    CheckReplay(*Form1, c.file, [&] {
+      std::string differ = f < static_cast<size_t>(over) ? PartsThatDiffer(StateParts(), recorded[f]) : "";
+      if (!sameLimits && differ == " match") differ.clear();
+      if (first.empty() && !differ.empty()) first = "frame " + std::to_string(f + 1) + ":" + differ;
+      EXPECT_EQ(Match.MatchOver, f + 1 >= static_cast<size_t>(over)) << c.file << " frame " << f + 1;
+      ++f;
+    });
+    EXPECT_EQ(first, "") << c.file << " with frag limit " << c.frags << ", time limit " << c.minutes;
+    EXPECT_TRUE(Match.MatchOver) << c.file;
+    EXPECT_EQ(Match.FragLimit, c.frags) << "the set-up keeps its limits for the next match";
+  }
+}
