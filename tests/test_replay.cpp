@@ -770,7 +770,7 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   const int length = 3 * SnapshotEvery + 40;
   RecordThenWatch(1, 4, MenuStartTeam, 9, length);
   std::vector<std::vector<uint64_t>> straight(1);
-  for (int f = 1; f <= length; ++f) Tick(), straight.push_back(StateParts());
+  for (int f = 1; f <= length + 1; ++f) Tick(), straight.push_back(StateParts());
   ViewerDrawsBar = true;
   MenuAction(MenuPlayReplay);
   for (int f = 1; f <= 30; ++f) {
@@ -779,11 +779,45 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   }
   ViewerSeek(*Form1, length - 5);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length - 5)]);
+  PanelPos = 0;
   Tick(10);
-  EXPECT_EQ(ViewerNow().Position, length) << "the window's viewer stops at the end";
+  // It meets the end of the file: the frame the match is over in, its score panel held open.
+  EXPECT_EQ(ViewerNow().Position, length + 1) << "the window's viewer stops at the match's end";
+  EXPECT_EQ(ViewerNow().End, length + 1);
   EXPECT_TRUE(ViewerNow().Paused);
-  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length)]);
+  EXPECT_TRUE(Match.MatchOver);
+  EXPECT_EQ(PanelPos, 20) << "the score panel is held open at the end";
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]);
+  Tick(5);
+  EXPECT_EQ(ViewerNow().Position, length + 1);
+  // E jumps to the end from anywhere, and paused there the bar says so.
+  ViewerSeek(*Form1, 40);
+  ViewerSetPaused(false);
+  KeyDown[KeyOf('E')] = true;
+  Tick();
+  EXPECT_EQ(ViewerNow().Position, length + 1);
+  EXPECT_TRUE(ViewerNow().Paused);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]);
   ViewerDrawsBar = false;
+}
+
+// Escape leaves the viewer on the tick it is pressed at every speed, also on the ticks of a slow
+// speed that play no frame, and paused.
+TEST_F(ReplayTest, EscapeLeavesTheViewerAtEverySpeed) {
+  RecordThenWatch(1, 2, MenuStartDeathMatch, 5, 300);
+  for (int speed = 0; speed < static_cast<int>(std::size(ViewerSpeeds)); ++speed)
+    for (bool paused : {false, true})
+      for (int tick = 0; tick < 4; ++tick) {
+        MenuAction(MenuPlayReplay);
+        ASSERT_TRUE(ViewerActive());
+        ViewerSetSpeed(speed);
+        ViewerSetPaused(paused);
+        Tick(1 + tick);
+        KeyDown[VkEscape] = true;
+        Tick();
+        EXPECT_FALSE(ViewerActive()) << "speed " << ViewerSpeeds[speed] << (paused ? " paused" : "") << ", tick " << tick;
+        EXPECT_TRUE(InFrontEnd());
+      }
 }
 
 // A replay holds no limits: whatever the set-up holds when it is watched, it plays its own match
@@ -854,4 +888,14 @@ TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
     EXPECT_TRUE(Match.MatchOver) << c.file;
     EXPECT_EQ(Match.FragLimit, c.frags) << "the set-up keeps its limits for the next match";
   }
+}
+
+// Which idle tail of an older file is its end screen: a long one, or one starting on a minute
+// (a time limit); a short one elsewhere is computer players waiting to come back.
+TEST(ReplayFrames, AnOlderFilesEndScreenIsLongOrStartsOnAMinute) {
+  const struct { int64_t frames, tail, own; } cases[] = {
+      {6000, 0, 6000},    {6000, 1, 6000},     {6000, 59, 6000},         {6000, LongEndScreen, 6000 - LongEndScreen},
+      {2019, 40, 1979},   {2019, 39, 2019},    {1981, 2, 1979},          {1981, 1, 1981},
+      {500, 500, 500},    {400, 399, 400 - 399}};
+  for (const auto& c : cases) EXPECT_EQ(OwnFrames(c.frames, c.tail), c.own) << c.frames << " frames, tail " << c.tail;
 }

@@ -52,14 +52,20 @@ void ResetReplayProgress();
 
 // A recording ends with its match. One of an older build ran on through the end screen, where
 // nobody presses anything and no aim moves: the frame record `rec` belongs to such a tail ending
-// in `last`. Two such records at the end make a tail; one alone is an ordinary frame. Only the
-// computer players act otherwise once the match is over, so only with them does a tail count
-// (a lone human standing still is no end screen), and never one that is the whole file.
+// in `last`. Only the computer players act otherwise once the match is over, so only with them
+// does a tail count (a lone human standing still is no end screen).
 bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]);
-inline constexpr int64_t ShortestEndScreen = 2;
-// The frames of the match itself among `frames` records of which the last `tail` are the end
-// screen's: the match was over in the tail's first frame.
-inline int64_t OwnFrames(int64_t frames, int64_t tail) { return tail >= ShortestEndScreen && tail < frames ? frames - tail : frames; }
+// Computer players waiting to come back press nothing for a while too, about two seconds on
+// average: a tail is the end screen when it is longer than such a wait could well be, or when it
+// starts on a minute, where a time limit ends a match. Never the whole file.
+inline constexpr int64_t LongEndScreen = 10 * 33;
+// The frames of the match itself among `frames` records of which the last `tail` are such
+// records: the match was over in the tail's first frame.
+inline int64_t OwnFrames(int64_t frames, int64_t tail) {
+  const int64_t first = frames - tail + 1;
+  const bool endScreen = tail < frames && (tail >= LongEndScreen || (tail >= 2 && first % FramesPerMinute == 0));
+  return endScreen ? frames - tail : frames;
+}
 // The end-screen frames at the end of an open replay's records, which start at byte `data`;
 // the file is left where it was. Reads at most the tail and one record more.
 int64_t EndScreenFrames(ByteFile& f, int64_t data, int64_t frames, const int32_t (&kinds)[MaxSlots + 1]);
