@@ -737,7 +737,7 @@ TEST_F(ReplayTest, SaveReplayOffersTheNextFreeNameAndSaysWhyItFailed) {
   Match.MatchOver = true;
   ReplayName = "Duel";
   Tick();
-  MouseX = 480, MouseY = 472, MouseLeft = true;
+  MouseX = 400, MouseY = 472, MouseLeft = true;
   Tick();
   EXPECT_EQ(Mode, MatchMode::Local) << "the end screen stays";
   EXPECT_EQ(ReplayName, "Duel_3");
@@ -787,7 +787,7 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   EXPECT_TRUE(ViewerNow().Paused);
   EXPECT_TRUE(Match.MatchOver);
   EXPECT_EQ(PanelPos, 20) << "the score panel is held open at the end";
-  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]) << PartsThatDiffer(StateParts(), straight[static_cast<size_t>(length + 1)]);
   Tick(5);
   EXPECT_EQ(ViewerNow().Position, length + 1);
   // E jumps to the end from anywhere, and paused there the bar says so.
@@ -878,7 +878,10 @@ TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
     std::string first;
     size_t f = 0;
     CheckReplay(*Form1, c.file, [&] {
-      std::string differ = f < static_cast<size_t>(over) ? PartsThatDiffer(StateParts(), recorded[f]) : "";
+      // The frame the match is over in lies past a new file's records: its computer players'
+      // last turn of aim is in no file, so the comparison ends with the frame before it.
+      const size_t compared = static_cast<size_t>(std::string(c.file) == "old.kvr" ? over : over - 1);
+      std::string differ = f < compared ? PartsThatDiffer(StateParts(), recorded[f]) : "";
       if (!sameLimits && differ == " match") differ.clear();
       if (first.empty() && !differ.empty()) first = "frame " + std::to_string(f + 1) + ":" + differ;
       EXPECT_EQ(Match.MatchOver, f + 1 >= static_cast<size_t>(over)) << c.file << " frame " << f + 1;

@@ -125,6 +125,26 @@ void RecordedMatchIsOver() {
 
 int64_t OverFrame = 0;
 
+// The frame that meets the end lies past the recording: every fighter keeps the aim the last
+// frame gave it, not one this machine's computer players would turn to, so it is the same
+// frame at every playback.
+void KeepLastAims(size_t need, size_t got) {
+  if (Replay.Frames == 0) return;
+  const int64_t end = PlaybackFile.Position();
+  uint8_t buf[MaxFrameRecord];
+  PlaybackFile.Seek(end - static_cast<int64_t>(got + need));
+  PlaybackFile.Read(buf, need);
+  PlaybackFile.Seek(end);
+  size_t at = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (Match.SlotKind[i] == SlotEmpty) continue;
+    SlotFrame f;
+    at += DecodeSlotFrame(buf + at, Match.SlotKind[i], f);
+    FighterInputs[i].Aim = f.Aim;
+    TakeAim(i);
+  }
+}
+
 // A cut file is said once a run: the menu's replay meets its end again at every round.
 void SayCut(const std::string& name, size_t got) {
   static std::string said;
@@ -184,6 +204,7 @@ void PlayFrame() {
     Replay.Ended = true;
     Replay.CutShort = got > 0;
     if (got > 0) SayCut(PlaybackFile.Name(), got);
+    KeepLastAims(need, got);
     RecordedMatchIsOver();
     return EndOfPlayback();
   }

@@ -33,12 +33,7 @@ std::string NextFreeReplayName(const std::string& name) {
 
 SaveOutcome TrySaveReplay(const std::string& name) {
   SaveOutcome out;
-  try {
-    RecordFile.Close();
-  } catch (const InOutError& e) {
-    out.Problem = e.what();
-    return out;
-  }
+  // A name refused leaves the recording open: the match is still being recorded.
   if (name.empty()) {
     out.Problem = "the replay needs a name";
     return out;
@@ -50,6 +45,12 @@ SaveOutcome TrySaveReplay(const std::string& name) {
   if (FileExists(KeptPath(name))) {
     out.FreeName = NextFreeReplayName(name);
     out.Problem = "a replay \"" + name + "\" is kept already";
+    return out;
+  }
+  try {
+    RecordFile.Close();
+  } catch (const InOutError& e) {
+    out.Problem = e.what();
     return out;
   }
   try {
