@@ -44,7 +44,7 @@ class MenuTest : public GameTest {
     GameTest::SetUp();
     MenuSlide = 0;
     MenuSubSlide = 0;
-    ListSelection = ListScroll = 0;
+    ListSelection = ReplayListSelection = ListScroll = 0;
     RebindIndex = 0;
     EditActive = false;
     EditWhich = 0;
@@ -224,6 +224,24 @@ TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
   EXPECT_EQ(Match.ComputerCount, 1);
   EXPECT_EQ(Slots[3].Skill, 2);
   EXPECT_EQ(MenuScreen, 12) << "Escape from the match comes back here";
+}
+
+// Each list keeps its own choice: a replay chosen does not choose the map of the same row.
+TEST_F(MenuTest, TheMapAndReplayListsKeepTheirOwnSelection) {
+  ListedMaps(3);
+  std::filesystem::create_directories("replays");
+  for (const char* name : {"replays/a.kvr", "replays/b.kvr"}) std::ofstream(name) << "x";
+  ListReplays();
+  MenuRow = 0;
+  Click(50, 230);  // the replay list's second row
+  EXPECT_EQ(ReplayListSelection, 52);
+  EXPECT_EQ(ListSelection, 0) << "no map chosen";
+  MenuRow = 1;
+  Click(20, 470);
+  EXPECT_TRUE(InFrontEnd()) << "Start has no map to start";
+  Click(50, 210);  // the map list's first row
+  EXPECT_EQ(ListSelection, 51);
+  EXPECT_EQ(ReplayListSelection, 52) << "the replay list keeps its own";
 }
 
 TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {

@@ -97,10 +97,10 @@ void ListFiles() {
   }
 }
 
-// The list with its two arrows. Scroll and selection are shared by both lists; a shorter list
-// pulls the scroll back so it never shows past its end. Returns the entry under the mouse, 0
-// for none.
-int32_t FileList(const std::vector<std::string>& list, const std::vector<std::string>* details = nullptr) {
+// The list with its two arrows and its own selection (a row 50 + entry). The scroll is shared by
+// both lists; a shorter list pulls it back so it never shows past its end. Returns the entry
+// under the mouse, 0 for none.
+int32_t FileList(const std::vector<std::string>& list, int32_t& selection, const std::vector<std::string>* details = nullptr) {
   Surface& s = DXDraw1.Back;
   const int32_t n = static_cast<int32_t>(list.size());
   ListScroll = std::clamp(ListScroll, 0, std::max(0, n - 11));
@@ -110,7 +110,7 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     const int32_t row = 50 + ListScroll + (MouseY - 200) / 20 + 1;
     if (row - 50 < n) hover = row;
   }
-  if (hover > 0 && MouseLeft) ListSelection = hover;
+  if (hover > 0 && MouseLeft) selection = hover;
 
   const bool upOn = ListScroll > 0;
   const bool overUp = In(MouseX, 150, 170) && In(MouseY, 200, 220);
@@ -126,7 +126,7 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     const int32_t entry = ListScroll + i;
     if (entry >= n) continue;
     const int32_t row = 50 + entry;
-    const int32_t style = row == ListSelection ? 2 : row == hover ? 1 : 0;
+    const int32_t style = row == selection ? 2 : row == hover ? 1 : 0;
     // Names stop short of the arrows when a detail line follows them.
     const std::string name = DisplayName(list[static_cast<size_t>(entry)]);
     DrawText(5, 200 + 20 * i, style, details ? FitText(name, 140) : name);
@@ -144,11 +144,10 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
   return hover > 0 ? hover - 50 : 0;
 }
 
-// Start needs an entry of the list on show: the selection is shared with the other list, which
-// may be longer.
-void StartButton(const std::vector<std::string>& list) {
-  const int32_t entry = ListSelection - 50;
-  const bool ready = ListSelection > 50 && entry < static_cast<int32_t>(list.size());
+// Start needs an entry chosen in the list on show (a list may have become shorter since).
+void StartButton(const std::vector<std::string>& list, int32_t selection) {
+  const int32_t entry = selection - 50;
+  const bool ready = selection > 50 && entry < static_cast<int32_t>(list.size());
   const bool over = ready && MouseX <= 70 && MouseY >= 466;
   DrawText(5, 478, over ? 1 : 0, "Start");
   if (over && MouseLeft) {
@@ -285,9 +284,9 @@ void MatchPanels() {
   const bool eye = ViewAllSwitch();
   if (MenuRow == 5) Weapons();
   Colours();
-  const int32_t hover = FileList(MapList);
+  const int32_t hover = FileList(MapList, ListSelection);
   if (!eye) MapTexts(hover > 0 ? hover : ListSelection - 50);
-  StartButton(MapList);
+  StartButton(MapList, ListSelection);
   Limit(190, "Frag Limit - ", Match.FragLimit);
   Limit(210, "Time Limit - ", Match.TimeLimit);
 }
@@ -297,8 +296,8 @@ std::vector<std::string> ReplayDetails;
 
 void ReplayPanel() {
   PanelDecorations();
-  FileList(ReplayList, &ReplayDetails);
-  StartButton(ReplayList);
+  FileList(ReplayList, ReplayListSelection, &ReplayDetails);
+  StartButton(ReplayList, ReplayListSelection);
 }
 }  // namespace
 
