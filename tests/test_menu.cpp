@@ -538,8 +538,9 @@ TEST_F(EndScreenTest, WatchingAReplayOffersOnlyOk) {
   Match.MatchOver = true;
   Click(400, 470);
   EXPECT_FALSE(InFrontEnd()) << "no Save Replay in playback";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), std::filesystem::directory_iterator()), 1)
-      << "only last.kvr";
+  int replays = 0;
+  for (const auto& e : std::filesystem::directory_iterator("replays")) replays += e.path().extension() == ".kvr";
+  EXPECT_EQ(replays, 1) << "only last.kvr";
   Click(620, 470);
   EXPECT_TRUE(InFrontEnd());
 }

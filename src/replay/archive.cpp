@@ -106,7 +106,8 @@ void ArchiveFinished() {
   Unarchived.Open = false;
   if (Replay.Frames <= 0) return;
   try {
-    ArchiveRecording(ReadAllBytes(ReplayPath(LastReplayName)), Unarchived.Started, Unarchived.Map, Unarchived.GameType);
+    const std::string kept = ArchiveRecording(ReadAllBytes(ReplayPath(LastReplayName)), Unarchived.Started, Unarchived.Map, Unarchived.GameType);
+    if (!kept.empty()) CopyReplayNames(ReplayPath(LastReplayName), ReplayPath(kept));
   } catch (const InOutError& e) {
     SayOnce(e.what());
   }
@@ -120,7 +121,11 @@ std::vector<std::string> PruneArchive(int32_t keep) {
   const size_t excess = left.size() > static_cast<size_t>(std::max(keep, 0)) ? left.size() - static_cast<size_t>(std::max(keep, 0)) : 0;
   for (size_t i = 0; i < excess; ++i) {
     std::error_code ec;
-    if (std::filesystem::remove(ReplayPath(left[i]), ec)) gone.push_back(left[i]);
+    if (std::filesystem::remove(ReplayPath(left[i]), ec)) {
+      gone.push_back(left[i]);
+      std::filesystem::remove(NamesPath(ReplayPath(left[i])), ec);
+      ec.clear();
+    }
     else SayOnce("Cannot delete \"" + ReplayPath(left[i]) + "\": " + ec.message());
   }
   left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(excess));

@@ -32,6 +32,20 @@ std::string ReplayPath(const std::string& name);
 // Where an entry of ReplayList is: ReplayPath of its name, or the path the command line gave.
 std::string ReplayEntryPath(const std::string& entry);
 
+// The fighters' names travel beside a replay, in "NAME.kvr.names": one line of UTF-8 per slot
+// 1..10, empty for a slot not in play. The replay file itself stays as every reader reads it.
+std::string NamesPath(const std::string& replayPath);
+// Writes the names of the slots in play beside `replayPath`. Throws InOutError.
+void WriteReplayNames(const std::string& replayPath);
+// The names beside `replayPath` become the slots' names; false (and no name changed) when there
+// is no such file or it cannot be read.
+bool ReadReplayNames(const std::string& replayPath);
+// The slots get back the names they had before ReadReplayNames: a match start's first step.
+void GiveBackReplayNames();
+// Copies the names beside one replay to beside another, if there are any; a failure only leaves
+// the copy without its names.
+void CopyReplayNames(const std::string& fromReplay, const std::string& toReplay);
+
 // Finishes both files; a write that fails throws InOutError.
 void CloseReplayFiles();
 

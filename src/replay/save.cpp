@@ -59,6 +59,7 @@ SaveOutcome TrySaveReplay(const std::string& name) {
     out.Problem = e.what();
     return out;
   }
+  CopyReplayNames(ReplayPath(LastReplayName), KeptPath(name));
   out.Saved = true;
   return out;
 }
