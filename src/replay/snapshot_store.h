@@ -13,7 +13,7 @@ class SnapshotStore {
  public:
   // The packed snapshots take at most about this much: past it every other one goes, so a
   // playback of any length stays within bounds (a seek then plays further on).
-  static constexpr size_t Budget = size_t{24} << 20;
+  static constexpr size_t Budget = size_t{12} << 20;
 
   // Forgets every snapshot; the next Keep becomes the base the others are packed against.
   void Clear();
