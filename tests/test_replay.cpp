@@ -902,3 +902,23 @@ TEST(ReplayFrames, AnOlderFilesEndScreenIsLongOrStartsOnAMinute) {
       {500, 500, 500},    {400, 399, 400 - 399}};
   for (const auto& c : cases) EXPECT_EQ(OwnFrames(c.frames, c.tail), c.own) << c.frames << " frames, tail " << c.tail;
 }
+
+// A file cut inside a frame is an input/output error naming it, said once however often the
+// menu's replay meets that end; its whole frames still play.
+TEST_F(ReplayTest, ACutReplayIsReportedByNameOnce) {
+  StartLocal(1, 2);
+  Tick(20);
+  MenuAction(MenuFrontEnd);
+  std::vector<uint8_t> file = Bytes("replays/last.kvr");
+  file.resize(file.size() - 5);
+  Put("replays/cut.kvr", file);
+  ::testing::internal::CaptureStderr();
+  ReplayList = {"last.kvr", "cut.kvr"};
+  SelectedReplay = 1;
+  MenuAction(MenuFrontEnd);
+  Tick(3 * 21);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("\"replays/cut.kvr\" is cut short"), std::string::npos) << said;
+  EXPECT_EQ(said.find("cut short"), said.rfind("cut short")) << "once: " << said;
+  EXPECT_EQ(Mode, MatchMode::FrontEndReplay);
+}
