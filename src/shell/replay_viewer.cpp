@@ -147,7 +147,7 @@ void DrawBar() {
   Surface& s = DXDraw1.Back;
   if (!V.Dragging && !PointerOnBar() && BarOverFloor()) {
     // One line at the top in the bar's place.
-    const std::string text = StatusText() + "  (pointer down: the bar)";
+    const std::string text = StatusText() + "  (the bar: pointer to the bottom)";
     s.FillRect(0, 0, CanvasTextWidth(text) + 8, 14, Rgb565(16, 18, 30));
     s.TextOut(4, 1, text, 240, 240, 240);
     DXImageList1.Draw(s, "cursor", MouseX, MouseY, 0);
