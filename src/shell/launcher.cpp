@@ -389,6 +389,8 @@ int RunGame(int argc, char** argv) {
       if (opt.At > frames)
         throw InOutError("--at " + std::to_string(opt.At) + " lies past the end of the replay, which has " + std::to_string(frames) +
                          " frames");
+      // The end screen's "Ok" stands where the set-up screen at rest leaves it.
+      MenuSlide = 0;
     } catch (const InOutError& e) {
       std::fprintf(stderr, "fragfield: %s\n", e.what());
       AudioClose();
