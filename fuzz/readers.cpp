@@ -161,14 +161,14 @@ void ReplayFile(const uint8_t* data, size_t size) {
   } catch (const InOutError&) {
   }
   PutFile(std::string(ReplayFolder) + "/fuzz.kvr", data, size);
-  // Behind the menu, as a fresh install shows a replay, without the viewer's snapshots; a few
-  // dozen frames reach every kind of frame record, longer files only repeat them. The frames
-  // run whole but nobody sees them: no pixel is written, and the menus over them are left out,
-  // as neither reads the file.
+  // Behind the menu, as a fresh install shows a replay, without the viewer's snapshots. One
+  // file holds one kind of frame record, so a dozen frames reach it; longer files only repeat
+  // them. The frames run whole but nobody sees them: no pixel is written, and the menus over
+  // them are left out, as neither reads the file.
   SelectReplayEntry("fuzz.kvr");
-  MenuAction(MenuFrontEnd);
   const UnseenScope unseen(&DXDraw1.Back);
-  for (int frame = 0; frame < 40 && Mode == MatchMode::FrontEndReplay && !Replay.Ended; ++frame) Form1->timer_run();
+  MenuAction(MenuFrontEnd);
+  for (int frame = 0; frame < 12 && Mode == MatchMode::FrontEndReplay && !Replay.Ended; ++frame) Form1->timer_run();
   PlaybackFile.Close();
   Mode = MatchMode::FrontEnd;
 }

@@ -162,6 +162,13 @@ void ComputeHopDistances() {
   }
 }
 
+void BuildPlatformsForPlayback() {
+  BuildPlatforms();
+  std::memset(LandingTable, 0, sizeof LandingTable);
+  std::memset(ReachSet, 0, sizeof ReachSet);
+  ComputeHopDistances();
+}
+
 void BuildNavigation() {
   if (BuiltWhole && std::memcmp(BuiltFrom, MapGridStore, sizeof BuiltFrom) == 0) return;
   BuildPlatforms();

@@ -40,7 +40,10 @@ void StartMatch() {
   ResetMatch(static_cast<uint8_t>(Match.HumanCount), static_cast<uint8_t>(Match.ComputerCount));
   Match.MatchClockRunning = true;
   LoadMatchMap();
-  BuildNavigation();
+  // What a computer player decides in playback is replaced by the file's record, and its turn
+  // towards a foe reads the fighters alone; the front end without a replay has no fighters.
+  if (PlayingBack() || InFrontEnd()) BuildPlatformsForPlayback();
+  else BuildNavigation();
 }
 
 namespace {
