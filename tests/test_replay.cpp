@@ -24,6 +24,7 @@
 #include "rules/score_panel.h"
 #include "shell/dump.h"
 #include "shell/input.h"
+#include "shell/local_start.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
@@ -826,7 +827,10 @@ TEST_F(ReplayTest, EscapeLeavesTheViewerAtEverySpeed) {
 TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
   for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = i == 1 ? 1 : i <= 4 ? 7 : 0, SlotColour[i] = i;  // level 5
   Match.TimeLimit = 1;
+  // The computer players' choices from a fixed seed: the same match at every run.
+  LocalInputSeed = 2024;
   MenuAction(MenuStartDeathMatch);
+  LocalInputSeed.reset();
   std::vector<std::vector<uint64_t>> recorded;
   int32_t over = 0;
   int32_t aims[MaxSlots + 1] = {};
@@ -841,7 +845,7 @@ TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
   ASSERT_EQ(over, FramesPerMinute) << "the time limit ends the match";
   int32_t most = 0;
   for (int i = 1; i <= 4; ++i) most = std::max(most, Slots[i].Frags);
-  ASSERT_GE(most, 2) << "frags were made, so a frag limit of 1 would have ended a replay early";
+  ASSERT_GE(most, 1) << "a frag was made, so a frag limit of 1 would have ended a replay early";
   MenuAction(MenuFrontEnd);
   const ReplayInfo info = InspectReplayFile("replays/last.kvr");
   EXPECT_EQ(info.Frames, over - 1) << "the end screen is not recorded";

@@ -5,6 +5,7 @@
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/fighters.h"
+#include "actors/sound_at.h"
 #include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
@@ -33,6 +34,7 @@ void HitByWeapon(int attacker, int victim, int w) {
 }
 
 void RawDamage(int victim, int attacker, int32_t d) {
+  ConfirmHit(attacker, victim);
   PlayerSlot& v = Slots[victim];
   if (v.Armour > 0) {
     v.Armour -= Round(d * 1.5);

@@ -233,13 +233,14 @@ bool AimedByBots(int32_t w) { return IsWeapon(w) && Weapons[w].AimedByBots; }
 
 bool Foes(const PlayerSlot& a, const PlayerSlot& b) { return &a != &b && a.Team != b.Team; }
 
-bool InFront(const PlayerSlot& s, double dx) { return (dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1); }
 
 // The aim (0..127) from the fighter's point of view along (dx, dy), on the side it faces.
 int32_t AimAlong(const PlayerSlot& s, double dx, double dy) {
   const double a = dx == 0 ? (dy < 0 ? -64 : 64) : AtanSteps(dy, dx);
   return std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
 }
+
+bool InFront(const PlayerSlot& s, double dx) { return (dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1); }
 
 // How fast each weapon's shot flies, in pixels a frame; 0 for the traces, which hit at once.
 constexpr double ShotSpeed[WeaponCount] = {2, 4, 0, 0, 0, 0, 0, 5.5, 8, 0};
@@ -257,6 +258,8 @@ bool MateInTheWay(int slot, const PlayerSlot& target) {
     const PlayerSlot& m = Slots[t];
     if (t == slot || !m.Alive || m.Team != s.Team) continue;
     if (bursts && std::abs(m.X - target.X) < 45 && std::abs(m.Y - target.Y) < 45) return true;
+    // Close in front a team mate walks into a slow shot before it is past.
+    if (width > 20 && InFront(s, m.X - s.X) && std::abs(m.X - s.X) < 70 && std::abs(m.Y - s.Y) < 40) return true;
     const double mx = m.X - s.X, my = m.Y - s.Y;
     const double along = (mx * ax + my * ay) / length2;
     // A miss flies on past the target, so the line goes on behind it too.
@@ -622,8 +625,8 @@ bool MakeWayThroughDoor(int slot, int dir) {
 }
 }  // namespace
 
-void RunBot(int slot) {
-  if (!IsFighterSlot(slot)) return;
+namespace {
+void Decide(int slot) {
   PlayerSlot& s = Slots[slot];
   BotWork& b = s.BotState;
   const int walked = b.WalkDir;
@@ -664,4 +667,14 @@ void RunBot(int slot) {
     }
   }
   if (BotLevels[SkillOf(s)].Detours) Detours(slot);
+}
+}  // namespace
+
+void RunBot(int slot) {
+  if (!IsFighterSlot(slot)) return;
+  Decide(slot);
+  // A step the other way turns the fighter before its shot leaves, and the shot flies behind
+  // it, into its own team as often as not: the shot waits for no step.
+  bool* b = FighterInputs[slot].Buttons;
+  if (b[ControlFire] && Slots[slot].Alive) b[Slots[slot].Facing == 1 ? ControlLeft : ControlRight] = false;
 }

@@ -32,6 +32,8 @@
 #include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/menu_sounds.h"
+#include "shell/music.h"
 #include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/player_hints.h"
@@ -231,6 +233,7 @@ void TForm1::Tick() {
       ReportError(e.what());
     }
   }
+  UpdateMusic();
   if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
   Surface& screen = DXDraw1.Back;
@@ -241,6 +244,7 @@ void TForm1::Tick() {
   }
   try {
     RunMenu();
+    menu::EndOfMenuTick();
     DXImageList1.Draw(screen, "cursor", MouseX, MouseY, 0);
   } catch (const InOutError& e) {
     ReportError(e.what());

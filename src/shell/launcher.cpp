@@ -33,6 +33,7 @@
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/mute_sign.h"
 #include "shell/network.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
@@ -326,6 +327,7 @@ int RunGame(int argc, char** argv) {
   ev.MouseWheel = [](int steps) { Form1->DXDraw1MouseWheel(steps); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
+  ev.BeforePresent = [] { DrawMuteSign(); };
   ev.AfterTick = [&] {
     if (soundToMemory) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
