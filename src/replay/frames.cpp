@@ -85,7 +85,9 @@ void RecordFrame() {
   if (!RecordFile.IsOpen()) return;
   // The recording ends with its match: the end screen is nobody's match.
   if (Match.MatchOver) return;
-  if (Replay.Frames == 0) Unwritten.clear(), WrittenEnd = RecordFile.Position(), WriteProblemSaid = false;
+  if (Replay.Frames == 0) WriteProblemSaid = false;
+  // Nothing waits: the file ends with its last whole frame (also one a network repair wrote).
+  if (!Replay.RecordingLost) Unwritten.clear(), WrittenEnd = RecordFile.Position();
   uint8_t buf[MaxFrameRecord];
   size_t n = 0;
   for (int i = 1; i <= MaxSlots; ++i)
