@@ -2,7 +2,7 @@
 
 #include "actors/damage.h"
 #include "actors/death_effects.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "arena_fixture.h"
 #include "core/random.h"
 #include "platform/sound.h"

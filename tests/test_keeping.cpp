@@ -18,6 +18,7 @@
 #include "core/vocabulary.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "replay/archive.h"
 #include "replay/files.h"
 #include "replay/frames.h"
 #include "replay/inspect.h"

@@ -1,7 +1,11 @@
 #include "replay/archive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include "platform/files.h"
 #include "replay/files.h"
 #include "replay/frames.h"
+#include "replay/inspect.h"
 
 int32_t KeepReplays = DefaultKeepReplays;
 bool ArchiveMatches = false;
@@ -111,6 +116,47 @@ void ArchiveFinished() {
   } catch (const InOutError& e) {
     SayOnce(e.what());
   }
+}
+
+void CloseReplayFiles() {
+  RecordFile.Close();
+  PlaybackFile.Close();
+  ArchiveFinished();
+}
+
+std::vector<std::string> RecoverLeftRecordings() {
+  std::vector<std::string> kept;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(ReplayFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    std::string target;
+    long pid = 0;
+    if (!SplitPendingName(file, target, pid) || pid == ::getpid() || ProcessRunning(pid)) continue;
+    const std::string path = ReplayPath(file);
+    if (target == LastReplayName) {
+      try {
+        std::vector<uint8_t> bytes = ReadAllBytes(path);
+        const ReplayInfo info = InspectReplay(bytes, path);
+        if (info.Frames > 0) {
+          // A frame cut by the kill is no frame: what is kept verifies.
+          bytes.resize(bytes.size() - info.TailBytes);
+          std::error_code tec;
+          const auto written = std::filesystem::last_write_time(it->path(), tec);
+          std::time_t when = std::time(nullptr);
+          if (!tec)
+            when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+          const std::string title = info.Map.Texts[0].empty() ? "recovered" : info.Map.Texts[0];
+          const std::string name = ArchiveRecording(bytes, when, title, info.Header.GameType);
+          if (!name.empty()) kept.push_back(name);
+        }
+      } catch (const InOutError&) {
+        // Not even a header: nothing of a match is in it.
+      }
+    }
+    std::filesystem::remove(it->path(), ec);
+    ec.clear();
+  }
+  return kept;
 }
 
 std::vector<std::string> PruneArchive(int32_t keep) {

@@ -46,10 +46,3 @@ void GiveBackReplayNames();
 // the copy without its names.
 void CopyReplayNames(const std::string& fromReplay, const std::string& toReplay);
 
-// Finishes both files; a write that fails throws InOutError.
-void CloseReplayFiles();
-
-// At start-up: a recording a game left behind when it was killed is kept, its whole frames, in
-// the archive (and listed there); other files a dead game left half-written go. Returns the
-// names kept.
-std::vector<std::string> RecoverLeftRecordings();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "actors/control_step.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "platform/errors.h"
@@ -81,35 +81,14 @@ std::vector<uint8_t> Unwritten;
 int64_t WrittenEnd = -1;
 bool WriteProblemSaid = false;
 
-void RecordFrame() {
-  if (!RecordFile.IsOpen()) return;
+void MakeRecord(RecordedFrame& r) {
+  r.Made = false;
   // The recording ends with its match: the end screen is nobody's match.
   if (Match.MatchOver) return;
-  if (Replay.Frames == 0) WriteProblemSaid = false;
-  // Nothing waits: the file ends with its last whole frame (also one a network repair wrote).
-  if (!Replay.RecordingLost) Unwritten.clear(), WrittenEnd = RecordFile.Position();
-  uint8_t buf[MaxFrameRecord];
-  size_t n = 0;
+  r.Size = 0;
   for (int i = 1; i <= MaxSlots; ++i)
-    if (Match.SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], buf + n);
-  Unwritten.insert(Unwritten.end(), buf, buf + n);
-  ++Replay.Frames;
-  try {
-    // A frame that failed may have left part of itself: it is written again from its start.
-    if (Replay.RecordingLost) RecordFile.RewindTo(WrittenEnd);
-    RecordFile.Write(Unwritten.data(), Unwritten.size());
-    // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
-    RecordFile.Flush();
-  } catch (const InOutError& e) {
-    // Said once; the frames wait and are written again at the next frame.
-    Replay.RecordingLost = true;
-    if (!WriteProblemSaid) ShowErrorMessage(std::string(e.what()) + "; the recording tries again at every frame");
-    WriteProblemSaid = true;
-    return;
-  }
-  Replay.RecordingLost = false;
-  WrittenEnd = RecordFile.Position();
-  Unwritten.clear();
+    if (Match.SlotKind[i] != SlotEmpty) r.Size += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], r.Bytes + r.Size);
+  r.Made = true;
 }
 
 // The match goes on with nobody pressing anything and the score panel held open.
@@ -130,18 +109,13 @@ int64_t OverFrame = 0;
 // The frame that meets the end lies past the recording: every fighter keeps the aim the last
 // frame gave it, not one this machine's computer players would turn to, so it is the same
 // frame at every playback.
-void KeepLastAims(size_t need, size_t got) {
-  if (Replay.Frames == 0) return;
-  const int64_t end = PlaybackFile.Position();
-  uint8_t buf[MaxFrameRecord];
-  PlaybackFile.Seek(end - static_cast<int64_t>(got + need));
-  PlaybackFile.Read(buf, need);
-  PlaybackFile.Seek(end);
+void KeepLastAims(const PlayedFrame& p) {
+  if (!p.HasLast) return;
   size_t at = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (Match.SlotKind[i] == SlotEmpty) continue;
     SlotFrame f;
-    at += DecodeSlotFrame(buf + at, Match.SlotKind[i], f);
+    at += DecodeSlotFrame(p.Last + at, Match.SlotKind[i], f);
     FighterInputs[i].Aim = f.Aim;
     TakeAim(i);
   }
@@ -177,36 +151,22 @@ void ApplyFrame(int i, const SlotFrame& f) {
   }
 }
 
-void PlayFrame() {
-  if (Replay.Ended || !PlaybackFile.IsOpen()) return EndOfPlayback();
-  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
+void PlayFrame(const PlayedFrame& p) {
   // A match without fighters has no frames to tell apart: nothing to play.
-  if (need == 0) {
+  if (p.NoFighters) Replay.Ended = true, RecordedMatchIsOver();
+  if (!p.Read) return EndOfPlayback();
+  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
+  if (p.Failed) {
     Replay.Ended = true;
-    RecordedMatchIsOver();
-    return EndOfPlayback();
-  }
-  if (Replay.Frames == 0) {
-    const int64_t data = PlaybackFile.Position();
-    const int64_t frames = (FileSize(PlaybackFile.Name()) - data) / static_cast<int64_t>(need);
-    OverFrame = OwnFrames(frames, EndScreenFrames(PlaybackFile, data, frames, Match.SlotKind)) + 1;
-  }
-  uint8_t buf[MaxFrameRecord];
-  size_t got = 0;
-  try {
-    got = PlaybackFile.ReadSome(buf, need);
-  } catch (const InOutError& e) {
-    Replay.Ended = true;
-    ShowErrorMessage(e.what());
     RecordedMatchIsOver();
     return EndOfPlayback();
   }
   // A file cut inside a record ends where its last whole frame ends.
-  if (got < need) {
+  if (p.Got < need) {
     Replay.Ended = true;
-    Replay.CutShort = got > 0;
-    if (got > 0) SayCut(PlaybackFile.Name(), got);
-    KeepLastAims(need, got);
+    Replay.CutShort = p.Got > 0;
+    if (p.Got > 0) SayCut(PlaybackFile.Name(), p.Got);
+    KeepLastAims(p);
     RecordedMatchIsOver();
     return EndOfPlayback();
   }
@@ -215,13 +175,74 @@ void PlayFrame() {
   for (int i = 1; i <= MaxSlots; ++i) {
     if (Match.SlotKind[i] == SlotEmpty) continue;
     SlotFrame f;
-    at += DecodeSlotFrame(buf + at, Match.SlotKind[i], f);
+    at += DecodeSlotFrame(p.Bytes + at, Match.SlotKind[i], f);
     ApplyFrame(i, f);
   }
   // An older recording's end screen: its first frame is the one the match was over in.
   if (Replay.Frames == OverFrame) RecordedMatchIsOver();
 }
 }  // namespace
+
+void ReadPlayedFrame(PlayedFrame& p) {
+  p.Read = p.NoFighters = p.HasLast = false;
+  if (!ReplayRunning() || Recording() || Replay.Ended || !PlaybackFile.IsOpen()) return;
+  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
+  p.NoFighters = need == 0;
+  if (p.NoFighters) return;
+  p.Read = true;
+  p.Failed = false;
+  p.Got = 0;
+  try {
+    // Where the recorded match ends is found from the file once, before its first frame.
+    if (Replay.Frames == 0) {
+      const int64_t data = PlaybackFile.Position();
+      const int64_t frames = (FileSize(PlaybackFile.Name()) - data) / static_cast<int64_t>(need);
+      OverFrame = OwnFrames(frames, EndScreenFrames(PlaybackFile, data, frames, Match.SlotKind)) + 1;
+    }
+    p.Got = PlaybackFile.ReadSome(p.Bytes, need);
+    // The frame that meets the end takes its aims from the last record.
+    if (p.Got < need && Replay.Frames > 0) {
+      const int64_t end = PlaybackFile.Position();
+      PlaybackFile.Seek(end - static_cast<int64_t>(p.Got + need));
+      PlaybackFile.Read(p.Last, need);
+      PlaybackFile.Seek(end);
+      p.HasLast = true;
+    }
+  } catch (const InOutError& e) {
+    p.Failed = true;
+    ShowErrorMessage(e.what());
+  }
+}
+
+void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record) {
+  if (Recording()) MakeRecord(record);
+  else PlayFrame(played);
+}
+
+void WriteRecordedFrame(const RecordedFrame& r) {
+  if (!r.Made || !RecordFile.IsOpen()) return;
+  if (Replay.Frames == 0) WriteProblemSaid = false;
+  // Nothing waits: the file ends with its last whole frame (also one a network repair wrote).
+  if (!Replay.RecordingLost) Unwritten.clear(), WrittenEnd = RecordFile.Position();
+  Unwritten.insert(Unwritten.end(), r.Bytes, r.Bytes + r.Size);
+  ++Replay.Frames;
+  try {
+    // A frame that failed may have left part of itself: it is written again from its start.
+    if (Replay.RecordingLost) RecordFile.RewindTo(WrittenEnd);
+    RecordFile.Write(Unwritten.data(), Unwritten.size());
+    // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
+    RecordFile.Flush();
+  } catch (const InOutError& e) {
+    // Said once; the frames wait and are written again at the next frame.
+    Replay.RecordingLost = true;
+    if (!WriteProblemSaid) ShowErrorMessage(std::string(e.what()) + "; the recording tries again at every frame");
+    WriteProblemSaid = true;
+    return;
+  }
+  Replay.RecordingLost = false;
+  WrittenEnd = RecordFile.Position();
+  Unwritten.clear();
+}
 
 bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]) {
   if (std::find(std::begin(kinds) + 1, std::end(kinds), SlotComputer) == std::end(kinds)) return false;
@@ -281,9 +302,4 @@ void WriteWaitingFrames() {
     }
   }
   Unwritten.clear();
-}
-
-void ReplayFrameStep() {
-  if (Recording()) RecordFrame();
-  else PlayFrame();
 }

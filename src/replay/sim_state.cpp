@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "actors/fighter_draw.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/heads.h"
 #include "actors/kill_log.h"
 #include "actors/weapons.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/kill_log.h"
 #include "core/fighter_input.h"
 #include "core/state.h"

@@ -14,7 +14,10 @@
 #include "replay/files.h"
 #include "replay/match_setup.h"
 #include "rules/flags.h"
+#include "rules/map_objects.h"
 #include "rules/scores.h"
+#include "shell/input.h"
+#include "world/background.h"
 #include "world/doors.h"
 #include "world/map_list.h"
 #include "world/powerups.h"
@@ -33,6 +36,7 @@ void ClearPools() {
     ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
   }
+  ForgetPointerAims();
 }
 }  // namespace
 
@@ -85,3 +89,5 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     ArchiveBegins(SelectedMap >= 1 && SelectedMap < static_cast<int>(MapList.size()) ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "", Match.GameType);
   }
 }
+
+void BuildArena() { TakeMapObjects(BuildBackground()); }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/navigation.h"
 #include "core/random.h"
 #include "core/state.h"
@@ -60,7 +60,7 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
   FrontEndProblem = problem;
   Mode = MatchMode::FrontEnd;
   StartMatch();
-  BuildBackground();
+  BuildArena();
 }
 
 bool HasFrames(const std::string& path) {
@@ -79,7 +79,7 @@ void PlayReplay(bool frontEnd) {
   Match.HumanCount = 0;
   if (!frontEnd) {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     ViewerBegin();
     return;
   }
@@ -93,7 +93,7 @@ void PlayReplay(bool frontEnd) {
     if (!HasFrames(ReplayEntryPath(name)))
       return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
     StartMatch();
-    BuildBackground();
+    BuildArena();
     FrontEndProblem.clear();
   } catch (const InOutError& e) {
     FrontEndWithoutReplay(e.what());
@@ -122,7 +122,7 @@ void StartLocalMatch(int32_t code) {
   if (Match.GameType == GameHeads) Match.ComputerCount = 0;
   try {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     if (LocalInputSeed) InputRandSeed(*LocalInputSeed);
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.
