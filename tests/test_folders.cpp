@@ -126,6 +126,9 @@ TEST_F(InstalledGame, ThePlayersOwnMapsAreListedWithTheShippedOnesAndTakeTheirPl
   MenuAction(MenuStartDeathMatch);
   EXPECT_EQ(MapGrid(10, 30), 2);
   EXPECT_EQ(MapGrid(10, 44), 0);
+  // The recording is the player's too, once it closes with its frames.
+  Tick(5);
+  RecordFile.Close();
   EXPECT_TRUE(fs::exists(Folders.Replays + "last.kvr"));
   EXPECT_FALSE(fs::exists("replays/last.kvr"));
 }

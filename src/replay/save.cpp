@@ -34,12 +34,7 @@ std::string NextFreeReplayName(const std::string& name) {
 
 SaveOutcome TrySaveReplay(const std::string& name) {
   SaveOutcome out;
-  try {
-    RecordFile.Close();
-  } catch (const InOutError& e) {
-    out.Problem = e.what();
-    return out;
-  }
+  // A name refused leaves the recording open: the match is still being recorded.
   // A recording that never started leaves the last replay an older match's.
   if (Replay.RecordingLost && Replay.Frames == 0) {
     out.Problem = "this match was not recorded";
@@ -59,11 +54,18 @@ SaveOutcome TrySaveReplay(const std::string& name) {
     return out;
   }
   try {
+    RecordFile.Close();
+  } catch (const InOutError& e) {
+    out.Problem = e.what();
+    return out;
+  }
+  try {
     CopyFileNoOverwrite(ReplayPath(LastReplayName), KeptPath(name));
   } catch (const InOutError& e) {
     out.Problem = e.what();
     return out;
   }
+  CopyReplayNames(ReplayPath(LastReplayName), KeptPath(name));
   out.Saved = true;
   return out;
 }

@@ -27,13 +27,17 @@ void FillFileList(std::vector<std::string>& list, const std::vector<std::string>
 
 void ListMaps() { FillFileList(MapList, {Folders.Data + "maps", Folders.UserMaps}, "*.kvm", MaxListedMaps); }
 
-std::string MapPath(const std::string& name) {
-  if (!Folders.UserMaps.empty() && !name.empty() && FileExists(Folders.UserMaps + name)) return Folders.UserMaps + name;
-  return Folders.Data + "maps/" + name;
+std::string MapPath(const std::string& entry) {
+  if (entry.find('/') != std::string::npos) return entry;
+  if (!Folders.UserMaps.empty() && !entry.empty() && FileExists(Folders.UserMaps + entry)) return Folders.UserMaps + entry;
+  return Folders.Data + "maps/" + entry;
 }
 
 std::string DisplayName(const std::string& fileName) {
-  return fileName.size() < 5 ? std::string() : fileName.substr(0, fileName.size() - 4);
+  // A map from a folder of the player's own is named without its folder.
+  const size_t slash = fileName.rfind('/');
+  const std::string file = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  return file.size() < 5 ? std::string() : file.substr(0, file.size() - 4);
 }
 
 int FindListedMap(const std::string& name) {

@@ -82,8 +82,7 @@ class Scratch {
 };
 
 int Info(const fs::path& file, const fs::path& data) {
-  std::vector<uint8_t> bytes = ReadAllBytes(file.string());
-  const ReplayInfo info = InspectReplay(bytes, file.string());
+  const ReplayInfo info = InspectReplayFile(file.string());
   std::fputs(DescribeReplay(info).c_str(), stdout);
   // The frags are the simulation's: the match is played to its end.
   Scratch scratch(file, data, false);
@@ -94,7 +93,8 @@ int Info(const fs::path& file, const fs::path& data) {
 }
 
 int Verify(const fs::path& file, const fs::path& data) {
-  InspectReplay(ReadAllBytes(file.string()), file.string());
+  // Read from its header and map alone: a long replay is never held whole.
+  InspectReplayFile(file.string());
   ReplayCheck c;
   {
     Scratch scratch(file, data, false);
