@@ -131,7 +131,7 @@ void FighterDeath(int slot) {
   } else {
     Slots[killer].Frags += 1;
     int team = Slots[killer].Team;
-    if (IsTeamGame(Match.GameType)) RaiseTeamScore(team, 1);
+    if (FragRaisesTeamScore(Match.GameType)) RaiseTeamScore(team, 1);
   }
   SpawnDeathGibs(slot);
 }

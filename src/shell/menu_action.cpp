@@ -25,9 +25,9 @@
 #include "world/map.h"
 
 int32_t GameTypeOfAction(int32_t code) {
-  static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
-                                   GameRocketArena, GamePoints, GameHeads};
-  return code >= MenuStartFirst && code <= MenuStartLast ? Types[code - MenuStartFirst] : GameDeathMatch;
+  for (int32_t type = 0; type < GameTypeCount; ++type)
+    if (GameTypes[type].MenuRow > 0 && GameTypes[type].MenuRow == code - MenuStartFirst + 1) return type;
+  return GameDeathMatch;
 }
 
 void StartMatch() {
