@@ -67,18 +67,18 @@ void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_
 }
 
 bool PickupGoalGone(const BotWork& b) {
-  if (b.GoalKind != 'b' && b.GoalKind != 'w' && b.GoalKind != 'm') return false;
+  if (b.GoalKind != GoalArmour && b.GoalKind != GoalWeapon && b.GoalKind != GoalHealth) return false;
   if (!InPickupRange(b.GoalIndex)) return true;
-  if (b.GoalKind == 'b') return !Pickups.ArmourPickups[b.GoalIndex].Present;
-  if (b.GoalKind == 'w') return !Pickups.WeaponPickups[b.GoalIndex].Present;
+  if (b.GoalKind == GoalArmour) return !Pickups.ArmourPickups[b.GoalIndex].Present;
+  if (b.GoalKind == GoalWeapon) return !Pickups.WeaponPickups[b.GoalIndex].Present;
   return !Pickups.MedPickups[b.GoalIndex].Present;
 }
 
 bool NeedsNewGoal(PlayerSlot& s) {
   BotWork& b = s.BotState;
   bool replan = PickupGoalGone(b);
-  if (b.GoalKind == 'q' && PowerUps.Quad.Taken) replan = true;
-  if (b.GoalKind == 'a') {
+  if (b.GoalKind == GoalQuad && PowerUps.Quad.Taken) replan = true;
+  if (b.GoalKind == GoalEnemy) {
     if (!IsFighterSlot(b.GoalIndex)) {
       replan = true;
     } else {
@@ -91,7 +91,7 @@ bool NeedsNewGoal(PlayerSlot& s) {
     }
   }
   if (!b.Following && std::abs(s.X - b.GoalX) < 2.5) replan = true;
-  if (b.GoalKind == 'j') replan = true;
+  if (b.GoalKind == GoalStayPut) replan = true;
   if (InputRandom(2000) == 0) replan = true;
   return replan;
 }
@@ -325,19 +325,19 @@ void ChooseGoal(int slot) {
   CandidateCount = 0;
   for (int i = 1; i <= WorkingPickups; ++i) {
     const ArmourPickup& a = Pickups.ArmourPickups[i];
-    if (a.Present && s.Armour < 50 * a.Kind + 50) AddCandidate(s, a.X, a.Y + 7, 120 * a.Kind + 101, i, 'b');
+    if (a.Present && s.Armour < 50 * a.Kind + 50) AddCandidate(s, a.X, a.Y + 7, 120 * a.Kind + 101, i, GoalArmour);
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const MedPickup& m = Pickups.MedPickups[i];
     if (!m.Present) continue;
     const double dx = m.X - s.X, dy = m.Y - s.Y;
     if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12)
-      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount, i, 'm');
+      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount, i, GoalHealth);
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const WeaponPickup& w = Pickups.WeaponPickups[i];
     if (!w.Present || !IsWeapon(w.Weapon)) continue;
-    AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, 'w');
+    AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, GoalWeapon);
   }
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
@@ -346,16 +346,16 @@ void ChooseGoal(int slot) {
     // A fighter the bot already stands on counts as reached at once, and two bots choosing
     // each other that way would stand inside each other for good, neither in front to shoot.
     if (std::abs(s.X - Round(Round(e.X) / WalkStep) * WalkStep) < 2.5) continue;
-    AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
+    AddCandidate(s, Round(e.X), Round(e.Y), 100, t, GoalEnemy);
   }
   if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
-    AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
+    AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, GoalQuad);
   if (Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
     const int own = s.Team, enemy = 3 - own;
     if (Flags[enemy].Carrier == 0)
-      AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
+      AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, GoalFlag);
     if (Flags[enemy].Carrier == slot)
-      AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, 'f');
+      AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, GoalFlag);
   }
   if (Match.GameType == GamePoints)
     for (int i = 1; i <= ControlPointSet.ControlPointCount && i <= MaxControlPoints; ++i) {
@@ -372,7 +372,7 @@ void ChooseGoal(int slot) {
   if (best < 0) {
     b.GoalX = Round(s.X / WalkStep) * WalkStep;
     b.GoalY = Round(s.Y);
-    b.GoalKind = 'j';
+    b.GoalKind = GoalStayPut;
     b.GoalIndex = 0;
     return;
   }
@@ -450,7 +450,7 @@ void RunBot(int slot) {
       b.PathLength = 0;
     } else if (BuildRoute(slot, here, next)) {
       b.Following = 1;
-    } else if (b.GoalKind != 'j') {
+    } else if (b.GoalKind != GoalStayPut) {
       // The goal moved out of reach (a fighter jumping away): look for another.
       ChooseGoal(slot);
     }

@@ -123,7 +123,7 @@ void MenuAction(int32_t code) {
   ReplayNameFieldVisible = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
-    MenuScreen = code + 2;
+    MenuScreen = ScreenLeavingForSetup + (code - MenuOpenSetup);
   } else if (code == MenuQuit) {
     KeyDown[VkQuitRequest] = true;
   } else if (code == MenuPlayReplay || code == MenuFrontEnd) {
