@@ -114,7 +114,8 @@ void RunPhases(const PlayedFrame& played) {
   PowerUpAuras();
   DrawTraces();
   UpdateBolts();
-  TextOverlay();
+  // The overlay counts the network's notice down as it is shown, not as often as a frame runs.
+  Last.Picture.Call(TextOverlay);
   DrawKillMessages();
 }
 
