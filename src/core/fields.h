@@ -7,8 +7,9 @@
 // a field added to a record is hashed, dumped and checked without another edit. `v(name, field)`
 // is simulated state: it decides what happens next. `v.Drawn(name, field)` is kept for the
 // pictures (a view flag, a sparkle), `v.Input(name, field)` is a copy of the frame's input and
-// `v.Plan(name, field)` a computer player's own mind: none of them enters the hash, all are
-// dumped. Whole records are copied byte for byte by the snapshot, so nothing needs listing for
+// `v.Plan(name, field)` a computer player's own mind and `v.Tally(name, field)` a count kept
+// for the players and the tournament tool (shots, hits, kills): none of them enters the hash, all
+// are dumped. Whole records are copied byte for byte by the snapshot, so nothing needs listing for
 // that.
 #include <cstddef>
 #include <cstdint>
@@ -57,6 +58,10 @@ struct Lister {
   }
   template <typename T>
   void Plan(const char* name, T& x) {
+    if constexpr (V::WantsAll) Walk(*this, name, x);
+  }
+  template <typename T>
+  void Tally(const char* name, T& x) {
     if constexpr (V::WantsAll) Walk(*this, name, x);
   }
   // A fixed pool numbered from 1: only the records in use, each with its number.

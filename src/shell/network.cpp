@@ -244,6 +244,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (X.LocalFirst == 0) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
+  LocalSlotCount = X.LocalCount;
   // The header takes the weapon set from the set-up screen's choice: the host's, for the match.
   bool keep[11];
   std::copy(std::begin(WeaponAvailable), std::end(WeaponAvailable), keep);

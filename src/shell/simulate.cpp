@@ -29,6 +29,7 @@
 #include "shell/input.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -116,6 +117,8 @@ void RunPhases(const PlayedFrame& played) {
   UpdateBolts();
   // The overlay counts the network's notice down as it is shown, not as often as a frame runs.
   Last.Picture.Call(TextOverlay);
+  // The hints follow the player's lessons as they are shown, like the overlay.
+  Last.Picture.Call(DrawPlayerHints);
   DrawKillMessages();
 }
 
