@@ -4,6 +4,7 @@
 
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
 #include "core/random.h"
 #include "effects/cells.h"
 #include "effects/harm.h"
@@ -12,6 +13,7 @@
 #include "effects/sound_at.h"
 #include "effects/tuning.h"
 #include "platform/app.h"
+#include "platform/surface.h"
 #include "world/view.h"
 
 namespace {
@@ -126,8 +128,10 @@ void UpdateRockets() {
   for (int i = 1; i <= Projectiles.RocketsUsed; ++i) {
     Rocket& r = Projectiles.Rockets[i];
     if (!r.Flying) continue;
-    if (!r.LaunchFlag && r.Visible)
+    if (!r.LaunchFlag && r.Visible) {
+      const MoverScope mover(MoverId(MoverRocket, i), r.X, r.Y);
       DXImageList1.DrawRotate(screen, "rll", Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
+    }
     int moves = r.LaunchFlag ? 4 : 1;
     r.LaunchFlag = 0;
     for (int n = 0; n < moves && r.Flying; ++n) {
@@ -173,8 +177,10 @@ void UpdateGrenades() {
       }
       g.LaunchFlag = 0;
     }
-    if (g.Visible)
+    if (g.Visible) {
+      const MoverScope mover(MoverId(MoverGrenade, i), g.X, g.Y);
       DXImageList1.DrawRotate(screen, "granade", Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
+    }
     ReseedSmoke(g);
     if (g.VY < GrenadeFallLimit) g.VY += GrenadeGravity;
     g.DrawAngle += Round(g.VX * 5);

@@ -11,6 +11,7 @@
 
 const Surface* UnseenSurface = nullptr;
 DrawList* DrawRecorder = nullptr;
+const Mover* CurrentMover = nullptr;
 const Surface* RecordedSurface = nullptr;
 
 bool RecordPixel(const Surface& s, int x, int y, uint16_t c) {
@@ -146,11 +147,20 @@ void DrawList::Clear() {
   Texts.clear();
   Sprites.clear();
   Hooks.clear();
+  MoverList.clear();
 }
 
-void DrawList::Fill(uint16_t c) { Commands.push_back({Op::Fill, c, 0, 0, 0, 0, 0}); }
+void DrawList::Push(Command c) {
+  if (CurrentMover) {
+    if (MoverList.empty() || MoverList.back().Id != CurrentMover->Id) MoverList.push_back(*CurrentMover);
+    c.Mover = static_cast<int32_t>(MoverList.size() - 1);
+  }
+  Commands.push_back(c);
+}
 
-void DrawList::FillRect(int x, int y, int w, int h, uint16_t c) { Commands.push_back({Op::FillRect, c, x, y, w, h, 0}); }
+void DrawList::Fill(uint16_t c) { Push({Op::Fill, c, 0, 0, 0, 0, 0}); }
+
+void DrawList::FillRect(int x, int y, int w, int h, uint16_t c) { Push({Op::FillRect, c, x, y, w, h, 0}); }
 
 void DrawList::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   // The surface as it stands: one not yet kept since it last changed is read live.
@@ -158,26 +168,26 @@ void DrawList::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   while (source < Sources.size() && Sources[source].Live != &src) ++source;
   if (source == Sources.size()) Sources.push_back({&src, {}});
   Copies.push_back({source, from, Sources[source].Patches.size()});
-  Commands.push_back({Op::CopyRect, 0, dx, dy, 0, 0, static_cast<uint32_t>(Copies.size() - 1)});
+  Push({Op::CopyRect, 0, dx, dy, 0, 0, static_cast<uint32_t>(Copies.size() - 1)});
 }
 
-void DrawList::Pixel(int x, int y, uint16_t c) { Commands.push_back({Op::Pixel, c, x, y, 0, 0, 0}); }
+void DrawList::Pixel(int x, int y, uint16_t c) { Push({Op::Pixel, c, x, y, 0, 0, 0}); }
 
-void DrawList::Line(int x0, int y0, int x1, int y1, uint16_t c) { Commands.push_back({Op::Line, c, x0, y0, x1, y1, 0}); }
+void DrawList::Line(int x0, int y0, int x1, int y1, uint16_t c) { Push({Op::Line, c, x0, y0, x1, y1, 0}); }
 
 void DrawList::Text(int x, int y, std::string_view text, uint16_t c) {
   Texts.emplace_back(text);
-  Commands.push_back({Op::Text, c, x, y, 0, 0, static_cast<uint32_t>(Texts.size() - 1)});
+  Push({Op::Text, c, x, y, 0, 0, static_cast<uint32_t>(Texts.size() - 1)});
 }
 
 void DrawList::Sprite(const SpriteDraw& d) {
   Sprites.push_back(d);
-  Commands.push_back({Op::Sprite, 0, 0, 0, 0, 0, static_cast<uint32_t>(Sprites.size() - 1)});
+  Push({Op::Sprite, 0, 0, 0, 0, 0, static_cast<uint32_t>(Sprites.size() - 1)});
 }
 
 void DrawList::Call(Hook h) {
   Hooks.push_back(h);
-  Commands.push_back({Op::Call, 0, 0, 0, 0, 0, static_cast<uint32_t>(Hooks.size() - 1)});
+  Push({Op::Call, 0, 0, 0, 0, 0, static_cast<uint32_t>(Hooks.size() - 1)});
 }
 
 void DrawList::BeforeWrite(const Surface& s, const Rect& area) {

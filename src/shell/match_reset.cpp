@@ -15,6 +15,7 @@
 #include "replay/match_setup.h"
 #include "rules/flags.h"
 #include "rules/map_objects.h"
+#include "shell/input.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/map_list.h"
@@ -34,6 +35,7 @@ void ClearPools() {
     ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
   }
+  ForgetPointerAims();
 }
 }  // namespace
 

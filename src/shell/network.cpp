@@ -38,6 +38,7 @@
 #include "shell/menu_state.h"
 #include "shell/net_messages.h"
 #include "shell/pause.h"
+#include "shell/crosshair.h"
 #include "shell/simulate.h"
 #include "shell/report.h"
 #include "world/background.h"
@@ -553,10 +554,13 @@ void ShowFrame(FrameInputs& in) {
   ReadPlayedFrame(in.Played);
   SimulateFrame(in);
   WriteFrameRecord();
+  PlayFrameSounds();
+  // With smooth motion the pictures between the ticks show the frame.
+  if (PicturesBetweenTicks) return;
   DrawFrame();
+  DrawPointerCrosshairs(1);
   DrawEndQuestion();
   DrawNetworkPanel();
-  PlayFrameSounds();
   DXDraw1.Flip();
 }
 
