@@ -10,7 +10,6 @@
 #include "effects/dump_effects.h"
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
-#include "rules/scores.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "world/dump_items.h"

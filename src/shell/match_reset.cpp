@@ -15,7 +15,6 @@
 #include "replay/match_setup.h"
 #include "rules/flags.h"
 #include "rules/map_objects.h"
-#include "rules/scores.h"
 #include "shell/input.h"
 #include "world/background.h"
 #include "world/doors.h"
