@@ -14,12 +14,7 @@ bots=${3:-0}
 how=${4:-plain}
 frames=600
 dir=$(mktemp -d)
-# Even ports for the hosts, the odd one above for a proxy: tests running side by side never
-# take each other's.
-port=$((20000 + ($$ % 10000) * 2))
-pport=$((port + 1))
 extra=""
-joinport=$port
 pids=""
 cleanup() {
   for p in $pids $proxy; do kill "$p" 2>/dev/null || true; done
@@ -35,25 +30,36 @@ cp "$run/maps/foundry.kvm" "$dir/m1/maps/"
 cp "$run/maps/foundry.kvm" "$dir/m2/maps/"
 printf '\002' | dd of="$dir/m2/maps/foundry.kvm" bs=1 seek=1500 conv=notrunc 2>/dev/null
 case $how in
-  proxy)
-    frames=300
-    extra="--realtime"
-    "$run/../tests/delay_proxy" $pport $port 100 30 &
-    proxy=$!
-    joinport=$pport
-    ;;
-  rejoin)
+  proxy|rejoin)
     frames=300
     extra="--realtime"
     ;;
 esac
-# Every wait is bounded: a machine that never meets the others ends on its own.
+# The first line of FILE that says "... on port N", once it is written (at most 30 s).
+port_in() {
+  for _ in $(seq 1 300); do
+    p=$(sed -n 's/.* on port \([0-9][0-9]*\)$/\1/p' "$1" 2>/dev/null | head -n 1)
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.1
+  done
+  echo "no port in $1" >&2
+  cat "$1" >&2
+  return 1
+}
+# Every wait is bounded: a machine that never meets the others ends on its own. The host and the
+# proxy take ports the kernel hands out, so tests running side by side never take each other's.
 start=$(date +%s)
-timeout 120 "$dir/m1/fragfield" --headless $extra --host $port --machines "$machines" --map foundry --mode dm \
+timeout 120 "$dir/m1/fragfield" --headless $extra --host 0 --machines "$machines" --map foundry --mode dm \
   --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" > "$dir/out1" 2>&1 &
 host=$!
+port=$(port_in "$dir/out1")
+joinport=$port
+if [ "$how" = proxy ]; then
+  "$run/../tests/delay_proxy" 0 "$port" 100 30 > "$dir/proxy" &
+  proxy=$!
+  joinport=$(port_in "$dir/proxy")
+fi
 if [ "$how" = rejoin ]; then
-  sleep 0.5
   exec 3<>/dev/tcp/127.0.0.1/$port || true
 fi
 for m in $(seq 2 "$machines"); do

@@ -39,7 +39,7 @@ struct Pair {
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fprintf(stderr, "usage: delay_proxy LISTEN_PORT TARGET_PORT MEAN_MS JITTER_MS\n");
+    std::fprintf(stderr, "usage: delay_proxy LISTEN_PORT(0: any) TARGET_PORT MEAN_MS JITTER_MS\n");
     return 2;
   }
   const int listenPort = std::atoi(argv[1]), target = std::atoi(argv[2]), mean = std::atoi(argv[3]), jitter = std::atoi(argv[4]);
@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
     std::perror("delay_proxy");
     return 1;
   }
+  // Port 0 takes any free one; the first line says which, for the joiners.
+  socklen_t len = sizeof a;
+  ::getsockname(ls, reinterpret_cast<sockaddr*>(&a), &len);
+  std::printf("proxy on port %u\n", static_cast<unsigned>(ntohs(a.sin_port)));
+  std::fflush(stdout);
   std::deque<Pair> pairs;
   for (;;) {
     std::vector<pollfd> fds{{ls, POLLIN, 0}};
