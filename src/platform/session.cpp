@@ -299,6 +299,7 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   Link& l = Links[0];
   l.In = std::move(g.Rest);
   l.Greeted = true;
+  l.SaidBye = false;
   l.Heard = l.Sent = NowMs();
   l.Fd = g.Fd;
   Hosting = false;
@@ -492,6 +493,7 @@ bool Session::Greet(Link& w, const HelloRecord& h) {
   l.In = std::move(w.In);
   l.Heard = l.Sent = NowMs();
   l.Greeted = true;
+  l.SaidBye = false;
   l.Fd = w.Fd.exchange(-1);
   std::string welcome(1, static_cast<char>(seat));
   welcome += Name;
@@ -527,6 +529,7 @@ bool Session::OnFrame(Link& l, int seat, uint8_t kind, const std::vector<uint8_t
       return true;
     }
     case Bye:
+      l.SaidBye = true;
       Push({SessionEvent::PlayerLeft, seat, Hosting ? SeatNames(seat) : std::vector<std::string>{}, {}});
       return false;
     default:
@@ -590,6 +593,7 @@ void Session::TryRejoin() {
   l.In = std::move(g.Rest);
   l.Heard = l.Sent = NowMs();
   l.Greeted = true;
+  l.SaidBye = false;
   l.Fd = g.Fd;
   Rejoining = false;
   Push({SessionEvent::PlayerBack, 0, {}, {}});
@@ -610,7 +614,9 @@ void Session::Run() {
       if (seatOf[i] == -2) Accept();
       else if (seatOf[i] == -3) AnswerSearch();
       else if (seatOf[i] >= 0 && Links[seatOf[i]].Fd == fds[i].fd && !ReadLink(Links[seatOf[i]], seatOf[i]))
-        DropLink(seatOf[i], true);
+        // After a goodbye nothing is lost and nobody comes back: a joiner that took its host's
+        // goodbye for a loss would reconnect to the closing host and wait for a state forever.
+        DropLink(seatOf[i], !Links[seatOf[i]].SaidBye);
     }
     // Newcomers: a complete hello takes a seat or is turned away; anything else ends here.
     for (auto it = Waiting.begin(); it != Waiting.end();) {

@@ -129,6 +129,7 @@ class Session {
     std::deque<int> Trips;  // recent round trips, ms
     int LastTrip = -1;
     bool Greeted = false;
+    bool SaidBye = false;  // the other side took its leave: the link is gone, not lost
   };
   struct SeatInfo {
     bool Taken = false, Lost = false;
