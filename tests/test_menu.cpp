@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "menu_fixture.h"
 #include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
@@ -24,56 +25,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
-void PutMaps(int count) {
-  std::filesystem::create_directories("maps");
-  MapFile m;
-  m.Texts[0] = "Some Map";
-  const std::vector<uint8_t> bytes = EncodeCurrentMap(m);
-  for (int i = 0; i < count; ++i) {
-    std::ofstream f("maps/m" + std::to_string(10 + i) + ".kvm", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-}
 }  // namespace
 
-// The front end at rest on one screen, the mouse driven by hand.
-class MenuTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    MenuSlide = 0;
-    MenuSubSlide = 0;
-    ListSelection = ListScroll = 0;
-    RebindIndex = 0;
-    EditActive = false;
-    EditWhich = 0;
-    EditBuffer.clear();
-    ReplayNameFieldVisible = false;
-    Match.FragLimit = Match.TimeLimit = 0;
-    for (int i = 0; i <= MaxSlots; ++i) SlotChoice[i] = SlotColour[i] = 0;
-    MouseLeft = MouseRight = false;
-    MouseX = MouseY = 0;
-  }
-  // One tick with the button held, then released.
-  void Click(int x, int y, bool right = false) {
-    MouseX = x;
-    MouseY = y;
-    (right ? MouseRight : MouseLeft) = true;
-    Tick();
-    MouseLeft = MouseRight = false;
-  }
-  void OnSetupRow(int row) {
-    MenuScreen = 12;
-    MenuRow = row;
-  }
-  // The set-up screen on a game row, its list read from `count` maps as it comes to rest.
-  void ListedMaps(int count) {
-    PutMaps(count);
-    OnSetupRow(1);
-    MenuSlide = 4;
-    Tick(2);
-  }
-};
 
 TEST_F(MenuTest, MainMenuButtonsAnswerInsideTheirEdgesOnly) {
   struct { int x, y, screen; } cases[] = {

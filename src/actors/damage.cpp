@@ -5,6 +5,7 @@
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/fighters.h"
+#include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -27,6 +28,7 @@ void HitByWeapon(int attacker, int victim, int w) {
     SpawnBlood(v.Facing, x, y);
   }
   RawDamage(victim, attacker, m * hit.Damage);
+  TallyHit(attacker, victim);
   KillLog.LastWeapon[victim] = w == OrbArc ? OrbCannon : w;
 }
 
@@ -42,6 +44,7 @@ void RawDamage(int victim, int attacker, int32_t d) {
   }
   v.Health -= d;
   v.Killer = attacker;
+  TallyHit(attacker, victim);
   // A blast's splash: HitByWeapon names the weapon after this.
   KillLog.LastWeapon[victim] = -1;
 }

@@ -34,6 +34,7 @@
 #include "shell/menu_state.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "shell/replay_viewer.h"
 #include "shell/settings.h"
 #include "shell/pause.h"
@@ -83,7 +84,7 @@ void TForm1::timer_run() {
     if (!Match.MatchOver) {
       // A front end without a replay to show has no player: sampling would eat the menu's
       // right clicks.
-      if (!PlayingBack() && !InFrontEnd()) {
+      if (!PlayingBack() && !InFrontEnd() && Match.SlotKind[1] == SlotHuman) {
         const int locals = Match.SlotKind[2] == SlotHuman ? 2 : 1;
         if (locals == 2) ReadTwoKeyboardPlayers();
         else ReadOneKeyboardPlayer();
@@ -177,6 +178,7 @@ void TForm1::RunFrame() {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
+  DrawPlayerHints();
   DrawKillMessages();
   // A network match runs on under its question.
   DrawEndQuestion();

@@ -13,6 +13,7 @@
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
+#include "shell/menu_focus.h"
 #include "shell/menu_state.h"
 #include "shell/screen_api.h"
 #include "shell/settings.h"
@@ -24,6 +25,7 @@ namespace {
 void NameLine(int which, int32_t y, int32_t top, int32_t bottom) {
   DrawText(100 + 12 * MenuSlide, y, 2, which == 1 ? "Player 1 name is " : "Player 2 name is ");
   const bool over = In(MouseX, 300, 400) && In(MouseY, top, bottom);
+  menu::Offer(300, top, 400, bottom);
   DrawText(300 + (over ? 2 : 5) * MenuSlide, y, over ? 1 : 0, LocalNames[which]);
   if (over && MouseLeft && !EditActive) {
     EditWhich = which;
@@ -39,6 +41,7 @@ void CloseNameBox() { EditActive = false; }
 
 void MouseSwitch(bool& on, int32_t x, int32_t y, int32_t hitY) {
   DXImageList1.Draw(DXDraw1.Back, "usem", x, y, on ? 0 : 1);
+  menu::Offer(76, hitY + 1, 94, hitY + 19);
   if (MouseLeft && MouseX > 75 && MouseX < 95 && MouseY > hitY && MouseY < hitY + 20) {
     MouseLeft = false;
     on = !on;
@@ -54,6 +57,7 @@ void KeyRow(const KeyBindingSet& set, int32_t base, int32_t rowY, int32_t slideL
     const int32_t x = k < BindAimUp ? restX - (8 - k) * slideLeft : restX;
     const int32_t y = k < BindAimUp ? rowY : rowY - 8 * slideUp;
     const bool over = MouseX > restX && MouseX < restX + 20 && MouseY > rowY && MouseY < rowY + 20;
+    menu::Offer(restX + 1, rowY + 1, restX + 19, rowY + 19);
     const int32_t index = base + k;
     if (RebindIndex == index) {
       DXImageList1.StretchDraw(s, "upr", Rect{x + 3, y + 3, 14, 14}, k + 6);
@@ -68,6 +72,7 @@ void KeyRow(const KeyBindingSet& set, int32_t base, int32_t rowY, int32_t slideL
 // A line on the right whose value a left click raises and a right click lowers.
 bool Stepper(int32_t y, const std::string& caption, int32_t& value, int32_t step, int32_t lo, int32_t hi) {
   const bool over = MouseX > 400 && MouseX <= 600 && In(MouseY, y - 15, y);
+  menu::Offer(401, y - 15, 600, y, true);
   DrawText(400 + 4 * MenuSlide, y, over ? 1 : 0, caption + std::to_string(value));
   if (!over || !(MouseLeft || MouseRight)) return false;
   value = std::clamp(value + (MouseLeft ? step : -step), lo, hi);
@@ -78,6 +83,7 @@ bool Stepper(int32_t y, const std::string& caption, int32_t& value, int32_t step
 // A line on the right that a left click switches; true on the click.
 bool Switch(int32_t y, const char* caption) {
   const bool over = MouseX > 400 && MouseX <= 600 && In(MouseY, y - 15, y);
+  menu::Offer(401, y - 15, 600, y);
   DrawText(400 + 4 * MenuSlide, y, over ? 1 : 0, caption);
   if (!over || !MouseLeft) return false;
   MouseLeft = false;
@@ -105,6 +111,7 @@ void SoundAndWindow() {
 // The game controller a set uses, after its keys: a click steps through none and pads 1..4.
 void PadSwitch(KeyBindingSet& set, int32_t rowY, int32_t slide) {
   const bool over = MouseX > 285 && MouseX < 370 && MouseY > rowY && MouseY < rowY + 20;
+  menu::Offer(286, rowY + 1, 369, rowY + 19);
   const bool connected = set.Pad > 0 && GamepadState(set.Pad).Connected;
   const std::string caption = set.Pad == 0 ? "no pad" : "pad " + std::to_string(set.Pad) + (connected ? "" : "?");
   DrawText(290 + slide, rowY + 17, over ? 1 : connected ? 2 : 0, caption);
@@ -117,6 +124,7 @@ void PadSwitch(KeyBindingSet& set, int32_t rowY, int32_t slide) {
 void MeatLevelSwitch() {
   DrawText(400 + 4 * MenuSlide, 130, 1, "Meat Level");
   const bool over = MouseX > 530 && MouseX < 550 && MouseY > 115 && MouseY < 135;
+  menu::Offer(531, 116, 549, 134, true);
   if (over && MouseLeft) {
     MouseLeft = false;
     MeatLevel = std::min(MeatLevel + 1, 6);
@@ -174,6 +182,7 @@ bool OptionsControls() {
   PadSwitch(Twoplayers1, 150, 10 * MenuSlide);
   PadSwitch(Twoplayers2, 175, 10 * MenuSlide);
   SoundAndWindow();
+  BoundKeysTable(20, 280);
   return false;
 }
 }  // namespace

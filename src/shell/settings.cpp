@@ -33,7 +33,8 @@ std::string NameKey(int n) { return "Name" + std::to_string(n); }
 
 }  // namespace
 
-std::string SettingsPath() { return ProgramFolder() + "kvsetup.ini"; }
+std::string SettingsFileName;
+std::string SettingsPath() { return SettingsFileName.empty() ? ProgramFolder() + "kvsetup.ini" : SettingsFileName; }
 
 VolumeSettings Volumes;
 bool ScaleToFit = false;

@@ -18,6 +18,9 @@ void ApplyVolumes();
 // the window as far as the 4:3 shape allows.
 extern bool ScaleToFit;
 
+// The settings file: "kvsetup.ini" beside the program, unless SettingsFileName names another
+// (the tests keep theirs in a scratch folder).
+extern std::string SettingsFileName;
 std::string SettingsPath();
 // Reads the file at `path` into the bindings, names, meat level, volumes and scaling; what is
 // missing keeps its default. A key the file binds nothing to gets its starting key (one player
