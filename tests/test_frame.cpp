@@ -11,9 +11,12 @@
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
+#include "shell/local_frame.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
+#include "shell/simulate.h"
+#include "shell/smooth.h"
 
 namespace {
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -288,4 +291,29 @@ TEST_F(GameTest, QuitClosesACompleteRecording) {
 TEST(ReplayPath, RefusesNamesThatLeaveTheFolder) {
   EXPECT_EQ(ReplayPath("last.kvr"), "replays/last.kvr");
   for (const char* bad : {"", "..", "../kvsetup.ini", "a/b.kvr", "a\\b.kvr"}) EXPECT_THROW(ReplayPath(bad), InOutError) << bad;
+}
+
+// With smooth motion a frame only simulates, records and plays: it neither draws nor flips, and
+// the pictures between the ticks put down its kept draws, at t = 1 exactly the frame's own
+// picture.
+TEST_F(GameTest, AFrameLeavesItsPictureToThePicturesBetweenTicks) {
+  SetUpOneHumanTwoComputers();
+  MenuAction(MenuStartDeathMatch);
+  for (int i = 0; i < 40; ++i) PlayLocalFrame(true);
+  const int flips = DXDraw1.FlipCount;
+  DXDraw1.Back.Fill(Rgb565(1, 2, 3));
+  const std::vector<uint16_t> untouched = DXDraw1.Back.Data();
+  PicturesBetweenTicks = true;
+  PlayLocalFrame(true);
+  PicturesBetweenTicks = false;
+  EXPECT_TRUE(DXDraw1.Back.Data() == untouched) << "the frame drew its picture itself";
+  EXPECT_EQ(DXDraw1.FlipCount, flips);
+  ASSERT_TRUE(FrameHasPicture());
+  DrawFrame();
+  const std::vector<uint16_t> own = DXDraw1.Back.Data();
+  DXDraw1.Back.Fill(0);
+  DrawFrameBetween(1);
+  EXPECT_TRUE(DXDraw1.Back.Data() == own);
+  // A headless game never asks for pictures between ticks.
+  EXPECT_FALSE(SmoothMotion());
 }

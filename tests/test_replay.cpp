@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "actors/slots.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -29,6 +29,7 @@
 #include "shell/pause.h"
 #include "shell/replay_check.h"
 #include "shell/replay_viewer.h"
+#include "shell/simulate.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 #include "world/spawn_points.h"
@@ -587,7 +588,7 @@ TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
   const int steps[] = {50,  SnapshotEvery + 30, 20, SnapshotEvery - 1, SnapshotEvery + 1, SnapshotEvery,
                        length, 1, length - SnapshotEvery, 2 * SnapshotEvery + 1, 2 * SnapshotEvery + 1, 3};
   for (int to : steps) {
-    ViewerSeek(*Form1, to);
+    ViewerSeek(to);
     ASSERT_EQ(ViewerNow().Position, to);
     const Seen now = SeenNow();
     EXPECT_EQ(now.Parts, straight[static_cast<size_t>(to)].Parts) << "seek to " << to << ":" << PartsThatDiffer(now.Parts, straight[static_cast<size_t>(to)].Parts);
@@ -598,6 +599,49 @@ TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
   Tick(7);
   EXPECT_TRUE(SeenNow() == straight[10]);
   EXPECT_TRUE(SoundsHeard);
+}
+
+// The step re-run from a snapshot is the frame straight playback runs: the state it reaches, and
+// the picture its kept draws put down. It writes no pixel while it runs, and running it again
+// after dropping its lists changes nothing, as a network match that re-simulates needs.
+TEST_F(ReplayTest, SimulateFrameTwiceFromARestoredSnapshotIsStraightPlayback) {
+  for (bool& w : WeaponAvailable) w = true;
+  const int length = 260;
+  StartLocal(2, 3, MenuStartCaptureTheFlag);
+  Script script{31337};
+  PlayScripted(script, length);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  for (int at : {40, 150, 230}) {
+    while (ViewerNow().Position < at) Tick();
+    Snapshot before;
+    TakeSnapshot(before);
+    const Seen start = SeenNow();
+    Tick();
+    const Seen straight = SeenNow();
+    ASSERT_FALSE(straight.Parts == start.Parts) << "frame " << at + 1 << " must move the match";
+    for (bool drawn : {false, true, true}) {
+      RestoreSnapshot(before);
+      DXDraw1.Back.Data() = start.Screen;
+      FrameInputs in;
+      in.Drawn = drawn;
+      ReadPlayedFrame(in.Played);
+      SimulateFrame(in);
+      EXPECT_TRUE(DXDraw1.Back.Data() == start.Screen) << "the step drew pixels at frame " << at + 1;
+      const Seen now = SeenNow();
+      EXPECT_EQ(now.Parts, straight.Parts) << "frame " << at + 1 << (drawn ? " drawn" : "") << ":" << PartsThatDiffer(now.Parts, straight.Parts);
+      EXPECT_TRUE(now.Background == straight.Background) << "stains at " << at + 1;
+      if (!drawn) continue;
+      DrawFrame();
+      EXPECT_TRUE(DXDraw1.Back.Data() == straight.Screen) << "picture at " << at + 1;
+    }
+    // Straight playback goes on from the frame as if the step had never been run again.
+    RestoreSnapshot(before);
+    Tick();
+    EXPECT_TRUE(SeenNow() == straight) << "frame " << at + 1 << " after the re-runs";
+  }
 }
 
 // Paused nothing moves; one step is one frame; a fast speed plays several frames a tick and the
@@ -626,10 +670,10 @@ TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
     EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]) << "speed " << ViewerSpeeds[c.speed];
   }
   // Following one fighter and viewing all change only the picture.
-  ViewerFollow(*Form1, 3);
+  ViewerFollow(3);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]);
   Tick(20);
-  ViewerFollow(*Form1, 0);
+  ViewerFollow(0);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at + 20)]);
 }
 
@@ -776,7 +820,7 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
     Tick();
     ASSERT_EQ(StateParts(), straight[static_cast<size_t>(f)]) << "frame " << f;
   }
-  ViewerSeek(*Form1, length - 5);
+  ViewerSeek(length - 5);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length - 5)]);
   Tick(10);
   EXPECT_EQ(ViewerNow().Position, length) << "the window's viewer stops at the end";

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
 #include "core/state.h"

@@ -4,12 +4,14 @@
 
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
-#include "actors/fighters.h"
 #include "actors/tally.h"
+#include "core/fighters.h"
+#include "effects/sound_at.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "effects/harm.h"
 #include "effects/particles.h"
 #include "world/powerups.h"
 
@@ -33,6 +35,7 @@ void HitByWeapon(int attacker, int victim, int w) {
 }
 
 void RawDamage(int victim, int attacker, int32_t d) {
+  ConfirmHit(attacker, victim);
   PlayerSlot& v = Slots[victim];
   if (v.Armour > 0) {
     v.Armour -= Round(d * 1.5);
@@ -48,6 +51,16 @@ void RawDamage(int victim, int attacker, int32_t d) {
   // A blast's splash: HitByWeapon names the weapon after this.
   KillLog.LastWeapon[victim] = -1;
 }
+
+namespace {
+// The projectiles and blasts below harm fighters through these two. Set before main runs:
+// whatever fires a projectile links this file, which holds HitByWeapon.
+const bool HarmHandedDown = [] {
+  Harm.HitByWeapon = HitByWeapon;
+  Harm.RawDamage = RawDamage;
+  return true;
+}();
+}  // namespace
 
 void CountDownHitMarks() {
   for (int i = 1; i <= MaxSlots; ++i)

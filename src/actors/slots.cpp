@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/movement.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/state.h"
 #include "world/sight_line.h"
 

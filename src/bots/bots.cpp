@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "bots/levels.h"
@@ -233,13 +233,14 @@ bool AimedByBots(int32_t w) { return IsWeapon(w) && Weapons[w].AimedByBots; }
 
 bool Foes(const PlayerSlot& a, const PlayerSlot& b) { return &a != &b && a.Team != b.Team; }
 
-bool InFront(const PlayerSlot& s, double dx) { return (dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1); }
 
 // The aim (0..127) from the fighter's point of view along (dx, dy), on the side it faces.
 int32_t AimAlong(const PlayerSlot& s, double dx, double dy) {
   const double a = dx == 0 ? (dy < 0 ? -64 : 64) : AtanSteps(dy, dx);
   return std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
 }
+
+bool InFront(const PlayerSlot& s, double dx) { return (dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1); }
 
 // How fast each weapon's shot flies, in pixels a frame; 0 for the traces, which hit at once.
 constexpr double ShotSpeed[WeaponCount] = {2, 4, 0, 0, 0, 0, 0, 5.5, 8, 0};
@@ -257,6 +258,8 @@ bool MateInTheWay(int slot, const PlayerSlot& target) {
     const PlayerSlot& m = Slots[t];
     if (t == slot || !m.Alive || m.Team != s.Team) continue;
     if (bursts && std::abs(m.X - target.X) < 45 && std::abs(m.Y - target.Y) < 45) return true;
+    // Close in front a team mate walks into a slow shot before it is past.
+    if (width > 20 && InFront(s, m.X - s.X) && std::abs(m.X - s.X) < 70 && std::abs(m.Y - s.Y) < 40) return true;
     const double mx = m.X - s.X, my = m.Y - s.Y;
     const double along = (mx * ax + my * ay) / length2;
     // A miss flies on past the target, so the line goes on behind it too.
@@ -551,6 +554,25 @@ bool FaceTheTarget(int slot) {
   return true;
 }
 
+// Two Rocket Arena hunters who cannot see each other chase each other round in circles. When the
+// other is coming for it along a route that reaches it, the lower slot waits where it is, hopping.
+bool LieInWait(int slot) {
+  PlayerSlot& s = Slots[slot];
+  if (Match.GameType != GameRocketArena || s.BotState.Unseen < 100) return false;
+  const int here = PlatformAt(s.X, s.Y);
+  if (here == 0) return false;
+  for (int t = slot + 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& e = Slots[t];
+    if (!e.Alive || e.Team == s.Team || Match.SlotKind[t] != SlotComputer) continue;
+    if (e.BotState.GoalKind != 'a' || e.BotState.GoalIndex != slot) continue;
+    const int there = PlatformAt(e.X, e.Y);
+    if (there == 0 || there == here || HopDistance[there][here] >= MaxRouteHops) continue;
+    if (s.StillFrames > 40) JumpAway(slot, 0);
+    return true;
+  }
+  return false;
+}
+
 bool Dodge(int slot) {
   if (!BotDodges(slot)) return false;
   JumpAway(slot, InputRandom(2) ? 1 : -1);
@@ -622,8 +644,8 @@ bool MakeWayThroughDoor(int slot, int dir) {
 }
 }  // namespace
 
-void RunBot(int slot) {
-  if (!IsFighterSlot(slot)) return;
+namespace {
+void Decide(int slot) {
   PlayerSlot& s = Slots[slot];
   BotWork& b = s.BotState;
   const int walked = b.WalkDir;
@@ -635,7 +657,7 @@ void RunBot(int slot) {
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;
   if (s.InAir) return;
-  if (PartFromOthers(slot) || Dodge(slot) || Unstick(slot)) return;
+  if (PartFromOthers(slot) || Dodge(slot) || LieInWait(slot) || Unstick(slot)) return;
   // A flag carrier runs for home and fights only what lies ahead.
   if (CarriesEnemyFlag(slot)) b.PauseTimer = 0;
   else if (b.PauseTimer != 0 || FaceTheTarget(slot)) return;
@@ -664,4 +686,14 @@ void RunBot(int slot) {
     }
   }
   if (BotLevels[SkillOf(s)].Detours) Detours(slot);
+}
+}  // namespace
+
+void RunBot(int slot) {
+  if (!IsFighterSlot(slot)) return;
+  Decide(slot);
+  // A step the other way turns the fighter before its shot leaves, and the shot flies behind
+  // it, into its own team as often as not: the shot waits for no step.
+  bool* b = FighterInputs[slot].Buttons;
+  if (b[ControlFire] && Slots[slot].Alive) b[Slots[slot].Facing == 1 ? ControlLeft : ControlRight] = false;
 }

@@ -75,6 +75,8 @@ enum WeaponId : int32_t {
   RailGun = 9,
 };
 inline constexpr int32_t WeaponCount = 10;
+// A hit is told by the weapon it came from; the orb's arc, which is no weapon, comes after them.
+inline constexpr int32_t OrbArc = WeaponCount;
 
 // Ammunition kinds: the index into `PlayerSlot::Ammo`.
 enum AmmoId : int32_t {
@@ -87,3 +89,16 @@ enum AmmoId : int32_t {
   AmmoCells = 6,
 };
 inline constexpr int32_t AmmoKindCount = 7;
+
+// Poses as `PlayerSlot::Pose` holds them; the drawing shows each, the movement moves between them.
+enum PoseId : int32_t {
+  PoseStanding = 0,
+  PoseTakingOff = 1,
+  PoseLanding = 2,
+  PoseRolling = 3,
+  PoseWalking = 4,
+};
+
+// Standing or walking: the poses that show the weapon in hand and a carried flag, and that a
+// blast does not throw into a roll.
+inline bool OnFeet(int32_t pose) { return pose == PoseStanding || pose == PoseWalking; }

@@ -2,9 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/damage.h"
-#include "actors/movement.h"
-#include "actors/sound_at.h"
+#include "core/movers.h"
+#include "effects/harm.h"
+#include "effects/sound_at.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -127,8 +128,10 @@ void UpdateRockets() {
   for (int i = 1; i <= Projectiles.RocketsUsed; ++i) {
     Rocket& r = Projectiles.Rockets[i];
     if (!r.Flying) continue;
-    if (!r.LaunchFlag && r.Visible)
+    if (!r.LaunchFlag && r.Visible) {
+      const MoverScope mover(MoverId(MoverRocket, i), r.X, r.Y);
       DXImageList1.DrawRotate(screen, "rll", Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
+    }
     int moves = r.LaunchFlag ? 4 : 1;
     r.LaunchFlag = 0;
     for (int n = 0; n < moves && r.Flying; ++n) {
@@ -138,7 +141,7 @@ void UpdateRockets() {
       for (int k = 1; k <= MaxSlots; ++k) {
         if (!InRocketBox(k, r.Owner, r.X, r.Y)) continue;
         PlaySoundAtPoint("bum", r.X, r.Y);
-        HitByWeapon(r.Owner, k, RocketLauncher);
+        Harm.HitByWeapon(r.Owner, k, RocketLauncher);
         r.Flying = 0;
         r.BlastKind = 0;
         r.BlastFrame = 1;
@@ -174,15 +177,17 @@ void UpdateGrenades() {
       }
       g.LaunchFlag = 0;
     }
-    if (g.Visible)
+    if (g.Visible) {
+      const MoverScope mover(MoverId(MoverGrenade, i), g.X, g.Y);
       DXImageList1.DrawRotate(screen, "granade", Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
+    }
     ReseedSmoke(g);
     if (g.VY < 5) g.VY += 0.25;
     g.DrawAngle += Round(g.VX * 5);
     for (int k = 1; k <= MaxSlots; ++k) {
       if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= 2.5 && std::fabs(g.VY) <= 2.5)) continue;
       // A grenade's blast hurts as a rocket's does.
-      HitByWeapon(g.Owner, k, RocketLauncher);
+      Harm.HitByWeapon(g.Owner, k, RocketLauncher);
       g.Flying = 0;
       g.BlastKind = 0;
       g.BlastFrame = 1;
@@ -244,7 +249,7 @@ void Splash(double bx, double by, int owner, bool rocketRule) {
     if (d2 >= 400) continue;
     int32_t m = 400 - Round(d2);
     bool firer = k == owner;
-    RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
+    Harm.RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
     PlaySoundAtPoint("kvdead2", p.X, p.Y);
     if (m > 200 && !OnFeet(p.Pose)) {
       p.Pose = PoseRolling;

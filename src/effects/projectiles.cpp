@@ -1,9 +1,11 @@
+#include "effects/harm.h"
 #include "effects/projectiles.h"
 
-#include "actors/damage.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/surface.h"
 #include "core/random.h"
 #include "world/view.h"
 #include "effects/cells.h"
@@ -112,8 +114,10 @@ void UpdateBullets() {
       b.X += 2 * b.VX;
       b.Y += 2 * b.VY;
     }
-    if (!b.LaunchFlag && b.Impact == 0 && b.Visible)
+    if (!b.LaunchFlag && b.Impact == 0 && b.Visible) {
+      const MoverScope mover(MoverId(MoverBullet, i), b.X, b.Y);
       DXImageList1.DrawRotate(screen, "hh", Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
+    }
     if (b.Impact == 0 && ShotStopped(b.X, b.Y)) {
       PlaySoundAtPoint("w82", b.X, b.Y);
       b.Impact = 1;
@@ -121,7 +125,7 @@ void UpdateBullets() {
     b.LaunchFlag = 0;
     for (int k = 1; k <= MaxSlots && b.Impact == 0; ++k) {
       if (!InBulletBox(k, b.Owner, b.X, b.Y)) continue;
-      HitByWeapon(b.Owner, k, HeavyGun);
+      Harm.HitByWeapon(b.Owner, k, HeavyGun);
       if (Random(3) == 1) PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
       b.Impact = 1;
     }
@@ -161,7 +165,7 @@ void UpdateBolts() {
     }
     for (int k = 1; k <= MaxSlots; ++k) {
       if (!InBulletBox(k, b.Owner, b.X, b.Y)) continue;
-      HitByWeapon(b.Owner, k, BoltPistol);
+      Harm.HitByWeapon(b.Owner, k, BoltPistol);
       PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
       b.Active = 0;
     }
@@ -207,7 +211,7 @@ void UpdateOrbs() {
       const PlayerSlot& p = Slots[k];
       if (!p.Alive || k == o.Owner) continue;
       if (InBulletBox(k, o.Owner, o.X, o.Y)) {
-        HitByWeapon(o.Owner, k, OrbCannon);
+        Harm.HitByWeapon(o.Owner, k, OrbCannon);
         PlaySoundAtPoint("kvdead2", p.X, p.Y);
         o.Active = 0;
       }
@@ -218,7 +222,7 @@ void UpdateOrbs() {
           screen.MoveTo(Round(p.X), Round(p.Y - 17));
           screen.LineTo(Round(o.X), Round(o.Y));
         }
-        HitByWeapon(o.Owner, k, OrbArc);
+        Harm.HitByWeapon(o.Owner, k, OrbArc);
         if (Random(7) == 0) PlaySoundAtPoint("kvdead2", p.X, p.Y);
       }
     }

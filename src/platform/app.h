@@ -34,6 +34,10 @@ struct AppEvents {
   std::function<void(int steps)> MouseWheel;         // notches turned, either way
   std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
   std::function<void()> AfterTick;                  // runs after every tick of any timer
+  std::function<void()> BeforePresent;              // the last drawing on the back surface before a flip
+  // Between two ticks of the first timer, as often as the picture rate asks: t is how far the
+  // time has gone from the last tick to the next, 0..1.
+  std::function<void(double t)> BetweenTicks;
 };
 
 struct AppOptions {
@@ -57,6 +61,14 @@ bool AppHasFocus();
 void AppToggleFullscreen();
 // The picture in the window: whole factors (false) or as large as 4:3 allows (true).
 void AppSetScaling(bool fit);
+// Keeps the pointer inside the window (true) or lets it go; a window in the background always
+// lets it go and takes it back with the focus. No effect headless.
+void AppHoldPointer(bool on);
+// How often BetweenTicks runs: 0 never, -1 at the display's refresh rate (60 when it does not
+// say), otherwise that many times a second. No effect headless.
+void AppSetPictureRate(int perSecond);
+// The rate BetweenTicks runs at now, 0 for none.
+int AppPictureRate();
 // Waits for the screen's refresh at every present, or not (the default). No effect headless.
 void AppSetVSync(bool on);
 

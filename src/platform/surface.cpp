@@ -8,7 +8,18 @@
 
 #include <emmintrin.h>
 
+
 const Surface* UnseenSurface = nullptr;
+DrawList* DrawRecorder = nullptr;
+const Mover* CurrentMover = nullptr;
+const Surface* RecordedSurface = nullptr;
+
+bool RecordPixel(const Surface& s, int x, int y, uint16_t c) {
+  DrawList* l = RecorderOf(s);
+  if (!l) return false;
+  l->Pixel(x, y, c);
+  return true;
+}
 
 void Surface::Create(int w, int h, uint16_t fill) {
   W = w;
@@ -23,10 +34,12 @@ void Surface::Free() {
 }
 
 void Surface::Fill(uint16_t c) {
+  if (DrawList* l = RecorderOf(*this)) return l->Fill(c);
   if (!Unseen(*this)) std::fill(Pixels.begin(), Pixels.end(), c);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
+  if (DrawList* l = RecorderOf(*this)) return l->FillRect(x, y, w, h, c);
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   // A rectangle wholly off one side fills nothing.
@@ -35,6 +48,7 @@ void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
 }
 
 void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
+  if (DrawList* l = RecorderOf(*this)) return l->CopyRect(src, from, dx, dy);
   int sx = from.X, sy = from.Y, w = from.W, h = from.H;
   // Clip the source rectangle to the source, moving the destination along.
   if (sx < 0) { dx -= sx; w += sx; sx = 0; }
@@ -50,8 +64,20 @@ void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
     std::memcpy(Row(dy + y) + dx, src.Row(sy + y) + sx, static_cast<size_t>(w) * sizeof(uint16_t));
 }
 
+void Surface::PutLine(int x0, int y0, int x1, int y1, uint16_t c) {
+  Pen = c;
+  MoveTo(x0, y0);
+  LineTo(x1, y1);
+}
+
 void Surface::LineTo(int x, int y) {
   int x0 = PenX, y0 = PenY;
+  if (DrawList* l = RecorderOf(*this)) {
+    l->Line(x0, y0, x, y, Pen);
+    PenX = x;
+    PenY = y;
+    return;
+  }
   if (Unseen(*this)) x0 = x, y0 = y;
   int dx = std::abs(x - x0), dy = -std::abs(y - y0);
   int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
@@ -110,4 +136,64 @@ void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, 
     Rgb565RowToXrgb8888(src.Row(sy), row.data(), sw);
     for (int x = 0; x < w; ++x) out[x] = row[static_cast<size_t>(column[static_cast<size_t>(x)])];
   }
+}
+
+// ---- The draw list --------------------------------------------------------------------
+
+void DrawList::Clear() {
+  Commands.clear();
+  Sources.clear();
+  Copies.clear();
+  Texts.clear();
+  Sprites.clear();
+  Hooks.clear();
+  MoverList.clear();
+}
+
+void DrawList::Push(Command c) {
+  if (CurrentMover) {
+    if (MoverList.empty() || MoverList.back().Id != CurrentMover->Id) MoverList.push_back(*CurrentMover);
+    c.Mover = static_cast<int32_t>(MoverList.size() - 1);
+  }
+  Commands.push_back(c);
+}
+
+void DrawList::Fill(uint16_t c) { Push({Op::Fill, c, 0, 0, 0, 0, 0}); }
+
+void DrawList::FillRect(int x, int y, int w, int h, uint16_t c) { Push({Op::FillRect, c, x, y, w, h, 0}); }
+
+void DrawList::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
+  // The surface as it stands: one not yet kept since it last changed is read live.
+  uint32_t source = 0;
+  while (source < Sources.size() && !(Sources[source].Live == &src && !Sources[source].IsKept)) ++source;
+  if (source == Sources.size()) Sources.push_back({&src, Surface(), false});
+  Copies.push_back({source, from});
+  Push({Op::CopyRect, 0, dx, dy, 0, 0, static_cast<uint32_t>(Copies.size() - 1)});
+}
+
+void DrawList::Pixel(int x, int y, uint16_t c) { Push({Op::Pixel, c, x, y, 0, 0, 0}); }
+
+void DrawList::Line(int x0, int y0, int x1, int y1, uint16_t c) { Push({Op::Line, c, x0, y0, x1, y1, 0}); }
+
+void DrawList::Text(int x, int y, std::string_view text, uint16_t c) {
+  Texts.emplace_back(text);
+  Push({Op::Text, c, x, y, 0, 0, static_cast<uint32_t>(Texts.size() - 1)});
+}
+
+void DrawList::Sprite(const SpriteDraw& d) {
+  Sprites.push_back(d);
+  Push({Op::Sprite, 0, 0, 0, 0, 0, static_cast<uint32_t>(Sprites.size() - 1)});
+}
+
+void DrawList::Call(Hook h) {
+  Hooks.push_back(h);
+  Push({Op::Call, 0, 0, 0, 0, 0, static_cast<uint32_t>(Hooks.size() - 1)});
+}
+
+void DrawList::BeforeWrite(const Surface& s) {
+  for (Source& src : Sources)
+    if (src.Live == &s && !src.IsKept) {
+      src.Kept = s;
+      src.IsKept = true;
+    }
 }

@@ -23,6 +23,18 @@ struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
 };
 
+// The surface nobody looks at while this points to it (a headless run's screen between the
+// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
+// while drawing, and every number it draws by chance, stay as they are.
+extern const Surface* UnseenSurface;
+class DrawList;
+// While set, the draws onto RecordedSurface go into this list in place of their pixels (below);
+// a draw onto another surface first lets the list keep what it reads.
+extern DrawList* DrawRecorder;
+extern const Surface* RecordedSurface;
+// True when the list took a pixel of `s` (the caller then writes nothing).
+bool RecordPixel(const Surface& s, int x, int y, uint16_t c);
+
 class Surface {
  public:
   Surface() = default;
@@ -43,6 +55,8 @@ class Surface {
   // Copies a rectangle of src with its top-left corner at (dx, dy), clipped on both sides.
   void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
   void SetPixel(int x, int y, uint16_t c) {
+    if (DrawRecorder && RecordPixel(*this, x, y, c)) return;
+    if (this == UnseenSurface) return;
     if (x >= 0 && y >= 0 && x < W && y < H) Pixels[static_cast<size_t>(y) * W + x] = c;
   }
   uint16_t GetPixel(int x, int y) const {
@@ -53,6 +67,8 @@ class Surface {
   void SetPenColor(int r, int g, int b) { Pen = Rgb565(r, g, b); }
   void MoveTo(int x, int y) { PenX = x; PenY = y; }
   void LineTo(int x, int y);  // draws from the pen to (x, y), end point excluded, as canvases do
+  // A line as LineTo draws it, from (x0, y0) to (x1, y1) in colour c; the pen ends at (x1, y1).
+  void PutLine(int x0, int y0, int x1, int y1, uint16_t c);
   // Text in the canvas font ("Times New Roman" 8 bold) with its top-left corner at (x, y).
   void TextOut(int x, int y, std::string_view text, int r, int g, int b);
 
@@ -63,10 +79,6 @@ class Surface {
   int PenX = 0, PenY = 0;
 };
 
-// The surface nobody looks at while this points to it (a headless run's screen between the
-// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
-// while drawing, and every number it draws by chance, stay as they are.
-extern const Surface* UnseenSurface;
 inline bool Unseen(const Surface& s) { return &s == UnseenSurface; }
 // `s` (or none) unseen for a scope; the one before comes back after it.
 class UnseenScope {
@@ -88,3 +100,140 @@ bool CanvasFontIsTrueType();
 // The canvas takes the game's single-byte Cyrillic code page; typed text and the network speak UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
 std::string Utf8ToCp1251(std::string_view text);
+
+// A frame's picture kept as the draws that make it. While a list records a surface, every draw
+// onto that surface is kept with its parameters resolved and writes no pixel; playing the list
+// later puts down the same pixels in the same order. A draw onto another surface that a kept
+// copy reads from (the background, stained by a gib after the frame copied it) first has the
+// list keep that surface as it was.
+struct SpriteEntry;
+class SpriteLibrary;
+
+// One draw of the sprite library, as the library resolved it.
+struct SpriteDraw {
+  SpriteEntry* Entry = nullptr;
+  int Frame = 0;
+  bool Plain = false;  // a frame put down at (PlainX, PlainY); otherwise turned and scaled
+  int PlainX = 0, PlainY = 0;
+  double X = 0, Y = 0;
+  int W = 0, H = 0;
+  double Cx = 0, Cy = 0;
+  int Angle = 0;
+  uint8_t Blend = 0;  // 0 copy, 1 mixed, 2 added
+  int Alpha = 255;
+};
+
+// A thing that moves from frame to frame (a fighter, a shot, a gib), by an id stable between two
+// frames, at its simulated place. Every draw made while it is the current mover belongs to it,
+// so a picture put down between two frames can place the draw between the mover's two places.
+struct Mover {
+  int32_t Id;
+  double X, Y;
+};
+extern const Mover* CurrentMover;
+
+// The draws of a scope belong to `id` at (x, y); the mover before comes back after it.
+class MoverScope {
+ public:
+  MoverScope(int32_t id, double x, double y) : Me{id, x, y}, Before(CurrentMover) { CurrentMover = &Me; }
+  ~MoverScope() { CurrentMover = Before; }
+  MoverScope(const MoverScope&) = delete;
+  MoverScope& operator=(const MoverScope&) = delete;
+
+ private:
+  Mover Me;
+  const Mover* Before;
+};
+
+class DrawList {
+ public:
+  using Hook = void (*)();
+
+  void Clear();
+  bool Empty() const { return Commands.empty(); }
+  size_t Size() const { return Commands.size(); }
+
+  // What the recorder keeps.
+  void Fill(uint16_t c);
+  void FillRect(int x, int y, int w, int h, uint16_t c);
+  void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
+  void Pixel(int x, int y, uint16_t c);
+  void Line(int x0, int y0, int x1, int y1, uint16_t c);
+  void Text(int x, int y, std::string_view text, uint16_t c);
+  void Sprite(const SpriteDraw& d);
+  // Something of the screens that draws (and may act) when the picture is put down, not while
+  // the frame is worked out.
+  void Call(Hook h);
+  void BeforeWrite(const Surface& s);
+  // The movers of the list, in the order their first draws came.
+  const std::vector<Mover>& Movers() const { return MoverList; }
+
+ private:
+  friend void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
+// The same with every mover's draws moved back towards where `before` (sorted by id) had it: all
+// the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
+// pixels (a respawn, a record of a pool taken by another thing), stays where it is.
+void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
+                         double jump);
+  friend void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before,
+                                  double t, double jump);
+  enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, Sprite, Call };
+  struct Command {
+    Op What;
+    uint16_t Colour;
+    int32_t X, Y, W, H;
+    uint32_t Index;  // into Copies, Texts, Sprites or Hooks
+    int32_t Mover = -1;  // into MoverList; -1 stays put
+  };
+  void Push(Command c);
+  // One draw put down `dx`, `dy` from its place (draw_play.cpp).
+  void PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx, int dy) const;
+  struct Source {
+    const Surface* Live;
+    Surface Kept;
+    bool IsKept;
+  };
+  struct Copy {
+    uint32_t Source;
+    Rect From;
+  };
+  std::vector<Command> Commands;
+  std::vector<Source> Sources;
+  std::vector<Copy> Copies;
+  std::vector<std::string> Texts;
+  std::vector<SpriteDraw> Sprites;
+  std::vector<Hook> Hooks;
+  std::vector<Mover> MoverList;
+};
+
+// Puts the kept draws onto `s` in their order; a hook runs in its place. The list stays as it
+// is, to be played again.
+void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
+
+// The list that takes the draws onto `s` in place of their pixels, or none; a draw onto any
+// other surface while a list records lets it keep what it reads first.
+inline DrawList* RecorderOf(const Surface& s) {
+  if (!DrawRecorder) return nullptr;
+  if (&s == RecordedSurface) return DrawRecorder;
+  DrawRecorder->BeforeWrite(s);
+  return nullptr;
+}
+
+// `list` records the draws onto `s` for a scope; the recorder before comes back after it.
+class DrawRecording {
+ public:
+  DrawRecording(DrawList* list, const Surface* s) : List(DrawRecorder), Target(RecordedSurface) {
+    DrawRecorder = list;
+    RecordedSurface = s;
+  }
+  ~DrawRecording() {
+    DrawRecorder = List;
+    RecordedSurface = Target;
+  }
+  DrawRecording(const DrawRecording&) = delete;
+  DrawRecording& operator=(const DrawRecording&) = delete;
+
+ private:
+  DrawList* List;
+  const Surface* Target;
+};

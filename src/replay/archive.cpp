@@ -100,6 +100,12 @@ void ArchiveFinished() {
   }
 }
 
+void CloseReplayFiles() {
+  RecordFile.Close();
+  PlaybackFile.Close();
+  ArchiveFinished();
+}
+
 std::vector<std::string> PruneArchive(int32_t keep) {
   std::vector<std::string> list = ReadList(), left, gone;
   // A name the player removed or renamed is no longer the archive's.

@@ -55,5 +55,25 @@ extern ReplayProgress Replay;
 
 // The replay part of a match reset.
 void ResetReplayProgress();
-// Phase 10: the frame's controls into the recording, or out of the playback file.
-void ReplayFrameStep();
+
+// A played-back frame's record as the file gave it, read before the frame so that the frame
+// itself reads no file.
+struct PlayedFrame {
+  bool Read = false;      // the playback would read a record this frame
+  bool NoFighters = false;  // ... but the match has no fighters: it has ended
+  bool Failed = false;    // the read failed (already said)
+  size_t Got = 0;
+  uint8_t Bytes[MaxFrameRecord] = {};
+};
+// The frame's record as phase 10 makes it while recording, written once the frame is done.
+struct RecordedFrame {
+  bool Made = false;
+  size_t Size = 0;
+  uint8_t Bytes[MaxFrameRecord] = {};
+};
+// Before the frame: the next record of the playback file, if phase 10 will ask for it.
+void ReadPlayedFrame(PlayedFrame& p);
+// Phase 10: the frame's controls into its record, or out of the played-back record.
+void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record);
+// After the frame: its record into the recording (a failed write is said once and ends it).
+void WriteRecordedFrame(const RecordedFrame& record);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/kill_log.h"
 #include "core/fighter_input.h"
 #include "core/state.h"

@@ -10,12 +10,11 @@ class TForm1 {
  public:
   TForm1();
 
-  FrameTimer Timer;     // the frame driver
-  FrameTimer DXTimer1;  // exists, never enabled
+  FrameTimer Timer;  // the frame driver
 
   void be();
   void TimerTimer();
-  void DXTimer1Timer();
+  // Phases 2..33 of one tick outside the viewer (shell/tick.cpp).
   void timer_run();
 
   void FormKeyDown(int key);
@@ -37,9 +36,6 @@ class TForm1 {
   int FirstAction = MenuFrontEnd;
   // That start failed: the program ends with a failure.
   bool StartFailed = false;
-
-  // Phases 8..32: one simulated frame (a network match runs it when the frame's input is in).
-  void RunFrame();
 
  private:
   void FirstTick();

@@ -31,9 +31,11 @@
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/mute_sign.h"
 #include "shell/network.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
+#include "shell/smooth.h"
 
 namespace {
 const char* const Usage =
@@ -44,6 +46,7 @@ const char* const Usage =
     "  --headless          no window and no sound device; ticks as fast as it can\n"
     "  --frames N          run exactly N ticks, then quit (a network match: N simulated frames)\n"
     "  --realtime          a headless game ticks every 30 ms, as a window does\n"
+    "  --fps               print the pictures the window showed in each second\n"
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
@@ -75,7 +78,7 @@ struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
   int32_t At = 0;
-  bool Keep = false, Realtime = false;
+  bool Keep = false, Realtime = false, Fps = false;
   int Machines = 2;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
@@ -166,6 +169,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.At = static_cast<int32_t>(n);
     } else if (a == "--realtime") {
       o.Realtime = true;
+    } else if (a == "--fps") {
+      o.Fps = true;
     } else if (a == "--machines") {
       std::string v = value("a number from 2 to 4");
       if (v != "2" && v != "3" && v != "4") throw std::runtime_error("--machines needs a number from 2 to 4, not \"" + v + "\"");
@@ -316,8 +321,12 @@ int RunGame(int argc, char** argv) {
   ev.MouseDown = [](int b) { Form1->DXDraw1MouseDown(b); };
   ev.MouseUp = [](int b) { Form1->DXDraw1MouseUp(b); };
   ev.MouseWheel = [](int steps) { Form1->DXDraw1MouseWheel(steps); };
+  ev.BetweenTicks = [](double t) { PresentBetweenTicks(t); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
+  ev.BeforePresent = [] { DrawMuteSign(); };
+  auto fpsSince = std::chrono::steady_clock::now();
+  int fpsFlips = DXDraw1.FlipCount;
   bool portAnnounced = false;
   ev.AfterTick = [&] {
     // A host that asked for any free port says which one it was given, for those who join.
@@ -325,6 +334,12 @@ int RunGame(int argc, char** argv) {
       std::printf("hosting on port %u\n", static_cast<unsigned>(DXPlay1.Port()));
       std::fflush(stdout);
       portAnnounced = true;
+    }
+    if (opt.Fps && std::chrono::steady_clock::now() - fpsSince >= std::chrono::seconds(1)) {
+      const auto now = std::chrono::steady_clock::now();
+      const double seconds = std::chrono::duration<double>(now - fpsSince).count();
+      std::fprintf(stderr, "pictures a second: %.1f\n", (DXDraw1.FlipCount - fpsFlips) / seconds);
+      fpsSince = now, fpsFlips = DXDraw1.FlipCount;
     }
     if (soundToMemory) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
@@ -427,8 +442,8 @@ int RunGame(int argc, char** argv) {
   const bool drawsEveryTick = !opt.Network && !opt.Net && opt.At == 0;
   if (opt.Headless && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
   if (opt.Frames != 0 || opt.At > 0) {
-    FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
-    AppRun(timers, 2);
+    FrameTimer* timers[] = {&form.Timer};
+    AppRun(timers, 1);
     // A closed window or a stop signal ends the run as a quit does: the recording is closed.
     form.QuitPath();
   } else {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/navigation.h"
 #include "core/random.h"
 #include "core/state.h"
@@ -57,7 +57,7 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
   FrontEndProblem = problem;
   Mode = MatchMode::FrontEnd;
   StartMatch();
-  BuildBackground();
+  BuildArena();
 }
 
 void PlayReplay(bool frontEnd) {
@@ -67,7 +67,7 @@ void PlayReplay(bool frontEnd) {
   Match.HumanCount = 0;
   if (!frontEnd) {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     ViewerBegin();
     return;
   }
@@ -79,7 +79,7 @@ void PlayReplay(bool frontEnd) {
     if (!FileExists(ReplayPath(name)))
       return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
     StartMatch();
-    BuildBackground();
+    BuildArena();
     FrontEndProblem.clear();
   } catch (const InOutError& e) {
     FrontEndWithoutReplay(e.what());
@@ -108,7 +108,7 @@ void StartLocalMatch(int32_t code) {
   if (Match.GameType == GameHeads) Match.ComputerCount = 0;
   try {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     if (LocalInputSeed) InputRandSeed(*LocalInputSeed);
     KeepRecording();
   } catch (...) {

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "platform/gamepad.h"
 #include "platform/key_codes.h"
+#include "shell/menu_sounds.h"
 #include "shell/menu_state.h"
 
 namespace {
@@ -72,6 +73,8 @@ void Click(bool left) {
 namespace menu {
 void Offer(int32_t left, int32_t top, int32_t right, int32_t bottom, bool steps) {
   Drawn.push_back(Control{left, top, right, bottom, steps});
+  // The pointer on it, the mouse's or the keys': the menus' tick sounds as it arrives.
+  if (Drawn.back().Holds(MouseX, MouseY)) Hovered(left * 1000 + top);
 }
 }  // namespace menu
 

@@ -1,5 +1,6 @@
 // The options screen: the two local names, the three key sets with their mouse switches and game
-// controllers, the meat level, the volumes, the window's scaling, and "Ok" (for this run) or
+// controllers, the meat level, the volumes of the sound, its effects and the music, mute, the
+// window's scaling, and "Ok" (for this run) or
 // "Save" (into the settings file).
 #include <algorithm>
 #include <string>
@@ -14,8 +15,10 @@
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/menu_focus.h"
+#include "shell/menu_sounds.h"
 #include "shell/menu_state.h"
 #include "shell/screen_api.h"
+#include "shell/passes.h"
 #include "shell/settings.h"
 #include "shell/widgets.h"
 
@@ -45,6 +48,7 @@ void MouseSwitch(bool& on, int32_t x, int32_t y, int32_t hitY) {
   if (MouseLeft && MouseX > 75 && MouseX < 95 && MouseY > hitY && MouseY < hitY + 20) {
     MouseLeft = false;
     on = !on;
+    menu::ChoiceChanged();
   }
 }
 
@@ -63,6 +67,7 @@ void KeyRow(const KeyBindingSet& set, int32_t base, int32_t rowY, int32_t slideL
       DXImageList1.StretchDraw(s, "upr", Rect{x + 3, y + 3, 14, 14}, k + 6);
     } else if (over && MouseLeft && !EditActive) {
       RebindIndex = index;
+      menu::Clicked();
     } else {
       DXImageList1.Draw(s, "upr", x, y, over ? k + 6 : k - 1);
     }
@@ -87,6 +92,7 @@ bool Switch(int32_t y, const char* caption) {
   DrawText(400 + 4 * MenuSlide, y, over ? 1 : 0, caption);
   if (!over || !MouseLeft) return false;
   MouseLeft = false;
+  menu::ChoiceChanged();
   return true;
 }
 
@@ -98,14 +104,19 @@ void SoundAndWindow() {
     ApplyVolumes();
     DXWaveList1.Play("w9", 0, 0);
   }
-  if (Switch(205, Volumes.Mute ? "Sound off  M" : "Sound on  M")) {
+  if (Stepper(205, "Music ", Volumes.Music, 10, 0, 100)) {
+    ApplyVolumes();
+    menu::ChoiceChanged();
+  }
+  if (Switch(225, Volumes.Mute ? "Sound off  M" : "Sound on  M")) {
     Volumes.Mute = !Volumes.Mute;
     ApplyVolumes();
   }
-  if (Switch(225, ScaleToFit ? "Window fit" : "Window whole")) {
+  if (Switch(245, ScaleToFit ? "Window fit" : "Window whole")) {
     ScaleToFit = !ScaleToFit;
     AppSetScaling(ScaleToFit);
   }
+  if (Switch(265, NameTags ? "Names shown" : "Names hidden")) NameTags = !NameTags;
 }
 
 // The game controller a set uses, after its keys: a click steps through none and pads 1..4.
@@ -118,6 +129,7 @@ void PadSwitch(KeyBindingSet& set, int32_t rowY, int32_t slide) {
   if (over && (MouseLeft || MouseRight)) {
     set.Pad = (set.Pad + (MouseLeft ? 1 : MaxPads)) % (MaxPads + 1);
     MouseLeft = MouseRight = false;
+    menu::ChoiceChanged();
   }
 }
 
@@ -128,9 +140,11 @@ void MeatLevelSwitch() {
   if (over && MouseLeft) {
     MouseLeft = false;
     MeatLevel = std::min(MeatLevel + 1, 6);
+    menu::ChoiceChanged();
   } else if (over && MouseRight) {
     MouseRight = false;
     MeatLevel = std::max(MeatLevel - 1, 1);
+    menu::ChoiceChanged();
   }
   DXImageList1.Draw(DXDraw1.Back, "mlevel", 530 + 10 * MenuSlide, 115, std::clamp(MeatLevel, 1, 6) - 1);
 }

@@ -17,6 +17,7 @@
 #include "shell/menu.h"
 #include "shell/menu_focus.h"
 #include "shell/menu_state.h"
+#include "shell/menu_sounds.h"
 #include "shell/screen_api.h"
 #include "shell/setup_choices.h"
 #include "shell/setup_memory.h"
@@ -82,6 +83,7 @@ void GameRows() {
   }
   if (hover >= 0 && MouseLeft) {
     MouseLeft = false;
+    if (MenuRow != hover) menu::ChoiceChanged();
     MenuRow = hover;
     MenuSubSlide = 60;
   }
@@ -114,7 +116,10 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     const int32_t row = 50 + ListScroll + (MouseY - 200) / 20 + 1;
     if (row - 50 < n) hover = row;
   }
-  if (hover > 0 && MouseLeft) ListSelection = hover;
+  if (hover > 0 && MouseLeft && ListSelection != hover) {
+    ListSelection = hover;
+    menu::ChoiceChanged();
+  }
 
   const bool upOn = ListScroll > 0;
   const bool overUp = In(MouseX, 150, 170) && In(MouseY, 200, 220);
@@ -166,6 +171,7 @@ void StartButton(const std::vector<std::string>& list) {
   }
   if (over && MouseLeft) {
     MouseLeft = false;
+    menu::Clicked();
     KeepSetupChoices();
     PlayTransition(MenuRow, entry);
   }
@@ -181,6 +187,7 @@ void Players() {
     const int slot = SlotOfPlayerClick(MouseX);
     MouseLeft ? NextSlotChoice(slot) : PreviousSlotChoice(slot);
     MouseLeft = MouseRight = false;
+    menu::ChoiceChanged();
   }
 }
 
@@ -199,9 +206,11 @@ bool FillControl() {
   if (overFill && MouseLeft) {
     MouseLeft = false;
     FillEmptySlots(FillLevel);
+    menu::ChoiceChanged();
   } else if (overLevel && (MouseLeft || MouseRight)) {
     FillLevel = MouseLeft ? FillLevel % 5 + 1 : (FillLevel + 3) % 5 + 1;
     MouseLeft = MouseRight = false;
+    menu::ChoiceChanged();
   }
   if (!overFill && !overLevel) return false;
   Surface& s = DXDraw1.Back;
@@ -220,6 +229,7 @@ bool ViewAllSwitch() {
   if (over && MouseLeft) {
     MouseLeft = false;
     ViewAll = !ViewAll;
+    menu::ChoiceChanged();
   }
   return over;
 }
@@ -237,6 +247,7 @@ void Weapons() {
     if (over && MouseLeft) {
       MouseLeft = false;
       WeaponAvailable[i] = !WeaponAvailable[i];
+      menu::ChoiceChanged();
     }
     if (!WeaponAvailable[i]) DXImageList1.Draw(s, "no", x + 4, y + 2, 0);
   }
@@ -249,6 +260,7 @@ void Colours() {
     MouseLeft = false;
     int32_t& c = SlotColour[SlotOfColourClick(MouseX)];
     c = c == 1 ? 2 : 1;
+    menu::ChoiceChanged();
   }
   for (int i = 1; i <= MaxSlots; ++i) menu::Offer(192 + 31 * (i - 1), 386, 221 + 31 * (i - 1), 410);
   for (int i = 1; i <= MaxSlots; ++i)
@@ -264,9 +276,11 @@ void Limit(int32_t y, const char* caption, int32_t& value) {
   if (MouseLeft) {
     MouseLeft = false;
     value = NextLimit(value, true);
+    menu::ChoiceChanged();
   } else if (MouseRight) {
     MouseRight = false;
     value = NextLimit(value, false);
+    menu::ChoiceChanged();
   }
 }
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "actors/control_step.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/bots.h"
 #include "bots/navigation.h"
 #include "core/controls.h"
@@ -36,6 +36,9 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/net_messages.h"
+#include "shell/pause.h"
+#include "shell/crosshair.h"
+#include "shell/simulate.h"
 #include "shell/report.h"
 #include "world/background.h"
 #include "world/map.h"
@@ -246,6 +249,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (X.LocalFirst == 0) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
+  LocalSlotCount = X.LocalCount;
   // The header takes the weapon set from the set-up screen's choice: the host's, for the match.
   bool keep[11];
   std::copy(std::begin(WeaponAvailable), std::end(WeaponAvailable), keep);
@@ -267,7 +271,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (NetworkRecording) RecordFile.Write(r.Map.data(), r.Map.size());
   LoadMap(map);
   BuildNavigation();
-  BuildBackground();
+  BuildArena();
   if (NetworkRecording) KeepRecording();
   // Every machine draws the computer players' choices and the spawn requests from this stream.
   InputRandSeed(r.Seed);
@@ -549,6 +553,21 @@ void OnMessage(const SessionEvent& e) {
 
 // ---- Frames -----------------------------------------------------------------------------
 
+// One frame simulated, recorded, drawn with the network's own lines over it, heard and shown.
+void ShowFrame(FrameInputs& in) {
+  ReadPlayedFrame(in.Played);
+  SimulateFrame(in);
+  WriteFrameRecord();
+  PlayFrameSounds();
+  // With smooth motion the pictures between the ticks show the frame.
+  if (PicturesBetweenTicks) return;
+  DrawFrame();
+  DrawPointerCrosshairs(1);
+  DrawEndQuestion();
+  DrawNetworkPanel();
+  DXDraw1.Flip();
+}
+
 bool SetReady(int32_t f) {
   const int32_t k = f % Ring;
   if (!IsHost()) return X.SetIn[k] && X.SetFrame[k] == f;
@@ -569,21 +588,14 @@ void RunNetworkFrame(int32_t f) {
     if (known) m.HashFrame = X.Frame, m.Hash = h;
     Link().Broadcast(EncodeFrameInput(NetFrameSet, m));
   }
-  // As a local match's phase 6a: the humans, then the computers, who decide alike everywhere.
-  if (!Match.MatchOver) {
-    for (int i = 1; i <= Humans(); ++i) {
-      UnpackControls(X.In[k][i].Buttons, FighterInputs[i].Buttons);
-      FighterInputs[i].Aim = X.In[k][i].Aim;
-      TakeAim(i);
-    }
-    for (int i = 1; i <= MaxSlots; ++i) {
-      if (Match.SlotKind[i] != SlotComputer) continue;
-      RunBot(i);
-      TakeAim(i);
-    }
+  // The humans as the set has them; the computers decide alike everywhere.
+  FrameInputs in;
+  in.Humans = Humans();
+  for (int i = 1; i <= in.Humans; ++i) {
+    UnpackControls(X.In[k][i].Buttons, in.Human[i].Buttons);
+    in.Human[i].Aim = X.In[k][i].Aim;
   }
-  Form1->RunFrame();
-  EndOfFrameRelease();
+  ShowFrame(in);
   X.SetIn[k] = false;
   X.Frame = Match.FrameCounter;
   if (X.FaultFrame > 0 && X.Frame == X.FaultFrame) {
@@ -710,11 +722,12 @@ void NetworkEvent(const SessionEvent& e) {
   }
 }
 
-void NetworkTick() {
+bool NetworkTick() {
   if (X.Ended) {
-    Form1->RunFrame();
-    if (AppHeadless()) Form1->QuitPath();
-    return;
+    FrameInputs in;
+    in.TakesInputs = false;
+    ShowFrame(in);
+    return AppHeadless();
   }
   if (X.Lobby) {
     if (IsHost() && Link().SeatsTaken() >= Link().SeatCount()) {
@@ -726,13 +739,13 @@ void NetworkTick() {
       } catch (const InOutError& e) {
         ReportError(e.what());
         Finish();
-        return;
+        return false;
       }
     } else {
       DrawBox(IsHost() ? Say(TxtWaitingMachines, std::to_string(Link().SeatsTaken() + 1), std::to_string(Link().SeatCount() + 1))
                        : Say(TxtWaitingSetup),
               Say(TxtEscapeLeaves));
-      return;
+      return false;
     }
   }
   const long long now = NowMs();
@@ -757,13 +770,14 @@ void NetworkTick() {
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((X.EndFrame >= 0 && X.Frame >= X.EndFrame) || leftForGood) {
     Finish();
-    return;
+    return false;
   }
   if (ran > 0) {
     NetWaitingTicks = 0;
   } else if (++NetWaitingTicks > 33 || AnyLost()) {
     DrawBox(Say(TxtWaitingPlayers), NetMessageTime > 0 ? NetMessage : Say(TxtEscapeLeaves));
   }
+  return false;
 }
 
 void NetworkLeave() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
 #include "core/state.h"

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "actors/fighter_draw.h"
 #include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/mathx.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/app.h"
 #include "rules/score_panel.h"
 #include "shell/bitmap_text.h"
 #include "shell/passes.h"
@@ -21,7 +23,16 @@ void Right(int32_t right, int32_t y, int32_t style, const std::string& text) {
   DrawText(right - TextWidth(text), y, style, text);
 }
 
+// A patch of the fighter's colour before its name, as its suit and its kill messages show it.
+void Swatch(int32_t right, int32_t y, int32_t slot) {
+  const SuitColour c = FighterColour(slot);
+  Surface& s = DXDraw1.Back;
+  s.FillRect(right - 10, y - 12, 10, 10, Rgb565(20, 16, 26));
+  s.FillRect(right - 9, y - 11, 8, 8, Rgb565(c.R, c.G, c.B));
+}
+
 void Row(int32_t y, int32_t slot) {
+  Swatch(NameRight - TextWidth(PlayerNames[slot]) - 4, y, slot);
   Right(NameRight, y, 0, PlayerNames[slot]);
   Right(FragsRight, y, 0, std::to_string(Slots[slot].Frags));
   Right(DeathsRight, y, 0, std::to_string(KillLog.Deaths[slot]));

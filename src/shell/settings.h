@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// The volumes in percent, 0..100; [Sound] volume, effects and mute.
+// The volumes in percent, 0..100; [Sound] volume, effects, music and mute.
 struct VolumeSettings {
   int32_t Master = 100;
   int32_t Effects = 100;  // the match's sounds, on top of the master volume
   bool Mute = false;
+  int32_t Music = 80;  // the music, on top of the master volume
 };
 extern VolumeSettings Volumes;
 // Hands the volumes to the sound library.

@@ -392,20 +392,18 @@ int main(int argc, char** argv) {
       if (n > 0) rows.push_back({"ffa", map, "level " + std::to_string(level) + " frags/min", frags / n / minutes});
     }
     // Whatever every match tells: stalls, blind shots, team kills, captures.
-    double stuck = 0, living = 0, shots = 0, blind = 0, deaths = 0, teamKills = 0, pickups = 0, captures = 0;
+    double stuck = 0, living = 0, shots = 0, blind = 0, teamDeaths = 0, teamKills = 0, pickups = 0, captures = 0;
     for (const Match& m : all) {
       if (!m.Ok || m.Map != map) continue;
       for (const Fighter& f : FightersOf(m)) {
         stuck += f.Stuck, living += f.Living, shots += f.Shots, blind += f.Blind;
-        deaths += f.Deaths;
-        if (m.Kind == "team") teamKills += f.TeamKills;
+        if (m.Kind == "team") teamKills += f.TeamKills, teamDeaths += f.Deaths;
         if (m.Mode == "ctf") pickups += f.Pickups, captures += f.Captures;
       }
     }
     if (living > 0) rows.push_back({"all", map, "stalled time", stuck / living});
     if (shots > 0) rows.push_back({"all", map, "shots with no enemy in sight", blind / shots});
-    if (deaths > 0 && std::find(kinds.begin(), kinds.end(), "team") != kinds.end())
-      rows.push_back({"team", map, "team kills of all deaths", teamKills / deaths});
+    if (teamDeaths > 0) rows.push_back({"team", map, "team kills of all deaths", teamKills / teamDeaths});
     if (pickups > 0) rows.push_back({"team", map, "flag pick-ups captured", captures / pickups});
   }
 

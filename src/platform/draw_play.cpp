@@ -1,0 +1,60 @@
+// A kept frame put down: the draws of a DrawList onto a surface, in their order.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/surface.h"
+#include "platform/sprites.h"
+
+void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib) {
+  // The list puts its pixels down itself: nothing records while it plays.
+  const DrawRecording none(nullptr, nullptr);
+  for (const DrawList::Command& c : list.Commands) list.PlayOne(c, s, lib, 0, 0);
+}
+
+void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
+                         double jump) {
+  const DrawRecording none(nullptr, nullptr);
+  // Whole pixels, so a thing standing still between the frames is not shaken.
+  std::vector<int> dx(list.MoverList.size(), 0), dy(list.MoverList.size(), 0);
+  for (size_t i = 0; i < list.MoverList.size(); ++i) {
+    const Mover& now = list.MoverList[i];
+    const auto b = std::lower_bound(before.begin(), before.end(), now.Id, [](const Mover& m, int32_t id) { return m.Id < id; });
+    if (b == before.end() || b->Id != now.Id) continue;
+    const double ox = b->X - now.X, oy = b->Y - now.Y;
+    if (std::abs(ox) <= jump && std::abs(oy) <= jump) {
+      dx[i] = static_cast<int>(std::lround(ox * (1 - t)));
+      dy[i] = static_cast<int>(std::lround(oy * (1 - t)));
+    }
+  }
+  for (const DrawList::Command& c : list.Commands) {
+    const bool moves = c.Mover >= 0;
+    list.PlayOne(c, s, lib, moves ? dx[static_cast<size_t>(c.Mover)] : 0, moves ? dy[static_cast<size_t>(c.Mover)] : 0);
+  }
+}
+
+void DrawList::PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx, int dy) const {
+  switch (c.What) {
+    case DrawList::Op::Fill: s.Fill(c.Colour); break;
+    case DrawList::Op::FillRect: s.FillRect(c.X + dx, c.Y + dy, c.W, c.H, c.Colour); break;
+    case DrawList::Op::CopyRect: {
+      const DrawList::Copy& copy = Copies[c.Index];
+      const DrawList::Source& src = Sources[copy.Source];
+      s.CopyRect(src.IsKept ? src.Kept : *src.Live, copy.From, c.X + dx, c.Y + dy);
+      break;
+    }
+    case DrawList::Op::Pixel: s.SetPixel(c.X + dx, c.Y + dy, c.Colour); break;
+    case DrawList::Op::Line: s.PutLine(c.X + dx, c.Y + dy, c.W + dx, c.H + dy, c.Colour); break;
+    case DrawList::Op::Text: CanvasTextOut(s, c.X + dx, c.Y + dy, Texts[c.Index], c.Colour); break;
+    case DrawList::Op::Sprite: {
+      if (dx == 0 && dy == 0) {
+        lib.Paint(s, Sprites[c.Index]);
+        break;
+      }
+      SpriteDraw d = Sprites[c.Index];
+      d.PlainX += dx, d.PlainY += dy, d.X += dx, d.Y += dy;
+      lib.Paint(s, d);
+      break;
+    }
+    case DrawList::Op::Call: Hooks[c.Index](); break;
+  }
+}
