@@ -8,6 +8,7 @@
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "replay/header.h"
+#include "replay/inspect.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
@@ -65,7 +66,8 @@ TEST_F(GameTest, RecordingHeaderDescribesTheMatch) {
   WeaponAvailable[9] = true;
   MenuAction(MenuStartRocketArena);
   RecordFile.Flush();
-  auto bytes = FileBytes("replays/last.kvr");
+  // Written beside the last replay until the match has frames to keep.
+  auto bytes = FileBytes(PendingName("replays/last.kvr"));
   ASSERT_GE(bytes.size(), 43u);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[1], 2);
@@ -85,6 +87,7 @@ TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
   SetUpOneHumanTwoComputers();
   WeaponAvailable[3] = false;
   MenuAction(MenuStartRocketArena);  // Rocket Arena recorded
+  Tick();
   WeaponAvailable[3] = true;
   Match.GameType = GameDeathMatch;
   MenuAction(MenuPlayReplay);
@@ -280,12 +283,14 @@ TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {
 
 TEST_F(GameTest, QuitClosesACompleteRecording) {
   MenuAction(MenuStartDeathMatch);
+  Tick(3);
   MenuAction(MenuQuit);
   Tick();
   EXPECT_FALSE(RecordFile.IsOpen());
   EXPECT_EQ(Mode, MatchMode::LocalQuit);
   EXPECT_FALSE(Form1->Timer.Enabled);
-  EXPECT_GE(FileBytes("replays/last.kvr").size(), 43u);
+  EXPECT_EQ(InspectReplayFile("replays/last.kvr").Frames, 3) << "the three frames before the quit, whole";
+  EXPECT_FALSE(std::filesystem::exists(PendingName("replays/last.kvr")));
 }
 
 TEST(ReplayPath, RefusesNamesThatLeaveTheFolder) {

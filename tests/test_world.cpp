@@ -178,7 +178,8 @@ TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
     Select("m.kvm", bytes ? *bytes : EncodeCurrentMap(current));
     MenuAction(MenuStartDeathMatch);
     std::string recorded = DumpMapJson();
-    RecordFile.Flush();
+    // A recording takes the last replay's place once it holds a frame.
+    Form1->TimerTimer();
     ReplayList = {"last.kvr"};
     SelectedReplay = 0;
     MenuAction(MenuPlayReplay);

@@ -38,7 +38,8 @@ struct AppState {
   bool PointerHeld = false;
 } App;
 
-// SIGTERM or SIGINT: the run ends as a closed window ends it, between two ticks.
+// SIGTERM, SIGINT or SIGHUP (the terminal closed): the run ends as a closed window ends it,
+// between two ticks, so the match is recorded and archived whole.
 volatile std::sig_atomic_t StopSignal = 0;
 volatile std::sig_atomic_t InMessageBox = 0;
 
@@ -55,6 +56,10 @@ void CatchStopSignals() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  // A file-size limit fails the write, which the recording tries again, rather than ending the
+  // game with the match unkept.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopRequested() {

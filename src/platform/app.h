@@ -52,7 +52,7 @@ void AppOpen(const AppOptions& options, AppEvents events);
 void AppRun(FrameTimer* const* timers, int count);
 void AppTerminate();
 bool AppTerminated();
-// The signal (SIGTERM, SIGINT) that ended AppRun, 0 for none. A signal that comes while an error
+// The signal (SIGTERM, SIGINT, SIGHUP) that ended AppRun, 0 for none. A signal that comes while an error
 // box waits for its button ends the process at once, with 128 + the signal.
 int AppStopSignal();
 void AppShutdown();

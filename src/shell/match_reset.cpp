@@ -37,7 +37,8 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   // sparks under way stop and the pools count from empty.
   EmptyMatchRecords();
   Match.TeamScore[1] = Match.TeamScore[2] = 0;
-  // 2. Names of the local players.
+  // 2. Names of the local players; those a replay brought go.
+  GiveBackReplayNames();
   for (int i = 1; i <= Match.HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
   // 3. Every slot back to its match start.
   ResetSlotsForMatch();

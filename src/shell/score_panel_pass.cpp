@@ -23,6 +23,8 @@ void Right(int32_t right, int32_t y, int32_t style, const std::string& text) {
   DrawText(right - TextWidth(text), y, style, text);
 }
 
+void RightNumber(int32_t right, int32_t y, int32_t style, int32_t n) { DrawNumber(right - NumberWidth(n), y, style, n); }
+
 // A patch of the fighter's colour before its name, as its suit and its kill messages show it.
 void Swatch(int32_t right, int32_t y, int32_t slot) {
   const SuitColour c = FighterColour(slot);
@@ -34,8 +36,9 @@ void Swatch(int32_t right, int32_t y, int32_t slot) {
 void Row(int32_t y, int32_t slot) {
   Swatch(NameRight - TextWidth(PlayerNames[slot]) - 4, y, slot);
   Right(NameRight, y, 0, PlayerNames[slot]);
-  Right(FragsRight, y, 0, std::to_string(Slots[slot].Frags));
-  Right(DeathsRight, y, 0, std::to_string(KillLog.Deaths[slot]));
+  // A fighter who killed itself more than others has a score below zero.
+  RightNumber(FragsRight, y, 0, Slots[slot].Frags);
+  RightNumber(DeathsRight, y, 0, KillLog.Deaths[slot]);
 }
 }  // namespace
 
@@ -74,7 +77,7 @@ void UpdateScorePanel() {
       y += 4;
       const bool green = line.Team == 1;
       Right(NameRight, at(y), green ? 0 : 2, green ? "Green" : "Red");
-      Right(FragsRight, at(y), green ? 0 : 2, std::to_string(Match.TeamScore[line.Team]));
+      RightNumber(FragsRight, at(y), green ? 0 : 2, Match.TeamScore[line.Team]);
     } else {
       Row(at(y), line.Slot);
     }

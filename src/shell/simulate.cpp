@@ -89,7 +89,8 @@ void RunPhases(const PlayedFrame& played) {
   if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
-  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
+  // A played-back match that is over shows its end screen's "Ok" where the panels stand.
+  if (!InFrontEnd() && !ReplayNameFieldVisible && !(PlayingBack() && Match.MatchOver)) DrawStatusPanels();
   if (Match.GameType == GameHeads) UpdateHeads();
   // 22..28.
   ItemsPass();

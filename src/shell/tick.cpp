@@ -77,7 +77,7 @@ void TForm1::Tick() {
   }
   HoldPointerInMatch();
   // The replay behind the menus starts again at its end rather than standing there.
-  if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
+  if (Mode == MatchMode::FrontEndReplay && (Replay.Ended || Match.MatchOver)) {
     try {
       MenuAction(MenuFrontEnd);
     } catch (const InOutError& e) {
