@@ -656,7 +656,7 @@ TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
   ViewerSetPaused(true);
   Tick(5);
   EXPECT_EQ(ViewerNow().Position, 10);
-  KeyDown[190] = true;  // the full stop steps one frame
+  KeyDown[VkPeriod] = true;  // the full stop steps one frame
   Tick();
   EXPECT_EQ(ViewerNow().Position, 11);
   EXPECT_EQ(StateParts(), straight[11]);

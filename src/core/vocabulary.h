@@ -17,8 +17,25 @@ enum GameTypeCode : int32_t {
 };
 inline constexpr int32_t GameTypeCount = 8;
 
-// A frag raises the killer's team score.
-inline bool IsTeamGame(int32_t type) {
+// One row per game type: its name on screen and in a replay's description, its short name in the
+// command line (--mode) and the archive's file names, and its row among the set-up screen's
+// games (0: no menu starts it).
+struct GameTypeRow {
+  const char* Name;
+  const char* ShortName;
+  int32_t MenuRow;
+};
+inline constexpr GameTypeRow GameTypes[GameTypeCount] = {
+    {"DeathMatch", "dm", 1},    {"Rail Arena", "rail", 3}, {"Rail Arena, no items", "railonly", 0},
+    {"Capture the flag", "ctf", 4}, {"Points", "points", 6}, {"Heads", "heads", 7},
+    {"Team Game", "team", 2},   {"Rocket Arena", "rocket", 5},
+};
+inline constexpr int32_t MenuGameRows = 7;
+inline bool IsGameType(int32_t type) { return type >= 0 && type < GameTypeCount; }
+
+// A frag raises the killer's team score (not in Capture the flag or Points, whose teams score
+// otherwise).
+inline bool FragRaisesTeamScore(int32_t type) {
   return type == GameRailArena || type == GameRailNoItems || type == GameHeads || type == GameTeam;
 }
 // Every weapon pickup of the map becomes the rail gun, every ammunition pickup its slugs.

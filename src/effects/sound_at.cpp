@@ -53,7 +53,7 @@ int32_t ConfirmedFrame = -1;
 
 void ConfirmHit(int attacker, int victim) {
   if (attacker == victim || !SteeredHere(attacker) || !IsFighterSlot(victim) || !Slots[victim].Alive) return;
-  if (IsTeamGame(Match.GameType) && Slots[victim].Team == Slots[attacker].Team) return;
+  if (FragRaisesTeamScore(Match.GameType) && Slots[victim].Team == Slots[attacker].Team) return;
   if (ConfirmedFrame == Match.FrameCounter) return;
   ConfirmedFrame = Match.FrameCounter;
   // Not placed in the arena: the tick tells the shooter, wherever the victim stands.

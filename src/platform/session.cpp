@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/clock.h"
 #include "platform/errors.h"
 
 namespace {
@@ -30,11 +31,6 @@ constexpr size_t TripsKept = 16;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Reason() { return std::strerror(errno); }
 

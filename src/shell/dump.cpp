@@ -12,7 +12,6 @@
 #include "replay/sim_state.h"
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
-#include "rules/scores.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "world/dump_items.h"

@@ -12,7 +12,6 @@
 #include "replay/sim_state.h"
 #include "rules/flags.h"
 #include "rules/map_objects.h"
-#include "rules/scores.h"
 #include "shell/input.h"
 #include "world/background.h"
 #include "world/doors.h"

@@ -30,9 +30,9 @@
 #include "world/map_list.h"
 
 int32_t GameTypeOfAction(int32_t code) {
-  static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
-                                   GameRocketArena, GamePoints, GameHeads};
-  return code >= MenuStartFirst && code <= MenuStartLast ? Types[code - MenuStartFirst] : GameDeathMatch;
+  for (int32_t type = 0; type < GameTypeCount; ++type)
+    if (GameTypes[type].MenuRow > 0 && GameTypes[type].MenuRow == code - MenuStartFirst + 1) return type;
+  return GameDeathMatch;
 }
 
 void StartMatch() {
@@ -163,7 +163,7 @@ void MenuAction(int32_t code) {
   PracticeRunning = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
-    MenuScreen = code + 2;
+    MenuScreen = ScreenLeavingForSetup + (code - MenuOpenSetup);
     if (code == MenuOpenSetup) RecallSetupChoices();
   } else if (code == MenuQuit) {
     KeyDown[VkQuitRequest] = true;

@@ -19,6 +19,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/gamepad.h"
 #include "platform/key_codes.h"
 #include "platform/dxplay.h"
@@ -90,11 +91,6 @@ void Notice(const std::string& canvasText, int32_t frames = 100) {
   NetMessage = canvasText;
   NetMessageTime = frames;
   std::fprintf(stderr, "fragfield: %s\n", Cp1251ToUtf8(canvasText).c_str());
-}
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // ---- The exchange's state ---------------------------------------------------------------

@@ -25,9 +25,6 @@ int32_t ViewerStartAt = 0;
 bool ViewerDrawsBar = false;
 
 namespace {
-// Virtual keys the viewer reads beside the named ones.
-constexpr int VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
-
 // The bar: a box above the status strip and the end screen's buttons, the track on top, the
 // text below it.
 constexpr int BarTop = 440, BarHeight = 24, TrackLeft = 6, TrackRight = 633, TrackTop = 443, TrackHeight = 6;
