@@ -131,6 +131,7 @@ struct FieldRef {
   void* Address;
   size_t Size;
   bool IsBool;
+  bool IsFloat = false;
 };
 std::string FieldPath(const std::vector<std::string>& path, std::vector<int>& index, const char* name);
 
@@ -143,7 +144,7 @@ struct RefCollector {
 
   template <typename T>
   void Value(const char* name, T& x) {
-    Out.push_back({Here(name), &x, sizeof x, std::is_same_v<T, bool>});
+    Out.push_back({Here(name), &x, sizeof x, std::is_same_v<T, bool>, std::is_floating_point_v<T>});
   }
   void BeginPoolRecord(int32_t i) { Enter(Path.back() + "[" + std::to_string(i) + "]"); }
   void BeginArray(const char* name) { Enter(Here(name)), Index.back() = 0; }

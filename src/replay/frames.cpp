@@ -58,6 +58,8 @@ size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f) {
 
 void ResetReplayProgress() { Replay = ReplayProgress{}; }
 
+std::vector<uint8_t>* FrameRecordCapture = nullptr;
+
 namespace {
 SlotFrame FrameOfSlot(int i) {
   const PlayerSlot& s = Slots[i];
@@ -73,11 +75,16 @@ SlotFrame FrameOfSlot(int i) {
 }
 
 void RecordFrame() {
-  if (!RecordFile.IsOpen()) return;
   uint8_t buf[MaxFrameRecord];
   size_t n = 0;
   for (int i = 1; i <= MaxSlots; ++i)
     if (Match.SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], buf + n);
+  if (FrameRecordCapture) {
+    FrameRecordCapture->assign(buf, buf + n);
+    ++Replay.Frames;
+    return;
+  }
+  if (!RecordFile.IsOpen()) return;
   try {
     RecordFile.Write(buf, n);
     // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.

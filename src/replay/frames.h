@@ -4,6 +4,7 @@
 // of the frame that writes them while recording and reads them back in playback.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "core/state.h"
 
@@ -50,3 +51,6 @@ extern ReplayProgress Replay;
 void ResetReplayProgress();
 // Phase 10: the frame's controls into the recording, or out of the playback file.
 void ReplayFrameStep();
+// While set, a recorded frame's bytes go here rather than to the file: a network match writes a
+// frame only once its inputs are all confirmed, as a rollback may play it again.
+extern std::vector<uint8_t>* FrameRecordCapture;

@@ -1,5 +1,7 @@
 #include "shell/replay_viewer.h"
 
+#include "shell/network.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -308,6 +310,7 @@ void ViewerTick(TForm1& form) {
 }
 
 void PresentFrame() {
+  if (NetResimulating) return;  // a frame played again under a rollback is not shown
   if (!ViewerActive()) return DXDraw1.Flip();
   if (!V.FrameSeen) return;
   if (ViewerDrawsBar) {
