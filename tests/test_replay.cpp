@@ -29,6 +29,7 @@
 #include "shell/pause.h"
 #include "shell/replay_check.h"
 #include "shell/replay_viewer.h"
+#include "shell/simulate.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 #include "world/spawn_points.h"
@@ -598,6 +599,49 @@ TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
   Tick(7);
   EXPECT_TRUE(SeenNow() == straight[10]);
   EXPECT_TRUE(SoundsHeard);
+}
+
+// The step re-run from a snapshot is the frame straight playback runs: the state it reaches, and
+// the picture its kept draws put down. It writes no pixel while it runs, and running it again
+// after dropping its lists changes nothing, as a network match that re-simulates needs.
+TEST_F(ReplayTest, SimulateFrameTwiceFromARestoredSnapshotIsStraightPlayback) {
+  for (bool& w : WeaponAvailable) w = true;
+  const int length = 260;
+  StartLocal(2, 3, MenuStartCaptureTheFlag);
+  Script script{31337};
+  PlayScripted(script, length);
+  MenuAction(MenuFrontEnd);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  for (int at : {40, 150, 230}) {
+    while (ViewerNow().Position < at) Tick();
+    Snapshot before;
+    TakeSnapshot(before);
+    const Seen start = SeenNow();
+    Tick();
+    const Seen straight = SeenNow();
+    ASSERT_FALSE(straight.Parts == start.Parts) << "frame " << at + 1 << " must move the match";
+    for (bool drawn : {false, true, true}) {
+      RestoreSnapshot(before);
+      DXDraw1.Back.Data() = start.Screen;
+      FrameInputs in;
+      in.Drawn = drawn;
+      ReadPlayedFrame(in.Played);
+      SimulateFrame(in);
+      EXPECT_TRUE(DXDraw1.Back.Data() == start.Screen) << "the step drew pixels at frame " << at + 1;
+      const Seen now = SeenNow();
+      EXPECT_EQ(now.Parts, straight.Parts) << "frame " << at + 1 << (drawn ? " drawn" : "") << ":" << PartsThatDiffer(now.Parts, straight.Parts);
+      EXPECT_TRUE(now.Background == straight.Background) << "stains at " << at + 1;
+      if (!drawn) continue;
+      DrawFrame();
+      EXPECT_TRUE(DXDraw1.Back.Data() == straight.Screen) << "picture at " << at + 1;
+    }
+    // Straight playback goes on from the frame as if the step had never been run again.
+    RestoreSnapshot(before);
+    Tick();
+    EXPECT_TRUE(SeenNow() == straight) << "frame " << at + 1 << " after the re-runs";
+  }
 }
 
 // Paused nothing moves; one step is one frame; a fast speed plays several frames a tick and the

@@ -22,9 +22,12 @@ int32_t PlayedVolume(int32_t attenuation) {
 }
 
 bool SoundsHeard = true;
+std::vector<FrameSound>* SoundRecorder = nullptr;
 
 void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan) {
-  if (!InFrontEnd() && SoundsHeard) DXWaveList1.PlayEffect(name, PlayedVolume(attenuation), pan);
+  if (InFrontEnd() || !SoundsHeard) return;
+  if (SoundRecorder) SoundRecorder->push_back({std::string(name), PlayedVolume(attenuation), pan});
+  else DXWaveList1.PlayEffect(name, PlayedVolume(attenuation), pan);
 }
 
 void PlaySoundAtPoint(std::string_view name, double x, double y) {

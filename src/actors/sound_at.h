@@ -2,7 +2,9 @@
 // Sounds of the match placed around the local player: panned by side, quieter with distance.
 // Volume and pan are in hundredths of a decibel.
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 int32_t PanFor(double sourceX, double listenerX);
 int32_t VolumeFor(double dx, double dy);
@@ -11,6 +13,13 @@ int32_t PlayedVolume(int32_t attenuation);
 // False while the replay viewer runs frames nobody sees (fast forward, seeking): they play no
 // sound, and nothing else of the frame changes.
 extern bool SoundsHeard;
+// A sound of the match as the frame asked for it, kept to be played once the frame is done.
+struct FrameSound {
+  std::string Name;
+  int32_t Volume, Pan;
+};
+// While set, the match's sounds go into this list in place of the mixer.
+extern std::vector<FrameSound>* SoundRecorder;
 // Silent while the front end runs its replay behind the menu.
 void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan);
 // The usual call: a sound at a point, heard from the fighter of LocalSlot.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pixelfont.h"
+#include "platform/draw_list.h"
 #include "platform/surface.h"
 
 namespace {
@@ -129,6 +130,7 @@ bool CanvasFontIsTrueType() { return GetFont() != nullptr; }
 
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
   if (text.empty() || Unseen(s)) return;
+  if (DrawList* l = RecorderOf(s)) return l->Text(x, y, text, colour);
   TTF_Font* font = GetFont();
   const TextMask* mask = font ? &MaskOf(font, text) : nullptr;
   if (!mask || !mask->Rendered) {

@@ -92,8 +92,7 @@ void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
   enet_peer_ping_interval(peer, 250);
 }
 
-// The session a search answer is for: the callback runs inside enet_host_service on the worker.
-thread_local Session* Serving = nullptr;
+// What a search is told; the callback runs inside enet_host_service on the worker.
 thread_local std::string SearchAnswer;
 
 int InterceptSearch(ENetHost* host, ENetEvent*) {
@@ -412,7 +411,6 @@ void Session::Push(SessionEvent e) {
 void Session::Run() {
   Impl& s = *I;
   ENetHost* net = s.Net;
-  Serving = this;  // for the search answer
   auto seatOf = [&](ENetPeer* p) {
     for (int i = 0; i <= MaxJoiners; ++i)
       if (p && s.Peer[i] == p) return i;
@@ -456,7 +454,7 @@ void Session::Run() {
                            : SeatsClosed ? "the match on that host has already started"
                                          : "that game already has all its players");
     // A stale link of the same machine (a cable pulled a moment ago, a crash) gives way.
-    if (s.Peer[seat] && s.Peer[seat] != w.Peer) enet_peer_reset(s.Peer[seat]);
+    if (s.Peer[seat] && s.Peer[seat] != w.Peer) enet_peer_disconnect_now(s.Peer[seat], 0);
     s.Peer[seat] = w.Peer;
     s.LostSaid[seat] = false;
     std::string welcome(1, static_cast<char>(seat));
@@ -498,7 +496,7 @@ void Session::Run() {
           return;
         }
       }
-      enet_peer_reset(ev.peer);
+      enet_peer_disconnect_now(ev.peer, 0);
       ended(seat, false);
       return;
     }
@@ -510,7 +508,7 @@ void Session::Run() {
       Impl::Newcomer c = *w;
       s.Waiting.erase(w);
       if (n > MaxHelloBytes || d[0] != Hello || !ParseHello(d + 1, n - 1, h, why)) {
-        enet_peer_reset(c.Peer);
+        enet_peer_disconnect_now(c.Peer, 0);
         return;
       }
       greet(c, h);
@@ -557,6 +555,17 @@ void Session::Run() {
       }
     }
   };
+  // What a search is told: kept up to date, ready before the first datagram comes.
+  auto answer = [&] {
+    std::lock_guard<std::mutex> g(Lock);
+    int taken = 0;
+    for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
+    const bool full = SeatsClosed || taken >= SeatLimit;
+    SearchAnswer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
+                   std::to_string(BoundPort) + "\n" + Setup;
+    SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
+  };
+  if (Hosting) answer();
   while (!Stop) {
     std::deque<Outgoing> out;
     {
@@ -572,7 +581,7 @@ void Session::Run() {
           SetUpPeer(ev.peer, GoneAfterMs);
           if (Hosting) {
             if (s.Waiting.size() >= MaxWaiting) {
-              enet_peer_reset(s.Waiting.front().Peer);
+              enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
               s.Waiting.pop_front();
             }
             Impl::Newcomer c{ev.peer, NowMs(), {}};
@@ -602,7 +611,7 @@ void Session::Run() {
     const long long now = NowMs();
     // Newcomers that do not say their hello in time make room.
     while (!s.Waiting.empty() && now - s.Waiting.front().Since > GreetWithinMs) {
-      enet_peer_reset(s.Waiting.front().Peer);
+      enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
       s.Waiting.pop_front();
     }
     for (int i = 0; i <= MaxJoiners; ++i) {
@@ -616,22 +625,17 @@ void Session::Run() {
     }
     if (now - s.TripsSampled >= SampleTripsEveryMs) {
       s.TripsSampled = now;
-      std::lock_guard<std::mutex> g(Lock);
-      for (int i = 0; i <= MaxJoiners; ++i) {
-        if (!s.Peer[i] || s.LostSaid[i]) continue;
-        SeatInfo& si = Seats[i];
-        si.LastTrip = static_cast<int>(s.Peer[i]->roundTripTime);
-        si.Trips.push_back(si.LastTrip);
-        if (si.Trips.size() > TripsKept) si.Trips.pop_front();
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        for (int i = 0; i <= MaxJoiners; ++i) {
+          if (!s.Peer[i] || s.LostSaid[i]) continue;
+          SeatInfo& si = Seats[i];
+          si.LastTrip = static_cast<int>(s.Peer[i]->roundTripTime);
+          si.Trips.push_back(si.LastTrip);
+          if (si.Trips.size() > TripsKept) si.Trips.pop_front();
+        }
       }
-      if (Hosting) {
-        int taken = 0;
-        for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-        const bool full = SeatsClosed || taken >= SeatLimit;
-        SearchAnswer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
-                       std::to_string(BoundPort) + "\n" + Setup;
-        SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
-      }
+      if (Hosting) answer();
     }
     if (!Hosting) {
       if (s.Trying && now - s.TrySince > 2000) {
@@ -654,7 +658,6 @@ void Session::Run() {
       }
     }
   }
-  Serving = nullptr;
 }
 
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/draw_list.h"
 #include "platform/errors.h"
 
 std::string LowerAscii(std::string_view s) {
@@ -59,6 +60,21 @@ void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int 
 
 void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   Record(e, frame, x, y, e.FrameWidth(), e.FrameHeight(), 0, 255, 'd', dst);
+  if (DrawList* l = RecorderOf(dst)) {
+    SpriteDraw d;
+    d.Entry = &e, d.Frame = frame, d.Plain = true, d.PlainX = x, d.PlainY = y;
+    return l->Sprite(d);
+  }
+  PutFrame(dst, e, x, y, frame);
+}
+
+void SpriteLibrary::Paint(Surface& dst, const SpriteDraw& d) {
+  if (d.Plain) return PutFrame(dst, *d.Entry, d.PlainX, d.PlainY, d.Frame);
+  const Blend blend = d.Blend == 0 ? Blend::Copy : d.Blend == 1 ? Blend::Alpha : Blend::Add;
+  Transform(dst, *d.Entry, d.Frame, d.X, d.Y, d.W, d.H, d.Cx, d.Cy, d.Angle, blend, d.Alpha);
+}
+
+void SpriteLibrary::PutFrame(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   if (frame < 0 || frame >= e.FrameCount() || Unseen(dst)) return;
   Rect r = e.FrameRect(frame);
   int x0 = std::max(0, -x), y0 = std::max(0, -y);
@@ -415,6 +431,13 @@ void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
 // the result has no holes. Drawing only: none of this decides simulated state.
 void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
                               int h, double cx, double cy, int angle, Blend blend, int alpha) {
+  if (DrawList* l = RecorderOf(dst)) {
+    SpriteDraw d;
+    d.Entry = &e, d.Frame = frame, d.X = x, d.Y = y, d.W = w, d.H = h, d.Cx = cx, d.Cy = cy, d.Angle = angle;
+    d.Blend = static_cast<uint8_t>(blend == Blend::Copy ? 0 : blend == Blend::Alpha ? 1 : 2);
+    d.Alpha = alpha;
+    return l->Sprite(d);
+  }
   if (frame < 0 || frame >= e.FrameCount() || w <= 0 || h <= 0 || alpha <= 0 || Unseen(dst)) return;
   alpha = std::min(alpha, 255);
   const int mode = blend == Blend::Copy ? 0 : blend == Blend::Alpha ? 1 : 2;

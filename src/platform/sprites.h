@@ -8,6 +8,8 @@
 
 #include "platform/surface.h"
 
+struct SpriteDraw;
+
 struct SpriteEntry {
   std::string Name;
   int PatternWidth = 0;   // 0: the whole picture is one frame
@@ -70,6 +72,9 @@ class SpriteLibrary {
   void DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
   void DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
 
+  // One draw a frame's draw list kept, put down now.
+  void Paint(Surface& dst, const SpriteDraw& d);
+
   // While set, every draw call is appended here (drawing still happens).
   std::vector<DrawRecord>* Trace = nullptr;
 
@@ -81,6 +86,7 @@ class SpriteLibrary {
 
  private:
   enum class Blend { Copy, Alpha, Add };
+  void PutFrame(Surface& dst, SpriteEntry& e, int x, int y, int frame);
   void Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w, int h,
                  double cx, double cy, int angle, Blend blend, int alpha);
   void Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha,

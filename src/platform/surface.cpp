@@ -8,6 +8,8 @@
 
 #include <emmintrin.h>
 
+#include "platform/draw_list.h"
+
 const Surface* UnseenSurface = nullptr;
 
 void Surface::Create(int w, int h, uint16_t fill) {
@@ -23,10 +25,12 @@ void Surface::Free() {
 }
 
 void Surface::Fill(uint16_t c) {
+  if (DrawList* l = RecorderOf(*this)) return l->Fill(c);
   if (!Unseen(*this)) std::fill(Pixels.begin(), Pixels.end(), c);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
+  if (DrawList* l = RecorderOf(*this)) return l->FillRect(x, y, w, h, c);
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   // A rectangle wholly off one side fills nothing.
@@ -35,6 +39,7 @@ void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
 }
 
 void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
+  if (DrawList* l = RecorderOf(*this)) return l->CopyRect(src, from, dx, dy);
   int sx = from.X, sy = from.Y, w = from.W, h = from.H;
   // Clip the source rectangle to the source, moving the destination along.
   if (sx < 0) { dx -= sx; w += sx; sx = 0; }
@@ -50,8 +55,20 @@ void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
     std::memcpy(Row(dy + y) + dx, src.Row(sy + y) + sx, static_cast<size_t>(w) * sizeof(uint16_t));
 }
 
+void Surface::PutLine(int x0, int y0, int x1, int y1, uint16_t c) {
+  Pen = c;
+  MoveTo(x0, y0);
+  LineTo(x1, y1);
+}
+
 void Surface::LineTo(int x, int y) {
   int x0 = PenX, y0 = PenY;
+  if (DrawList* l = RecorderOf(*this)) {
+    l->Line(x0, y0, x, y, Pen);
+    PenX = x;
+    PenY = y;
+    return;
+  }
   if (Unseen(*this)) x0 = x, y0 = y;
   int dx = std::abs(x - x0), dy = -std::abs(y - y0);
   int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;

@@ -23,6 +23,18 @@ struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
 };
 
+// The surface nobody looks at while this points to it (a headless run's screen between the
+// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
+// while drawing, and every number it draws by chance, stay as they are.
+extern const Surface* UnseenSurface;
+class DrawList;
+// While set, the draws onto RecordedSurface go into this list in place of their pixels
+// (platform/draw_list.h); a draw onto another surface first lets the list keep what it reads.
+extern DrawList* DrawRecorder;
+extern const Surface* RecordedSurface;
+// True when the list took a pixel of `s` (the caller then writes nothing).
+bool RecordPixel(const Surface& s, int x, int y, uint16_t c);
+
 class Surface {
  public:
   Surface() = default;
@@ -43,6 +55,8 @@ class Surface {
   // Copies a rectangle of src with its top-left corner at (dx, dy), clipped on both sides.
   void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
   void SetPixel(int x, int y, uint16_t c) {
+    if (DrawRecorder && RecordPixel(*this, x, y, c)) return;
+    if (this == UnseenSurface) return;
     if (x >= 0 && y >= 0 && x < W && y < H) Pixels[static_cast<size_t>(y) * W + x] = c;
   }
   uint16_t GetPixel(int x, int y) const {
@@ -53,6 +67,8 @@ class Surface {
   void SetPenColor(int r, int g, int b) { Pen = Rgb565(r, g, b); }
   void MoveTo(int x, int y) { PenX = x; PenY = y; }
   void LineTo(int x, int y);  // draws from the pen to (x, y), end point excluded, as canvases do
+  // A line as LineTo draws it, from (x0, y0) to (x1, y1) in colour c; the pen ends at (x1, y1).
+  void PutLine(int x0, int y0, int x1, int y1, uint16_t c);
   // Text in the canvas font ("Times New Roman" 8 bold) with its top-left corner at (x, y).
   void TextOut(int x, int y, std::string_view text, int r, int g, int b);
 
@@ -63,10 +79,6 @@ class Surface {
   int PenX = 0, PenY = 0;
 };
 
-// The surface nobody looks at while this points to it (a headless run's screen between the
-// frames it keeps): draws onto it do everything but the pixel work, so what the game decides
-// while drawing, and every number it draws by chance, stay as they are.
-extern const Surface* UnseenSurface;
 inline bool Unseen(const Surface& s) { return &s == UnseenSurface; }
 // `s` (or none) unseen for a scope; the one before comes back after it.
 class UnseenScope {

@@ -58,8 +58,6 @@ size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f) {
 
 void ResetReplayProgress() { Replay = ReplayProgress{}; }
 
-std::vector<uint8_t>* FrameRecordCapture = nullptr;
-
 namespace {
 SlotFrame FrameOfSlot(int i) {
   const PlayerSlot& s = Slots[i];
@@ -74,32 +72,11 @@ SlotFrame FrameOfSlot(int i) {
   return f;
 }
 
-void RecordFrame() {
-  uint8_t buf[MaxFrameRecord];
-  size_t n = 0;
+void MakeRecord(RecordedFrame& r) {
+  r.Size = 0;
   for (int i = 1; i <= MaxSlots; ++i)
-    if (Match.SlotKind[i] != SlotEmpty) n += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], buf + n);
-  if (FrameRecordCapture) {
-    FrameRecordCapture->assign(buf, buf + n);
-    ++Replay.Frames;
-    return;
-  }
-  if (!RecordFile.IsOpen()) return;
-  try {
-    RecordFile.Write(buf, n);
-    // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
-    RecordFile.Flush();
-  } catch (const InOutError& e) {
-    // Said once; the match goes on without its recording rather than failing every frame.
-    Replay.RecordingLost = true;
-    try {
-      RecordFile.Close();
-    } catch (const InOutError&) {
-    }
-    ShowErrorMessage(std::string(e.what()) + "; this match is no longer recorded");
-    return;
-  }
-  ++Replay.Frames;
+    if (Match.SlotKind[i] != SlotEmpty) r.Size += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], r.Bytes + r.Size);
+  r.Made = true;
 }
 
 // The match goes on with nobody pressing anything and the score panel held open.
@@ -129,27 +106,19 @@ void ApplyFrame(int i, const SlotFrame& f) {
   }
 }
 
-void PlayFrame() {
-  if (Replay.Ended || !PlaybackFile.IsOpen()) return EndOfPlayback();
-  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
+void PlayFrame(const PlayedFrame& p) {
   // A match without fighters has no frames to tell apart: nothing to play.
-  if (need == 0) {
+  if (p.NoFighters) Replay.Ended = true;
+  if (!p.Read) return EndOfPlayback();
+  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
+  if (p.Failed) {
     Replay.Ended = true;
-    return EndOfPlayback();
-  }
-  uint8_t buf[MaxFrameRecord];
-  size_t got = 0;
-  try {
-    got = PlaybackFile.ReadSome(buf, need);
-  } catch (const InOutError& e) {
-    Replay.Ended = true;
-    ShowErrorMessage(e.what());
     return EndOfPlayback();
   }
   // A file cut inside a record ends where its last whole frame ends.
-  if (got < need) {
+  if (p.Got < need) {
     Replay.Ended = true;
-    Replay.CutShort = got > 0;
+    Replay.CutShort = p.Got > 0;
     return EndOfPlayback();
   }
   ++Replay.Frames;
@@ -157,13 +126,49 @@ void PlayFrame() {
   for (int i = 1; i <= MaxSlots; ++i) {
     if (Match.SlotKind[i] == SlotEmpty) continue;
     SlotFrame f;
-    at += DecodeSlotFrame(buf + at, Match.SlotKind[i], f);
+    at += DecodeSlotFrame(p.Bytes + at, Match.SlotKind[i], f);
     ApplyFrame(i, f);
   }
 }
 }  // namespace
 
-void ReplayFrameStep() {
-  if (Recording()) RecordFrame();
-  else PlayFrame();
+void ReadPlayedFrame(PlayedFrame& p) {
+  p.Read = p.NoFighters = false;
+  if (!ReplayRunning() || Recording() || Replay.Ended || !PlaybackFile.IsOpen()) return;
+  const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
+  p.NoFighters = need == 0;
+  if (p.NoFighters) return;
+  p.Read = true;
+  p.Failed = false;
+  p.Got = 0;
+  try {
+    p.Got = PlaybackFile.ReadSome(p.Bytes, need);
+  } catch (const InOutError& e) {
+    p.Failed = true;
+    ShowErrorMessage(e.what());
+  }
+}
+
+void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record) {
+  if (Recording()) MakeRecord(record);
+  else PlayFrame(played);
+}
+
+void WriteRecordedFrame(const RecordedFrame& r) {
+  if (!r.Made || !RecordFile.IsOpen()) return;
+  try {
+    RecordFile.Write(r.Bytes, r.Size);
+    // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
+    RecordFile.Flush();
+  } catch (const InOutError& e) {
+    // Said once; the match goes on without its recording rather than failing every frame.
+    Replay.RecordingLost = true;
+    try {
+      RecordFile.Close();
+    } catch (const InOutError&) {
+    }
+    ShowErrorMessage(std::string(e.what()) + "; this match is no longer recorded");
+    return;
+  }
+  ++Replay.Frames;
 }

@@ -4,7 +4,6 @@
 // of the frame that writes them while recording and reads them back in playback.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/state.h"
 
@@ -49,8 +48,25 @@ extern ReplayProgress Replay;
 
 // The replay part of a match reset.
 void ResetReplayProgress();
-// Phase 10: the frame's controls into the recording, or out of the playback file.
-void ReplayFrameStep();
-// While set, a recorded frame's bytes go here rather than to the file: a network match writes a
-// frame only once its inputs are all confirmed, as a rollback may play it again.
-extern std::vector<uint8_t>* FrameRecordCapture;
+
+// A played-back frame's record as the file gave it, read before the frame so that the frame
+// itself reads no file.
+struct PlayedFrame {
+  bool Read = false;      // the playback would read a record this frame
+  bool NoFighters = false;  // ... but the match has no fighters: it has ended
+  bool Failed = false;    // the read failed (already said)
+  size_t Got = 0;
+  uint8_t Bytes[MaxFrameRecord] = {};
+};
+// The frame's record as phase 10 makes it while recording, written once the frame is done.
+struct RecordedFrame {
+  bool Made = false;
+  size_t Size = 0;
+  uint8_t Bytes[MaxFrameRecord] = {};
+};
+// Before the frame: the next record of the playback file, if phase 10 will ask for it.
+void ReadPlayedFrame(PlayedFrame& p);
+// Phase 10: the frame's controls into its record, or out of the played-back record.
+void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record);
+// After the frame: its record into the recording (a failed write is said once and ends it).
+void WriteRecordedFrame(const RecordedFrame& record);

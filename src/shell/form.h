@@ -16,7 +16,9 @@ class TForm1 {
   void be();
   void TimerTimer();
   void DXTimer1Timer();
-  void timer_run();
+  // Phases 2..33 of one tick; a frame nobody sees (the viewer's way to a seek) leaves out its
+  // picture and its sounds.
+  void timer_run(bool seen = true);
 
   void FormKeyDown(int key);
   void FormKeyUp(int key);
@@ -37,9 +39,6 @@ class TForm1 {
   int FirstAction = MenuFrontEnd;
   // That start failed: the program ends with a failure.
   bool StartFailed = false;
-
-  // Phases 8..32: one simulated frame (a network match runs it when the frame's input is in).
-  void RunFrame();
 
  private:
   void FirstTick();

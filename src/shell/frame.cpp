@@ -36,6 +36,7 @@
 #include "shell/passes.h"
 #include "shell/replay_viewer.h"
 #include "shell/settings.h"
+#include "shell/simulate.h"
 #include "shell/pause.h"
 #include "world/background.h"
 #include "world/doors.h"
@@ -44,7 +45,7 @@
 
 TForm1* Form1 = nullptr;
 
-void TForm1::timer_run() {
+void TForm1::timer_run(bool seen) {
   if (!DXDraw1.CanDraw()) return;
   // 2. Quit request; the rest of the frame still runs.
   if (KeyDown[VkQuitRequest]) {
@@ -80,110 +81,31 @@ void TForm1::timer_run() {
   // 6a / 6b. Input.
   if (!OverNetwork()) {
     NetHold = 1;
-    if (!Match.MatchOver) {
-      // A front end without a replay to show has no player: sampling would eat the menu's
-      // right clicks.
-      if (!PlayingBack() && !InFrontEnd()) {
-        const int locals = Match.SlotKind[2] == SlotHuman ? 2 : 1;
-        if (locals == 2) ReadTwoKeyboardPlayers();
-        else ReadOneKeyboardPlayer();
-        for (int i = 1; i <= locals; ++i) TakeAim(i);
-      }
-      for (int i = 1; i <= MaxSlots; ++i) {
-        if (Match.SlotKind[i] != SlotComputer) continue;
-        RunBot(i);
-        TakeAim(i);
-      }
+    FrameInputs in;
+    in.Drawn = seen;
+    // A front end without a replay to show has no player: sampling would eat the menu's
+    // right clicks.
+    if (!Match.MatchOver && !PlayingBack() && !InFrontEnd()) {
+      in.Humans = Match.SlotKind[2] == SlotHuman ? 2 : 1;
+      for (int i = 1; i <= in.Humans; ++i) in.Human[i] = FighterInputs[i];
+      if (in.Humans == 2) ReadTwoKeyboardPlayers(in.Human);
+      else ReadOneKeyboardPlayer(in.Human);
     }
-    // 7.
-    RunFrame();
-    // 33.
-    EndOfFrameRelease();
+    ReadPlayedFrame(in.Played);
+    // 7..33.
+    SimulateFrame(in);
+    WriteFrameRecord();
+    // A frame nobody sees drops its picture and its sounds.
+    if (!seen) return;
+    DrawFrame();
+    DrawEndQuestion();
+    PlayFrameSounds();
+    // 32. In the front end the tick flips after the menu.
+    if (!InFrontEnd()) PresentFrame();
   } else {
     // 6b, 7 and 33 for each frame whose input every machine has given.
     NetworkTick();
   }
-}
-
-void TForm1::RunFrame() {
-  // 8. Match clock and limits.
-  if (Match.MatchClockRunning) {
-    Match.FrameCounter += 1;
-    if (Match.FrameCounter == FrameCounterWrap) Match.FrameCounter = 0;
-    CheckLimits();
-  }
-  // 9. Match-over hold.
-  if (Match.MatchOver) {
-    HoldScorePanelOpen();
-    if (RecordedMatch()) {
-      ReplayNameFieldVisible = true;
-      ReplayNameFieldX = 350;
-      ReplayNameFieldY = 460;
-    }
-    ReleaseAllInputs();
-  }
-  // 10..11.
-  if (ReplayRunning()) ReplayFrameStep();
-  RespawnPass();
-  // 12. Drawing starts from the background picture.
-  CopyBackgroundToScreen();
-  // 13..15.
-  if (Match.MatchOver) EndOfMatchButtons();
-  ComputeVisibility();
-  MarkShotVisibility();
-  MarkProjectileVisibility();
-  ControlStep();
-  // 16..17. Deaths and movement, slot by slot.
-  FighterLoop();
-  // 18..21.
-  GameTypeObjects();
-  DrawHitMarks();
-  CountDownHitMarks();
-  CapAmmunition();
-  DrawFighters();
-  if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
-  DrawFrontHands();
-  ReturnFlags();
-  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
-  if (Match.GameType == GameHeads) UpdateHeads();
-  // 22..28.
-  ItemsPass();
-  DoorsPass();
-  AmmoPickupsPass();
-  UpdateGibs();
-  DrawHumanMarkers();
-  if (!ReplayNameFieldVisible) DrawLocalPlayerMarks();
-  DrawAimingMarks();
-  WeaponSoundsAndDelays();
-  UpdateScorePanel();
-  HeldBulletGunPass();
-  // 29..31.
-  UpdateBullets();
-  ReplayNameFieldAndCursor();
-  UpdateRocketBlasts();
-  UpdateRockets();
-  UpdateGrenadeBlasts();
-  UpdateGrenades();
-  UpdateOrbs();
-  UpdateOrbSparks();
-  FlagParticlesAndControlPoints();
-  UpdateGrenadeSmoke();
-  UpdateRocketSmoke();
-  // 30.
-  UpdateBlood();
-  if (!ViewAll) DrawViewOutline();
-  UpdateCasings();
-  PowerUpAuras();
-  DrawTraces();
-  UpdateBolts();
-  TextOverlay();
-  DrawKillMessages();
-  // A network match runs on under its question.
-  DrawEndQuestion();
-  DrawNetworkPanel();
-  // 32. In the front end the tick flips after the menu; the viewer leaves out the frames it
-  // plays on the way.
-  if (!InFrontEnd()) PresentFrame();
 }
 
 void TForm1::FirstTick() {

@@ -131,8 +131,7 @@ void SamplePad(int pad, FighterInput& in) {
 }
 }  // namespace
 
-void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
-  FighterInput& in = FighterInputs[slot];
+void SampleKeyboardPlayer(int slot, const KeyBindingSet& set, FighterInput& in) {
   bool* b = in.Buttons;
   const PlayerSlot& s = Slots[slot];
   // The keys turn the fighter's aim as it stands; the mouse points it, but only while alive.
@@ -158,15 +157,15 @@ void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) {
   if (set.Pad > 0) SamplePad(set.Pad, in);
 }
 
-void ReadOneKeyboardPlayer() {
+void ReadOneKeyboardPlayer(FighterInput* into) {
   GamepadsUpdate();
-  SampleKeyboardPlayer(1, Oneplayer);
+  SampleKeyboardPlayer(1, Oneplayer, into[1]);
 }
 
-void ReadTwoKeyboardPlayers() {
+void ReadTwoKeyboardPlayers(FighterInput* into) {
   GamepadsUpdate();
-  SampleKeyboardPlayer(1, Twoplayers1);
-  SampleKeyboardPlayer(2, Twoplayers2);
+  SampleKeyboardPlayer(1, Twoplayers1, into[1]);
+  SampleKeyboardPlayer(2, Twoplayers2, into[2]);
 }
 
 void EndOfFrameRelease() {

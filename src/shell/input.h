@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/controls.h"
+#include "core/fighter_input.h"
 
 // The seven keys of a set, Keys[1..7]; the settings file numbers them so.
 enum KeyBinding : int32_t {
@@ -49,9 +50,11 @@ void BuildLetterByKey();
 // input records; the frame then turns each fighter to its aim. A set's game controller adds to
 // its keys: the left stick or the pad walks, A jumps, a trigger fires, a shoulder changes
 // weapon, the right stick points the aim and Y and X turn it up and down.
-void ReadOneKeyboardPlayer();
-void ReadTwoKeyboardPlayers();
-void SampleKeyboardPlayer(int slot, const KeyBindingSet& set);
+// `into` is indexed by slot; the records the simulation reads unless told otherwise.
+void ReadOneKeyboardPlayer(FighterInput* into = FighterInputs);
+void ReadTwoKeyboardPlayers(FighterInput* into = FighterInputs);
+void SampleKeyboardPlayer(int slot, const KeyBindingSet& set, FighterInput& in);
+inline void SampleKeyboardPlayer(int slot, const KeyBindingSet& set) { SampleKeyboardPlayer(slot, set, FighterInputs[slot]); }
 
 // Phase 33: computer players keep only fire; next weapon acts once.
 void EndOfFrameRelease();

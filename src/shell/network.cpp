@@ -42,6 +42,8 @@
 #include "shell/net_fingerprint.h"
 #include "shell/net_messages.h"
 #include "shell/net_state_check.h"
+#include "shell/pause.h"
+#include "shell/simulate.h"
 #include "shell/report.h"
 #include "world/background.h"
 #include "world/map.h"
@@ -54,7 +56,6 @@ int32_t NetFrameLimit = 0;
 bool NetTextsRussian = false;
 void (*NetworkFrameDone)(int32_t frame, uint64_t hash) = nullptr;
 int32_t NetInputDelay = 0;
-bool NetResimulating = false;
 std::FILE* NetStatsFile = nullptr;
 bool NetMatchLost = false;
 
@@ -159,6 +160,7 @@ struct Exchange {
   int SlowedAgo = 0;       // frames since this machine last gave up a tick
   int32_t RolledBack = 0;  // frames re-simulated this tick
   bool RecordOk = true;    // the recording file takes frames
+  int32_t Written = 0;     // frame records written
   SlotInput In[Ring][MaxSlots + 1];    // every input known, by frame
   SlotInput Used[Ring][MaxSlots + 1];  // what each simulated frame used, guesses too
   int32_t Have[MaxSlots + 1] = {};     // every input of a slot up to this frame is here
@@ -171,6 +173,7 @@ struct Exchange {
   int SeatOfSlot[MaxSlots + 1] = {};   // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
   std::vector<int32_t> FaultFrames;    // a test makes this machine fall out of step at these frames
+  bool TestInputs = false;             // a test plays this machine's players
   std::string Names[MaxMachinePlayers];  // this machine's players, UTF-8
   int32_t AimAsked[MaxMachinePlayers] = {-1, -1};  // what the keys last turned the aim to
 };
@@ -272,7 +275,9 @@ void ClearExchange() {
   const int seat = X.MySeat, first = X.LocalFirst, count = X.LocalCount;
   const std::string n0 = X.Names[0], n1 = X.Names[1];
   const std::vector<int32_t> faults = X.FaultFrames;
+  const bool testInputs = X.TestInputs;
   X = Exchange{};
+  X.TestInputs = testInputs;
   X.MySeat = seat, X.LocalFirst = first, X.LocalCount = count, X.Names[0] = n0, X.Names[1] = n1, X.FaultFrames = faults;
   X.Delay = std::clamp(NetInputDelay, 0, MaxDelay);
 }
@@ -399,6 +404,18 @@ SessionToken JoinerToken(bool& kept) {
 
 // This machine's players, sampled now (the keys turn the aim the player last asked for).
 void SampleLocal(uint8_t (&buttons)[MaxMachinePlayers], uint8_t (&aim)[MaxMachinePlayers]) {
+  if (X.TestInputs) {
+    // A test's player: presses that change every few frames, differently on every machine, so
+    // the others' guesses go wrong and are corrected all match long.
+    for (int k = 0; k < X.LocalCount; ++k) {
+      const uint32_t step = static_cast<uint32_t>(X.LastGiven + 1) / 7;
+      uint32_t v = (step + 1) * 2654435761u ^ static_cast<uint32_t>(X.MySeat * 2 + k + 1) * 40503u;
+      v ^= v >> 13, v *= 0x5bd1e995u, v ^= v >> 15;
+      buttons[k] = static_cast<uint8_t>(v & 31);
+      aim[k] = static_cast<uint8_t>((v >> 8) % 128);
+    }
+    return;
+  }
   int32_t (&aimAsked)[MaxMachinePlayers] = X.AimAsked;
   for (int k = 0; k < X.LocalCount; ++k) {
     const int slot = X.LocalFirst + k;
@@ -591,6 +608,7 @@ void WriteRecord(int32_t f) {
   try {
     RecordFile.Write(r.data(), r.size());
     RecordFile.Flush();
+    ++X.Written;
   } catch (const InOutError& e) {
     // Said once; the match goes on unrecorded, and in step: the frames are simulated alike.
     X.RecordOk = false;
@@ -598,42 +616,39 @@ void WriteRecord(int32_t f) {
   }
 }
 
+// The newest frame's picture with the network's own lines over it, and its sounds.
+void ShowFrame() {
+  DrawFrame();
+  DrawEndQuestion();
+  DrawNetworkPanel();
+  PlayFrameSounds();
+  DXDraw1.Flip();
+}
+
 // One frame with the best inputs known. `shown`: the newest frame, drawn and heard; a frame
-// played again under a rollback is neither, so no sound plays twice for one event.
+// played again under a rollback is neither, so no sound plays twice for one event and a shot
+// the rollback undid is never heard later.
 void Step(int32_t f, bool shown) {
   const int32_t k = f % Ring;
-  if (!Match.MatchOver) {
-    // As a local match's phase 6a: the humans, then the computers, who decide alike everywhere.
-    for (int i = 1; i <= Humans(); ++i) {
-      const SlotInput in = InputFor(i, f);
-      X.Used[k][i] = in;
-      UnpackControls(in.Buttons, FighterInputs[i].Buttons);
-      FighterInputs[i].Aim = in.Aim;
-      TakeAim(i);
-    }
-    for (int i = 1; i <= MaxSlots; ++i) {
-      if (Match.SlotKind[i] != SlotComputer) continue;
-      RunBot(i);
-      TakeAim(i);
-    }
-  } else {
-    for (int i = 1; i <= Humans(); ++i) X.Used[k][i] = InputFor(i, f);
+  FrameInputs in;
+  in.Humans = Humans();
+  in.Drawn = shown;
+  for (int i = 1; i <= in.Humans; ++i) {
+    const SlotInput s = InputFor(i, f);
+    X.Used[k][i] = s;
+    UnpackControls(s.Buttons, in.Human[i].Buttons);
+    in.Human[i].Aim = s.Aim;
   }
-  const bool heard = SoundsHeard;
-  SoundsHeard = heard && shown;
-  NetResimulating = !shown;
-  FrameRecordCapture = &X.Record[k];
-  Form1->RunFrame();
-  FrameRecordCapture = nullptr;
-  NetResimulating = false;
-  SoundsHeard = heard;
-  EndOfFrameRelease();
+  SimulateFrame(in);
+  const RecordedFrame& r = LastFrameRecord();
+  X.Record[k].assign(r.Bytes, r.Bytes + (r.Made ? r.Size : 0));
   X.Frame = f;
   // The test's fault: a value every hash covers and nothing reads, upset as this frame ends
   // however often it is played.
   for (int32_t fault : X.FaultFrames)
     if (f == fault && f > X.Restored) Match.TeamScore[0] += 1;
   KeepFrame(f);
+  if (shown) ShowFrame();
 }
 
 // Back to the first frame played with a wrong guess, and forward again to the present.
@@ -688,6 +703,7 @@ void Finish() {
   }
   NetworkRecording = false;
   if (!IsHost()) std::remove(TokenFile);
+  Replay.Frames = X.Written;  // the frames the file holds, not those a rollback counted
   try {
     CloseReplayFiles();
   } catch (const InOutError& e) {
@@ -872,6 +888,7 @@ bool StartNetworkMatch() {
       if (v > 0) X.FaultFrames.push_back(static_cast<int32_t>(v));
       at = *end == ',' ? end + 1 : end;
     }
+  X.TestInputs = std::getenv("FRAGFIELD_TEST_INPUTS") != nullptr;
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
   X.Lobby = true;
   NetworkRecording = NetworkRecorded = false;
@@ -964,7 +981,10 @@ void NetworkEvent(const SessionEvent& e) {
 
 void NetworkTick() {
   if (X.Ended) {
-    Form1->RunFrame();
+    FrameInputs in;
+    in.TakesInputs = false;
+    SimulateFrame(in);
+    ShowFrame();
     if (AppHeadless()) Form1->QuitPath();
     return;
   }
@@ -1068,7 +1088,7 @@ void NetworkQuit() {
 }
 
 void DrawNetworkPanel() {
-  if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw() || NetResimulating) return;
+  if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw()) return;
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);

@@ -27,8 +27,6 @@ extern bool NetTextsRussian;
 extern void (*NetworkFrameDone)(int32_t frame, uint64_t hash);
 // --input-delay N: this machine's players' input takes effect N frames later (0: the next frame).
 extern int32_t NetInputDelay;
-// A frame is being played again under a rollback: nothing of it is shown or heard.
-extern bool NetResimulating;
 // --net-stats FILE: one CSV row per simulated frame (header written by the opener).
 extern std::FILE* NetStatsFile;
 // The match ended because a machine stopped answering (the process exits 3).

@@ -1,7 +1,5 @@
 #include "shell/replay_viewer.h"
 
-#include "shell/network.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -82,10 +80,8 @@ void DrawBar();
 // One whole frame, as the timer runs it.
 void Step(TForm1& form, bool seen) {
   V.FrameSeen = seen;
-  SoundsHeard = seen;
-  form.timer_run();
+  form.timer_run(seen);
   V.FrameSeen = true;
-  SoundsHeard = true;
   if (!ViewerActive()) return;
   ++V.Position;
   if (V.Position % SnapshotEvery == 0) V.Snapshots.Keep(V.Position);
@@ -310,7 +306,6 @@ void ViewerTick(TForm1& form) {
 }
 
 void PresentFrame() {
-  if (NetResimulating) return;  // a frame played again under a rollback is not shown
   if (!ViewerActive()) return DXDraw1.Flip();
   if (!V.FrameSeen) return;
   if (ViewerDrawsBar) {

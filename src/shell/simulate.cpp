@@ -1,0 +1,180 @@
+// One frame of the match: the phases 6a..33 in their order, as one step.
+#include "shell/simulate.h"
+
+#include <vector>
+
+#include "actors/control_step.h"
+#include "actors/damage.h"
+#include "actors/fighter_draw.h"
+#include "actors/heads.h"
+#include "actors/movement.h"
+#include "actors/slots.h"
+#include "actors/sound_at.h"
+#include "actors/visibility.h"
+#include "actors/weapons.h"
+#include "arena/passes.h"
+#include "bots/bots.h"
+#include "core/components.h"
+#include "core/vocabulary.h"
+#include "effects/particles.h"
+#include "effects/projectiles.h"
+#include "platform/draw_list.h"
+#include "platform/sound.h"
+#include "rules/flags.h"
+#include "rules/game_types.h"
+#include "rules/limits.h"
+#include "rules/rounds.h"
+#include "rules/score_panel.h"
+#include "shell/end_screen.h"
+#include "shell/input.h"
+#include "shell/menu_state.h"
+#include "shell/passes.h"
+#include "world/background.h"
+#include "world/doors.h"
+#include "world/pickups.h"
+#include "world/powerups.h"
+
+namespace {
+// What the last frame drew, played and recorded.
+struct FrameOutput {
+  DrawList Picture;
+  std::vector<FrameSound> Sounds;
+  RecordedFrame Record;
+} Last;
+
+// Phases 8..31.
+void RunPhases(const PlayedFrame& played) {
+  // 8. Match clock and limits.
+  if (Match.MatchClockRunning) {
+    Match.FrameCounter += 1;
+    if (Match.FrameCounter == FrameCounterWrap) Match.FrameCounter = 0;
+    CheckLimits();
+  }
+  // 9. Match-over hold.
+  if (Match.MatchOver) {
+    HoldScorePanelOpen();
+    if (RecordedMatch()) {
+      ReplayNameFieldVisible = true;
+      ReplayNameFieldX = 350;
+      ReplayNameFieldY = 460;
+    }
+    ReleaseAllInputs();
+  }
+  // 10..11.
+  if (ReplayRunning()) ReplayFrameStep(played, Last.Record);
+  RespawnPass();
+  // 12. Drawing starts from the background picture.
+  CopyBackgroundToScreen();
+  // 13..15. The end-of-match buttons take the player's clicks when the picture is put down.
+  if (Match.MatchOver) Last.Picture.Call(EndOfMatchButtons);
+  ComputeVisibility();
+  MarkShotVisibility();
+  MarkProjectileVisibility();
+  ControlStep();
+  // 16..17. Deaths and movement, slot by slot.
+  FighterLoop();
+  // 18..21.
+  GameTypeObjects();
+  DrawHitMarks();
+  CountDownHitMarks();
+  CapAmmunition();
+  DrawFighters();
+  if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
+  DrawFrontHands();
+  ReturnFlags();
+  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
+  if (Match.GameType == GameHeads) UpdateHeads();
+  // 22..28.
+  ItemsPass();
+  DoorsPass();
+  AmmoPickupsPass();
+  UpdateGibs();
+  DrawHumanMarkers();
+  if (!ReplayNameFieldVisible) DrawLocalPlayerMarks();
+  DrawAimingMarks();
+  WeaponSoundsAndDelays();
+  UpdateScorePanel();
+  HeldBulletGunPass();
+  // 29..31. The replay's name field, like the buttons, acts when the picture is put down.
+  UpdateBullets();
+  Last.Picture.Call(ReplayNameFieldAndCursor);
+  UpdateRocketBlasts();
+  UpdateRockets();
+  UpdateGrenadeBlasts();
+  UpdateGrenades();
+  UpdateOrbs();
+  UpdateOrbSparks();
+  FlagParticlesAndControlPoints();
+  UpdateGrenadeSmoke();
+  UpdateRocketSmoke();
+  // 30.
+  UpdateBlood();
+  if (!ViewAll) DrawViewOutline();
+  UpdateCasings();
+  PowerUpAuras();
+  DrawTraces();
+  UpdateBolts();
+  TextOverlay();
+  DrawKillMessages();
+}
+
+// Which sounds go where for the step; the ones before come back after it.
+class SoundsOfTheStep {
+ public:
+  explicit SoundsOfTheStep(bool heard) : Recorder(SoundRecorder), Heard(SoundsHeard) {
+    SoundRecorder = &Last.Sounds;
+    SoundsHeard = SoundsHeard && heard;
+  }
+  ~SoundsOfTheStep() {
+    SoundRecorder = Recorder;
+    SoundsHeard = Heard;
+  }
+  SoundsOfTheStep(const SoundsOfTheStep&) = delete;
+  SoundsOfTheStep& operator=(const SoundsOfTheStep&) = delete;
+
+ private:
+  std::vector<FrameSound>* Recorder;
+  bool Heard;
+};
+}  // namespace
+
+void SimulateFrame(const FrameInputs& in) {
+  Last.Picture.Clear();
+  Last.Sounds.clear();
+  Last.Record.Made = false;
+  Surface& back = DXDraw1.Back;
+  // A frame nobody draws leaves out its pixels as an unseen surface does; one that is drawn
+  // keeps its draws in place of them.
+  const bool drawn = in.Drawn && !Unseen(back);
+  const UnseenScope unseen(drawn ? UnseenSurface : &back);
+  const DrawRecording recording(drawn ? &Last.Picture : nullptr, &back);
+  const SoundsOfTheStep sounds(in.Drawn);
+  // 6a. The humans, then the computers.
+  if (in.TakesInputs && !Match.MatchOver) {
+    for (int i = 1; i <= in.Humans && i <= MaxSlots; ++i) {
+      FighterInput& f = FighterInputs[i];
+      for (int b = 1; b <= ControlButtons; ++b) f.Buttons[b] = in.Human[i].Buttons[b];
+      f.Aim = in.Human[i].Aim;
+      TakeAim(i);
+    }
+    for (int i = 1; i <= MaxSlots; ++i) {
+      if (Match.SlotKind[i] != SlotComputer) continue;
+      RunBot(i);
+      TakeAim(i);
+    }
+  }
+  // 7..31.
+  RunPhases(in.Played);
+  // 33.
+  if (in.TakesInputs) EndOfFrameRelease();
+}
+
+void DrawFrame() { Last.Picture.Play(DXDraw1.Back, DXImageList1); }
+
+void PlayFrameSounds() {
+  for (const FrameSound& s : Last.Sounds) DXWaveList1.PlayEffect(s.Name, s.Volume, s.Pan);
+}
+
+void WriteFrameRecord() { WriteRecordedFrame(Last.Record); }
+
+const RecordedFrame& LastFrameRecord() { return Last.Record; }

@@ -1,0 +1,111 @@
+// A frame's draws kept in a list and put down later give the pixels drawing them at once gives:
+// every kind of draw, the pen of the lines, a copy from a picture that changes after the copy,
+// and the screens' calls in their places.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/draw_list.h"
+#include "platform/sprites.h"
+
+namespace {
+SpriteLibrary& Library() {
+  static SpriteLibrary lib = [] {
+    SpriteLibrary l;
+    for (int n = 0; n < 2; ++n) {
+      SpriteEntry e;
+      e.Name = n == 0 ? "ball" : "wall";
+      e.Transparent = n == 0;
+      e.PatternWidth = e.PatternHeight = 8;
+      e.Picture.Create(16, 8, 0);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+          if (n == 1 || (x % 8 - 4) * (x % 8 - 4) + (y - 4) * (y - 4) < 12) e.Picture.SetPixel(x, y, Rgb565(40 * (x % 6), 30 * y, x < 8 ? 200 : 60));
+      l.Add(std::move(e));
+    }
+    return l;
+  }();
+  return lib;
+}
+
+Surface* Painted = nullptr;
+void HookDraw() { Painted->FillRect(20, 20, 30, 6, Rgb565(0, 255, 255)); }
+
+// One frame's worth of every draw there is; `stain` changes `picture` between two copies of it.
+void Frame(Surface& s, Surface& picture, bool recording, DrawList* list) {
+  SpriteLibrary& lib = Library();
+  s.Fill(Rgb565(10, 20, 30));
+  s.CopyRect(picture, Rect{-4, 3, 70, 40}, 5, -2);
+  // A gib lands on the picture after the frame copied it: the copy shows it without.
+  lib.DrawRotate(picture, "ball", 12, 12, 10, 10, 1, 0.5, 0.5, 40);
+  picture.FillRect(30, 5, 8, 8, Rgb565(255, 0, 0));
+  s.CopyRect(picture, Rect{0, 0, 40, 30}, 70, 50);
+  s.FillRect(-5, 60, 30, 10, Rgb565(200, 200, 0));
+  s.SetPenColor(155, 0, 0);
+  s.MoveTo(3, 90);
+  s.LineTo(90, 70);
+  s.LineTo(40, 99);
+  s.SetPixel(1, 1, Rgb565(255, 255, 255));
+  s.SetPixel(-1, 5, Rgb565(255, 255, 255));
+  s.TextOut(4, 30, "Frag 12", 0, 205, 0);
+  if (recording) list->Call(HookDraw);
+  else HookDraw();
+  lib.Draw(s, "ball", 25, 18, 0);
+  lib.Draw(s, "wall", 95, 95, 1);
+  lib.Draw(s, "ball", 10, 10, 7);  // past the last frame: nothing
+  lib.StretchDraw(s, "wall", Rect{50, 10, 20, 12}, 0);
+  lib.DrawRotate(s, "ball", 60, 60, 13, 9, 0, 0.3, 0.6, 77);
+  lib.DrawRotateAlpha(s, "wall", 64, 40, 16, 16, 1, 0.5, 0.5, 200, 128);
+  lib.DrawRotateAdd(s, "ball", 30, 70, 10, 10, 1, 0.5, 0.5, 12, 180);
+  lib.DrawAlpha(s, "wall", Rect{5, 75, 12, 12}, 0, 90);
+  lib.DrawAdd(s, "ball", Rect{80, 20, 9, 9}, 1, 255);
+}
+}  // namespace
+
+TEST(DrawList, PlayedLaterGivesThePixelsOfDrawingAtOnce) {
+  Surface direct(110, 110, Rgb565(1, 2, 3)), directPicture(80, 60, Rgb565(0, 90, 0));
+  Painted = &direct;
+  Frame(direct, directPicture, false, nullptr);
+
+  Surface kept(110, 110, Rgb565(1, 2, 3)), keptPicture(80, 60, Rgb565(0, 90, 0));
+  const std::vector<uint16_t> untouched = kept.Data();
+  DrawList list;
+  {
+    const DrawRecording recording(&list, &kept);
+    Frame(kept, keptPicture, true, &list);
+  }
+  EXPECT_TRUE(kept.Data() == untouched) << "a recorded draw wrote pixels";
+  // A picture other than the recorded one is drawn on at once: it is state, not the frame's.
+  EXPECT_TRUE(keptPicture.Data() == directPicture.Data());
+  EXPECT_GT(list.Size(), 15u);
+  Painted = &kept;
+  list.Play(kept, Library());
+  EXPECT_TRUE(kept.Data() == direct.Data());
+  // Played twice onto a fresh surface, the list gives the same picture again: playing keeps it.
+  Surface again(110, 110, Rgb565(1, 2, 3));
+  Painted = &again;
+  list.Play(again, Library());
+  EXPECT_TRUE(again.Data() == direct.Data());
+  list.Clear();
+  EXPECT_TRUE(list.Empty());
+}
+
+TEST(DrawList, OnlyTheRecordedSurfaceIsKeptAndOnlyInsideTheScope) {
+  // Recording one surface leaves every other as it was: they are drawn on at once.
+  Surface recorded(20, 20, 0), other(20, 20, 0);
+  DrawList list;
+  {
+    const DrawRecording recording(&list, &recorded);
+    other.FillRect(0, 0, 5, 5, Rgb565(255, 255, 255));
+    Library().Draw(other, "wall", 8, 8, 0);
+    recorded.FillRect(0, 0, 5, 5, Rgb565(255, 255, 255));
+  }
+  EXPECT_EQ(list.Size(), 1u);
+  EXPECT_EQ(other.GetPixel(2, 2), Rgb565(255, 255, 255));
+  EXPECT_NE(other.GetPixel(9, 9), 0);
+  EXPECT_EQ(recorded.GetPixel(2, 2), 0);
+  // Outside the scope nothing records.
+  recorded.FillRect(0, 0, 5, 5, Rgb565(255, 255, 255));
+  EXPECT_EQ(list.Size(), 1u);
+  EXPECT_EQ(recorded.GetPixel(2, 2), Rgb565(255, 255, 255));
+}
