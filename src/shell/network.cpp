@@ -180,6 +180,12 @@ struct Exchange {
 Exchange X;
 
 bool IsHost() { return Mode == MatchMode::NetworkHost; }
+
+// The last frame of the match as far as it is known: the agreed end, or --frames; -1 neither.
+int32_t LastFrame() {
+  if (NetFrameLimit > 0) return X.EndFrame >= 0 ? std::min(X.EndFrame, NetFrameLimit) : NetFrameLimit;
+  return X.EndFrame;
+}
 Session& Link() { return DXPlay1.Link(); }
 
 int32_t Humans() { return Match.HumanCount; }
@@ -368,7 +374,6 @@ void StartFromSetup(const NetSetupRecord& r) {
   for (Peer& p : X.Peers)
     for (int32_t& h : p.Have) h = X.Frame;
   KeepFrame(X.Frame);
-  if (NetFrameLimit > 0) X.EndFrame = NetFrameLimit;
   NetWaitingTicks = 0;
 }
 
@@ -672,7 +677,7 @@ void Rollback() {
 void Confirm() {
   int32_t c = X.Frame;
   for (int i = 1; i <= Humans(); ++i) c = std::min(c, X.Have[i]);
-  if (X.EndFrame >= 0) c = std::min(c, X.EndFrame);
+  if (LastFrame() >= 0) c = std::min(c, LastFrame());
   while (X.Confirmed < c) {
     const int32_t f = ++X.Confirmed;
     WriteRecord(f);
@@ -697,9 +702,10 @@ void Finish() {
   if (X.Ended) return;
   X.Ended = true;
   // Every machine shows the agreed last frame, not a guess past it.
-  if (X.EndFrame >= 0 && X.Frame > X.EndFrame && X.Snap[X.EndFrame % SnapRing].Frame == X.EndFrame) {
-    RestoreSnapshot(X.Snap[X.EndFrame % SnapRing]);
-    X.Frame = X.EndFrame;
+  const int32_t last = LastFrame();
+  if (last >= 0 && X.Frame > last && X.Snap[last % SnapRing].Frame == last) {
+    RestoreSnapshot(X.Snap[last % SnapRing]);
+    X.Frame = last;
   }
   NetworkRecording = false;
   if (!IsHost()) std::remove(TokenFile);
@@ -1028,7 +1034,7 @@ void NetworkTick() {
   else if (ahead <= -3) steps = std::min(CatchUpFrames, -ahead - 1);
   int ran = 0;
   for (; ran < steps; ++ran) {
-    if (X.EndFrame >= 0 && X.Frame >= X.EndFrame) break;
+    if (LastFrame() >= 0 && X.Frame >= LastFrame()) break;
     if (X.Frame - X.Confirmed >= Window) break;
     GiveLocalInput();
     Step(X.Frame + 1, true);
@@ -1039,7 +1045,7 @@ void NetworkTick() {
   Confirm();
   SendInputs();
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
-  if ((X.EndFrame >= 0 && X.Confirmed >= X.EndFrame) || leftForGood) {
+  if ((LastFrame() >= 0 && X.Confirmed >= LastFrame()) || leftForGood) {
     Finish();
     return;
   }
