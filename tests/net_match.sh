@@ -28,6 +28,7 @@ pids=""
 proxy=""
 cleanup() {
   for p in $pids $host $proxy; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true  # nothing writes into the folder while it goes
   rm -rf "$dir"
 }
 trap cleanup EXIT
