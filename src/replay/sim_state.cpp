@@ -176,7 +176,7 @@ void ClearSimulatedState() {
   EachRecord([](void* p, size_t n) { std::memset(p, 0, n); });
 }
 
-void TakeSnapshot(Snapshot& s) {
+void TakeSnapshot(Snapshot& s, bool withPicture) {
   s.Bytes.clear();
   auto put = [&s](const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
@@ -186,7 +186,7 @@ void TakeSnapshot(Snapshot& s) {
   FileState f{PlaybackFile.IsOpen() ? PlaybackFile.Position() : -1, ReadRandom(), ReadPicture()};
   put(&f, sizeof f);
   const std::vector<uint16_t>& picture = BackgroundSurface.Data();
-  put(picture.data(), picture.size() * sizeof(uint16_t));
+  if (withPicture) put(picture.data(), picture.size() * sizeof(uint16_t));
   s.Frame = Match.FrameCounter;
 }
 

@@ -288,14 +288,15 @@ void ClearExchange() {
   X.Delay = std::clamp(NetInputDelay, 0, MaxDelay);
 }
 
-int PictureBytes() { return static_cast<int>(BackgroundSurface.Data().size() * sizeof(uint16_t)); }
-
+// The state after a frame, kept for going back to it. Its hash waits until the frame is
+// confirmed: most frames played under a rollback are guesses played again later, and hashing
+// is the dearest part of a frame.
 void KeepFrame(int32_t f) {
   const int32_t k = f % Ring;
-  X.Hash[k] = SimHash();
-  X.HashFrame[k] = f;
+  X.HashFrame[k] = -1;
   X.OverAt[k] = Match.MatchOver;
-  TakeSnapshot(X.Snap[f % SnapRing]);
+  // Without the picture: a guess undone may leave a stain, but going back stays cheap.
+  TakeSnapshot(X.Snap[f % SnapRing], false);
   X.Snap[f % SnapRing].Frame = f;
 }
 
@@ -557,8 +558,7 @@ void SendState(int seat) {
   if (snap.Frame != X.Confirmed) return;
   NetStateRecord s;
   s.Frame = X.Confirmed;
-  const size_t picture = static_cast<size_t>(PictureBytes());
-  s.Snapshot.assign(snap.Bytes.begin(), snap.Bytes.end() - static_cast<long>(std::min(picture, snap.Bytes.size())));
+  s.Snapshot = snap.Bytes;
   s.Recording = RecordingSoFar();
   Link().Send(seat, EncodeState(s));
   X.Peers[seat].StateSent = X.Confirmed;
@@ -678,13 +678,19 @@ void Confirm() {
   int32_t c = X.Frame;
   for (int i = 1; i <= Humans(); ++i) c = std::min(c, X.Have[i]);
   if (LastFrame() >= 0) c = std::min(c, LastFrame());
+  bool away = false;  // the live state is another frame's, hashed
   while (X.Confirmed < c) {
     const int32_t f = ++X.Confirmed;
+    const int32_t k = f % Ring;
+    if (f != X.Frame || away) RestoreSnapshot(X.Snap[f % SnapRing]), away = f != X.Frame;
+    X.Hash[k] = SimHash();
+    X.HashFrame[k] = f;
     WriteRecord(f);
     if (NetworkFrameDone) NetworkFrameDone(f, X.Hash[f % Ring]);
     // A limit ends the match at the same frame on every machine.
     if (X.OverAt[f % Ring] && (X.EndFrame < 0 || X.EndFrame > f)) X.EndFrame = f, X.EndName.clear();
   }
+  if (away) RestoreSnapshot(X.Snap[X.Frame % SnapRing]);
   EachPeer(CompareHash);
 }
 
@@ -728,9 +734,10 @@ void Finish() {
 void RestoreState(const NetStateRecord& s) {
   if (s.Frame < X.Restored) return;
   Snapshot own;
-  TakeSnapshot(own);
+  TakeSnapshot(own, false);
+  own.Frame = X.Frame;
   // Only a state of this very build and set-up fits byte for byte.
-  const size_t want = own.Bytes.size() - static_cast<size_t>(PictureBytes());
+  const size_t want = own.Bytes.size();
   if (s.Snapshot.size() != want) {
     ReportError("The host's state does not fit this machine (" + std::to_string(s.Snapshot.size()) + " bytes, not " +
                 std::to_string(want) + ")");
