@@ -316,7 +316,7 @@ int RunGame(int argc, char** argv) {
     }
     if (opt.Net || opt.Network) {
       // A network match counts the frames it simulated, which the other machines simulate too.
-      if (opt.Frames > 0 && NetworkFramesPlayed() >= opt.Frames && !AppTerminated()) Form1->QuitPath();
+      if (opt.Frames > 0 && NetworkFramesPlayed() >= opt.Frames && NetworkSettled() && !AppTerminated()) Form1->QuitPath();
     } else if (seekTick) {
       seekTick = false;
       if (opt.Frames == 0 && !AppTerminated()) Form1->QuitPath();

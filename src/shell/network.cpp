@@ -155,6 +155,7 @@ struct Exchange {
   std::string EndName;     // ... because this player left
   bool EndLost = false;    // ... because a machine stopped answering
   long long LeavingSince = 0;  // this machine asked to leave and plays out to EndFrame
+  long long EndedAt = 0;
   long long StartAt = 0;   // the host starts its clock when the set-up has reached the joiners
   long long LobbySilentSince = 0;
   int SlowedAgo = 0;       // frames since this machine last gave up a tick
@@ -707,6 +708,7 @@ void EndAfter(int32_t frame, const std::string& name, bool lost = false) {
 void Finish() {
   if (X.Ended) return;
   X.Ended = true;
+  X.EndedAt = NowMs();
   // Every machine shows the agreed last frame, not a guess past it.
   const int32_t last = LastFrame();
   if (last >= 0 && X.Frame > last && X.Snap[last % SnapRing].Frame == last) {
@@ -998,7 +1000,9 @@ void NetworkTick() {
     in.TakesInputs = false;
     SimulateFrame(in);
     ShowFrame();
-    if (AppHeadless()) Form1->QuitPath();
+    // The inputs up to the end still go to whoever lacks them, so every machine ends there.
+    if (!NetworkSettled()) SendInputs();
+    if (AppHeadless() && NetworkSettled()) Form1->QuitPath();
     return;
   }
   const long long now = NowMs();
@@ -1084,6 +1088,19 @@ void NetworkLeave() {
 }
 
 bool NetworkEnded() { return OverNetwork() && X.Ended; }
+
+bool NetworkSettled() {
+  if (!OverNetwork() || X.Lobby || !X.Ended) return true;
+  if (NowMs() - X.EndedAt > LeaveWithinMs) return true;
+  const int32_t last = X.Confirmed;
+  bool all = true;
+  EachPeer([&](int seat) {
+    const Peer& p = X.Peers[seat];
+    if (p.Gone || p.LostSince != 0) return;
+    for (int i = 1; i <= Humans(); ++i) all &= p.Have[i] >= last;
+  });
+  return all;
+}
 
 bool NetworkLobby() { return OverNetwork() && X.Lobby && !X.Ended; }
 

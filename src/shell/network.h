@@ -41,6 +41,9 @@ void NetworkTick();
 void NetworkLeave();
 // The match has ended here (a limit, somebody left); the end screen shows.
 bool NetworkEnded();
+// The match has ended here and every other machine holds the inputs up to its end (or has
+// had 2 s to take them): a process may quit.
+bool NetworkSettled();
 // The match has not started yet: the host waits for machines, a joiner for the set-up.
 bool NetworkLobby();
 // Frames simulated in this network match (for --frames).
