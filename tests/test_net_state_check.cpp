@@ -63,10 +63,10 @@ TEST_F(HostileStateTest, EveryPlayedStateIsSoundAndEveryLieIsRefusedByName) {
       {"doors.buttoncount", [] { Doors.ButtonCount = -1; }},
       {"pickups.weaponcount", [] { Pickups.WeaponPickupCount = PickupListSize + 1; }},
       {"match.gametype", [] { Match.GameType = 99; }},
-      {"fighters.weapon", [] { Slots[3].Weapon = 40; }},
+      {"fighters[3].weapon", [] { Slots[3].Weapon = 40; }},
       {"powerups.quad.holder", [] { PowerUps.Quad.Holder = 11; }},
-      {"rules.controlpoints.count", [] { ControlPointSet.ControlPointCount = MaxControlPoints + 1; }},
-      {"fighters.x", [] { Slots[2].X = std::numeric_limits<double>::quiet_NaN(); }},
+      {"controlpoints.count", [] { ControlPointSet.ControlPointCount = MaxControlPoints + 1; }},
+      {"fighters[2].x", [] { Slots[2].X = std::numeric_limits<double>::quiet_NaN(); }},
   };
   Snapshot clean;
   TakeSnapshot(clean);

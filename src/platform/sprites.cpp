@@ -202,12 +202,6 @@ template <int Mode>
   }
 }
 
-// Two lanes of a 64-bit mask as two 32-bit lanes, beside two more.
-inline __m128i Narrow64(__m128d a, __m128d b) {
-  return _mm_unpacklo_epi64(_mm_shuffle_epi32(_mm_castpd_si128(a), _MM_SHUFFLE(2, 0, 2, 0)),
-                            _mm_shuffle_epi32(_mm_castpd_si128(b), _MM_SHUFFLE(2, 0, 2, 0)));
-}
-
 template <int Mode, bool Keyed>
 void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int fh, uint16_t key, const Turn& t,
                     int bx0, int bx1, int by0, int by1, int alpha) {

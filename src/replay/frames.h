@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/fields.h"
 #include "core/state.h"
 
 struct SlotFrame {
@@ -44,6 +45,12 @@ struct ReplayProgress {
   int32_t MismatchSlot;
   uint8_t RecordedX, RecordedY, OwnX, OwnY;
 };
+template <typename V>
+void Fields(V& v, ReplayProgress& r) {
+  v("frames", r.Frames), v("ended", r.Ended), v("cutshort", r.CutShort), v("recordinglost", r.RecordingLost);
+  v("mismatchframe", r.MismatchFrame), v("mismatchslot", r.MismatchSlot), v("recordedx", r.RecordedX);
+  v("recordedy", r.RecordedY), v("ownx", r.OwnX), v("owny", r.OwnY);
+}
 extern ReplayProgress Replay;
 
 // The replay part of a match reset.

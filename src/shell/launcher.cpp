@@ -56,8 +56,9 @@ const char* const Usage =
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n"
     "  --network           open the connection dialog of a network match at once\n"
-    "  --host [PORT]       open a network match (port 28470 unless given); --map, --mode, --bots and\n"
-    "                      --skill set it up, --players 2 seats two players at this machine\n"
+    "  --host [PORT]       open a network match (port 28470 unless given; 0: any free port, printed\n"
+    "                      as \"hosting on port N\"); --map, --mode, --bots and --skill set it up,\n"
+    "                      --players 2 seats two players at this machine\n"
     "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
@@ -201,8 +202,9 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--host") {
       o.Net = ConnectionChoice{};
       std::string unused;
-      if (i + 1 < argc && argv[i + 1][0] != '-' && !SplitAddress(std::string("x:") + argv[++i], unused, o.Net->Port))
-        throw std::runtime_error("--host takes a port number 1..65535, not \"" + std::string(argv[i]) + "\"");
+      if (i + 1 < argc && argv[i + 1][0] != '-' && std::string(argv[i + 1]) == "0") o.Net->Port = 0, ++i;
+      else if (i + 1 < argc && argv[i + 1][0] != '-' && !SplitAddress(std::string("x:") + argv[++i], unused, o.Net->Port))
+        throw std::runtime_error("--host takes a port number 0..65535, not \"" + std::string(argv[i]) + "\"");
     } else if (a == "--join") {
       std::string v = value("an address");
       o.Net = ConnectionChoice{};
@@ -295,7 +297,14 @@ int RunGame(int argc, char** argv) {
   ev.MouseWheel = [](int steps) { Form1->DXDraw1MouseWheel(steps); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
+  bool portAnnounced = false;
   ev.AfterTick = [&] {
+    // A host that asked for any free port says which one it was given, for those who join.
+    if (opt.Net && opt.Net->Host && opt.Net->Port == 0 && !portAnnounced && DXPlay1.Opened()) {
+      std::printf("hosting on port %u\n", static_cast<unsigned>(DXPlay1.Port()));
+      std::fflush(stdout);
+      portAnnounced = true;
+    }
     if (soundToMemory) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
       if (!opt.SoundOut.empty()) played.insert(played.end(), mixed.begin(), mixed.end());

@@ -27,8 +27,8 @@ const Bound Bounds[] = {
     {"match.humans", 0, MaxSlots},
     {"match.computers", 0, MaxSlots},
     {"match.slotkind[]", 0, 2},
-    {"fighters.weapon", 0, WeaponCount - 1},
-    {"arena.spawnpointcount", 0, MaxSpawnPoints},
+    {"fighters[].weapon", 0, WeaponCount - 1},
+    {"spawnpointcount", 0, MaxSpawnPoints},
     {"doors.doorcount", 0, MaxDoors},
     {"doors.buttoncount", 0, MaxButtons},
     {"doors.buttons[].door", 0, MaxDoors},
@@ -45,8 +45,8 @@ const Bound Bounds[] = {
     {"projectiles.orbsused", 0, OrbPoolSize},
     {"projectiles.rocketsused", 0, RocketPoolSize},
     {"projectiles.grenadesused", 0, GrenadePoolSize},
-    {"rules.flags[].carrier", 0, MaxSlots},
-    {"rules.controlpoints.count", 0, MaxControlPoints},
+    {"flags[].carrier", 0, MaxSlots},
+    {"controlpoints.count", 0, MaxControlPoints},
 };
 
 // "doors.buttons[3].door" as "doors.buttons[].door".
