@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "platform/sprites.h"
 
 namespace {
@@ -79,12 +79,12 @@ TEST(DrawList, PlayedLaterGivesThePixelsOfDrawingAtOnce) {
   EXPECT_TRUE(keptPicture.Data() == directPicture.Data());
   EXPECT_GT(list.Size(), 15u);
   Painted = &kept;
-  list.Play(kept, Library());
+  PlayDrawList(list, kept, Library());
   EXPECT_TRUE(kept.Data() == direct.Data());
   // Played twice onto a fresh surface, the list gives the same picture again: playing keeps it.
   Surface again(110, 110, Rgb565(1, 2, 3));
   Painted = &again;
-  list.Play(again, Library());
+  PlayDrawList(list, again, Library());
   EXPECT_TRUE(again.Data() == direct.Data());
   list.Clear();
   EXPECT_TRUE(list.Empty());

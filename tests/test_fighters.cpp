@@ -9,7 +9,7 @@
 #include "actors/fighter_draw.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "actors/visibility.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"

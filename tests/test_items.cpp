@@ -8,7 +8,6 @@
 #include "shell/dump.h"
 #include "shell/match_reset.h"
 #include "world/background.h"
-#include "world/map_objects.h"
 #include "world/pickups.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <limits>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "game_fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "actors/slots.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "core/fighter_input.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
@@ -588,7 +588,7 @@ TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
   const int steps[] = {50,  SnapshotEvery + 30, 20, SnapshotEvery - 1, SnapshotEvery + 1, SnapshotEvery,
                        length, 1, length - SnapshotEvery, 2 * SnapshotEvery + 1, 2 * SnapshotEvery + 1, 3};
   for (int to : steps) {
-    ViewerSeek(*Form1, to);
+    ViewerSeek(to);
     ASSERT_EQ(ViewerNow().Position, to);
     const Seen now = SeenNow();
     EXPECT_EQ(now.Parts, straight[static_cast<size_t>(to)].Parts) << "seek to " << to << ":" << PartsThatDiffer(now.Parts, straight[static_cast<size_t>(to)].Parts);
@@ -655,7 +655,7 @@ TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
   ViewerSetPaused(true);
   Tick(5);
   EXPECT_EQ(ViewerNow().Position, 10);
-  KeyDown[190] = true;  // the full stop steps one frame
+  KeyDown[VkPeriod] = true;  // the full stop steps one frame
   Tick();
   EXPECT_EQ(ViewerNow().Position, 11);
   EXPECT_EQ(StateParts(), straight[11]);
@@ -670,10 +670,10 @@ TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
     EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]) << "speed " << ViewerSpeeds[c.speed];
   }
   // Following one fighter and viewing all change only the picture.
-  ViewerFollow(*Form1, 3);
+  ViewerFollow(3);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at)]);
   Tick(20);
-  ViewerFollow(*Form1, 0);
+  ViewerFollow(0);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(at + 20)]);
 }
 
@@ -820,7 +820,7 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
     Tick();
     ASSERT_EQ(StateParts(), straight[static_cast<size_t>(f)]) << "frame " << f;
   }
-  ViewerSeek(*Form1, length - 5);
+  ViewerSeek(length - 5);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length - 5)]);
   Tick(10);
   EXPECT_EQ(ViewerNow().Position, length) << "the window's viewer stops at the end";

@@ -8,6 +8,7 @@
 #include "rules/flags.h"
 #include "rules/game_types.h"
 #include "rules/limits.h"
+#include "rules/map_objects.h"
 #include "world/background.h"
 
 namespace {
@@ -192,7 +193,13 @@ TEST_F(RulesTest, MapScanFindsBasesAndAtMostTenPointsInColumnOrder) {
   for (int i = 0; i < 12; ++i) MapGrid(5 + i % 6, 10 + i / 6) = 45;  // 12 pads, two rows
   MapGrid(3, 40) = 43;
   MapGrid(60, 41) = 44;
-  BuildBackground();
+  // The scan hands up all it found; the rules keep at most ten points.
+  const MapObjects found = BuildBackground();
+  EXPECT_EQ(found.ControlPoints.size(), 12u);
+  ASSERT_EQ(found.FlagBases.size(), 2u);
+  EXPECT_EQ(found.FlagBases[0].Team, 1);
+  EXPECT_EQ(found.FlagBases[1].Team, 2);
+  TakeMapObjects(found);
   ASSERT_EQ(ControlPointSet.ControlPointCount, MaxControlPoints);
   EXPECT_EQ(ControlPointSet.ControlPoints[1].Column, 5);
   EXPECT_EQ(ControlPointSet.ControlPoints[1].Row, 10);
@@ -203,7 +210,7 @@ TEST_F(RulesTest, MapScanFindsBasesAndAtMostTenPointsInColumnOrder) {
   EXPECT_EQ(Flags[1].BaseColumn, 3);
   EXPECT_EQ(Flags[2].BaseRow, 41);
   ClearMapGrid();
-  BuildBackground();
+  TakeMapObjects(BuildBackground());
   EXPECT_EQ(ControlPointSet.ControlPointCount, 0) << "the next map starts an empty list";
   EXPECT_EQ(Flags[1].BaseColumn, 0);
 }

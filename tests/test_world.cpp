@@ -188,7 +188,7 @@ TEST_F(WorldTest, TilePassDrawsEdgesByKind) {
   Load("tiles.kvm", EncodeCurrentMap(MapFromRows({"#...", "..#%", "....", ".=="})));
   MapGrid(10, 47) = Wall;
   Mode = MatchMode::FrontEnd;
-  std::vector<DrawRecord> trace = TraceOf(BuildBackground);
+  std::vector<DrawRecord> trace = TraceOf([] { BuildBackground(); });
   auto edgeAt = [&](const char* name, int x, int y) {
     for (const DrawRecord& r : trace)
       if (r.Name == name && r.X == x * 10 && r.Y == y * 10) return r.Frame % 16;
@@ -214,7 +214,7 @@ TEST_F(WorldTest, TextureStampsThenTilesDrawTheGeneratorInOrder) {
   Load("order.kvm", EncodeCurrentMap(MapFromRows({"#=", "S.", "#"})));
   Mode = MatchMode::Local;
   RandSeed(1234);
-  std::vector<DrawRecord> trace = TraceOf(DrawMapBackground);
+  std::vector<DrawRecord> trace = TraceOf([] { DrawMapBackground(); });
   RandSeed(1234);
   const int texture = Random(8);
   size_t i = 0;

@@ -1,6 +1,6 @@
 #include "actors/control_step.h"
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/weapon_actions.h"
 #include "core/fighter_input.h"

@@ -4,11 +4,12 @@
 
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
+#include "effects/harm.h"
 #include "effects/particles.h"
 #include "world/powerups.h"
 
@@ -45,6 +46,16 @@ void RawDamage(int victim, int attacker, int32_t d) {
   // A blast's splash: HitByWeapon names the weapon after this.
   KillLog.LastWeapon[victim] = -1;
 }
+
+namespace {
+// The projectiles and blasts below harm fighters through these two. Set before main runs:
+// whatever fires a projectile links this file, which holds HitByWeapon.
+const bool HarmHandedDown = [] {
+  Harm.HitByWeapon = HitByWeapon;
+  Harm.RawDamage = RawDamage;
+  return true;
+}();
+}  // namespace
 
 void CountDownHitMarks() {
   for (int i = 1; i <= MaxSlots; ++i)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"

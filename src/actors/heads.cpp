@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/death_effects.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/kill_log.h"
 #include "core/components.h"
 #include "core/mathx.h"

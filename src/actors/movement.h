@@ -4,21 +4,9 @@
 #include <cstdint>
 
 #include "actors/tuning.h"
+#include "core/vocabulary.h"
 
 struct PlayerSlot;
-
-// Poses as `PlayerSlot::Pose` holds them; the drawing shows each, the movement moves between them.
-enum PoseId : int32_t {
-  PoseStanding = 0,
-  PoseTakingOff = 1,
-  PoseLanding = 2,
-  PoseRolling = 3,
-  PoseWalking = 4,
-};
-
-// Standing or walking: the poses that show the weapon in hand and a carried flag, and that a
-// blast does not throw into a roll.
-inline bool OnFeet(int32_t pose) { return pose == PoseStanding || pose == PoseWalking; }
 
 // The movement part of an action (jumps, steps, steering) on any fighter record, in play or a
 // scratch one; other codes change nothing.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/movement.h"
@@ -131,7 +131,7 @@ void FighterDeath(int slot) {
   } else {
     Slots[killer].Frags += 1;
     int team = Slots[killer].Team;
-    if (IsTeamGame(Match.GameType)) RaiseTeamScore(team, 1);
+    if (FragRaisesTeamScore(Match.GameType)) RaiseTeamScore(team, 1);
   }
   SpawnDeathGibs(slot);
 }

@@ -2,7 +2,7 @@
 // The fighters' life cycle: match reset, spawning, death and frag ranking.
 #include <cstdint>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/state.h"
 
 // The slot part of a match reset: nobody is in play afterwards.

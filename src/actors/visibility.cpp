@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/mathx.h"
 #include "platform/app.h"
 #include "world/grid.h"

@@ -2,8 +2,8 @@
 // shell casings and the marks the traces leave.
 #include <algorithm>
 
-#include "actors/fighters.h"
-#include "actors/sound_at.h"
+#include "core/fighters.h"
+#include "effects/sound_at.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"

@@ -5,9 +5,6 @@
 
 #include "core/vocabulary.h"
 
-// A hit is told by the weapon it came from; the orb's arc, which is no weapon, comes after them.
-inline constexpr int32_t OrbArc = WeaponCount;
-
 struct HitInfo {
   int32_t Damage;
   int32_t BloodDrops;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "actors/damage.h"
-#include "actors/fighters.h"
-#include "actors/sound_at.h"
+#include "core/fighters.h"
+#include "effects/sound_at.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"

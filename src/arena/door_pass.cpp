@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/components.h"
 #include "world/doors.h"
 #include "world/grid.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "actors/fighters.h"
-#include "actors/sound_at.h"
+#include "core/fighters.h"
+#include "effects/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "bots/navigation.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/tuning.h"
 #include "core/mathx.h"

@@ -17,8 +17,25 @@ enum GameTypeCode : int32_t {
 };
 inline constexpr int32_t GameTypeCount = 8;
 
-// A frag raises the killer's team score.
-inline bool IsTeamGame(int32_t type) {
+// One row per game type: its name on screen and in a replay's description, its short name in the
+// command line (--mode) and the archive's file names, and its row among the set-up screen's
+// games (0: no menu starts it).
+struct GameTypeRow {
+  const char* Name;
+  const char* ShortName;
+  int32_t MenuRow;
+};
+inline constexpr GameTypeRow GameTypes[GameTypeCount] = {
+    {"DeathMatch", "dm", 1},    {"Rail Arena", "rail", 3}, {"Rail Arena, no items", "railonly", 0},
+    {"Capture the flag", "ctf", 4}, {"Points", "points", 6}, {"Heads", "heads", 7},
+    {"Team Game", "team", 2},   {"Rocket Arena", "rocket", 5},
+};
+inline constexpr int32_t MenuGameRows = 7;
+inline bool IsGameType(int32_t type) { return type >= 0 && type < GameTypeCount; }
+
+// A frag raises the killer's team score (not in Capture the flag or Points, whose teams score
+// otherwise).
+inline bool FragRaisesTeamScore(int32_t type) {
   return type == GameRailArena || type == GameRailNoItems || type == GameHeads || type == GameTeam;
 }
 // Every weapon pickup of the map becomes the rail gun, every ammunition pickup its slugs.
@@ -75,6 +92,8 @@ enum WeaponId : int32_t {
   RailGun = 9,
 };
 inline constexpr int32_t WeaponCount = 10;
+// A hit is told by the weapon it came from; the orb's arc, which is no weapon, comes after them.
+inline constexpr int32_t OrbArc = WeaponCount;
 
 // Ammunition kinds: the index into `PlayerSlot::Ammo`.
 enum AmmoId : int32_t {
@@ -87,3 +106,16 @@ enum AmmoId : int32_t {
   AmmoCells = 6,
 };
 inline constexpr int32_t AmmoKindCount = 7;
+
+// Poses as `PlayerSlot::Pose` holds them; the drawing shows each, the movement moves between them.
+enum PoseId : int32_t {
+  PoseStanding = 0,
+  PoseTakingOff = 1,
+  PoseLanding = 2,
+  PoseRolling = 3,
+  PoseWalking = 4,
+};
+
+// Standing or walking: the poses that show the weapon in hand and a carried flag, and that a
+// blast does not throw into a roll.
+inline bool OnFeet(int32_t pose) { return pose == PoseStanding || pose == PoseWalking; }

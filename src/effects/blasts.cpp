@@ -2,18 +2,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/damage.h"
-#include "actors/movement.h"
-#include "actors/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
-#include "world/view.h"
 #include "effects/cells.h"
+#include "effects/harm.h"
 #include "effects/projectiles.h"
 #include "effects/shots.h"
+#include "effects/sound_at.h"
+#include "effects/tuning.h"
 #include "platform/app.h"
-
+#include "world/view.h"
 
 namespace {
 const char* const FloorBurst[8] = {"b1", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
@@ -86,7 +85,7 @@ void Launch(T& r, int s, int32_t rightOffset, double speed) {
   const PlayerSlot& p = Slots[s];
   int32_t d = p.Facing < 0 ? 192 - p.Aim : p.Aim - rightOffset;
   r.X = p.X;
-  r.Y = p.Y - 17;
+  r.Y = p.Y - MuzzleHeight;
   r.LaunchFlag = 1;
   r.Owner = s;
   SeedSmoke(r, Round(r.X), Round(r.Y));
@@ -98,14 +97,14 @@ void Launch(T& r, int s, int32_t rightOffset, double speed) {
 }  // namespace
 
 void SpawnRocket(int s) {
-  Launch(TakeRecord(Projectiles.Rockets, RocketPoolSize, Projectiles.RocketsUsed, RecordFree<Rocket>), s, 64, 5.5);
+  Launch(TakeRecord(Projectiles.Rockets, RocketPoolSize, Projectiles.RocketsUsed, RecordFree<Rocket>), s, 64, RocketSpeed);
 }
 
 void SpawnGrenade(int s) {
   Grenade& g = TakeRecord(Projectiles.Grenades, GrenadePoolSize, Projectiles.GrenadesUsed, RecordFree<Grenade>);
   g.BlastKind = 0;
-  g.Fuse = 120;
-  Launch(g, s, 65, 6);
+  g.Fuse = GrenadeFuse;
+  Launch(g, s, 65, GrenadeSpeed);
 }
 
 void UpdateRocketBlasts() {
@@ -138,7 +137,7 @@ void UpdateRockets() {
       for (int k = 1; k <= MaxSlots; ++k) {
         if (!InRocketBox(k, r.Owner, r.X, r.Y)) continue;
         PlaySoundAtPoint("bum", r.X, r.Y);
-        HitByWeapon(r.Owner, k, RocketLauncher);
+        Harm.HitByWeapon(r.Owner, k, RocketLauncher);
         r.Flying = 0;
         r.BlastKind = 0;
         r.BlastFrame = 1;
@@ -177,12 +176,12 @@ void UpdateGrenades() {
     if (g.Visible)
       DXImageList1.DrawRotate(screen, "granade", Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
     ReseedSmoke(g);
-    if (g.VY < 5) g.VY += 0.25;
+    if (g.VY < GrenadeFallLimit) g.VY += GrenadeGravity;
     g.DrawAngle += Round(g.VX * 5);
     for (int k = 1; k <= MaxSlots; ++k) {
-      if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= 2.5 && std::fabs(g.VY) <= 2.5)) continue;
+      if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= GrenadeHitSpeed && std::fabs(g.VY) <= GrenadeHitSpeed)) continue;
       // A grenade's blast hurts as a rocket's does.
-      HitByWeapon(g.Owner, k, RocketLauncher);
+      Harm.HitByWeapon(g.Owner, k, RocketLauncher);
       g.Flying = 0;
       g.BlastKind = 0;
       g.BlastFrame = 1;
@@ -206,9 +205,9 @@ void UpdateGrenades() {
     }
     if (g.VX != vx || g.VY != vy) {
       if (std::fabs(g.VX) > 0 || std::fabs(g.VY) > 0.5) PlaySoundAtPoint("w61", g.X, g.Y);
-      g.VX = g.VX / 1.5;
-      g.VY = g.VY / 1.5;
-      if (std::fabs(g.VX) < 1.7 && std::fabs(g.VY) < 1.7) {
+      g.VX = g.VX / GrenadeBounceLoss;
+      g.VY = g.VY / GrenadeBounceLoss;
+      if (std::fabs(g.VX) < GrenadeRestSpeed && std::fabs(g.VY) < GrenadeRestSpeed) {
         g.VX = g.VY = 0;
         g.BlastKind = 1;
       }
@@ -241,10 +240,10 @@ void Splash(double bx, double by, int owner, bool rocketRule) {
     PlayerSlot& p = Slots[k];
     if (!p.Alive) continue;
     double d2 = (p.X - bx) * (p.X - bx) + (p.Y - by) * (p.Y - by);
-    if (d2 >= 400) continue;
-    int32_t m = 400 - Round(d2);
+    if (d2 >= SplashReachSquared) continue;
+    int32_t m = SplashReachSquared - Round(d2);
     bool firer = k == owner;
-    RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
+    Harm.RawDamage(k, owner, rocketRule && firer ? m / 9 : m / 4);
     PlaySoundAtPoint("kvdead2", p.X, p.Y);
     if (m > 200 && !OnFeet(p.Pose)) {
       p.Pose = PoseRolling;

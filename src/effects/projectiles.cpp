@@ -1,14 +1,15 @@
 #include "effects/projectiles.h"
 
-#include "actors/damage.h"
-#include "actors/sound_at.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
-#include "world/view.h"
 #include "effects/cells.h"
+#include "effects/harm.h"
 #include "effects/shots.h"
+#include "effects/sound_at.h"
+#include "effects/tuning.h"
 #include "platform/app.h"
+#include "world/view.h"
 
 ProjectileState Projectiles = {};
 
@@ -37,12 +38,12 @@ void AimDirection(const PlayerSlot& s, int e, double& ux, double& uy) {
 
 bool InBulletBox(int slot, int owner, double x, double y) {
   const PlayerSlot& p = Slots[slot];
-  return BoxTestable(slot, owner) && p.X - 5 < x && x < p.X + 5 && p.Y - 23 < y && y < p.Y;
+  return BoxTestable(slot, owner) && p.X - BulletBoxHalfWidth < x && x < p.X + BulletBoxHalfWidth && p.Y - BulletBoxHeight < y && y < p.Y;
 }
 
 bool InRocketBox(int slot, int owner, double x, double y) {
   const PlayerSlot& p = Slots[slot];
-  return BoxTestable(slot, owner) && p.X - 7 < x && x < p.X + 7 && p.Y - 26 < y && y < p.Y + 2;
+  return BoxTestable(slot, owner) && p.X - RocketBoxHalfWidth < x && x < p.X + RocketBoxHalfWidth && p.Y - RocketBoxHeight < y && y < p.Y + RocketBoxBelow;
 }
 
 bool ShotStopped(double x, double y) { return CellAt(x, y) != Empty || x < 0 || x > 639 || y < 0; }
@@ -56,10 +57,10 @@ void SpawnBullet(int s) {
   b.Active = 1;
   b.Impact = 0;
   b.DrawAngle = p.Facing < 0 ? 320 - p.Aim : p.Aim + 64;
-  b.VX = 4 * ux;
-  b.VY = 4 * uy;
+  b.VX = BulletSpeed * ux;
+  b.VY = BulletSpeed * uy;
   b.X = p.X;
-  b.Y = p.Y - 17;
+  b.Y = p.Y - MuzzleHeight;
   b.LaunchFlag = 1;
 }
 
@@ -70,10 +71,10 @@ void SpawnBolt(int s) {
   AimDirection(p, 0, ux, uy);
   b.Active = 1;
   b.Owner = s;
-  b.VX = 4 * ux;
-  b.VY = 4 * uy;
+  b.VX = BoltSpeed * ux;
+  b.VY = BoltSpeed * uy;
   b.X = p.X;
-  b.Y = p.Y - 17;
+  b.Y = p.Y - MuzzleHeight;
   b.LaunchFlag = 1;
   for (TrailPoint& t : b.Trail) {
     t.X = Round(b.X + 3 * b.VX);
@@ -88,7 +89,7 @@ void SpawnOrb(int s) {
   o.Age = 0;
   o.Owner = s;
   o.X = p.X;
-  o.Y = p.Y - 17;
+  o.Y = p.Y - MuzzleHeight;
   for (TrailPoint& t : o.Sparks) {
     t.X = Round(o.X);
     t.Y = Round(o.Y);
@@ -103,14 +104,14 @@ void UpdateBullets() {
     if (b.Impact > 0) {
       b.Impact += 1;
       if (b.Visible) DXImageList1.Draw(screen, ImpactNames[b.Impact / 3 + 1], Round(b.X - 7), Round(b.Y - 6), 0);
-      if (b.Impact >= 8) {
+      if (b.Impact >= BulletImpactFrames) {
         b.Impact = -1;
         b.Active = 0;
       }
     }
     if (b.Impact == 0) {
-      b.X += 2 * b.VX;
-      b.Y += 2 * b.VY;
+      b.X += BulletStepsPerFrame * b.VX;
+      b.Y += BulletStepsPerFrame * b.VY;
     }
     if (!b.LaunchFlag && b.Impact == 0 && b.Visible)
       DXImageList1.DrawRotate(screen, "hh", Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
@@ -121,7 +122,7 @@ void UpdateBullets() {
     b.LaunchFlag = 0;
     for (int k = 1; k <= MaxSlots && b.Impact == 0; ++k) {
       if (!InBulletBox(k, b.Owner, b.X, b.Y)) continue;
-      HitByWeapon(b.Owner, k, HeavyGun);
+      Harm.HitByWeapon(b.Owner, k, HeavyGun);
       if (Random(3) == 1) PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
       b.Impact = 1;
     }
@@ -161,7 +162,7 @@ void UpdateBolts() {
     }
     for (int k = 1; k <= MaxSlots; ++k) {
       if (!InBulletBox(k, b.Owner, b.X, b.Y)) continue;
-      HitByWeapon(b.Owner, k, BoltPistol);
+      Harm.HitByWeapon(b.Owner, k, BoltPistol);
       PlaySoundAtPoint("kvdead2", Slots[k].X, Slots[k].Y);
       b.Active = 0;
     }
@@ -186,17 +187,17 @@ void UpdateOrbs() {
       t.Brightness = Random(250);
     }
     o.Age += 1;
-    if (o.Age == 30) {
+    if (o.Age == OrbChargeFrames) {
       // The charge leaves from where the firer stands now, the way it aims now.
       const PlayerSlot& p = Slots[o.Owner];
       double ux, uy;
       AimDirection(p, 0, ux, uy);
-      o.VX = 2 * ux;
-      o.VY = 2 * uy;
+      o.VX = OrbSpeed * ux;
+      o.VY = OrbSpeed * uy;
       o.X = p.X;
-      o.Y = p.Y - 17;
+      o.Y = p.Y - MuzzleHeight;
     }
-    if (o.Age <= 30) continue;
+    if (o.Age <= OrbChargeFrames) continue;
     o.X += o.VX;
     o.Y += o.VY;
     if (ShotStopped(o.X, o.Y)) {
@@ -207,18 +208,18 @@ void UpdateOrbs() {
       const PlayerSlot& p = Slots[k];
       if (!p.Alive || k == o.Owner) continue;
       if (InBulletBox(k, o.Owner, o.X, o.Y)) {
-        HitByWeapon(o.Owner, k, OrbCannon);
+        Harm.HitByWeapon(o.Owner, k, OrbCannon);
         PlaySoundAtPoint("kvdead2", p.X, p.Y);
         o.Active = 0;
       }
       double dx = o.X - p.X, dy = o.Y - p.Y;
-      if (dx * dx + dy * dy < 10000 && LineClear(o.X, o.Y, p.X, p.Y - 17)) {
+      if (dx * dx + dy * dy < OrbArcReachSquared && LineClear(o.X, o.Y, p.X, p.Y - MuzzleHeight)) {
         screen.SetPenColor(0, 100 + Random(150), 0);
         if (o.Visible) {
-          screen.MoveTo(Round(p.X), Round(p.Y - 17));
+          screen.MoveTo(Round(p.X), Round(p.Y - MuzzleHeight));
           screen.LineTo(Round(o.X), Round(o.Y));
         }
-        HitByWeapon(o.Owner, k, OrbArc);
+        Harm.HitByWeapon(o.Owner, k, OrbArc);
         if (Random(7) == 0) PlaySoundAtPoint("kvdead2", p.X, p.Y);
       }
     }
@@ -229,7 +230,7 @@ void UpdateOrbSparks() {
   Surface& screen = DXDraw1.Back;
   for (int i = 1; i <= Projectiles.OrbsUsed; ++i) {
     Orb& o = Projectiles.Orbs[i];
-    if (!o.Active || o.Age <= 30) continue;
+    if (!o.Active || o.Age <= OrbChargeFrames) continue;
     // Faded seen or not, as the bolt trails are.
     for (TrailPoint& t : o.Sparks) {
       if (t.Brightness > 0) t.Brightness -= 1;

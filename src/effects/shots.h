@@ -2,7 +2,7 @@
 // What the projectile passes share: taking a record, the aim of a shooter, the fighter boxes.
 #include <cstdint>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 
 // The lowest free record of 1..n-1, else record n; `used` follows the highest taken.
 template <typename T, typename IsFree>

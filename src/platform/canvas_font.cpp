@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/pixelfont.h"
-#include "platform/draw_list.h"
 #include "platform/surface.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "platform/connection_dialog.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/key_codes.h"
 
@@ -45,11 +45,6 @@ void EraseLastCharacter(std::string& s) {
 
 // English unless the settings ask for the texts as the game first wrote them.
 const char* Say(const char* english, const char* russian) { return ConnectionDialogRussian ? russian : english; }
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 struct Field {
   const char* Label;

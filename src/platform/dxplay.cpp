@@ -3,16 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/errors.h"
 
 TDXPlay DXPlay1;
-
-namespace {
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-}  // namespace
 
 void TDXPlay::Open() {
   Net.Close();

@@ -23,6 +23,11 @@ enum VirtualKey : int32_t {
   Vk9 = 57,
   VkA = 65,
   VkZ = 90,
+  VkPadPlus = 107,
+  VkPadMinus = 109,
+  VkPlus = 187,  // "=" and "+"
+  VkMinus = 189,
+  VkPeriod = 190,
   VkTilde = 192,  // the key left of 1
   // No key has this code: a quit request waits in KeyDown for the next frame.
   VkQuitRequest = 255,

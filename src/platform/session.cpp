@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/clock.h"
+#include "platform/clock.h"
 #include "platform/errors.h"
 
 namespace {
@@ -33,11 +35,6 @@ constexpr int RejoinEveryMs = 500;
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
 const char NoSeatWords[] = "that host holds no seat of this machine";
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 std::string Reason() { return std::strerror(errno); }
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "platform/errors.h"
 
 std::string LowerAscii(std::string_view s) {

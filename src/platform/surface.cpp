@@ -8,9 +8,17 @@
 
 #include <emmintrin.h>
 
-#include "platform/draw_list.h"
 
 const Surface* UnseenSurface = nullptr;
+DrawList* DrawRecorder = nullptr;
+const Surface* RecordedSurface = nullptr;
+
+bool RecordPixel(const Surface& s, int x, int y, uint16_t c) {
+  DrawList* l = RecorderOf(s);
+  if (!l) return false;
+  l->Pixel(x, y, c);
+  return true;
+}
 
 void Surface::Create(int w, int h, uint16_t fill) {
   W = w;
@@ -127,4 +135,55 @@ void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, 
     Rgb565RowToXrgb8888(src.Row(sy), row.data(), sw);
     for (int x = 0; x < w; ++x) out[x] = row[static_cast<size_t>(column[static_cast<size_t>(x)])];
   }
+}
+
+// ---- The draw list --------------------------------------------------------------------
+
+void DrawList::Clear() {
+  Commands.clear();
+  Sources.clear();
+  Copies.clear();
+  Texts.clear();
+  Sprites.clear();
+  Hooks.clear();
+}
+
+void DrawList::Fill(uint16_t c) { Commands.push_back({Op::Fill, c, 0, 0, 0, 0, 0}); }
+
+void DrawList::FillRect(int x, int y, int w, int h, uint16_t c) { Commands.push_back({Op::FillRect, c, x, y, w, h, 0}); }
+
+void DrawList::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
+  // The surface as it stands: one not yet kept since it last changed is read live.
+  uint32_t source = 0;
+  while (source < Sources.size() && !(Sources[source].Live == &src && !Sources[source].IsKept)) ++source;
+  if (source == Sources.size()) Sources.push_back({&src, Surface(), false});
+  Copies.push_back({source, from});
+  Commands.push_back({Op::CopyRect, 0, dx, dy, 0, 0, static_cast<uint32_t>(Copies.size() - 1)});
+}
+
+void DrawList::Pixel(int x, int y, uint16_t c) { Commands.push_back({Op::Pixel, c, x, y, 0, 0, 0}); }
+
+void DrawList::Line(int x0, int y0, int x1, int y1, uint16_t c) { Commands.push_back({Op::Line, c, x0, y0, x1, y1, 0}); }
+
+void DrawList::Text(int x, int y, std::string_view text, uint16_t c) {
+  Texts.emplace_back(text);
+  Commands.push_back({Op::Text, c, x, y, 0, 0, static_cast<uint32_t>(Texts.size() - 1)});
+}
+
+void DrawList::Sprite(const SpriteDraw& d) {
+  Sprites.push_back(d);
+  Commands.push_back({Op::Sprite, 0, 0, 0, 0, 0, static_cast<uint32_t>(Sprites.size() - 1)});
+}
+
+void DrawList::Call(Hook h) {
+  Hooks.push_back(h);
+  Commands.push_back({Op::Call, 0, 0, 0, 0, 0, static_cast<uint32_t>(Hooks.size() - 1)});
+}
+
+void DrawList::BeforeWrite(const Surface& s) {
+  for (Source& src : Sources)
+    if (src.Live == &s && !src.IsKept) {
+      src.Kept = s;
+      src.IsKept = true;
+    }
 }

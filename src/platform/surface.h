@@ -28,8 +28,8 @@ struct Rect {
 // while drawing, and every number it draws by chance, stay as they are.
 extern const Surface* UnseenSurface;
 class DrawList;
-// While set, the draws onto RecordedSurface go into this list in place of their pixels
-// (platform/draw_list.h); a draw onto another surface first lets the list keep what it reads.
+// While set, the draws onto RecordedSurface go into this list in place of their pixels (below);
+// a draw onto another surface first lets the list keep what it reads.
 extern DrawList* DrawRecorder;
 extern const Surface* RecordedSurface;
 // True when the list took a pixel of `s` (the caller then writes nothing).
@@ -100,3 +100,104 @@ bool CanvasFontIsTrueType();
 // The canvas takes the game's single-byte Cyrillic code page; typed text and the network speak UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
 std::string Utf8ToCp1251(std::string_view text);
+
+// A frame's picture kept as the draws that make it. While a list records a surface, every draw
+// onto that surface is kept with its parameters resolved and writes no pixel; playing the list
+// later puts down the same pixels in the same order. A draw onto another surface that a kept
+// copy reads from (the background, stained by a gib after the frame copied it) first has the
+// list keep that surface as it was.
+struct SpriteEntry;
+class SpriteLibrary;
+
+// One draw of the sprite library, as the library resolved it.
+struct SpriteDraw {
+  SpriteEntry* Entry = nullptr;
+  int Frame = 0;
+  bool Plain = false;  // a frame put down at (PlainX, PlainY); otherwise turned and scaled
+  int PlainX = 0, PlainY = 0;
+  double X = 0, Y = 0;
+  int W = 0, H = 0;
+  double Cx = 0, Cy = 0;
+  int Angle = 0;
+  uint8_t Blend = 0;  // 0 copy, 1 mixed, 2 added
+  int Alpha = 255;
+};
+
+class DrawList {
+ public:
+  using Hook = void (*)();
+
+  void Clear();
+  bool Empty() const { return Commands.empty(); }
+  size_t Size() const { return Commands.size(); }
+
+  // What the recorder keeps.
+  void Fill(uint16_t c);
+  void FillRect(int x, int y, int w, int h, uint16_t c);
+  void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
+  void Pixel(int x, int y, uint16_t c);
+  void Line(int x0, int y0, int x1, int y1, uint16_t c);
+  void Text(int x, int y, std::string_view text, uint16_t c);
+  void Sprite(const SpriteDraw& d);
+  // Something of the screens that draws (and may act) when the picture is put down, not while
+  // the frame is worked out.
+  void Call(Hook h);
+  void BeforeWrite(const Surface& s);
+
+ private:
+  friend void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
+  enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, Sprite, Call };
+  struct Command {
+    Op What;
+    uint16_t Colour;
+    int32_t X, Y, W, H;
+    uint32_t Index;  // into Copies, Texts, Sprites or Hooks
+  };
+  struct Source {
+    const Surface* Live;
+    Surface Kept;
+    bool IsKept;
+  };
+  struct Copy {
+    uint32_t Source;
+    Rect From;
+  };
+  std::vector<Command> Commands;
+  std::vector<Source> Sources;
+  std::vector<Copy> Copies;
+  std::vector<std::string> Texts;
+  std::vector<SpriteDraw> Sprites;
+  std::vector<Hook> Hooks;
+};
+
+// Puts the kept draws onto `s` in their order; a hook runs in its place. The list stays as it
+// is, to be played again.
+void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
+
+// The list that takes the draws onto `s` in place of their pixels, or none; a draw onto any
+// other surface while a list records lets it keep what it reads first.
+inline DrawList* RecorderOf(const Surface& s) {
+  if (!DrawRecorder) return nullptr;
+  if (&s == RecordedSurface) return DrawRecorder;
+  DrawRecorder->BeforeWrite(s);
+  return nullptr;
+}
+
+// `list` records the draws onto `s` for a scope; the recorder before comes back after it.
+class DrawRecording {
+ public:
+  DrawRecording(DrawList* list, const Surface* s) : List(DrawRecorder), Target(RecordedSurface) {
+    DrawRecorder = list;
+    RecordedSurface = s;
+  }
+  ~DrawRecording() {
+    DrawRecorder = List;
+    RecordedSurface = Target;
+  }
+  DrawRecording(const DrawRecording&) = delete;
+  DrawRecording& operator=(const DrawRecording&) = delete;
+
+ private:
+  DrawList* List;
+  const Surface* Target;
+};

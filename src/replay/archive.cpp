@@ -55,19 +55,7 @@ void SayOnce(const std::string& problem) {
 }
 }  // namespace
 
-const char* GameShortName(int32_t gameType) {
-  switch (gameType) {
-    case GameDeathMatch: return "dm";
-    case GameRailArena: return "rail";
-    case GameRailNoItems: return "railonly";
-    case GameCaptureTheFlag: return "ctf";
-    case GamePoints: return "points";
-    case GameHeads: return "heads";
-    case GameTeam: return "team";
-    case GameRocketArena: return "rocket";
-    default: return "game";
-  }
-}
+const char* GameShortName(int32_t gameType) { return IsGameType(gameType) ? GameTypes[gameType].ShortName : "game"; }
 
 std::string ArchiveName(const std::tm& when, const std::string& map, int32_t gameType) {
   char stamp[32];
@@ -98,6 +86,12 @@ void ArchiveFinished() {
   } catch (const InOutError& e) {
     SayOnce(e.what());
   }
+}
+
+void CloseReplayFiles() {
+  RecordFile.Close();
+  PlaybackFile.Close();
+  ArchiveFinished();
 }
 
 std::vector<std::string> PruneArchive(int32_t keep) {

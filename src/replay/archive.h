@@ -27,5 +27,8 @@ void ArchiveBegins(const std::string& map, int32_t gameType);
 // The recording is finished (its file closed): copies it into the archive and prunes. A folder
 // that cannot be written is said once; the game goes on.
 void ArchiveFinished();
+// Finishes both replay files (a write that fails throws InOutError), then archives the
+// recording.
+void CloseReplayFiles();
 // Deletes the oldest archived files until `keep` are left; returns the names deleted.
 std::vector<std::string> PruneArchive(int32_t keep);

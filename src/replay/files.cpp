@@ -1,7 +1,6 @@
 #include "replay/files.h"
 
 #include "platform/errors.h"
-#include "replay/archive.h"
 
 ByteFile RecordFile;
 ByteFile PlaybackFile;
@@ -13,10 +12,4 @@ std::string ReplayPath(const std::string& name) {
       name == "." || name == "..")
     throw InOutError("\"" + name + "\" is not a replay name");
   return std::string(ReplayFolder) + "/" + name;
-}
-
-void CloseReplayFiles() {
-  RecordFile.Close();
-  PlaybackFile.Close();
-  ArchiveFinished();
 }

@@ -21,6 +21,3 @@ inline constexpr const char* DemoReplayName = "demo.kvr";
 // "replays/NAME" for a bare file name; names that would leave the folder are refused
 // (InOutError).
 std::string ReplayPath(const std::string& name);
-
-// Finishes both files; a write that fails throws InOutError.
-void CloseReplayFiles();

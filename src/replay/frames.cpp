@@ -6,7 +6,7 @@
 #include <string>
 
 #include "actors/control_step.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "platform/errors.h"

@@ -1,5 +1,7 @@
 #include "replay/inspect.h"
 
+#include "core/vocabulary.h"
+
 #include "platform/errors.h"
 #include "replay/frames.h"
 
@@ -54,11 +56,7 @@ ReplayInfo InspectReplayFile(const std::string& path) {
   return r;
 }
 
-const char* GameTypeName(int type) {
-  static const char* const Names[8] = {"DeathMatch", "Rail Arena", "Rail Arena, no items", "Capture the flag",
-                                       "Points", "Heads", "Team Game", "Rocket Arena"};
-  return type >= 0 && type < 8 ? Names[type] : "unknown";
-}
+const char* GameTypeName(int type) { return IsGameType(type) ? GameTypes[type].Name : "unknown"; }
 
 namespace {
 

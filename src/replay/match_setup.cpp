@@ -1,6 +1,6 @@
 #include "replay/match_setup.h"
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/state.h"
 #include "replay/files.h"
 #include "replay/header.h"

@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "actors/fighter_draw.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/heads.h"
 #include "actors/kill_log.h"
 #include "actors/weapons.h"

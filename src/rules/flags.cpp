@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/fighter_draw.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "core/components.h"

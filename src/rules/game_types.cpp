@@ -1,6 +1,6 @@
 #include "rules/game_types.h"
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/heads.h"
 #include "core/components.h"
 #include "core/mathx.h"

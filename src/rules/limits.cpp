@@ -1,6 +1,6 @@
 #include "rules/limits.h"
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/state.h"
 
 void CheckLimits() {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/kill_log.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
@@ -12,7 +12,6 @@
 #include "replay/sim_state.h"
 #include "effects/particles.h"
 #include "rules/dump_rules.h"
-#include "rules/scores.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "world/dump_items.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/state.h"

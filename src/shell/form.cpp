@@ -1,6 +1,6 @@
 #include "shell/form.h"
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/visibility.h"
 #include "actors/weapon_tables.h"
@@ -28,10 +28,6 @@ TForm1::TForm1() {
   Timer.ActiveOnly = false;
   Timer.Enabled = true;
   Timer.OnTimer = [this] { TimerTimer(); };
-  DXTimer1.Interval = 30;
-  DXTimer1.ActiveOnly = true;
-  DXTimer1.Enabled = false;
-  DXTimer1.OnTimer = [this] { DXTimer1Timer(); };
 }
 
 void TForm1::be() {
@@ -80,7 +76,6 @@ void TForm1::be() {
   StartMatch();
 }
 
-void TForm1::DXTimer1Timer() { timer_run(); }
 
 namespace {
 // A held key repeats its press; Escape acts once per press.

@@ -10,15 +10,12 @@ class TForm1 {
  public:
   TForm1();
 
-  FrameTimer Timer;     // the frame driver
-  FrameTimer DXTimer1;  // exists, never enabled
+  FrameTimer Timer;  // the frame driver
 
   void be();
   void TimerTimer();
-  void DXTimer1Timer();
-  // Phases 2..33 of one tick; a frame nobody sees (the viewer's way to a seek) leaves out its
-  // picture and its sounds.
-  void timer_run(bool seen = true);
+  // Phases 2..33 of one tick outside the viewer (shell/tick.cpp).
+  void timer_run();
 
   void FormKeyDown(int key);
   void FormKeyUp(int key);

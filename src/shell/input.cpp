@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"

@@ -415,8 +415,8 @@ int RunGame(int argc, char** argv) {
   const bool drawsEveryTick = !opt.Network && !opt.Net && opt.At == 0;
   if (opt.Headless && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
   if (opt.Frames != 0 || opt.At > 0) {
-    FrameTimer* timers[] = {&form.Timer, &form.DXTimer1};
-    AppRun(timers, 2);
+    FrameTimer* timers[] = {&form.Timer};
+    AppRun(timers, 1);
     // A closed window or a stop signal ends the run as a quit does: the recording is closed.
     form.QuitPath();
   } else {

@@ -10,9 +10,8 @@
 #include "world/map_list.h"
 
 int LocalStartCode(const std::string& mode) {
-  static const char* const Names[7] = {"dm", "team", "rail", "ctf", "rocket", "points", "heads"};
-  for (int i = 0; i < 7; ++i)
-    if (mode == Names[i]) return MenuStartFirst + i;
+  for (const GameTypeRow& row : GameTypes)
+    if (row.MenuRow > 0 && mode == row.ShortName) return MenuStartFirst + row.MenuRow - 1;
   return NoLocalStart;
 }
 

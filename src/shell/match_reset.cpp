@@ -11,7 +11,8 @@
 #include "replay/match_setup.h"
 #include "replay/sim_state.h"
 #include "rules/flags.h"
-#include "rules/scores.h"
+#include "rules/map_objects.h"
+#include "world/background.h"
 #include "world/doors.h"
 #include "world/map_list.h"
 
@@ -76,3 +77,5 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
     ArchiveBegins(SelectedMap >= 1 && SelectedMap < static_cast<int>(MapList.size()) ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "", Match.GameType);
   }
 }
+
+void BuildArena() { TakeMapObjects(BuildBackground()); }

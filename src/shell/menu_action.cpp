@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/navigation.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -25,9 +25,9 @@
 #include "world/map.h"
 
 int32_t GameTypeOfAction(int32_t code) {
-  static const int32_t Types[7] = {GameDeathMatch, GameTeam,   GameRailArena, GameCaptureTheFlag,
-                                   GameRocketArena, GamePoints, GameHeads};
-  return code >= MenuStartFirst && code <= MenuStartLast ? Types[code - MenuStartFirst] : GameDeathMatch;
+  for (int32_t type = 0; type < GameTypeCount; ++type)
+    if (GameTypes[type].MenuRow > 0 && GameTypes[type].MenuRow == code - MenuStartFirst + 1) return type;
+  return GameDeathMatch;
 }
 
 void StartMatch() {
@@ -52,7 +52,7 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
   FrontEndProblem = problem;
   Mode = MatchMode::FrontEnd;
   StartMatch();
-  BuildBackground();
+  BuildArena();
 }
 
 void PlayReplay(bool frontEnd) {
@@ -62,7 +62,7 @@ void PlayReplay(bool frontEnd) {
   Match.HumanCount = 0;
   if (!frontEnd) {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     ViewerBegin();
     return;
   }
@@ -74,7 +74,7 @@ void PlayReplay(bool frontEnd) {
     if (!FileExists(ReplayPath(name)))
       return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
     StartMatch();
-    BuildBackground();
+    BuildArena();
     FrontEndProblem.clear();
   } catch (const InOutError& e) {
     FrontEndWithoutReplay(e.what());
@@ -102,7 +102,7 @@ void StartLocalMatch(int32_t code) {
   if (Match.GameType == GameHeads) Match.ComputerCount = 0;
   try {
     StartMatch();
-    BuildBackground();
+    BuildArena();
     KeepRecording();
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.

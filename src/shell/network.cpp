@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "actors/control_step.h"
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "bots/bots.h"
 #include "bots/navigation.h"
 #include "core/controls.h"
@@ -21,13 +21,13 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
+#include "platform/clock.h"
 #include "platform/gamepad.h"
 #include "platform/key_codes.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/surface.h"
-#include "actors/sound_at.h"
 #include "replay/archive.h"
 #include "replay/frames.h"
 #include "replay/files.h"
@@ -100,11 +100,6 @@ void Notice(const std::string& canvasText, int32_t frames = 100) {
   NetMessage = canvasText;
   NetMessageTime = frames;
   std::fprintf(stderr, "fragfield: %s\n", Cp1251ToUtf8(canvasText).c_str());
-}
-
-long long NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // ---- The exchange's state ---------------------------------------------------------------
@@ -366,7 +361,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   write(r.Map.data(), r.Map.size());
   LoadMap(map);
   BuildNavigation();
-  BuildBackground();
+  BuildArena();
   if (X.RecordOk) KeepRecording();
   // Every machine draws the computer players' choices and the spawn requests from this stream.
   InputRandSeed(r.Seed);
@@ -994,7 +989,7 @@ void NetworkEvent(const SessionEvent& e) {
   }
 }
 
-void NetworkTick() {
+bool NetworkTick() {
   if (X.Ended) {
     FrameInputs in;
     in.TakesInputs = false;
@@ -1002,8 +997,7 @@ void NetworkTick() {
     ShowFrame();
     // The inputs up to the end still go to whoever lacks them, so every machine ends there.
     if (!NetworkSettled()) SendInputs();
-    if (AppHeadless() && NetworkSettled()) Form1->QuitPath();
-    return;
+    return AppHeadless() && NetworkSettled();
   }
   const long long now = NowMs();
   if (X.Lobby) {
@@ -1021,21 +1015,21 @@ void NetworkTick() {
       } catch (const InOutError& e) {
         ReportError(e.what());
         Finish();
-        return;
+        return false;
       }
     } else {
       if (!IsHost() && X.LobbySilentSince != 0 && now - X.LobbySilentSince > HostSilentMs - Link().LostAfterMs) {
         ReportError(Say(TxtHostSilent));
         Finish();
-        return;
+        return false;
       }
       DrawBox(IsHost() ? Say(TxtWaitingMachines, std::to_string(Link().SeatsTaken() + 1), std::to_string(Link().SeatCount() + 1))
                        : Say(TxtWaitingSetup),
               Say(TxtEscapeLeaves));
-      return;
+      return false;
     }
   }
-  if (now < X.StartAt) return;
+  if (now < X.StartAt) return false;
   Rollback();
   // Pace: the machine ahead of the others gives up a tick now and then; one far behind (after
   // a whole state, or a stall) catches up.
@@ -1058,13 +1052,15 @@ void NetworkTick() {
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((LastFrame() >= 0 && X.Confirmed >= LastFrame()) || leftForGood) {
     Finish();
-    return;
+    return false;
   }
   if (ran > 0 || steps == 0) {
     NetWaitingTicks = 0;
   } else if (++NetWaitingTicks > 10 || AnyLost()) {
     DrawBox(Say(TxtWaitingPlayers), NetMessageTime > 0 ? NetMessage : Say(TxtEscapeLeaves));
   }
+  return false;
+  return false;
 }
 
 void NetworkLeave() {

@@ -35,8 +35,9 @@ extern bool NetMatchLost;
 // False when the player cancelled the connection dialog.
 bool StartNetworkMatch();
 // Phases 6 and 7 of a network match: samples this machine's players, trades inputs and runs
-// every frame whose set is in (several when behind).
-void NetworkTick();
+// every frame whose set is in (several when behind). True when a headless machine's match has
+// ended and played out: the tick then quits.
+bool NetworkTick();
 // The local player ends the match (Escape, closing the window): every machine ends it.
 void NetworkLeave();
 // The match has ended here (a limit, somebody left); the end screen shows.

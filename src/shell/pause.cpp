@@ -8,8 +8,6 @@
 #include "platform/key_codes.h"
 #include "platform/surface.h"
 #include "shell/input.h"
-#include "shell/menu_action.h"
-#include "shell/network.h"
 
 PauseState Pause{};
 
@@ -29,6 +27,8 @@ void Box(int32_t y, const std::string& first, const std::string& second) {
 }
 }  // namespace
 
+void ForgetStillPicture() { StillPictureTaken = false; }
+
 void ClearPause() {
   Pause = {};
   StillPictureTaken = false;
@@ -38,31 +38,6 @@ void ClearPause() {
 bool MayPause() { return Mode == MatchMode::Local && !Match.MatchOver; }
 
 bool MatchStandsStill() { return MayPause() && (Pause.ByKey || Pause.ByFocus || Pause.EndQuestion); }
-
-void PauseKeys() {
-  // A replay, and a network match whose exchange has stopped, have nothing to end: they leave.
-  // The end screen answers Escape itself.
-  const bool leaves = PlayingBack() || NetworkEnded();
-  if (KeyDown[VkEscape] && !InFrontEnd() && (leaves || !Match.MatchOver)) {
-    KeyDown[VkEscape] = false;
-    if (leaves) return MenuAction(MenuFrontEnd);
-    // A network match not yet started has nothing to ask about.
-    if (NetworkLobby()) return NetworkLeave();
-    Pause.EndQuestion = !Pause.EndQuestion;
-    // The end of a network match is every machine's: it ends after the frames already given.
-    if (!Pause.EndQuestion) OverNetwork() ? NetworkLeave() : void(Match.MatchOver = true);
-  }
-  if (MayPause()) {
-    const bool letterFree = !KeyBoundByLocalPlayer(KeyOf('P'));
-    if (KeyDown[VkPause] || (letterFree && KeyDown[KeyOf('P')])) {
-      KeyDown[VkPause] = false;
-      if (letterFree) KeyDown[KeyOf('P')] = false;
-      Pause.ByKey = !Pause.ByKey;
-    }
-  }
-  Pause.ByFocus = MayPause() && !AppHasFocus();
-  if (!MatchStandsStill()) StillPictureTaken = false;
-}
 
 bool AnswerEndQuestion(int32_t key) {
   if (!Pause.EndQuestion || key == VkEscape) return false;

@@ -18,9 +18,8 @@ void ClearPause();
 bool MayPause();
 // Nothing of the match moves this tick.
 bool MatchStandsStill();
-// Phase 4: Escape asks before it ends a match, ends it on the second press; the Pause key and P
-// (when no local player has P bound) hold and release it; the window's focus holds it.
-void PauseKeys();
+// A match that moves again takes its still picture afresh at its next pause.
+void ForgetStillPicture();
 // A key press while the question waits: any key but Escape resumes and is taken (true).
 bool AnswerEndQuestion(int32_t key);
 // The match's last picture with what holds it, flipped; the picture is kept from the frame

@@ -124,7 +124,7 @@ RenderResult RenderReplay(TForm1& form, const RenderRequest& r) {
     throw InOutError("the replay has frames 1 to " + std::to_string(length) + "; --from " + std::to_string(out.From) + " --to " +
                      std::to_string(out.To) + " lies outside them");
   if (r.View != 0) {
-    ViewerFollow(form, r.View);
+    ViewerFollow(r.View);
     if (ViewerNow().Follow != r.View) throw InOutError("there is no fighter in slot " + std::to_string(r.View));
   }
   std::unique_ptr<VideoOut> video;

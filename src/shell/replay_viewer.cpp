@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "actors/slots.h"
-#include "actors/sound_at.h"
 #include "core/components.h"
 #include "replay/files.h"
 #include "core/state.h"
@@ -17,16 +16,14 @@
 #include "platform/surface.h"
 #include "replay/inspect.h"
 #include "replay/snapshot_store.h"
-#include "shell/form.h"
+#include "shell/frame_keys.h"
+#include "shell/local_frame.h"
 #include "shell/match_reset.h"
 
 int32_t ViewerStartAt = 0;
 bool ViewerDrawsBar = false;
 
 namespace {
-// Virtual keys the viewer reads beside the named ones.
-constexpr int VkPlus = 187, VkMinus = 189, VkPeriod = 190, VkPadPlus = 107, VkPadMinus = 109;
-
 // The bar: a box above the status strip and the end screen's buttons, the track on top, the
 // text below it.
 constexpr int BarTop = 440, BarHeight = 24, TrackLeft = 6, TrackRight = 633, TrackTop = 443, TrackHeight = 6;
@@ -77,10 +74,19 @@ struct InputsHeldBack {
 
 void DrawBar();
 
-// One whole frame, as the timer runs it.
-void Step(TForm1& form, bool seen) {
+void Present();
+
+// One frame as the tick runs it: the keys before it, the frame, its present.
+void RunFrame(bool seen) {
+  if (!FrameKeys()) return;
+  PlayLocalFrame(seen);
+  if (!InFrontEnd()) Present();
+}
+
+// One whole frame of the playback.
+void Step(bool seen) {
   V.FrameSeen = seen;
-  form.timer_run(seen);
+  RunFrame(seen);
   V.FrameSeen = true;
   if (!ViewerActive()) return;
   ++V.Position;
@@ -89,10 +95,10 @@ void Step(TForm1& form, bool seen) {
 
 // A frame on the way to a seek or mapped ahead: drawn as every frame is (its random draws are
 // the match's), but nobody sees its pixels, so they are left out.
-void StepUnseen(TForm1& form) {
+void StepUnseen() {
   InputsHeldBack held;
   const UnseenScope unseen(&DXDraw1.Back);
-  Step(form, false);
+  Step(false);
 }
 
 bool BarVisible() { return ViewerDrawsBar && (V.Paused || V.Dragging || V.BarTicks > 0); }
@@ -145,20 +151,20 @@ bool Pressed(int key) {
 }
 
 // The viewer's keys and the bar.
-void ReadControls(TForm1& form) {
+void ReadControls() {
   if (Pressed(KeyOf('P')) || Pressed(VkPause)) {
     // Play at the end starts over.
-    if (V.Paused && V.Position >= V.Length && ViewerDrawsBar) ViewerSeek(form, 1);
+    if (V.Paused && V.Position >= V.Length && ViewerDrawsBar) ViewerSeek(1);
     ViewerSetPaused(!V.Paused);
   }
   if (Pressed(VkUp) || Pressed(VkPlus) || Pressed(VkPadPlus)) ViewerSetSpeed(V.SpeedIndex + 1);
   if (Pressed(VkDown) || Pressed(VkMinus) || Pressed(VkPadMinus)) ViewerSetSpeed(V.SpeedIndex - 1);
-  if (Pressed(VkLeft)) ViewerSeek(form, V.Position - SeekFrames);
-  if (Pressed(VkRight)) ViewerSeek(form, V.Position + SeekFrames);
-  if (Pressed(VkPeriod) && V.Paused && V.Position < V.Length) ViewerSeek(form, V.Position + 1);
-  if (Pressed(KeyOf('V'))) ViewerFollow(form, 0);
+  if (Pressed(VkLeft)) ViewerSeek(V.Position - SeekFrames);
+  if (Pressed(VkRight)) ViewerSeek(V.Position + SeekFrames);
+  if (Pressed(VkPeriod) && V.Paused && V.Position < V.Length) ViewerSeek(V.Position + 1);
+  if (Pressed(KeyOf('V'))) ViewerFollow(0);
   for (int d = 0; d <= 9; ++d)
-    if (Pressed(Vk0 + d)) ViewerFollow(form, d == 0 ? 10 : d);
+    if (Pressed(Vk0 + d)) ViewerFollow(d == 0 ? 10 : d);
   if (!ViewerDrawsBar) return;
   if (MouseX != V.LastMouseX || MouseY != V.LastMouseY) V.BarTicks = BarShownTicks;
   V.LastMouseX = MouseX, V.LastMouseY = MouseY;
@@ -168,7 +174,7 @@ void ReadControls(TForm1& form) {
   if (V.Dragging) {
     V.BarTicks = BarShownTicks;
     const int32_t to = PositionAtX(MouseX);
-    if (to != V.Position) ViewerSeek(form, to);
+    if (to != V.Position) ViewerSeek(to);
   }
 }
 
@@ -177,7 +183,7 @@ void ReadControls(TForm1& form) {
 // quick as one back: a ten-minute match is mapped within its first two seconds on show.
 constexpr int32_t MapAheadFrames = 2 * SnapshotEvery;
 
-void MapAhead(TForm1& form) {
+void MapAhead() {
   const int32_t from = V.Snapshots.Last();
   if (from < 0 || from + SnapshotEvery > V.Length || from + SnapshotEvery <= V.Position) return;
   Snapshot here;
@@ -186,13 +192,22 @@ void MapAhead(TForm1& form) {
   V.Snapshots.Restore(from);
   V.Position = from;
   const int32_t to = std::min(from + MapAheadFrames, V.Length);
-  while (V.Position < to && ViewerActive()) StepUnseen(form);
+  while (V.Position < to && ViewerActive()) StepUnseen();
   RestoreSnapshot(here);
   V.Position = position;
   if (!V.Clean.Empty()) {
     DXDraw1.Back = V.Clean;
     if (BarVisible()) DrawBar();
   }
+}
+void Present() {
+  if (!ViewerActive()) return DXDraw1.Flip();
+  if (!V.FrameSeen) return;
+  if (ViewerDrawsBar) {
+    V.Clean = DXDraw1.Back;
+    if (BarVisible()) DrawBar();
+  }
+  DXDraw1.Flip();
 }
 }  // namespace
 
@@ -231,7 +246,7 @@ void ViewerSetPaused(bool paused) {
 
 void ViewerSetSpeed(int index) { V.SpeedIndex = std::clamp(index, 0, static_cast<int>(std::size(ViewerSpeeds)) - 1); }
 
-void ViewerFollow(TForm1& form, int32_t slot) {
+void ViewerFollow(int32_t slot) {
   if (slot != 0 && (!IsFighterSlot(slot) || Match.SlotKind[slot] == SlotEmpty)) return;
   if (slot == V.Follow) return;
   V.Follow = slot;
@@ -242,12 +257,12 @@ void ViewerFollow(TForm1& form, int32_t slot) {
     V.Snapshots.Restore(from);
     V.Position = from;
     ViewOfTheViewer view;
-    while (V.Position < at - 1) StepUnseen(form);
-    Step(form, true);
+    while (V.Position < at - 1) StepUnseen();
+    Step(true);
   }
 }
 
-void ViewerSeek(TForm1& form, int32_t position) {
+void ViewerSeek(int32_t position) {
   const int32_t to = Clamped(position);
   V.BarTicks = BarShownTicks;
   const int32_t from = V.Snapshots.Before(to - 1);
@@ -257,29 +272,29 @@ void ViewerSeek(TForm1& form, int32_t position) {
     V.Position = from;
   }
   ViewOfTheViewer view;
-  while (V.Position < to - 1 && ViewerActive()) StepUnseen(form);
+  while (V.Position < to - 1 && ViewerActive()) StepUnseen();
   if (ViewerActive()) {
     InputsHeldBack held;
-    Step(form, true);
+    Step(true);
   }
 }
 
-void ViewerTick(TForm1& form) {
+void ViewerTick() {
   if (V.PendingStart > 0) {
     const int32_t at = V.PendingStart;
     V.PendingStart = 0;
     // The command line's start may lie beyond the end, where plain playback also goes on.
     const int32_t length = V.Length;
     V.Length = std::max(V.Length, at);
-    ViewerSeek(form, at);
+    ViewerSeek(at);
     V.Length = length;
     return;
   }
-  ReadControls(form);
+  ReadControls();
   if (!ViewerActive()) return;
   // Escape and the quit leave also while nothing plays.
   if (V.Paused && (KeyDown[VkEscape] || KeyDown[VkQuitRequest])) {
-    form.timer_run();
+    RunFrame(true);
     return;
   }
   if (V.BarTicks > 0) --V.BarTicks;
@@ -293,26 +308,17 @@ void ViewerTick(TForm1& form) {
     for (int i = 1; i < frames && ViewerActive(); ++i) {
       // At the end the window's viewer stops; headless, playback goes on as it always has.
       if (ViewerDrawsBar && V.Position >= V.Length) break;
-      StepUnseen(form);
+      StepUnseen();
     }
-    if (ViewerActive()) Step(form, true);
+    if (ViewerActive()) Step(true);
   }
   if (!ViewerActive()) return;
   if (ViewerDrawsBar && V.Position >= V.Length && !V.Paused) ViewerSetPaused(true), ShowAgain();
   if (ViewerDrawsBar) {
     ViewOfTheViewer view;
-    MapAhead(form);
+    MapAhead();
   }
 }
 
-void PresentFrame() {
-  if (!ViewerActive()) return DXDraw1.Flip();
-  if (!V.FrameSeen) return;
-  if (ViewerDrawsBar) {
-    V.Clean = DXDraw1.Back;
-    if (BarVisible()) DrawBar();
-  }
-  DXDraw1.Flip();
-}
 
 size_t ViewerSnapshotBytes() { return V.Snapshots.Bytes(); }

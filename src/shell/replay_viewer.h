@@ -1,15 +1,13 @@
 #pragma once
 // Watching a replay: pause and resume, seven speeds, one frame forward while paused, seeking
 // ten seconds either way or to any frame through the bar along the bottom, and following one
-// fighter's view or viewing all. Every frame still runs whole, drawing included: a frame nobody
-// sees only skips its flip and its sounds, so fast forward and seeking end in exactly the state
+// fighter's view or viewing all. Every frame runs the whole step (shell/simulate.h): a frame
+// nobody sees only drops its picture and its sounds, so fast forward and seeking end in exactly the state
 // straight playback reaches. Seeking back restores the nearest snapshot and plays on from it.
 #include <cstdint>
 #include <string>
 
 #include "replay/inspect.h"
-
-class TForm1;
 
 inline constexpr int32_t SeekFrames = 10 * FramesPerSecond;
 // Snapshots are kept every this many frames: a seek plays at most this many frames on.
@@ -40,14 +38,12 @@ void ViewerBegin();
 bool ViewerActive();
 // One tick of the timer while the viewer is active: its keys and the bar, then the frames the
 // speed asks for.
-void ViewerTick(TForm1& form);
+void ViewerTick();
 // Plays or restores its way to the state after `position` frames (1..length) and shows it.
-void ViewerSeek(TForm1& form, int32_t position);
+void ViewerSeek(int32_t position);
 void ViewerSetPaused(bool paused);
 void ViewerSetSpeed(int index);
 // 0 views all; a slot in play has its view followed.
-void ViewerFollow(TForm1& form, int32_t slot);
-// Phase 32: the flip, which the viewer leaves out for the frames nobody sees.
-void PresentFrame();
+void ViewerFollow(int32_t slot);
 // Memory the viewer's snapshots take.
 size_t ViewerSnapshotBytes();

@@ -9,7 +9,7 @@
 #include "actors/heads.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 #include "actors/visibility.h"
 #include "actors/weapons.h"
 #include "arena/passes.h"
@@ -18,7 +18,7 @@
 #include "core/vocabulary.h"
 #include "effects/particles.h"
 #include "effects/projectiles.h"
-#include "platform/draw_list.h"
+#include "platform/surface.h"
 #include "platform/sound.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
@@ -169,7 +169,7 @@ void SimulateFrame(const FrameInputs& in) {
   if (in.TakesInputs) EndOfFrameRelease();
 }
 
-void DrawFrame() { Last.Picture.Play(DXDraw1.Back, DXImageList1); }
+void DrawFrame() { PlayDrawList(Last.Picture, DXDraw1.Back, DXImageList1); }
 
 void PlayFrameSounds() {
   for (const FrameSound& s : Last.Sounds) DXWaveList1.PlayEffect(s.Name, s.Volume, s.Pan);

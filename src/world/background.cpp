@@ -5,7 +5,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "world/grid.h"
-#include "world/map_objects.h"
+#include "world/pickups.h"
 #include "world/match_seed.h"
 #include "world/spawn_points.h"
 
@@ -32,7 +32,7 @@ void DrawTile(Surface& bg, int x, int y) {
     DXImageList1.DrawAlpha(bg, "block3", Rect{x * 10, y * 10, 10, 10}, Random(8) * 16 + TileEdgeCode(x, y, IsMarked), 100);
 }
 
-void RegisterObject(Surface& bg, int32_t code, int x, int y) {
+void RegisterObject(Surface& bg, int32_t code, int x, int y, MapObjects& found) {
   if (code == 40) {
     // The table holds 200; a pad past that is drawn but never used.
     if (SpawnPointCount < MaxSpawnPoints) SpawnPoints[++SpawnPointCount] = SpawnPoint{x * 10 + 5, y * 10 + 5};
@@ -40,9 +40,9 @@ void RegisterObject(Surface& bg, int32_t code, int x, int y) {
   } else if ((code >= 11 && code <= 35) || code == 41 || code == 42) {
     RegisterPickup(code, x, y);
   } else if (code == 43 || code == 44) {
-    RegisterFlagBase(code - 42, x, y);
+    found.FlagBases.push_back({code - 42, {x, y}});
   } else if (code == 45) {
-    RegisterControlPoint(x, y);
+    found.ControlPoints.push_back({x, y});
   }
 }
 }  // namespace
@@ -63,18 +63,19 @@ void SubstituteForGameType(int32_t gameType) {
   }
 }
 
-void BuildBackground() {
+MapObjects BuildBackground() {
   SubstituteForGameType(Match.GameType);
   for (SpawnPoint& p : SpawnPoints) p = SpawnPoint{0, 0};
   SpawnPointCount = 0;
-  ClearMapObjects();
+  ClearPickupLists();
   if (!BackgroundSurface.Empty()) BackgroundSurface.Fill(0);
   // Seeded by the map and set-up, not the clock: playback must draw what its recording drew.
   RandSeed(MatchSeed());
-  DrawMapBackground();
+  return DrawMapBackground();
 }
 
-void DrawMapBackground() {
+MapObjects DrawMapBackground() {
+  MapObjects found;
   Surface& bg = BackgroundSurface;
   SpawnPointCount = 0;
   const int texture = Random(8);
@@ -90,7 +91,7 @@ void DrawMapBackground() {
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y) {
       DrawTile(bg, x, y);
-      RegisterObject(bg, MapGrid(x, y), x, y);
+      RegisterObject(bg, MapGrid(x, y), x, y, found);
     }
   // The scan covers one column and row past the map; those cells are margin and stay empty.
   for (int x = 0; x <= MapColumns; ++x)
@@ -99,7 +100,8 @@ void DrawMapBackground() {
       if (c != Platform && c != Wall && c != 3) c = Empty;
     }
   if (!InFrontEnd()) DXImageList1.Draw(bg, "panel", 0, 460, 0);
-  FinishMapObjects();
+  FinishPickupCells();
+  return found;
 }
 
 void CopyBackgroundToScreen() {

@@ -3,7 +3,6 @@
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "core/state.h"
-#include "world/map_objects.h"
 #include "world/powerups.h"
 
 PickupState Pickups = {};

@@ -83,5 +83,8 @@ extern PickupState Pickups;
 
 // All four lists empty.
 void ClearPickupLists();
+// A pickup code of the map (11..35, 41 or 42) at cell (col, row), as the background's scan
+// meets it: its list entry, and the numbers it draws, in the scan's order.
+void RegisterPickup(int32_t code, int col, int row);
 // The cells the visibility test reads, from the pixel positions.
 void FinishPickupCells();

@@ -1,5 +1,5 @@
 // The fighters' records, which positional sound and every pass read; their life cycle is in
 // slots.cpp.
-#include "actors/fighters.h"
+#include "core/fighters.h"
 
 PlayerSlot Slots[MaxSlots + 1] = {};

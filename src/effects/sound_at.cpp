@@ -1,9 +1,9 @@
-#include "actors/sound_at.h"
+#include "effects/sound_at.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "actors/fighters.h"
+#include "core/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
 

@@ -1,0 +1,3 @@
+#include "effects/harm.h"
+
+FighterHarm Harm;
