@@ -19,12 +19,7 @@ bots=${3:-0}
 how=${4:-plain}
 frames=300
 dir=$(mktemp -d)
-# Even ports for the hosts, the odd one above for a proxy: tests running side by side never
-# take each other's.
-port=$((20000 + ($$ % 10000) * 2))
-pport=$((port + 1))
 extra="--realtime"
-joinport=$port
 pids=""
 proxy=""
 cleanup() {
@@ -42,23 +37,36 @@ cp "$run/maps/foundry.kvm" "$dir/m1/maps/"
 # A joiner's own foundry differs in one cell: the host's map is played all the same.
 cp "$run/maps/foundry.kvm" "$dir/m2/maps/"
 printf '\002' | dd of="$dir/m2/maps/foundry.kvm" bs=1 seek=1500 conv=notrunc 2>/dev/null
-case $how in
-  proxy)
-    "$run/../tests/udp_proxy" $pport $port --delay 100 --jitter 30 --loss 3 --dup 1 --for 100 > "$dir/proxy" &
-    proxy=$!
-    joinport=$pport
-    ;;
-  outage)
-    frames=600
-    "$run/../tests/udp_proxy" $pport $port --delay 20 --jitter 5 --outage 6000:6000:both --for 100 > "$dir/proxy" &
-    proxy=$!
-    joinport=$pport
-    ;;
-esac
+# The first line of FILE that says "... on port N", once it is written (at most 30 s).
+port_in() {
+  for _ in $(seq 1 300); do
+    p=$(sed -n 's/.* on port \([0-9][0-9]*\)$/\1/p' "$1" 2>/dev/null | head -n 1)
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.1
+  done
+  echo "no port in $1" >&2
+  cat "$1" >&2
+  return 1
+}
+[ "$how" = outage ] && frames=600
+# The host and the proxy take ports the kernel hands out, so tests running side by side never
+# take each other's.
 start=$(date +%s)
-timeout 100 "$dir/m1/fragfield" --headless $extra --host $port --machines "$machines" --map foundry --mode dm \
+timeout 100 "$dir/m1/fragfield" --headless $extra --host 0 --machines "$machines" --map foundry --mode dm \
   --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" --net-stats "$dir/stats1" > "$dir/out1" 2>&1 &
 host=$!
+port=$(port_in "$dir/out1")
+joinport=$port
+case $how in
+  proxy) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
+  *) link="" ;;
+esac
+if [ -n "$link" ]; then
+  "$run/../tests/udp_proxy" 0 "$port" $link --for 100 > "$dir/proxy" &
+  proxy=$!
+  joinport=$(port_in "$dir/proxy")
+fi
 if [ "$how" = otherbuild ]; then
   # Refused at once, and said why; the host is still waiting for a machine of its own build.
   (cd "$dir/m2" && FRAGFIELD_TEST_OTHER_BUILD=1 timeout 30 ./fragfield --headless --join 127.0.0.1:$port --name Other \
@@ -87,7 +95,7 @@ if [ "$how" = rejoin ]; then
   wait "$pid2" 2>/dev/null || true
   pids=$(echo "$pids" | sed "s/\b$pid2\b//")
   [ -s "$dir/m2/network.token" ] || { echo "the joiner kept no token"; status=1; }
-  (cd "$dir/m2" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$port --name Guest2 \
+  (cd "$dir/m2" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$joinport --name Guest2 \
     --frames $frames --sim-log "$dir/log2" > "$dir/out2" 2>&1) &
   pids="$pids $!"
 fi

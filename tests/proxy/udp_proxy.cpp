@@ -4,9 +4,10 @@
 // while. Each joiner's datagrams leave from a socket of their own, so the host tells them apart.
 //   udp_proxy LISTEN_PORT TARGET_PORT [--delay MS] [--jitter MS] [--loss PERCENT] [--dup PERCENT]
 //             [--outage AT_MS:FOR_MS:up|down|both]... [--for SECONDS]
-// "up" is towards the host. Outage times count from the first datagram. A line per outage
-// start and end goes to stdout; the proxy ends after --for seconds (default 120), so a test
-// that loses it never waits on it.
+// "up" is towards the host. LISTEN_PORT 0 takes a port the kernel hands out, said as "proxy on
+// port N". Outage times count from the first datagram. A line per outage start and end goes to
+// stdout; the proxy ends after --for seconds (default 120), so a test that loses it never
+// waits on it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
     std::perror("udp_proxy: bind");
     return 1;
   }
+  socklen_t hl = sizeof here;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&here), &hl);
+  std::printf("proxy on port %u\n", static_cast<unsigned>(ntohs(here.sin_port)));
+  std::fflush(stdout);
   sockaddr_in target = here;
   target.sin_port = htons(static_cast<uint16_t>(targetPort));
   std::vector<Client> clients;
