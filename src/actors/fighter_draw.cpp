@@ -178,7 +178,10 @@ void DrawAimingMarks() {
 }
 
 void DrawStatusPanels() {
-  if (OverNetwork() || Match.HumanCount == 1) {
+  if (OverNetwork() && IsFighterSlot(SecondLocalSlot) && IsFighterSlot(LocalSlot)) {
+    DrawPanel(Slots[LocalSlot], TwoPlayers[0]);
+    DrawPanel(Slots[SecondLocalSlot], TwoPlayers[1]);
+  } else if (OverNetwork() || Match.HumanCount == 1) {
     if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
   } else if (Match.HumanCount == 2) {
     DrawPanel(Slots[1], TwoPlayers[0]);

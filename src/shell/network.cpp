@@ -328,6 +328,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (X.LocalFirst == 0) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
+  SecondLocalSlot = X.LocalCount == 2 ? X.LocalFirst + 1 : 0;
   // The header takes the weapon set from the set-up screen's choice: the host's, for the match.
   bool keep[11];
   std::copy(std::begin(WeaponAvailable), std::end(WeaponAvailable), keep);
@@ -900,6 +901,7 @@ bool StartNetworkMatch() {
     }
   X.TestInputs = std::getenv("FRAGFIELD_TEST_INPUTS") != nullptr;
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
+  SecondLocalSlot = 0;
   X.Lobby = true;
   NetworkRecording = NetworkRecorded = false;
   NetMatchLost = false;
@@ -1056,6 +1058,9 @@ bool NetworkTick() {
   }
   if (ran > 0 || steps == 0) {
     NetWaitingTicks = 0;
+  } else if (Pause.EndQuestion) {
+    // A match standing still still shows the question Escape asked, in place of the notice.
+    if (DXDraw1.CanDraw()) DrawEndQuestion(), DXDraw1.Flip();
   } else if (++NetWaitingTicks > 10 || AnyLost()) {
     DrawBox(Say(TxtWaitingPlayers), NetMessageTime > 0 ? NetMessage : Say(TxtEscapeLeaves));
   }
