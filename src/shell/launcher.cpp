@@ -247,6 +247,10 @@ int RunGame(int argc, char** argv) {
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
+    // Every other machine brings a player at least: the host says so before anyone joins.
+    if (opt.Net && opt.Net->Host && opt.Players + (opt.Machines - 1) + std::max(opt.Bots, 0) > MaxSlots)
+      throw std::runtime_error("a match holds at most 10 fighters: " + std::to_string(opt.Machines) + " machines leave room for " +
+                               std::to_string(MaxSlots - opt.Players - (opt.Machines - 1)) + " computer players at most");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 2;

@@ -65,7 +65,7 @@ namespace {
 
 enum TextId {
   TxtWaitingMachines, TxtWaitingSetup, TxtWaitingPlayers, TxtEscapeLeaves, TxtLeft, TxtLost, TxtLostHost, TxtBack,
-  TxtOutOfStep, TxtJoined, TxtRoundTrip, TxtHostSilent, TxtMatchLost, TxtCount
+  TxtOutOfStep, TxtJoined, TxtRoundTrip, TxtHostSilent, TxtMatchLost, TxtHostLeftLobby, TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
 const char* const Texts[TxtCount][2] = {
@@ -84,6 +84,7 @@ const char* const Texts[TxtCount][2] = {
     {"round trip %1 ms, rollback %2", "пинг %1 мс, откат %2"},
     {"The host stopped answering", "Сервер не отвечает"},
     {"the match was lost: %1 stopped answering", "игра потеряна: %1 не отвечает"},
+    {"The host left before the match started", "Сервер ушел до начала игры"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -965,7 +966,7 @@ void NetworkEvent(const SessionEvent& e) {
         if (IsHost()) return;  // the seat is free again
         const std::string words(e.Data.begin(), e.Data.end());
         if (!words.empty()) ReportError("The host turned this machine away: " + words);
-        else ReportError(Say(lost ? TxtHostSilent : TxtWaitingSetup));
+        else ReportError(Say(lost ? TxtHostSilent : TxtHostLeftLobby));
         X.EndName.clear();
         Finish();
         return;
