@@ -7,10 +7,11 @@
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
-#   outofstep: the second machine falls out of step at frames 100 and 160, twice repaired;
+#   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired twice;
 #   rejoin: the second machine is killed mid-match and started again; it takes its seat back;
 #   outage: the link breaks both ways for 6 s mid-match, then the match plays on in step;
-#   otherbuild: a machine of another build is refused at its hello with a plain sentence.
+#   otherbuild: a machine of another build is refused at its hello with a plain sentence;
+#   leave: the last machine plays half the frames and leaves: every machine ends where it did.
 # Every wait is bounded: each machine by `timeout`, the proxy by its own --for.
 set -e
 run=$1
@@ -80,8 +81,10 @@ for m in $(seq 2 "$machines"); do
   # The machine to be killed runs bare, so the kill reaches the game itself; it dies in seconds.
   bound="timeout 100"
   [ "$how" = rejoin ] && [ "$m" = 2 ] && bound=""
+  own=$frames
+  [ "$how" = leave ] && [ "$m" = "$machines" ] && own=$((frames / 2))
   (cd "$dir/m$m" && exec $bound ./fragfield --headless $extra --join 127.0.0.1:$joinport --name "Guest$m" \
-    --frames $frames --sim-log "$dir/log$m" --net-stats "$dir/stats$m" > "$dir/out$m" 2>&1) &
+    --frames $own --sim-log "$dir/log$m" --net-stats "$dir/stats$m" > "$dir/out$m" 2>&1) &
   eval "pid$m=$!"
   pids="$pids $!"
 done
@@ -105,7 +108,9 @@ echo "$frames frames in $(( $(date +%s) - start )) s"
 for m in $(seq 1 "$machines"); do
   echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
   case $how in
-    plain|proxy|outage) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
+    plain|proxy|outage) cmp "$dir/log1" "$dir/log$m" || status=1
+      [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
+    leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
     *) [ "$(tail -n 50 "$dir/log1")" = "$(tail -n 50 "$dir/log$m")" ] || { echo "machine $m ends elsewhere"; status=1; } ;;
   esac
@@ -114,12 +119,17 @@ for m in $(seq 1 "$machines"); do
   [ $status -eq 0 ] || cat "$dir/out$m"
 done
 if [ "$how" = outofstep ]; then
+  # Each upset is found at the first confirmed frame whose hashes are compared from it on, and
+  # both machines dump that same frame.
   for f in 100 160; do
-    for d in "$dir/m1/outofstep-$f-host.json" "$dir/m2/outofstep-$f-seat1.json"; do
-      [ -s "$d" ] || { echo "no dump $d"; status=1; }
-    done
-    grep -q "out of step at frame $f" "$dir/out2" || { echo "not out of step at $f"; status=1; }
+    n=$(ls "$dir/m1" | sed -n 's/^outofstep-\([0-9]*\)-host.json$/\1/p' | sort -n | awk -v f=$f '$1 >= f { print; exit }')
+    if [ -z "$n" ] || [ "$n" -ge $((f + 30)) ]; then echo "no out-of-step found after frame $f"; status=1; continue; fi
+    [ -s "$dir/m2/outofstep-$n-seat1.json" ] || { echo "no dump of frame $n on the joiner"; status=1; }
+    grep -q "out of step at frame $n" "$dir/out2" || { echo "the joiner did not say frame $n"; status=1; }
   done
+fi
+if [ "$how" = leave ]; then
+  [ "$(wc -l < "$dir/log1")" = $((frames / 2)) ] || { echo "the others did not end where the leaver did"; status=1; }
 fi
 if [ "$how" = rejoin ]; then
   grep -q "is back" "$dir/out1" || { echo "the joiner did not come back"; status=1; }

@@ -210,6 +210,9 @@ void EachPeer(F f) {
       }
 }
 
+// The match ends after `frame` for every machine; `name` left it, or (`lost`) stopped answering.
+void EndAfter(int32_t frame, const std::string& name, bool lost = false);
+
 // ---- Starting ---------------------------------------------------------------------------
 
 // A host that never picked a map on the set-up screen plays the first one rather than an empty arena.
@@ -374,6 +377,11 @@ void StartFromSetup(const NetSetupRecord& r) {
     for (int32_t& h : p.Have) h = X.Frame;
   KeepFrame(X.Frame);
   NetWaitingTicks = 0;
+  // --frames is this machine's last frame: every machine ends there with it, so all record alike.
+  if (NetFrameLimit > 0) {
+    if (IsHost()) EndAfter(NetFrameLimit, "");
+    else Link().Send(0, EncodeEnd({NetFrameLimit, ""}));
+  }
 }
 
 // The joiner's token lives beside the game, readable by its owner only, so a joiner that
@@ -692,8 +700,7 @@ void Confirm() {
   EachPeer(CompareHash);
 }
 
-// The match ends after `frame` for every machine; `name` left it.
-void EndAfter(int32_t frame, const std::string& name, bool lost = false) {
+void EndAfter(int32_t frame, const std::string& name, bool lost) {
   frame = std::max(frame, X.Confirmed);
   if (X.EndFrame >= 0 && X.EndFrame <= frame) return;
   X.EndFrame = frame;
@@ -788,7 +795,10 @@ void OnMessage(const SessionEvent& e) {
       // However often: a new out-of-step after the last state sent is answered with a new one.
       if (frame > X.Peers[e.Seat].StateSent) OutOfStep(frame), SendState(e.Seat);
     } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
-      EndAfter(std::min(end.Frame, X.Confirmed + Ring - 1), SeatName(e.Seat));
+      // A machine that leaves has given no input past its window; one that says its last frame
+      // ahead of time (--frames) has.
+      if (end.Name.empty()) EndAfter(end.Frame, "");
+      else EndAfter(std::min(end.Frame, X.Confirmed + Ring - 1), SeatName(e.Seat));
     }
     return;
   }
@@ -913,7 +923,8 @@ bool StartNetworkMatch() {
 
 void NetworkEvent(const SessionEvent& e) {
   if (!OverNetwork()) return;
-  const bool over = X.Ended || X.EndFrame >= 0;
+  // Once the agreed end is near a link may close before this machine has played out to it.
+  const bool over = X.Ended || (X.EndFrame >= 0 && X.EndFrame <= X.Frame + Window);
   Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxJoiners)];
   switch (e.What) {
     case SessionEvent::Message:
@@ -926,7 +937,6 @@ void NetworkEvent(const SessionEvent& e) {
         if (!IsHost()) X.LobbySilentSince = NowMs();
         return;
       }
-      // Once the end is agreed a link may go quiet before this machine has played out to it.
       if (over || peer.LostSince != 0) return;
       peer.LostSince = NowMs();
       if (IsHost()) {
@@ -948,6 +958,7 @@ void NetworkEvent(const SessionEvent& e) {
           // A machine started again needs the set-up, and either needs the state.
           Link().Send(e.Seat, EncodeSetup(X.Setup));
           SendState(e.Seat);
+          if (X.EndFrame >= 0) Link().Send(e.Seat, EncodeEnd({X.EndFrame, X.EndName}));
           for (int32_t& h : peer.Have) h = 0;
         }
         if (wasLost) {
