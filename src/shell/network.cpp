@@ -111,7 +111,6 @@ constexpr int32_t SnapRing = Window + 3;
 constexpr int32_t MaxDelay = 10;
 constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
 constexpr int CatchUpFrames = 4;      // a machine far behind runs this many frames in one tick
-constexpr long long LostForGoodMs = 60000;
 constexpr long long LeaveWithinMs = 2000;
 constexpr long long HostSilentMs = 5000;  // a joiner in the lobby waits this long for a silent host
 constexpr int32_t NoFrame = INT32_MAX;
