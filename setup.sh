@@ -59,7 +59,8 @@ case "$what" in
     cp data/maps/*.txt "$corpus/map_text/"
     cp "$run"/replays/demo.kvr "$corpus/replay/"
     cp data/kvsetup.ini "$corpus/settings/"
-    cp "$run"/sound/kvols.snd "$corpus/sound_file/"
+    # Without the music: megabytes of samples would only slow every run of the reader.
+    build/run/fragfield-sound effects "$corpus/sound_file/kvols.snd"
     build/run/fragfield-sound unpack "$run"/sound/kvols.snd "$corpus/wav.all" >/dev/null
     cp "$(ls -S "$corpus"/wav.all/*.wav | tail -1)" "$(ls -S "$corpus"/wav.all/*.wav | tail -2 | head -1)" "$corpus/wav/"
     rm -rf "$corpus/wav.all"

@@ -13,6 +13,7 @@
 #include "replay/files.h"
 #include "shell/form.h"
 #include "shell/menu_action.h"
+#include "shell/settings.h"
 
 class GameTest : public ::testing::Test {
  protected:
@@ -39,6 +40,7 @@ class GameTest : public ::testing::Test {
     form.Timer.Tag = 0;
     form.FirstAction = MenuFrontEnd;
     KeyDownClear();
+    SettingsFileName = (Dir / "kvsetup.ini").string();
     form.be();
     // Tests start what they need; the first-tick start is tested on its own.
     form.Timer.Tag = 1;

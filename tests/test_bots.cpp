@@ -7,14 +7,18 @@
 
 #include "actors/control_step.h"
 #include "actors/movement.h"
+#include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "arena_fixture.h"
 #include "bots/bots.h"
+#include "bots/levels.h"
 #include "bots/navigation.h"
+#include "world/sight_line.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
+#include "platform/errors.h"
 #include "replay/sim_state.h"
 #include "shell/input.h"
 #include "shell/local_start.h"
@@ -22,6 +26,8 @@
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
 #include "world/map_list.h"
+#include "rules/flags.h"
+#include "world/doors.h"
 #include "world/pickups.h"
 
 namespace {
@@ -86,8 +92,8 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
     int minShots, maxShots;  // of 480 frames
   } cases[] = {
       {5, Shotgun, 300, false, false, 480, 480},     // every frame, no error
-      {1, Shotgun, 300, false, false, 2, 30},        // about one in 48
-      {1, MachineGun, 300, false, false, 480, 480},  // the bullet guns at every chance
+      {1, Shotgun, 300, false, false, 30, 90},       // about one in eight once it has reacted
+      {1, MachineGun, 300, false, false, 465, 465},  // the bullet guns at every chance once it has reacted
       {5, Shotgun, 50, false, false, 0, 0},          // behind its back
       {5, Shotgun, 300, true, false, 0, 0},
       {5, Shotgun, 300, false, true, 0, 0},
@@ -95,25 +101,31 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
   };
   for (const Case& c : cases) {
     for (int y = 30; y < 40; ++y) MapGrid(200 / 10, y) = c.wall ? Wall : Empty;
-    int shots = 0;
+    int shots = 0, low = 0, high = 0;
+    PlayerSlot& s = Bot(2, 100, 401, c.skill);
+    s.HasWeapon[BoltPistol] = false;
     for (int f = 0; f < 480; ++f) {
-      PlayerSlot& s = Bot(2, 100, 401, c.skill);
       s.Weapon = c.weapon;
       s.HasWeapon[c.weapon] = true;
       s.Ammo[Weapons[c.weapon].Ammo] = 10;
       PlayerSlot& e = Fighter(3, c.enemyX, 401);
       if (c.team) e.Team = s.Team;
+      ClearBotButtons(2);
       BotCombat(2);
       if (FighterInputs[2].Buttons[ControlFire]) {
         ++shots;
-        // Level ground: the aim is level, raised only by the error of the lower levels.
+        // Level ground: the aim is level but for the wander of the lower levels, either way.
         const int32_t aim = FighterInputs[2].Aim;
         if (c.skill == 5) {
           EXPECT_EQ(aim, 64);
         }
-        EXPECT_GE(aim, 64);
-        EXPECT_LE(aim, 64 + 2 * (5 - c.skill));
+        EXPECT_LE(std::abs(aim - 64), BotLevels[c.skill].AimError);
+        low += aim < 64, high += aim > 64;
       }
+    }
+    if (c.skill == 1 && shots > 0) {
+      EXPECT_GT(low, 0) << "the aim misses low ...";
+      EXPECT_GT(high, 0) << "... and high";
     }
     EXPECT_GE(shots, c.minShots) << "skill " << c.skill << " weapon " << c.weapon << " enemy at " << c.enemyX;
     EXPECT_LE(shots, c.maxShots) << "skill " << c.skill << " weapon " << c.weapon << " enemy at " << c.enemyX;
@@ -129,7 +141,7 @@ TEST_F(BotTest, AimsAlongTheLineToTheEnemyAndTurnsToOneAboveOrBelow) {
   Fighter(3, 200, 301);
   BotCombat(2);
   EXPECT_EQ(s.Facing, -1);
-  EXPECT_EQ(s.BotState.PauseTimer, 4);
+  EXPECT_GT(s.BotState.PauseTimer, 0) << "it stands a moment for the shot";
   // 45 degrees up: a quarter of the half turn above level.
   EXPECT_EQ(FighterInputs[2].Aim, 32);
   EXPECT_TRUE(FighterInputs[2].Buttons[ControlFire]);
@@ -282,6 +294,112 @@ TEST_F(BotTest, PlansAgainWhenOffItsRoute) {
   EXPECT_EQ(PlatformAt(s.X, s.Y), top);
 }
 
+// What players and the tournament took for plain faults: shooting team mates, a flag carrier
+// wandering, two fighters stuck inside each other, fire held at nobody, a closed door pushed.
+TEST_F(BotTest, KeepsToItsSideAndItsGoal) {
+  InputRandSeed(21);
+  struct Case {
+    double mateX, mateY;
+    bool fires;
+  } line[] = {
+      {200, 401, false},  // between the bot and the enemy
+      {400, 401, false},  // behind the enemy, where a miss flies on
+      {200, 301, true},   // well above the line
+      {60, 401, true},    // behind the bot's back
+  };
+  for (const Case& c : line) {
+    PlayerSlot& s = Bot(2, 100, 401, 5);
+    s.Team = 1;
+    PlayerSlot& mate = Fighter(3, c.mateX, c.mateY);
+    mate.Team = 1;
+    Fighter(4, 300, 401).Team = 2;
+    BotCombat(2);
+    EXPECT_EQ(FighterInputs[2].Buttons[ControlFire], c.fires) << "mate at " << c.mateX << "," << c.mateY;
+  }
+  // No enemy in sight: the fire button goes up at once.
+  Slots[4].Alive = false;
+  BotCombat(2);
+  EXPECT_FALSE(FighterInputs[2].Buttons[ControlFire]);
+  // A team mate is never a goal, however near.
+  for (int n = 0; n < 50; ++n) {
+    ChooseGoal(2);
+    EXPECT_FALSE(Slots[2].BotState.GoalKind == 'a' && Slots[2].BotState.GoalIndex == 3);
+  }
+  // The carrier of the enemy flag heads for its own base and nothing else.
+  Match.GameType = GameCaptureTheFlag;
+  Flags[1].BaseColumn = 50, Flags[1].BaseRow = 39;
+  Flags[2].BaseColumn = 10, Flags[2].BaseRow = 39;
+  Flags[2].Carrier = 2;
+  Pickups.WeaponPickups[1] = WeaponPickup{7, 0, 150, 390, true, 15, 39};
+  ChooseGoal(2);
+  EXPECT_EQ(Slots[2].BotState.GoalKind, 'f');
+  EXPECT_EQ(Slots[2].BotState.GoalX, 500);
+}
+
+TEST_F(BotTest, TwoFightersInsideEachOtherStepApart) {
+  InputRandSeed(8);
+  for (double offset : {0.0, 2.5}) {
+    Bot(2, 302.5, 401, 3);
+    Bot(3, 302.5 + offset, 401, 3);
+    RunBot(2);
+    RunBot(3);
+    EXPECT_TRUE(FighterInputs[2].Buttons[ControlLeft] && !FighterInputs[2].Buttons[ControlRight]) << offset;
+    EXPECT_TRUE(FighterInputs[3].Buttons[ControlRight] && !FighterInputs[3].Buttons[ControlLeft]) << offset;
+  }
+}
+
+TEST_F(BotTest, PressesTheButtonOfAClosedDoorInItsWay) {
+  // A door in column 30 from the floor up, worked only by a floor button at column 20.
+  for (int y = 33; y < 40; ++y) MapGrid(30, y) = Wall;
+  Doors.DoorCount = 1;
+  Doors.DoorList[1] = DoorRecord{false, 0, DoorStill, 30, 33, 7, 0, 5, false, true};
+  Doors.ButtonCount = 1;
+  Doors.ButtonList[1] = ButtonRecord{20, 39, ButtonRed, 0, MountFloor, 1, true, false};
+  BuildNavigation();
+  InputRandSeed(2);
+  PlayerSlot& s = Bot(2, 292.5, 401, 3);
+  s.BotState.GoalKind = 'r';
+  s.BotState.GoalIndex = 1;
+  s.BotState.GoalX = 500;
+  s.BotState.GoalY = 401;
+  s.BotState.WalkDir = 1;
+  RunBot(2);
+  EXPECT_EQ(s.BotState.GoalKind, 'o');
+  EXPECT_EQ(s.BotState.GoalIndex, 1);
+  EXPECT_EQ(s.BotState.GoalX, 205);
+}
+
+// The counts the end screen and the tournament read: they follow the match and change no hash.
+TEST_F(BotTest, TallyCountsWhatHappenedAndDecidesNothing) {
+  Match.FrameCounter = 7;
+  PlayerSlot& a = Fighter(2, 100, 401);
+  PlayerSlot& b = Fighter(3, 300, 401);
+  PlayerSlot& c = Fighter(4, 320, 401);
+  c.Team = b.Team;
+  const uint64_t before = SimHash();
+  TallyShot(2);
+  TallyHit(2, 3);
+  TallyHit(2, 3);  // one shot's pellets, one hit
+  TallyDeath(3, 2, RailGun);
+  TallyDeath(4, 3, RocketLauncher);  // a team mate
+  TallyDeath(2, 2, RocketLauncher);  // its own rocket
+  for (int f = 0; f < 150; ++f) TallyMovement(2, false);
+  EXPECT_EQ(SimHash(), before);
+  EXPECT_EQ(a.Shots, 1);
+  EXPECT_EQ(a.BlindShots, 0);
+  EXPECT_EQ(a.Hits, 1);
+  EXPECT_EQ(a.Kills, 1);
+  EXPECT_EQ(a.KillsBy[RailGun], 1);
+  EXPECT_EQ(b.TeamKills, 1);
+  EXPECT_EQ(b.Kills, 0);
+  EXPECT_EQ(a.Suicides, 1);
+  EXPECT_EQ(a.Deaths + b.Deaths + c.Deaths, 3);
+  EXPECT_EQ(a.StuckTime, 150) << "a stretch of more than 3 s without moving counts whole";
+  b.Alive = c.Alive = false;
+  TallyShot(2);
+  EXPECT_EQ(a.BlindShots, 1);
+}
+
 class BotMatchTest : public GameTest {
  protected:
   void SetUp() override {
@@ -333,6 +451,30 @@ TEST_F(BotMatchTest, BotsFightAndTravelOnEveryShippedMap) {
     EXPECT_GT(frags, 0) << map;
     EXPECT_GE(travellers, 6) << map << ": most bots must move between platforms";
   }
+}
+
+// --seed and --skills: one command line plays one match, each computer player at its level, and a
+// match of computers alone (--players 0) needs nobody in slot 1.
+TEST_F(BotMatchTest, ASeededMatchPlaysTheSameEveryTime) {
+  std::vector<uint64_t> runs[2];
+  for (std::vector<uint64_t>& hashes : runs) {
+    InputRandSeed(hashes.data() == runs[0].data() ? 1 : 99);  // what the clock would have left
+    LocalInputSeed = 5;
+    PrepareLocalStart("dm", "pit");
+    PlaceLocalPlayers(0, 3, 3);
+    SetComputerLevels({1, 5, 2});
+    MenuAction(LocalStartCode("dm"));
+    EXPECT_EQ(Match.HumanCount, 0);
+    EXPECT_EQ(Slots[1].Skill, 1);
+    EXPECT_EQ(Slots[2].Skill, 5);
+    for (int f = 0; f < 600; ++f) {
+      Tick();
+      hashes.push_back(SimHash());
+    }
+  }
+  LocalInputSeed.reset();
+  EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_THROW(SetComputerLevels({1, 2, 3, 4}), InOutError);
 }
 
 TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {

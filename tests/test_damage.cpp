@@ -2,7 +2,10 @@
 
 #include "actors/damage.h"
 #include "actors/death_effects.h"
+#include "effects/sound_at.h"
 #include "arena_fixture.h"
+#include "core/random.h"
+#include "platform/sound.h"
 
 TEST_F(ArenaTest, ArmourTakesHitsAtOneAndAHalfTimes) {
   struct { int armour, health, d, armourAfter, healthAfter; } cases[] = {
@@ -157,4 +160,57 @@ TEST(CosDegreeTable, MatchesLibmWithExactQuarterTurns) {
   EXPECT_EQ(CosDegreeTable[270], 0.0);
   EXPECT_EQ(CosDegreeTable[60], 0.5);
   for (int d = 1; d < 180; ++d) EXPECT_EQ(CosDegreeTable[d], -CosDegreeTable[180 - d]) << "odd about a quarter turn";
+}
+
+// A hit by a fighter this machine's player steers ticks once a frame however many pellets land.
+// A computer's hit, a hit on oneself, on a team mate or on the dead is silent, and the tick
+// draws no number and changes nothing simulated.
+TEST_F(ArenaTest, OwnHitsTickOnceAFrameAndTouchNothingSimulated) {
+  ASSERT_TRUE(AudioOpen(true));
+  const Wave tick{"hitmark", 22050, std::vector<int16_t>(2000, 1000)};
+  struct { MatchMode mode; int local, attacker, victim; bool secondHuman, dead; int32_t game; bool ticks; const char* why; } cases[] = {
+      {MatchMode::Local, 1, 1, 2, false, false, GameDeathMatch, true, "the player's hit"},
+      {MatchMode::Local, 1, 3, 2, false, false, GameDeathMatch, false, "a computer's hit"},
+      {MatchMode::Local, 1, 2, 3, true, false, GameDeathMatch, true, "the second player at the keyboard"},
+      {MatchMode::Local, 1, 1, 1, false, false, GameDeathMatch, false, "a rocket at one's own feet"},
+      {MatchMode::Local, 1, 1, 2, false, true, GameDeathMatch, false, "a dead fighter"},
+      {MatchMode::Local, 1, 1, 3, false, false, GameTeam, false, "a team mate"},
+      {MatchMode::Local, 1, 1, 2, false, false, GameTeam, true, "the other team"},
+      {MatchMode::NetworkHost, 3, 3, 1, false, false, GameDeathMatch, true, "this machine's fighter over the network"},
+      {MatchMode::NetworkHost, 3, 1, 3, false, false, GameDeathMatch, false, "the other machine's fighter"},
+      {MatchMode::Replay, 2, 2, 1, false, false, GameDeathMatch, true, "the fighter a replay follows"},
+  };
+  int32_t frame = 100;
+  for (auto c : cases) {
+    DXWaveList1.Assign({tick});
+    Mode = c.mode;
+    LocalSlot = c.local;
+    LocalSlotCount = 1;
+    Match.GameType = c.game;
+    for (int i = 1; i <= 3; ++i) {
+      Fighter(i, 50.0 * i, 100).Team = static_cast<uint8_t>(i == 2 ? 2 : 1);
+      Match.SlotKind[i] = i == 1 || (i == 2 && c.secondHuman) ? SlotHuman : SlotComputer;
+    }
+    Slots[c.victim].Alive = !c.dead;
+    Match.FrameCounter = ++frame;
+    const uint64_t hash = SimHash(), drawn = RandState();
+    ConfirmHit(c.attacker, c.victim);
+    EXPECT_EQ(SimHash(), hash) << c.why;
+    EXPECT_EQ(RandState(), drawn) << c.why;
+    EXPECT_EQ(AudioVoicesPlaying(), c.ticks ? 1 : 0) << c.why;
+  }
+  DXWaveList1.Assign({tick});
+  Mode = MatchMode::Local;
+  LocalSlot = 1;
+  Match.GameType = GameDeathMatch;
+  Match.SlotKind[1] = SlotHuman;
+  Match.FrameCounter = ++frame;
+  for (int pellet = 0; pellet < 8; ++pellet) HitByWeapon(1, 2, Shotgun);
+  EXPECT_EQ(AudioVoicesPlaying(), 1) << "eight pellets in one frame";
+  Match.FrameCounter = ++frame;
+  HitByWeapon(1, 2, Shotgun);
+  EXPECT_EQ(AudioVoicesPlaying(), 2) << "the next frame's hit";
+  DXWaveList1.Assign({});
+  Mode = MatchMode::FrontEnd;
+  AudioClose();
 }

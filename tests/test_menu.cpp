@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,12 +10,18 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "menu_fixture.h"
 #include "platform/key_codes.h"
+#include "platform/mixer.h"
+#include "platform/sound.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
 #include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/music.h"
+#include "shell/mute_sign.h"
+#include "shell/settings.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 
@@ -24,56 +31,8 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
-void PutMaps(int count) {
-  std::filesystem::create_directories("maps");
-  MapFile m;
-  m.Texts[0] = "Some Map";
-  const std::vector<uint8_t> bytes = EncodeCurrentMap(m);
-  for (int i = 0; i < count; ++i) {
-    std::ofstream f("maps/m" + std::to_string(10 + i) + ".kvm", std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-}
 }  // namespace
 
-// The front end at rest on one screen, the mouse driven by hand.
-class MenuTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    MenuSlide = 0;
-    MenuSubSlide = 0;
-    ListSelection = ListScroll = 0;
-    RebindIndex = 0;
-    EditActive = false;
-    EditWhich = 0;
-    EditBuffer.clear();
-    ReplayNameFieldVisible = false;
-    Match.FragLimit = Match.TimeLimit = 0;
-    for (int i = 0; i <= MaxSlots; ++i) SlotChoice[i] = SlotColour[i] = 0;
-    MouseLeft = MouseRight = false;
-    MouseX = MouseY = 0;
-  }
-  // One tick with the button held, then released.
-  void Click(int x, int y, bool right = false) {
-    MouseX = x;
-    MouseY = y;
-    (right ? MouseRight : MouseLeft) = true;
-    Tick();
-    MouseLeft = MouseRight = false;
-  }
-  void OnSetupRow(int row) {
-    MenuScreen = 12;
-    MenuRow = row;
-  }
-  // The set-up screen on a game row, its list read from `count` maps as it comes to rest.
-  void ListedMaps(int count) {
-    PutMaps(count);
-    OnSetupRow(1);
-    MenuSlide = 4;
-    Tick(2);
-  }
-};
 
 TEST_F(MenuTest, MainMenuButtonsAnswerInsideTheirEdgesOnly) {
   struct { int x, y, screen; } cases[] = {
@@ -556,4 +515,97 @@ TEST_F(MenuTest, AMapRemovedSinceTheListingBringsTheSetUpBack) {
   EXPECT_FALSE(RecordedMatch());
   EXPECT_EQ(MenuScreen, 12);
   EXPECT_TRUE(Form1->Timer.Enabled);
+}
+
+// The front end's sounds: a tick when the pointer comes onto another control and none while it
+// stays or crosses empty space, two notes when a choice changes. The options screen's music
+// line steps the music volume both ways.
+TEST_F(MenuTest, MenuSoundsFollowThePointerAndTheChoices) {
+  ASSERT_TRUE(AudioOpen(true));
+  const std::vector<int16_t> tone(4000, 1000);
+  DXWaveList1.Assign({Wave{"mover", 22050, tone}, Wave{"mchoice", 22050, tone}});
+  MenuScreen = 1;
+  struct { int x, y, voices; const char* why; } pointer[] = {
+      {320, 150, 1, "onto the first button"}, {330, 152, 1, "still on it"},   {320, 200, 2, "onto the second"},
+      {320, 400, 2, "off every button"},      {320, 200, 3, "back onto one"},
+  };
+  for (auto p : pointer) {
+    MouseX = p.x;
+    MouseY = p.y;
+    Tick();
+    EXPECT_EQ(AudioVoicesPlaying(), p.voices) << p.why;
+  }
+  MenuScreen = 14;
+  MenuSlide = 0;
+  Volumes.Music = 80;
+  Click(500, 200);
+  EXPECT_EQ(Volumes.Music, 90);
+  EXPECT_EQ(AudioVoicesPlaying(), 5) << "the tick of the music line and the notes of its change";
+  Click(500, 200, true);
+  Click(500, 200, true);
+  EXPECT_EQ(Volumes.Music, 70);
+  DXWaveList1.Assign({});
+  AudioClose();
+  Volumes = {};
+  ApplyVolumes();
+}
+
+// The menu theme plays in the front end, each match takes the next match track, and mute
+// silences the music without stopping it.
+TEST_F(MenuTest, TheMenuThemeInTheFrontEndAndTheMatchTracksInTurn) {
+  ASSERT_TRUE(AudioOpen(true));
+  const std::vector<int16_t> level(22050, 8192);
+  DXWaveList1.Assign({Wave{"mmenu", 22050, level}, Wave{"mmatch1", 22050, level}, Wave{"mmatch2", 22050, level}});
+  auto playing = [] { return MixerMusicPlaying() ? MixerMusicPlaying()->Name : std::string("none"); };
+  std::vector<std::string> heard;
+  for (MatchMode m : {MatchMode::FrontEnd, MatchMode::Local, MatchMode::FrontEndReplay, MatchMode::Replay,
+                      MatchMode::FrontEnd, MatchMode::NetworkHost, MatchMode::FrontEnd}) {
+    Mode = m;
+    UpdateMusic();
+    heard.push_back(playing());
+  }
+  EXPECT_EQ(heard[0], "mmenu");
+  EXPECT_EQ(heard[2], "mmenu") << "the replay behind the menu";
+  EXPECT_EQ(heard[6], "mmenu");
+  EXPECT_EQ(heard[1].substr(0, 6), "mmatch");
+  EXPECT_NE(heard[3], heard[1]) << "the next match takes the other track";
+  EXPECT_EQ(heard[5], heard[1]);
+  auto loudness = [] {
+    std::vector<float> out;
+    AudioRenderHeadless(44100, &out);
+    return std::fabs(out[out.size() - 2]);
+  };
+  Volumes = {};
+  ApplyVolumes();
+  EXPECT_NEAR(loudness(), 0.25f * MusicHeadroom * Volumes.Music / 100.0f, 1e-4);
+  Volumes.Mute = true;
+  ApplyVolumes();
+  EXPECT_EQ(loudness(), 0.0f);
+  EXPECT_EQ(playing(), "mmenu") << "mute keeps the track, silent";
+  Volumes.Mute = false;
+  ApplyVolumes();
+  EXPECT_GT(loudness(), 0.0f);
+  DXWaveList1.Assign({});
+  EXPECT_EQ(playing(), "none") << "the list that held the track silences it";
+  AudioClose();
+}
+
+// The mute sign shows only while muted, and only in its corner of the picture.
+TEST_F(MenuTest, TheMuteSignShowsOnlyWhileMuted) {
+  Surface& back = DXDraw1.Back;
+  auto changed = [&](bool mute) {
+    back.Fill(Rgb565(0, 80, 0));
+    Volumes.Mute = mute;
+    DrawMuteSign();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < back.Height(); ++y)
+      for (int x = 0; x < back.Width(); ++x)
+        if (back.GetPixel(x, y) != Rgb565(0, 80, 0)) ++(x >= 500 && y < 40 ? inside : outside);
+    return std::pair{inside, outside};
+  };
+  EXPECT_EQ(changed(false), (std::pair{0, 0}));
+  const auto muted = changed(true);
+  EXPECT_GT(muted.first, 200) << "a sign of some size";
+  EXPECT_EQ(muted.second, 0) << "nothing beyond its corner";
+  Volumes = {};
 }

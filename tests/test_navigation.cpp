@@ -245,6 +245,7 @@ TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
       {"altars.kvm", 0x965f10b149d799faULL},     {"crossroads.kvm", 0xabc4502004127be7ULL},
       {"foundry.kvm", 0x7b0fe705a3dcffa3ULL},    {"glasshouse.kvm", 0x94db2065bd106a42ULL},
       {"oldtown.kvm", 0x46f9dc396f742182ULL},    {"pit.kvm", 0xd3a500fd011cb40dULL},
+      {"practice.kvm", 0xc48ed61e64d0e37dULL},
       {"switchyard.kvm", 0x9e440d68adc8d2ccULL}, {"towers.kvm", 0xac70a384986ad0a5ULL},
       {"twinbase.kvm", 0xcaee542ffb8b26ddULL},
   };

@@ -158,7 +158,7 @@ TEST_F(SettingsKept, APlayersBindingsPadAndVolumeOutliveARestart) {
   Oneplayer.Keys[BindRight] = KeyOf('L');
   Oneplayer.Mouse = false;
   Twoplayers2.Pad = 2;
-  Volumes = {40, 70, true};
+  Volumes = {40, 70, true, 30};
   ScaleToFit = true;
   WriteSettings(Path);
   Oneplayer = Twoplayers2 = KeyBindingSet{};
@@ -173,10 +173,12 @@ TEST_F(SettingsKept, APlayersBindingsPadAndVolumeOutliveARestart) {
   EXPECT_EQ(Volumes.Master, 40);
   EXPECT_EQ(Volumes.Effects, 70);
   EXPECT_TRUE(Volumes.Mute);
+  EXPECT_EQ(Volumes.Music, 30);
   EXPECT_TRUE(ScaleToFit);
   std::ifstream in(Path);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("volume=40"), std::string::npos) << text;
+  EXPECT_NE(text.find("music=30"), std::string::npos) << text;
 }
 
 // The stored volume scales what the mixer writes: 50 halves the amplitude, 0 is silent, and the

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include "assets/sound_names.h"
+#include "assets/music_synth.h"
 #include "assets/sound_synth.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/mixer.h"
 #include "platform/sound.h"
 
 namespace {
@@ -146,6 +148,41 @@ TEST_F(Mixer, LoudMixIsSoftClippedNotWrapped) {
   }
 }
 
+// The music channel loops its track with no gap, keeps the track asked for again, fades over
+// to a new one and out for none, and is not one of the voices.
+TEST_F(Mixer, MusicLoopsKeepsItsTrackAndFadesOver) {
+  SetVolumes(100, 100);
+  SetMusicVolume(100);
+  std::vector<int16_t> saw(100);
+  for (int i = 0; i < 100; ++i) saw[static_cast<size_t>(i)] = static_cast<int16_t>(100 * i);
+  WaveList list;
+  list.Assign({Wave{"saw", 44100, saw}, Constant("level", 8192, 1000, 44100)});
+  list.PlayMusic("saw");
+  EXPECT_EQ(AudioVoicesPlaying(), 0);
+  Render(44100);  // past the fade-in
+  std::vector<float> out = Render(1000);
+  const float unit = MusicHeadroom * 100.0f / 32768.0f;
+  for (int k = 0; k < 900; ++k) {
+    ASSERT_NEAR(out[2 * k], out[2 * (k + 100)], 1e-6) << "one period of the loop is 100 frames, at " << k;
+    const float step = out[2 * (k + 1)] - out[2 * k];
+    ASSERT_TRUE(std::fabs(step - unit) < 1e-5 || std::fabs(step + 99 * unit) < 1e-5) << "a gap at " << k;
+  }
+  const float last = out[2 * 999];
+  list.PlayMusic("SAW");
+  const float next = Render(1)[0];
+  EXPECT_TRUE(std::fabs(next - last - unit) < 1e-5 || std::fabs(next - last + 99 * unit) < 1e-5)
+      << "asked again, the track plays on from where it was";
+  list.PlayMusic("level");
+  EXPECT_EQ(MixerMusicPlaying(), &list.Item(1));
+  out = Render(4410);
+  EXPECT_GT(std::fabs(out[2 * 4409] - out[2 * 4408]), 1e-4) << "the saw is still fading out";
+  out = Render(2 * 44100);
+  EXPECT_NEAR(out.back(), MusicHeadroom * 0.25f, 1e-5);
+  list.PlayMusic("");
+  EXPECT_EQ(MixerMusicPlaying(), nullptr);
+  EXPECT_EQ(Render(2 * 44100).back(), 0.0f);
+}
+
 TEST_F(Mixer, FullPoolStealsTheOldestVoice) {
   WaveList list;
   list.Assign({Constant("long", 1000, 20000), Constant("short", 1000, 10)});
@@ -203,6 +240,7 @@ TEST(SynthesizedSounds, HoldEveryNameLoudAndWithoutClicks) {
     ASSERT_GE(at, 0) << name;
     const Wave& w = list.Item(at);
     EXPECT_EQ(w.Samples, fresh[static_cast<size_t>(i)].Samples) << name << ": synthesis is not reproducible";
+    if (IsMusicTrack(name)) continue;  // loops, measured on their own
     double seconds = static_cast<double>(w.Samples.size()) / w.SampleRate;
     EXPECT_GE(seconds, 0.05) << name;
     EXPECT_LE(seconds, 1.5) << name;
@@ -214,6 +252,46 @@ TEST(SynthesizedSounds, HoldEveryNameLoudAndWithoutClicks) {
     EXPECT_LT(std::abs(w.Samples.front()), 100) << name << " starts with a click";
     EXPECT_LT(std::abs(w.Samples.back()), 100) << name << " ends with a click";
   }
+}
+
+// Each track is a loop: the step from its last sample to its first is no bigger than the steps
+// the music itself takes, it never drops out for a second, and it sits loud and clear without
+// touching full scale.
+TEST(SynthesizedMusic, TracksLoopWithoutASeamAndNeverFallSilent) {
+  WaveList list;
+  list.LoadFromFile(std::string(FRAG_RUN_DIR) + "/sound/kvols.snd");
+  ASSERT_GE(MusicNameCount, 2) << "a menu theme and at least one match track";
+  for (int m = 0; m < MusicNameCount; ++m) {
+    const char* name = MusicNames[m];
+    EXPECT_TRUE(IsMusicTrack(name)) << name;
+    const int at = list.IndexOf(name);
+    ASSERT_GE(at, 0) << name;
+    const std::vector<int16_t>& s = list.Item(at).Samples;
+    const int rate = list.Item(at).SampleRate;
+    const double seconds = static_cast<double>(s.size()) / rate;
+    EXPECT_GE(seconds, 30) << name;
+    EXPECT_LE(seconds, 90) << name;
+    std::vector<int> steps;
+    for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::abs(s[i] - s[i - 1]));
+    std::sort(steps.begin(), steps.end());
+    const int usual = steps[steps.size() * 999 / 1000];
+    EXPECT_LE(std::abs(s.front() - s.back()), usual) << name << " clicks at its loop";
+    double sum = 0, quietest = 1;
+    int peak = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      sum += static_cast<double>(s[i]) * s[i];
+      peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+      if ((i + 1) % static_cast<size_t>(rate) == 0) {
+        quietest = std::min(quietest, std::sqrt(sum / rate) / 32768.0);
+        sum = 0;
+      }
+    }
+    EXPECT_GT(20 * std::log10(quietest), -30) << name << " falls silent for a second";
+    EXPECT_LT(peak, 32767) << name;
+    EXPECT_GT(peak, 26000) << name;
+  }
+  EXPECT_FALSE(IsMusicTrack("w9"));
+  EXPECT_TRUE(RenderMusic("w9").empty());
 }
 
 // Heavier weapons hit harder: the body of the first tenth of a second grows with the blast.
@@ -244,5 +322,11 @@ TEST(SoundTool, UnpackThenPackGivesTheSameFile) {
   EXPECT_EQ(ReadAllBytes(copy), ReadAllBytes(run + "/sound/kvols.snd"));
   fs::remove(dir / "w9.wav");
   EXPECT_NE(std::system((tool + " pack " + dir.string() + " " + copy + " 2>/dev/null").c_str()), 0);
+  // The small file of the effects alone reads as a sound file without the music.
+  const std::string effects = (dir / "effects.snd").string();
+  ASSERT_EQ(std::system((tool + " effects " + effects).c_str()), 0);
+  const std::vector<Wave> small = ReadSoundFile(effects);
+  ASSERT_EQ(static_cast<int>(small.size()), SoundNameCount - MusicNameCount);
+  EXPECT_EQ(small.back().Name, SoundNames[SoundNameCount - MusicNameCount - 1]);
   fs::remove_all(dir);
 }

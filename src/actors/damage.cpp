@@ -5,6 +5,8 @@
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "core/fighters.h"
+#include "actors/tally.h"
+#include "effects/sound_at.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -28,10 +30,12 @@ void HitByWeapon(int attacker, int victim, int w) {
     SpawnBlood(v.Facing, x, y);
   }
   RawDamage(victim, attacker, m * hit.Damage);
+  TallyHit(attacker, victim);
   KillLog.LastWeapon[victim] = w == OrbArc ? OrbCannon : w;
 }
 
 void RawDamage(int victim, int attacker, int32_t d) {
+  ConfirmHit(attacker, victim);
   PlayerSlot& v = Slots[victim];
   if (v.Armour > 0) {
     v.Armour -= Round(d * 1.5);
@@ -43,6 +47,7 @@ void RawDamage(int victim, int attacker, int32_t d) {
   }
   v.Health -= d;
   v.Killer = attacker;
+  TallyHit(attacker, victim);
   // A blast's splash: HitByWeapon names the weapon after this.
   KillLog.LastWeapon[victim] = -1;
 }

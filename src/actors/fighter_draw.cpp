@@ -178,9 +178,10 @@ void DrawAimingMarks() {
 }
 
 void DrawStatusPanels() {
-  if (OverNetwork() && IsFighterSlot(SecondLocalSlot) && IsFighterSlot(LocalSlot)) {
+  if (OverNetwork() && LocalSlotCount == 2 && IsFighterSlot(LocalSlot) && IsFighterSlot(LocalSlot + 1)) {
+    // A network machine's two players, each with a panel of its own.
     DrawPanel(Slots[LocalSlot], TwoPlayers[0]);
-    DrawPanel(Slots[SecondLocalSlot], TwoPlayers[1]);
+    DrawPanel(Slots[LocalSlot + 1], TwoPlayers[1]);
   } else if (OverNetwork() || Match.HumanCount == 1) {
     if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
   } else if (Match.HumanCount == 2) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "actors/slots.h"
+#include "actors/tally.h"
 #include "actors/tuning.h"
 #include "core/mathx.h"
 #include "core/vocabulary.h"
@@ -163,7 +164,9 @@ void FighterLoop() {
   for (int i = 1; i <= MaxSlots; ++i) {
     if (!Slots[i].Alive) continue;
     if (Slots[i].Health < 1) FighterDeath(i);
+    const double x = Slots[i].X, y = Slots[i].Y;
     MoveFighter(i);
+    if (Slots[i].Alive) TallyMovement(i, Slots[i].X != x || Slots[i].Y != y);
   }
 }
 

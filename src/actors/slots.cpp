@@ -6,6 +6,7 @@
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/movement.h"
+#include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
@@ -23,6 +24,7 @@ void ClearBotWork(BotWork& b) {
   b.Following = 0;
   b.GoalX = b.GoalY = 0;
   b.GoalKind = 'j';
+  b.Target = b.Known = b.SightFrames = b.AimOffset = b.AimTimer = b.PausedFor = b.Blocked = b.WalkDir = b.Unseen = 0;
 }
 
 void OnlyTheBasicWeapon(PlayerSlot& s) {
@@ -43,6 +45,7 @@ void ResetSlotsForMatch() {
     s.HitTimer = s.HitBy = 0;
     s.X = s.Y = s.VX = s.VY = 0;
     ClearBotWork(s.BotState);
+    ClearTally(s);
     std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
     OnlyTheBasicWeapon(s);
     s.ShotSound = s.InAir = s.Alive = false;
@@ -72,6 +75,7 @@ bool Respawn(int slot, int32_t point) {
   std::fill(std::begin(s.Ammo), std::end(s.Ammo), 0);
   s.Charge = 0;
   s.Alive = true;
+  TallyRespawn(slot);
   s.Health = 100;
   s.Armour = 0;
   s.Facing = 1;
@@ -125,6 +129,7 @@ void FighterDeath(int slot) {
   s.Charge = 0;
   // A death with no known source costs the victim, like a suicide.
   int killer = IsFighterSlot(s.Killer) ? s.Killer : slot;
+  TallyDeath(slot, killer, KillLog.LastWeapon[slot] >= 0 ? KillLog.LastWeapon[slot] : Slots[killer].Weapon);
   LogDeath(slot, killer);
   if (killer == slot || Slots[killer].Team == s.Team) {
     s.Frags -= 1;

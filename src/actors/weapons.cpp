@@ -5,6 +5,7 @@
 #include "actors/damage.h"
 #include "core/fighters.h"
 #include "effects/sound_at.h"
+#include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -144,6 +145,8 @@ void Fire(int s) {
   if (!IsWeapon(p.Weapon)) return;
   if (HoldsPowerUp(PowerUps.Quad, s)) QuadSound(s);
   if (!p.Alive) return;
+  // A spinning gun that only winds up fires nothing yet.
+  if (p.Weapon != SpinningGun || p.Charge > 20) TallyShot(s);
   UseAmmo(p);
   bool hitSound = false;
   int lastHit = 0;

@@ -5,97 +5,18 @@
 #include <cstdint>
 #include <functional>
 
+#include "assets/music_synth.h"
 #include "assets/sound_names.h"
+#include "assets/synth_dsp.h"
 
 namespace {
 
-constexpr double Pi = 3.14159265358979323846;
-constexpr double Dt = 1.0 / SynthRate;
+using namespace synth;
 
 using Buf = std::vector<double>;
 
 Buf Silence(double seconds) { return Buf(static_cast<size_t>(seconds * SynthRate), 0.0); }
 double TimeOf(size_t i) { return static_cast<double>(i) * Dt; }
-
-// xorshift32: our own noise, so every build writes the same file.
-class Noise {
- public:
-  explicit Noise(uint32_t seed) : S(seed ? seed : 0x9E3779B9u) {}
-  double operator()() {
-    S ^= S << 13;
-    S ^= S >> 17;
-    S ^= S << 5;
-    return static_cast<double>(S >> 8) * (2.0 / 16777216.0) - 1.0;
-  }
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * 0.5 * ((*this)() + 1.0); }
-
- private:
-  uint32_t S;
-};
-
-uint32_t SeedOf(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  return h;
-}
-
-// Rounds off the corners of saw and square steps so high sweeps do not alias into whistles.
-double PolyBlep(double t, double dt) {
-  if (t < dt) {
-    t /= dt;
-    return t + t - t * t - 1.0;
-  }
-  if (t > 1.0 - dt) {
-    t = (t - 1.0) / dt;
-    return t * t + t + t + 1.0;
-  }
-  return 0.0;
-}
-
-class Osc {
- public:
-  explicit Osc(double phase = 0) : Phase(phase) {}
-  double Sine(double f) { return Out(std::sin(2 * Pi * Phase), f); }
-  double Saw(double f) { return Out(2 * Phase - 1 - PolyBlep(Phase, f * Dt), f); }
-  double Square(double f) {
-    double dt = f * Dt;
-    double v = (Phase < 0.5 ? 1.0 : -1.0) + PolyBlep(Phase, dt) - PolyBlep(std::fmod(Phase + 0.5, 1.0), dt);
-    return Out(v, f);
-  }
-  double Triangle(double f) { return Out(4 * std::fabs(Phase - 0.5) - 1, f); }
-
- private:
-  double Out(double v, double f) {
-    Phase += f * Dt;
-    Phase -= std::floor(Phase);
-    return v;
-  }
-  double Phase;
-};
-
-// Zero-delay state-variable filter: stays stable while its cutoff sweeps fast.
-class Svf {
- public:
-  struct Out { double Low, Band, High; };
-  Out Step(double x, double cutoff, double q) {
-    cutoff = std::clamp(cutoff, 10.0, 0.45 * SynthRate);
-    double g = std::tan(Pi * cutoff * Dt);
-    double k = 1.0 / q;
-    double a1 = 1.0 / (1.0 + g * (g + k)), a2 = g * a1, a3 = g * a2;
-    double v3 = x - Ic2;
-    double v1 = a1 * Ic1 + a2 * v3;
-    double v2 = Ic2 + a2 * Ic1 + a3 * v3;
-    Ic1 = 2 * v1 - Ic1;
-    Ic2 = 2 * v2 - Ic2;
-    return {v2, v1 * k, x - k * v1 - v2};  // band scaled to unity gain at the cutoff
-  }
-  double Low(double x, double f, double q = 0.707) { return Step(x, f, q).Low; }
-  double Band(double x, double f, double q) { return Step(x, f, q).Band; }
-  double High(double x, double f, double q = 0.707) { return Step(x, f, q).High; }
-
- private:
-  double Ic1 = 0, Ic2 = 0;
-};
 
 double Attack(double t, double a) { return t <= 0 ? 0 : t >= a ? 1 : t / a; }
 double Decay(double t, double tau) { return t < 0 ? 0 : std::exp(-t / tau); }
@@ -512,6 +433,43 @@ Buf AmmoPickup(Noise& n) {
   return b;
 }
 
+// A shot of yours landing: a short bright double tick that cuts through the gunfire.
+Buf HitConfirm(Noise& n) {
+  Buf b = Silence(0.12);
+  Chime(b, 0, 0.6, 2093.0, 0.025);
+  Chime(b, 0.028, 0.5, 2793.8, 0.03);
+  Click(b, n, 0, 0.4, 5000, 0.002);
+  return b;
+}
+
+// The pointer meeting a control: a soft tick.
+Buf MenuOver(Noise& n) {
+  Buf b = Silence(0.06);
+  Osc o;
+  Render(b, [&](double t) { return 0.5 * o.Sine(Glide(1500, 1100, t, 0.03)) * Hit(t, 0.001, 0.012); });
+  Click(b, n, 0, 0.2, 4000, 0.002);
+  return b;
+}
+
+// A button pressed: a low knock with a square edge.
+Buf MenuClick(Noise& n) {
+  Buf b = Silence(0.12);
+  Osc o;
+  Svf lp;
+  Render(b, [&](double t) { return 0.5 * lp.Low(o.Square(Glide(700, 440, t, 0.05)), 2500) * Hit(t, 0.001, 0.03); });
+  Thump(b, 0, 0.5, 220, 150, 0.025);
+  Click(b, n, 0, 0.4, 3000, 0.003);
+  return b;
+}
+
+// A choice changed: two rising notes.
+Buf MenuChoice(Noise&) {
+  Buf b = Silence(0.18);
+  Chime(b, 0, 0.5, 659.26, 0.04);
+  Chime(b, 0.05, 0.5, 987.77, 0.06);
+  return b;
+}
+
 struct Recipe {
   const char* Name;
   double PeakDb;
@@ -551,6 +509,10 @@ const Recipe Recipes[] = {
     {"wpick", -2.0, WeaponPickup},
     {"bpick", -2.0, ArmourPickup},
     {"tammo", -2.5, AmmoPickup},
+    {"hitmark", -2.0, HitConfirm},
+    {"mover", -3.0, MenuOver},
+    {"mclick", -2.5, MenuClick},
+    {"mchoice", -2.5, MenuChoice},
 };
 
 // Takes out any offset, saturates the blasts, fades both ends so no sound starts or stops with
@@ -591,6 +553,7 @@ Wave SynthesizeSound(std::string_view name) {
   Wave w;
   w.Name = std::string(name);
   w.SampleRate = SynthRate;
+  if (IsMusicTrack(name)) w.Samples = RenderMusic(name);
   for (const Recipe& r : Recipes) {
     if (name != r.Name) continue;
     Noise noise(SeedOf(name));

@@ -4,9 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "assets/synth_dsp.h"
 #include "platform/sound.h"
 
-inline constexpr int SynthRate = 22050;
+inline constexpr int SynthRate = synth::Rate;
 
 // Every name of SoundNames, in that order.
 std::vector<Wave> SynthesizeSounds();

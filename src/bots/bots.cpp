@@ -1,7 +1,5 @@
 #include "bots/bots.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,16 +8,21 @@
 #include "core/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
+#include "bots/levels.h"
 #include "bots/navigation.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "effects/projectiles.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
+#include "world/doors.h"
 #include "world/grid.h"
 #include "world/pickups.h"
+#include "world/sight_line.h"
+#include "world/spawn_points.h"
 #include "world/powerups.h"
 
 GoalCandidate Candidates[MaxCandidates] = {};
@@ -36,8 +39,17 @@ double Unit() { return InputRandom(65536) / 65536.0; }
 
 bool InPickupRange(int32_t index) { return index >= 1 && index <= WorkingPickups; }
 
+bool IsTeamSide(int32_t team) { return team == 1 || team == 2; }
+
+bool CarriesEnemyFlag(long slot) {
+  const PlayerSlot& s = Slots[slot];
+  return Match.GameType == GameCaptureTheFlag && IsTeamSide(s.Team) && Flags[3 - s.Team].Carrier == slot;
+}
+
+
 void Walk(int slot, int dir) {
   FighterInputs[slot].Buttons[dir > 0 ? ControlRight : ControlLeft] = true;
+  Slots[slot].BotState.WalkDir = dir > 0 ? 1 : -1;
 }
 
 // A detour onto a pickup right beside the bot: straight there, no jump.
@@ -56,6 +68,26 @@ void StepOnto(int slot, int32_t target) {
 bool OutOfReach(const PlayerSlot& s, double x, double y) {
   const int here = PlatformAt(s.X, s.Y), there = PlatformAt(x, y);
   return here != 0 && there != here && HopDistance[here][there] >= MaxRouteHops;
+}
+
+// Somewhere to go when nothing calls: a spawn point on a platform a route reaches.
+void Wander(int slot) {
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  if (SpawnPointCount < 1) return;
+  for (int tries = 0; tries < 4; ++tries) {
+    const int k = 1 + InputRandom(std::min(SpawnPointCount, MaxSpawnPoints));
+    // The pad stands on the floor below its cell.
+    const double x = SpawnPoints[k].X;
+    double y = SpawnPoints[k].Y + 6;
+    while (PlatformAt(x, y) == 0 && y < SpawnPoints[k].Y + 40) y += 10;
+    if (PlatformAt(x, y) == 0 || OutOfReach(s, x, y) || std::abs(s.X - x) < 30) continue;
+    b.GoalX = Round(x / WalkStep) * WalkStep;
+    b.GoalY = y;
+    b.GoalKind = 'r';
+    b.GoalIndex = k;
+    return;
+  }
 }
 
 void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_t index, char kind) {
@@ -92,6 +124,13 @@ bool NeedsNewGoal(PlayerSlot& s) {
   }
   if (!b.Following && std::abs(s.X - b.GoalX) < 2.5) replan = true;
   if (b.GoalKind == 'j') replan = true;
+  if (b.GoalKind == 'o') {
+    const ButtonRecord& k = Doors.ButtonList[std::clamp(b.GoalIndex, 0, MaxButtons)];
+    const bool opening = k.Door >= 1 && k.Door <= Doors.DoorCount && Doors.DoorList[k.Door].Opening > 0;
+    if (opening || InputRandom(600) == 0) replan = true;
+  }
+  if (CarriesEnemyFlag(&s - Slots) != (b.GoalKind == 'f' && b.GoalIndex == s.Team)) replan = true;
+  if (b.GoalKind == 'f' && !CarriesEnemyFlag(&s - Slots) && IsTeamSide(b.GoalIndex) && Flags[b.GoalIndex].Carrier != 0) replan = true;
   if (InputRandom(2000) == 0) replan = true;
   return replan;
 }
@@ -177,102 +216,6 @@ double AtanSteps(double dy, double dx) {
   return a * 128 / Pi;
 }
 
-namespace {
-// One axis of a line of sight: the pixel of sample i is Round(a + b * i / 100) and its cell that
-// pixel / 10. Every step of that expression keeps the order of i, so the cells of the hundred
-// samples come in order and each is left for good: the line is walked from one change of cell
-// to the next instead of sample by sample.
-//
-// Every floating-point step here is within a few units in the last place of the exact real,
-// far below `bound` (a billionth of the largest coordinate the line reaches): wherever the
-// real line passes farther than that from a midway between two pixels, the samples cannot
-// fall on the other side of it, and only the rest is worked out from the samples themselves.
-struct SightAxis {
-  double a, b, perStep, step, bound;
-  // Which way the cells go (0: they stay), the midway past a cell's far pixel from 10 * cell
-  // for cells above, at and below zero (the cell of pixel 0 holds -9..9), and how near a
-  // sample may come to a midway, in samples, before the samples decide (a step of a cell or
-  // more always lets them).
-  int dir;
-  double pastAbove, pastZero, pastBelow, margin;
-
-  SightAxis(double from, double to, double reach)
-      : a(from), b(to - from), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {
-    dir = b > 0 ? 1 : b < 0 ? -1 : 0;
-    pastAbove = dir > 0 ? 9.5 : -0.5;
-    pastZero = dir > 0 ? 9.5 : -9.5;
-    pastBelow = dir > 0 ? 0.5 : -9.5;
-    margin = step > 0 && step < 9 ? bound / step : 1e300;
-  }
-
-  // The pixel without the division where that cannot change it (the conversion rounds half to
-  // even, as Round does).
-  int32_t Pixel(int i) const {
-    const double v = a + b * i * 0.01;
-    const int32_t r = _mm_cvtsd_si32(_mm_set_sd(v));
-    if (0.5 - std::abs(v - r) > bound) return r;
-    return Round(a + b * i / 100);
-  }
-
-  // The first sample after `from` whose cell is not `cell` (101 when there is none), and that
-  // cell.
-  [[gnu::always_inline]] int NextChange(int from, int32_t cell, int32_t& next) const {
-    if (dir == 0) return 101;
-    // Where the real line meets the midway past the cell.
-    const double t = (10.0 * cell + (cell > 0 ? pastAbove : cell < 0 ? pastBelow : pastZero) - a) * perStep;
-    if (t > from && t < 101) {
-      const int k = static_cast<int>(t);
-      // Samples k and k + 1 clearly on either side: a step shorter than a cell moves on by one.
-      if (t - k > margin && k + 1 - t > margin) {
-        next = cell + dir;
-        return k + 1;
-      }
-    } else if (t >= 101 && t - 100 > margin) {
-      return 101;
-    }
-    return SearchChange(from, cell, next, t);
-  }
-
-  // Near a midway (or a long step): the samples decide, starting from the guess.
-  [[gnu::noinline]] int SearchChange(int from, int32_t cell, int32_t& next, double t) const {
-    int j = 101;
-    if (t < from) j = from + 1;
-    else if (t < 100) j = static_cast<int>(t) + 1;
-    int32_t p = 0;
-    while (j <= 100 && (p = Pixel(j)) / 10 == cell) ++j;
-    if (j <= 100) next = p / 10;
-    while (j - 1 > from && (p = Pixel(j - 1)) / 10 != cell) next = p / 10, --j;
-    return j;
-  }
-};
-
-bool PlainClearLine(double x1, double y1, double x2, double y2) {
-  for (int i = 1; i <= 100; ++i) {
-    const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
-    if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
-  }
-  return true;
-}
-}  // namespace
-
-bool ClearLine(double x1, double y1, double x2, double y2) {
-  const double bx = x2 - x1, by = y2 - y1;
-  const double reachX = std::abs(x1) + 100 * std::abs(bx), reachY = std::abs(y1) + 100 * std::abs(by);
-  // Points too far out for the bound (or not numbers at all) take every sample.
-  if (!(reachX < 1e8 && reachY < 1e8)) return PlainClearLine(x1, y1, x2, y2);
-  const SightAxis ax(x1, x2, reachX), ay(y1, y2, reachY);
-  // The cell of the current sample, and for each axis the next sample that leaves it.
-  int32_t cx = ax.Pixel(1) / 10, cy = ay.Pixel(1) / 10, nextX = 0, nextY = 0;
-  int ix = ax.NextChange(1, cx, nextX), iy = ay.NextChange(1, cy, nextY);
-  for (;;) {
-    if (MapCell(cx, cy, Empty) != Empty) return false;
-    const int i = std::min(ix, iy);
-    if (i > 100) return true;
-    if (ix == i) cx = nextX, ix = ax.NextChange(i, cx, nextX);
-    if (iy == i) cy = nextY, iy = ay.NextChange(i, cy, nextY);
-  }
-}
-
 int32_t BestWeapon(int slot) {
   const PlayerSlot& s = Slots[slot];
   int32_t best = 0, preference = 0;
@@ -284,55 +227,208 @@ int32_t BestWeapon(int slot) {
   return best;
 }
 
+namespace {
+
+bool AimedByBots(int32_t w) { return IsWeapon(w) && Weapons[w].AimedByBots; }
+
+bool Foes(const PlayerSlot& a, const PlayerSlot& b) { return &a != &b && a.Team != b.Team; }
+
+
+// The aim (0..127) from the fighter's point of view along (dx, dy), on the side it faces.
+int32_t AimAlong(const PlayerSlot& s, double dx, double dy) {
+  const double a = dx == 0 ? (dy < 0 ? -64 : 64) : AtanSteps(dy, dx);
+  return std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
+}
+
+bool InFront(const PlayerSlot& s, double dx) { return (dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1); }
+
+// How fast each weapon's shot flies, in pixels a frame; 0 for the traces, which hit at once.
+constexpr double ShotSpeed[WeaponCount] = {2, 4, 0, 0, 0, 0, 0, 5.5, 8, 0};
+
+// A team mate within a body's width of the line of fire, before or behind the target, or for a
+// weapon that bursts, near the target itself.
+bool MateInTheWay(int slot, const PlayerSlot& target) {
+  const PlayerSlot& s = Slots[slot];
+  const double ax = target.X - s.X, ay = target.Y - s.Y, length2 = ax * ax + ay * ay;
+  if (length2 == 0) return false;
+  const bool bursts = s.Weapon == RocketLauncher || s.Weapon == OrbCannon;
+  // A slow shot is long on its way: a team mate has time to walk into it.
+  const double width = bursts || (IsWeapon(s.Weapon) && ShotSpeed[s.Weapon] > 0 && ShotSpeed[s.Weapon] < 5) ? 50 : 20;
+  for (int t = 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& m = Slots[t];
+    if (t == slot || !m.Alive || m.Team != s.Team) continue;
+    if (bursts && std::abs(m.X - target.X) < 45 && std::abs(m.Y - target.Y) < 45) return true;
+    // Close in front a team mate walks into a slow shot before it is past.
+    if (width > 20 && InFront(s, m.X - s.X) && std::abs(m.X - s.X) < 70 && std::abs(m.Y - s.Y) < 40) return true;
+    const double mx = m.X - s.X, my = m.Y - s.Y;
+    const double along = (mx * ax + my * ay) / length2;
+    // A miss flies on past the target, so the line goes on behind it too.
+    if (along <= 0 || along >= 3) continue;
+    const double px = mx - along * ax, py = my - along * ay;
+    if (px * px + py * py < width * width) return true;
+  }
+  return false;
+}
+
+// The weapon for a fight at this distance: close in, no rockets (their blast comes back) and
+// the spread guns; far off, the rail gun and the bullets.
+int32_t WeaponForRange(int slot, double distance) {
+  const PlayerSlot& s = Slots[slot];
+  int32_t best = BestWeapon(slot), score = -1000;
+  for (int w = 0; w < WeaponCount; ++w) {
+    if (!s.HasWeapon[w] || !HasAmmoForShot(s, w) || !AimedByBots(w)) continue;
+    int32_t v = Weapons[w].BotPreference * 10;
+    if (w == RocketLauncher && distance < 70) v -= 400;
+    if ((w == Shotgun || w == DoubleShotgun) && distance < 120) v += 120;
+    if ((w == Shotgun || w == DoubleShotgun) && distance > 250) v -= 100;
+    if (w == RailGun && distance > 200) v += 80;
+    if (w == OrbCannon && distance < 90) v -= 300;
+    if (v > score) score = v, best = w;
+  }
+  return best;
+}
+
+// The nearest enemy in sight, 0 for none.
+int NearestFoeInSight(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  int best = 0;
+  double bestDistance = 0;
+  for (int t = 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& e = Slots[t];
+    if (t == slot || !e.Alive || e.Health <= 0 || !Foes(s, e)) continue;
+    const double dx = e.X - s.X, dy = e.Y - s.Y, d = dx * dx + dy * dy;
+    if (best != 0 && d >= bestDistance) continue;
+    if (!ClearLine(s.X, s.Y - 17, e.X, e.Y - 17)) continue;
+    best = t;
+    bestDistance = d;
+  }
+  return best;
+}
+
+// A projectile of someone else's flying at the bot and about to arrive.
+bool ShotComing(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  auto coming = [&](double x, double y, double vx, double vy, int32_t owner) {
+    if (owner == slot) return false;
+    const double dx = s.X - x, dy = s.Y - 12 - y;
+    if (dx * dx + dy * dy > 110 * 110) return false;
+    return dx * vx + dy * vy > 0;
+  };
+  for (int i = 1; i <= Projectiles.RocketsUsed; ++i) {
+    const Rocket& r = Projectiles.Rockets[i];
+    if (r.Flying && coming(r.X, r.Y, r.VX, r.VY, r.Owner)) return true;
+  }
+  for (int i = 1; i <= Projectiles.GrenadesUsed; ++i) {
+    const Grenade& g = Projectiles.Grenades[i];
+    if (g.Flying && coming(g.X, g.Y, g.VX, g.VY, g.Owner)) return true;
+  }
+  for (int i = 1; i <= Projectiles.BoltsUsed; ++i) {
+    const Bolt& b = Projectiles.Bolts[i];
+    if (b.Active && coming(b.X, b.Y, b.VX, b.VY, b.Owner)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool TurnTowardsFoes(int slot) {
+  // Playback repeats this turn from the state alone, outside the recorded buttons: every
+  // recorded match depends on it staying exactly as it is.
+  PlayerSlot& s = Slots[slot];
+  bool turned = false;
+  if (!AimedByBots(s.Weapon)) return false;
+  for (int t = 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& e = Slots[t];
+    if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
+    if (!ClearLine(s.X, s.Y - 17, e.X, e.Y - 17)) continue;
+    const double dx = e.X - s.X, dy = e.Y - s.Y;
+    if (!s.InAir && std::abs(dx) < 150 && std::abs(dy) > 14) {
+      if (dx > 0) s.Facing = 1;
+      if (dx < 0) s.Facing = -1;
+      turned = true;
+    }
+  }
+  return turned;
+}
+
 void BotCombat(int slot) {
   PlayerSlot& s = Slots[slot];
   FighterInput& in = FighterInputs[slot];
+  BotWork& b = s.BotState;
+  const BotLevel& level = BotLevels[SkillOf(s)];
   // The bot aims from where its fighter points; the frame turns the fighter afterwards.
   in.Aim = s.Aim;
-  if (s.Charge == 0 && BestWeapon(slot) != s.Weapon) in.Buttons[ControlNextWeapon] = true;
-  bool seen = false;
-  if (IsWeapon(s.Weapon) && Weapons[s.Weapon].AimedByBots) {
-    const int32_t skill = SkillOf(s);
-    for (int t = 1; t <= MaxSlots; ++t) {
-      const PlayerSlot& e = Slots[t];
-      if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
-      if (!ClearLine(s.X, s.Y - 17, e.X, e.Y - 17)) continue;
-      seen = true;
-      const double dx = e.X - s.X, dy = e.Y - s.Y;
-      // An enemy above or below: face it and hold still a moment to get the shot.
-      if (!s.InAir && std::abs(dx) < 150 && std::abs(dy) > 14) {
-        if (dx > 0) s.Facing = 1;
-        if (dx < 0) s.Facing = -1;
-        s.BotState.PauseTimer = 4;
-      }
-      if (!((dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1))) continue;
-      const double a = AtanSteps(dy, dx);
-      in.Aim = std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
-      // The spinning and the bullet guns fire at every chance; the others by skill.
-      const bool chance = InputRandom(60 - 12 * skill) == 0;
-      if (!chance && s.Weapon != MachineGun && s.Weapon != SpinningGun && s.Weapon != HeavyGun) continue;
-      in.Buttons[ControlFire] = true;
-      if (s.Weapon >= Shotgun && s.Weapon != GrenadeLauncher) in.Aim += Round((1 - Unit()) * (5 - skill) * 2);
-      in.Aim = std::clamp(in.Aim, 0, 127);
-    }
+  in.Buttons[ControlFire] = false;
+  if (TurnTowardsFoes(slot)) {
+    // Up or down at an enemy: stand a moment for the shot, but not for long.
+    if (b.PausedFor < level.PauseFrames) b.PauseTimer = std::max(b.PauseTimer, 1), b.PausedFor += 1;
+  } else {
+    b.PausedFor = std::max(0, b.PausedFor - 1);
   }
-  if (!seen && InputRandom(4) == 1) in.Buttons[ControlFire] = false;
+  const int t = NearestFoeInSight(slot);
+  // An enemy lost behind a corner for a moment is still known when it comes back.
+  if (t != 0 && t != b.Known) b.Known = t, b.SightFrames = 0;
+  if (t == 0) b.SightFrames = std::max(0, b.SightFrames - 1);
+  b.Target = t;
+  b.Unseen = t ? 0 : std::min(b.Unseen + 1, 100000);
+  const double distance = t ? std::hypot(Slots[t].X - s.X, Slots[t].Y - s.Y) : 0;
+  const int32_t want = t && level.WeaponByRange ? WeaponForRange(slot, distance) : BestWeapon(slot);
+  if (s.Charge == 0 && want != s.Weapon) in.Buttons[ControlNextWeapon] = true;
+  if (t == 0 || !AimedByBots(s.Weapon)) return;
+  b.SightFrames += 1;
+  const PlayerSlot& e = Slots[t];
+  if (b.AimTimer <= 0) {
+    b.AimOffset = Round((2 * Unit() - 1) * level.AimError);
+    b.AimTimer = 8 + InputRandom(8);
+  }
+  b.AimTimer -= 1;
+  double dx = e.X - s.X, dy = e.Y - s.Y;
+  if (!InFront(s, dx)) return;
+  const double speed = ShotSpeed[s.Weapon];
+  if (speed > 0) {
+    const double ahead = std::min(distance / speed, 40.0) * level.Lead;
+    dx += e.VX * ahead;
+    dy += e.VY * ahead;
+  }
+  in.Aim = std::clamp(AimAlong(s, dx, dy) + b.AimOffset, 0, 127);
+  // Mid-change every weapon on the way would fire, the grenades at its own feet among them.
+  if (want != s.Weapon || b.SightFrames < level.Reaction || MateInTheWay(slot, e)) return;
+  // A rocket at arm's length hurts its owner as much as the enemy.
+  if (s.Weapon == RocketLauncher && distance < 45) return;
+  const bool automatic = s.Weapon == MachineGun || s.Weapon == SpinningGun || s.Weapon == HeavyGun;
+  if (automatic || InputRandom(level.FireOdds) == 0) in.Buttons[ControlFire] = true;
+}
+
+bool BotDodges(int slot) {
+  const BotLevel& level = BotLevels[SkillOf(Slots[slot])];
+  return level.DodgeOdds > 0 && ShotComing(slot) && InputRandom(100) < level.DodgeOdds / 4;
 }
 
 void ChooseGoal(int slot) {
   PlayerSlot& s = Slots[slot];
   BotWork& b = s.BotState;
   CandidateCount = 0;
+  // A flag carrier has one place to be.
+  if (CarriesEnemyFlag(slot)) {
+    const FlagRecord& own = Flags[s.Team];
+    b.GoalX = Round(10 * own.BaseColumn / WalkStep) * WalkStep;
+    b.GoalY = 10 * own.BaseRow + 11;
+    b.GoalKind = 'f';
+    b.GoalIndex = s.Team;
+    return;
+  }
+  // A Rocket Arena round is a duel to the end: nobody runs for health there.
+  const bool arena = Match.GameType == GameRocketArena;
+  const bool hurt = !arena && s.Health < BotLevels[SkillOf(s)].RetreatHealth;
   for (int i = 1; i <= WorkingPickups; ++i) {
     const ArmourPickup& a = Pickups.ArmourPickups[i];
-    if (a.Present && s.Armour < 50 * a.Kind + 50) AddCandidate(s, a.X, a.Y + 7, 120 * a.Kind + 101, i, 'b');
+    if (a.Present && s.Armour < 50 * a.Kind + 50 && !arena) AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, 'b');
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const MedPickup& m = Pickups.MedPickups[i];
-    if (!m.Present) continue;
+    if (!m.Present || arena) continue;
     const double dx = m.X - s.X, dy = m.Y - s.Y;
-    if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12)
-      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount, i, 'm');
+    if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12 || hurt)
+      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount * (hurt ? 6 : 1), i, 'm');
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const WeaponPickup& w = Pickups.WeaponPickups[i];
@@ -341,21 +437,24 @@ void ChooseGoal(int slot) {
   }
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
-    if (t == slot || !e.Alive || e.InAir) continue;
+    if (t == slot || !e.Alive || e.InAir || e.Team == s.Team) continue;
     if (MapCell(Round(e.X) / 10, Round(e.Y) / 10, Empty) == Empty) continue;
     // A fighter the bot already stands on counts as reached at once, and two bots choosing
     // each other that way would stand inside each other for good, neither in front to shoot.
     if (std::abs(s.X - Round(Round(e.X) / WalkStep) * WalkStep) < 2.5) continue;
-    AddCandidate(s, Round(e.X), Round(e.Y), 100, t, 'a');
+    // The one who carries our flag is worth more than anything.
+    const bool carrier = Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2) && Flags[s.Team].Carrier == t;
+    // The longer nobody has been in sight, the more a hunt is worth; Rocket Arena is nothing else.
+    int32_t score = 100 + std::min(b.Unseen / 2, 600) + (Match.GameType == GameRocketArena ? 300 : 0);
+    if (carrier) score = 900;
+    AddCandidate(s, Round(e.X), Round(e.Y), score, t, 'a');
   }
   if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
     AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
   if (Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
-    const int own = s.Team, enemy = 3 - own;
+    const int enemy = 3 - s.Team;
     if (Flags[enemy].Carrier == 0)
       AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
-    if (Flags[enemy].Carrier == slot)
-      AddCandidate(s, 10 * Flags[own].BaseColumn, 10 * Flags[own].BaseRow + 11, 300, own, 'f');
   }
   if (Match.GameType == GamePoints)
     for (int i = 1; i <= ControlPointSet.ControlPointCount && i <= MaxControlPoints; ++i) {
@@ -368,12 +467,13 @@ void ChooseGoal(int slot) {
     Candidates[i].Score += InputRandom(bonus);
     if (Candidates[i].Score > 0 && (best < 0 || Candidates[i].Score > Candidates[best].Score)) best = i;
   }
-  // Nothing worth going to: stay put and look again next frame.
+  // Nothing worth going to: somewhere else to look, or stay put and look again next frame.
   if (best < 0) {
     b.GoalX = Round(s.X / WalkStep) * WalkStep;
     b.GoalY = Round(s.Y);
     b.GoalKind = 'j';
     b.GoalIndex = 0;
+    Wander(slot);
     return;
   }
   const GoalCandidate& c = Candidates[best];
@@ -421,18 +521,129 @@ bool BuildRoute(int slot, int from, int to) {
   return true;
 }
 
-void RunBot(int slot) {
-  if (!IsFighterSlot(slot)) return;
+namespace {
+void JumpAway(int slot, int dir) {
+  bool* b = FighterInputs[slot].Buttons;
+  b[ControlJump] = true;
+  b[ControlRight] = dir > 0;
+  b[ControlLeft] = dir < 0;
+  FighterInputs[slot].Action = ActionNone;
+}
+
+// Two fighters inside each other can neither shoot the other: they step apart, the lower slot
+// to the left when they stand exactly together.
+bool PartFromOthers(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  for (int t = 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& o = Slots[t];
+    if (t == slot || !o.Alive || std::abs(o.X - s.X) >= 5 || std::abs(o.Y - s.Y) >= 8) continue;
+    Walk(slot, s.X < o.X || (s.X == o.X && slot < t) ? -1 : 1);
+    return true;
+  }
+  return false;
+}
+
+// An enemy in sight behind the bot's back: it turns round, which costs a step and no ground.
+bool FaceTheTarget(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  const int t = s.BotState.Target;
+  if (!IsFighterSlot(t)) return false;
+  const double dx = Slots[t].X - s.X;
+  if (dx == 0 || (dx > 0) == (s.Facing == 1)) return false;
+  Walk(slot, dx > 0 ? 1 : -1);
+  return true;
+}
+
+bool Dodge(int slot) {
+  if (!BotDodges(slot)) return false;
+  JumpAway(slot, InputRandom(2) ? 1 : -1);
+  return true;
+}
+
+// Standing still for long without an enemy to shoot is being stuck: somewhere else to go, and
+// a jump to get there. In a fight it keeps hopping so as not to stand as a target.
+bool Unstick(int slot) {
   PlayerSlot& s = Slots[slot];
   BotWork& b = s.BotState;
+  if (b.Target != 0) {
+    if (s.StillFrames < 35 + 5 * SkillOf(s)) return false;
+    JumpAway(slot, InputRandom(3) - 1);
+    return true;
+  }
+  if (s.StillFrames < 50) return false;
+  Wander(slot);
+  b.Following = 0;
+  b.PathLength = 0;
+  JumpAway(slot, b.GoalX > s.X ? 1 : -1);
+  return true;
+}
+
+// The closed door just ahead of a walk, 0 for none.
+int DoorAhead(const PlayerSlot& s, int dir) {
+  const int column = Round(s.X + 8 * dir) / 10;
+  const int top = Round(s.Y - 20) / 10, bottom = Round(s.Y - 1) / 10;
+  for (int i = 1; i <= Doors.DoorCount && i <= MaxDoors; ++i) {
+    const DoorRecord& d = Doors.DoorList[i];
+    if (d.X != column || d.FullyOpen || d.Length == 0) continue;
+    if (d.Y <= bottom && d.Y + d.Length - 1 >= top) return i;
+  }
+  return 0;
+}
+
+// Where a fighter stands to press button i: its press zone's floor, or 0 for none.
+bool ButtonStand(int i, double& x, double& y) {
+  const ButtonRecord& b = Doors.ButtonList[i];
+  x = b.X * 10 + (b.Mount == MountLeftWall ? 0 : b.Mount == MountRightWall ? 10 : 5);
+  for (y = b.Y * 10 + 11; y < b.Y * 10 + 60; y += 10)
+    if (PlatformAt(x, y) != 0) return true;
+  return false;
+}
+
+// Walking into a closed door: one that opens as a fighter comes near is waited for; for another
+// the bot goes to press a button that opens it.
+bool MakeWayThroughDoor(int slot, int dir) {
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  const int door = DoorAhead(s, dir);
+  if (door == 0 || Doors.DoorList[door].OpensOnApproach || Doors.DoorList[door].Motion == DoorOpening) return false;
+  if (b.GoalKind == 'o') return false;
+  for (int i = 1; i <= Doors.ButtonCount && i <= MaxButtons; ++i) {
+    const ButtonRecord& k = Doors.ButtonList[i];
+    double x = 0, y = 0;
+    if (k.Door != door || !k.CanOpen || !ButtonStand(i, x, y) || OutOfReach(s, x, y)) continue;
+    b.GoalX = Round(x / WalkStep) * WalkStep;
+    b.GoalY = y;
+    b.GoalKind = 'o';
+    b.GoalIndex = i;
+    b.Following = 0;
+    b.PathLength = 0;
+    return false;
+  }
+  // No button reaches it: the door is no way, look for something else.
+  Wander(slot);
+  return false;
+}
+}  // namespace
+
+namespace {
+void Decide(int slot) {
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  const int walked = b.WalkDir;
+  b.WalkDir = 0;
   BotCombat(slot);
   if (!s.Alive) {
     if (InputRandom(60) == 1) FighterInputs[slot].Buttons[ControlFire] = true;
     return;
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;
-  if (s.InAir || b.PauseTimer != 0) return;
+  if (s.InAir) return;
+  if (PartFromOthers(slot) || Dodge(slot) || Unstick(slot)) return;
+  // A flag carrier runs for home and fights only what lies ahead.
+  if (CarriesEnemyFlag(slot)) b.PauseTimer = 0;
+  else if (b.PauseTimer != 0 || FaceTheTarget(slot)) return;
   const int here = PlatformAt(s.X, s.Y);
+  if (walked != 0 && MakeWayThroughDoor(slot, walked)) return;
   if (NeedsNewGoal(s)) ChooseGoal(slot);
   if (b.GoalIndex == 0) b.GoalX = b.GoalY = 0;
   const int goal = PlatformAt(b.GoalX, b.GoalY);
@@ -455,5 +666,15 @@ void RunBot(int slot) {
       ChooseGoal(slot);
     }
   }
-  if (SkillOf(s) >= 3) Detours(slot);
+  if (BotLevels[SkillOf(s)].Detours) Detours(slot);
+}
+}  // namespace
+
+void RunBot(int slot) {
+  if (!IsFighterSlot(slot)) return;
+  Decide(slot);
+  // A step the other way turns the fighter before its shot leaves, and the shot flies behind
+  // it, into its own team as often as not: the shot waits for no step.
+  bool* b = FighterInputs[slot].Buttons;
+  if (b[ControlFire] && Slots[slot].Alive) b[Slots[slot].Facing == 1 ? ControlLeft : ControlRight] = false;
 }

@@ -21,7 +21,12 @@ struct GoalCandidate {
 void RunBot(int slot);
 
 int32_t BestWeapon(int slot);
+// Turns the fighter towards an enemy in sight above or below it; true when there is one.
+bool TurnTowardsFoes(int slot);
+// Aims at the nearest enemy in sight, fires by level, and picks the weapon for the range.
 void BotCombat(int slot);
+// A projectile is coming and the bot's level jumps away from it this frame.
+bool BotDodges(int slot);
 void ChooseGoal(int slot);
 // The jump from platform `from` that lands on `to` whose take-off cell lies nearest to pixel
 // column x; false when no jump of `from` reaches `to`.
@@ -29,8 +34,6 @@ bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column);
 // Fills the slot's route with one platform per jump, ending with `to`; false when `to` is out
 // of reach.
 bool BuildRoute(int slot, int from, int to);
-// Nothing but empty cells on the line between the two points (100 samples).
-bool ClearLine(double x1, double y1, double x2, double y2);
 // arctan(dy / dx) in 256-step angle units, from plain arithmetic so every machine agrees.
 double AtanSteps(double dy, double dx);
 

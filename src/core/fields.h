@@ -7,8 +7,9 @@
 // a field added to a record is hashed, dumped and checked without another edit. `v(name, field)`
 // is simulated state: it decides what happens next. `v.Drawn(name, field)` is kept for the
 // pictures (a view flag, a sparkle), `v.Input(name, field)` is a copy of the frame's input and
-// `v.Plan(name, field)` a computer player's own mind: none of them enters the hash, all are
-// dumped. Whole records are copied byte for byte by the snapshot; the tests hold every list
+// `v.Plan(name, field)` a computer player's own mind and `v.Tally(name, field)` a count kept
+// for the players and the tournament tool (shots, hits, kills): none of them enters the hash, all
+// are dumped. Whole records are copied byte for byte by the snapshot; the tests hold every list
 // against every byte of its record, so a field left out of its list fails them.
 #include <cstddef>
 #include <cstdint>
@@ -63,6 +64,10 @@ struct Lister {
   }
   template <typename T>
   void Plan(const char* name, T& x) {
+    if constexpr (V::Reaches != Reach::Simulated) Walk(*this, name, x);
+  }
+  template <typename T>
+  void Tally(const char* name, T& x) {
     if constexpr (V::Reaches != Reach::Simulated) Walk(*this, name, x);
   }
   // A fixed pool numbered from 1: only the records in use, each with its number.
@@ -200,6 +205,8 @@ struct EntryCounter {
   void Input(const char*, T&) { ++Count; }
   template <typename T>
   void Plan(const char*, T&) { ++Count; }
+  template <typename T>
+  void Tally(const char*, T&) { ++Count; }
   template <typename T, size_t N>
   void Pool(const char*, T (&)[N]) { ++Count; }
   template <typename T, size_t N>
@@ -235,6 +242,8 @@ struct ListChecker {
   void Input(const char* name, T& x) { Check(In(name), x); }
   template <typename T>
   void Plan(const char* name, T& x) { Check(In(name), x); }
+  template <typename T>
+  void Tally(const char* name, T& x) { Check(In(name), x); }
   template <typename T, size_t N>
   void Pool(const char* name, T (&pool)[N]) { Check(In(name), pool); }
   template <typename T, size_t N>

@@ -17,6 +17,12 @@ struct BotWork {
   uint8_t Following;
   double GoalX;
   double GoalY;
+  // The enemy it fights, for how many frames it has seen it, and its aim's wander.
+  int32_t Target, Known, SightFrames, AimOffset, AimTimer;
+  // Frames it has stood to shoot up or down in a row; frames it has pushed without moving.
+  int32_t PausedFor, Blocked;
+  int32_t WalkDir;  // the way its walk went this frame: -1, 0, 1
+  int32_t Unseen;   // frames since it last had an enemy in sight
 };
 
 struct PlayerSlot {
@@ -51,12 +57,22 @@ struct PlayerSlot {
   int32_t Facing;
   int32_t Pose;  // 0 standing, 1 take-off, 2 landing, 3 rolling, 4 walking
   int32_t Frame;
+  // What the end screen and the tournament tool count; read by nothing that plays.
+  int32_t Kills, Deaths, Suicides, TeamKills, Captures, FlagPickups;
+  int32_t Shots, Hits, BlindShots;
+  int32_t LivingTime, LongestLife, LifeFrames;  // frames alive: all, the longest life, this one
+  int32_t StuckTime;    // frames alive in stretches of more than 3 s without moving
+  int32_t StillFrames;  // the current stretch
+  int32_t LastHitFrame;  // a shot's pellets, or a frame's hits, count as one hit
+  int32_t KillsBy[WeaponCount];
 };
 
 template <typename V>
 void Fields(V& v, BotWork& b) {
   v("pausetimer", b.PauseTimer), v("path", b.Path), v("goalkind", b.GoalKind), v("goalindex", b.GoalIndex);
   v("pathlength", b.PathLength), v("following", b.Following), v("goalx", b.GoalX), v("goaly", b.GoalY);
+  v("target", b.Target), v("known", b.Known), v("sightframes", b.SightFrames), v("aimoffset", b.AimOffset), v("aimtimer", b.AimTimer);
+  v("pausedfor", b.PausedFor), v("blocked", b.Blocked), v("walkdir", b.WalkDir), v("unseen", b.Unseen);
 }
 // The trace view flag is a picture, and the working fields a computer player's own mind, which
 // draws on InputRandom and reaches the match only through the recorded inputs: neither is
@@ -73,6 +89,12 @@ void Fields(V& v, PlayerSlot& s) {
   v("aim", s.Aim), v("facing", s.Facing), v("pose", s.Pose), v("frame", s.Frame);
   v.Drawn("tracevisible", s.TraceVisible);
   v.Plan("bot", s.BotState);
+  v.Tally("kills", s.Kills), v.Tally("deaths", s.Deaths), v.Tally("suicides", s.Suicides);
+  v.Tally("teamkills", s.TeamKills), v.Tally("captures", s.Captures), v.Tally("flagpickups", s.FlagPickups);
+  v.Tally("shots", s.Shots), v.Tally("hits", s.Hits), v.Tally("blindshots", s.BlindShots);
+  v.Tally("livingtime", s.LivingTime), v.Tally("longestlife", s.LongestLife), v.Tally("lifeframes", s.LifeFrames);
+  v.Tally("stucktime", s.StuckTime), v.Tally("stillframes", s.StillFrames);
+  v.Tally("lasthitframe", s.LastHitFrame), v.Tally("killsby", s.KillsBy);
 }
 
 extern PlayerSlot Slots[MaxSlots + 1];

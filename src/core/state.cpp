@@ -7,7 +7,7 @@ MatchState Match = [] {
 }();
 MatchMode Mode = MatchMode::FrontEnd;
 int32_t LocalSlot = 1;
-int32_t SecondLocalSlot = 0;
+int32_t LocalSlotCount = 1;
 int32_t NetHold = 0;
 std::string PlayerNames[MaxSlots + 1] = {"",          "BrownOwlet", "Computer1", "Computer2",
                                          "Computer3", "Computer4",  "Computer5", "Computer6",

@@ -36,8 +36,8 @@ extern MatchState Match;
 
 
 extern int32_t LocalSlot;
-// A network machine's second player, whose panel shows beside the first one's; 0 none.
-extern int32_t SecondLocalSlot;
+// In a network match, how many fighters from LocalSlot on this machine's players steer.
+extern int32_t LocalSlotCount;
 extern int32_t NetHold;
 extern std::string PlayerNames[MaxSlots + 1];
 extern bool KeyDown[256];               // by virtual-key code; 255 is the quit request

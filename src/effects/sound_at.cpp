@@ -6,6 +6,8 @@
 #include "core/fighters.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/state.h"
+#include "core/vocabulary.h"
 
 int32_t PanFor(double sourceX, double listenerX) {
   return std::clamp(20 * (Round(sourceX) - Round(listenerX)), -4000, 4000);
@@ -34,4 +36,26 @@ void PlaySoundAtPoint(std::string_view name, double x, double y) {
   // A LocalSlot outside 1..10 (a damaged set-up) hears from the scratch fighter, not past the table.
   const PlayerSlot& l = Slots[IsFighterSlot(LocalSlot) ? LocalSlot : 0];
   PlaySoundAt(name, VolumeFor(x - l.X, y - l.Y), PanFor(x, l.X));
+}
+
+namespace {
+// The fighters whose hits this machine hears as its own: the players at its keyboard, or the
+// fighter a replay follows.
+bool SteeredHere(int slot) {
+  if (!IsFighterSlot(slot)) return false;
+  if (PlayingBack()) return slot == LocalSlot;
+  if (OverNetwork()) return slot >= LocalSlot && slot < LocalSlot + LocalSlotCount;
+  return slot == 1 || (slot == 2 && Match.SlotKind[2] == SlotHuman);
+}
+
+int32_t ConfirmedFrame = -1;
+}  // namespace
+
+void ConfirmHit(int attacker, int victim) {
+  if (attacker == victim || !SteeredHere(attacker) || !IsFighterSlot(victim) || !Slots[victim].Alive) return;
+  if (FragRaisesTeamScore(Match.GameType) && Slots[victim].Team == Slots[attacker].Team) return;
+  if (ConfirmedFrame == Match.FrameCounter) return;
+  ConfirmedFrame = Match.FrameCounter;
+  // Not placed in the arena: the tick tells the shooter, wherever the victim stands.
+  PlaySoundAt("hitmark", 0, 0);
 }

@@ -24,3 +24,7 @@ extern std::vector<FrameSound>* SoundRecorder;
 void PlaySoundAt(std::string_view name, int32_t attenuation, int32_t pan);
 // The usual call: a sound at a point, heard from the fighter of LocalSlot.
 void PlaySoundAtPoint(std::string_view name, double x, double y);
+// A hit by a fighter this machine's player steers on another fighter that is alive (not a team
+// mate) gives that player a short tick, once a frame however many pellets land. Only heard:
+// it reads the match and changes nothing of it.
+void ConfirmHit(int attacker, int victim);

@@ -223,6 +223,7 @@ bool FlipToWindowSurface(const Surface& back) {
 
 void Display::Flip() {
   ++FlipCount;
+  if (App.Events.BeforePresent && !Back.Empty()) App.Events.BeforePresent();
   if (!App.Window || Back.Empty()) return;
   if (!App.Renderer) {
     if (FlipToWindowSurface(Back)) return;

@@ -34,6 +34,7 @@ struct AppEvents {
   std::function<void(int steps)> MouseWheel;         // notches turned, either way
   std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
   std::function<void()> AfterTick;                  // runs after every tick of any timer
+  std::function<void()> BeforePresent;              // the last drawing on the back surface before a flip
 };
 
 struct AppOptions {

@@ -1,5 +1,7 @@
 #include "platform/connection_dialog.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -203,6 +205,14 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       else if (key == VkTab && !fields.empty()) focus = (focus + 1) % static_cast<int>(fields.size());
       else if (key == VkBackspace && !fields.empty()) EraseLastCharacter(*fields[static_cast<size_t>(focus)].Value);
       else if ((key == VkUp || key == VkDown) && page == Kind) choice.Host = !choice.Host;
+      // Without a mouse the arrows go from field to field and through the hosts found.
+      else if ((key == VkUp || key == VkDown) && !fields.empty())
+        focus = (focus + (key == VkDown ? 1 : static_cast<int>(fields.size()) - 1)) % static_cast<int>(fields.size());
+      else if ((key == VkLeft || key == VkRight) && page == Joining && !found.empty()) {
+        const int n = static_cast<int>(std::min<size_t>(found.size(), ListRows));
+        picked = picked < 0 ? 0 : (picked + (key == VkRight ? 1 : n - 1)) % n;
+        choice.Address = found[static_cast<size_t>(picked)].Address + ":" + std::to_string(found[static_cast<size_t>(picked)].Port);
+      }
     }
     if (!in.Text.empty() && !fields.empty()) {
       Field& f = fields[static_cast<size_t>(focus)];

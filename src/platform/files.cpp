@@ -58,6 +58,10 @@ std::vector<uint8_t> ReadAllBytes(const std::string& name) {
   ByteFile f;
   f.OpenRead(name);
   std::vector<uint8_t> bytes;
+  // Grown once: the sound file holds the music, megabytes read at every start.
+  std::error_code ec;
+  const auto size = fs::file_size(name, ec);
+  if (!ec) bytes.reserve(static_cast<size_t>(size));
   uint8_t buf[65536];
   for (;;) {
     size_t n = f.ReadSome(buf, sizeof buf);

@@ -35,7 +35,11 @@ TIniFile::TIniFile(std::string path) : Path(std::move(path)) {
   } catch (const InOutError&) {
     return;
   }
-  // Lines end in CR LF, LF or a lone CR: a CR inside a value could not be written back.
+  // Lines end in CR LF, LF or a lone CR: a CR inside a value could not be written back. The
+  // first line end found is the one the file is written back with.
+  const size_t firstEnd = file.find_first_of("\r\n");
+  if (firstEnd != std::string::npos)
+    LineEnd = file[firstEnd] == '\n' ? "\n" : firstEnd + 1 < file.size() && file[firstEnd + 1] == '\n' ? "\r\n" : "\r";
   std::vector<std::string> texts;
   for (size_t at = 0; at < file.size();) {
     size_t end = file.find_first_of("\r\n", at);
@@ -127,7 +131,7 @@ void TIniFile::WriteBool(const std::string& section, const std::string& key, boo
 
 void TIniFile::UpdateFile() const {
   std::ostringstream out;
-  for (const Line& l : Lines) out << l.Text << "\r\n";
+  for (const Line& l : Lines) out << l.Text << LineEnd;
   const std::string s = out.str();
   try {
     WriteAllBytes(Path, std::vector<uint8_t>(s.begin(), s.end()));

@@ -19,7 +19,7 @@ class TIniFile {
   void WriteInteger(const std::string& section, const std::string& key, int value);
   void WriteBool(const std::string& section, const std::string& key, bool value);
 
-  // Writes the file whole in place of the old one; throws InOutError naming it when that fails,
+  // Writes the file whole in place of the old one, its lines ending as they did; throws InOutError naming it when that fails,
   // leaving the old file as it was.
   void UpdateFile() const;
   const std::string& FileName() const { return Path; }
@@ -35,4 +35,6 @@ class TIniFile {
 
   std::string Path;
   std::vector<Line> Lines;
+  // As the file had them; a new file gets the system's own.
+  std::string LineEnd = "\n";
 };

@@ -23,6 +23,19 @@ struct Voice {
 };
 
 std::array<Voice, MixVoices> Voices;
+
+// A track of the music channel: it loops, fading in when it starts and out when replaced.
+struct Deck {
+  const Wave* Track = nullptr;
+  const void* Owner = nullptr;
+  uint64_t Pos = 0, Step = 0;  // 32.32, as the voices
+  float Fade = 0, FadeStep = 0;
+  bool Active = false;
+};
+std::array<Deck, 2> Decks;  // [0] the track asked for, [1] the one fading out
+float MusicGain = 0, MusicTarget = 0;
+constexpr float MusicFadeIn = 0.5f, MusicFadeOut = 1.2f;   // seconds
+constexpr float MusicGainGlide = 1.0f / (0.03f * MixRate);  // full scale in 30 ms
 uint64_t NextSerial = 1;
 SDL_AudioDeviceID Device = 0;
 bool Headless = false;
@@ -56,6 +69,33 @@ void Callback(void*, Uint8* stream, int len) {
 void SilenceAll() {
   DeviceLock lock;
   for (Voice& v : Voices) v.Active = false;
+  for (Deck& d : Decks) d.Active = false;
+}
+
+// Adds the music into `out`: each deck reads round its loop, the seam interpolating into the
+// first sample, and the channel's gain glides towards its target sample by sample.
+void RenderMusic(float* out, int frames) {
+  constexpr float Scale = 1.0f / 32768.0f;
+  for (int f = 0; f < frames; ++f) {
+    if (MusicGain < MusicTarget) MusicGain = std::min(MusicTarget, MusicGain + MusicGainGlide);
+    else if (MusicGain > MusicTarget) MusicGain = std::max(MusicTarget, MusicGain - MusicGainGlide);
+    float sum = 0;
+    for (Deck& d : Decks) {
+      if (!d.Active) continue;
+      const std::vector<int16_t>& data = d.Track->Samples;
+      const uint64_t length = data.size();
+      uint64_t i = d.Pos >> 32;
+      const float frac = static_cast<float>(d.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+      const float s0 = data[i], s1 = data[i + 1 < length ? i + 1 : 0];
+      sum += (s0 + (s1 - s0) * frac) * Scale * d.Fade;
+      d.Pos += d.Step;
+      if ((d.Pos >> 32) >= length) d.Pos -= length << 32;
+      d.Fade = std::clamp(d.Fade + d.FadeStep, 0.0f, 1.0f);
+      if (d.Fade <= 0.0f && d.FadeStep < 0) d.Active = false;
+    }
+    out[2 * f] += sum * MusicGain;
+    out[2 * f + 1] += sum * MusicGain;
+  }
 }
 
 }  // namespace
@@ -90,6 +130,8 @@ void MixerStopOwner(const void* owner) {
   DeviceLock lock;
   for (Voice& v : Voices)
     if (v.Owner == owner) v.Active = false;
+  for (Deck& d : Decks)
+    if (d.Owner == owner) d.Active = false;
 }
 
 void MixerRender(float* out, int frames) {
@@ -108,7 +150,38 @@ void MixerRender(float* out, int frames) {
       v.Pos += v.Step;
     }
   }
+  RenderMusic(out, frames);
   for (int k = 0; k < 2 * frames; ++k) out[k] = SoftClip(out[k]);
+}
+
+void MixerMusic(const Wave* wave, const void* owner) {
+  if (!Open) return;
+  if (wave && (wave->Samples.empty() || wave->SampleRate <= 0)) wave = nullptr;
+  DeviceLock lock;
+  Deck& now = Decks[0];
+  if (now.Active && now.Track == wave && now.FadeStep >= 0) return;
+  if (!now.Active && !wave) return;
+  if (now.Active) {
+    now.FadeStep = -1.0f / (MusicFadeOut * MixRate);
+    Decks[1] = now;
+  }
+  now = Deck{};
+  if (!wave) return;
+  now.Track = wave;
+  now.Owner = owner;
+  now.Step = (static_cast<uint64_t>(wave->SampleRate) << 32) / MixRate;
+  now.FadeStep = 1.0f / (MusicFadeIn * MixRate);
+  now.Active = true;
+}
+
+void MixerMusicGain(float gain) {
+  DeviceLock lock;
+  MusicTarget = std::max(gain, 0.0f);
+}
+
+const Wave* MixerMusicPlaying() {
+  DeviceLock lock;
+  return Decks[0].Active ? Decks[0].Track : nullptr;
 }
 
 bool AudioOpen(bool headless) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/errors.h"
@@ -16,18 +18,29 @@ constexpr uint32_t MaxSounds = 1024;
 constexpr uint32_t MinRate = MinSampleRate, MaxRate = MaxSampleRate;
 constexpr uint32_t MaxSamples = 1u << 24;  // minutes of sound; more is a damaged count
 
+// Eight bytes a step (slicing by eight): the music makes the file megabytes long, and the check
+// runs at every start.
 uint32_t Crc32(const uint8_t* data, size_t n) {
   static const auto table = [] {
-    std::array<uint32_t, 256> t{};
+    std::array<std::array<uint32_t, 256>, 8> t{};
     for (uint32_t i = 0; i < 256; ++i) {
       uint32_t c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
+      t[0][i] = c;
     }
+    for (uint32_t i = 0; i < 256; ++i)
+      for (size_t k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
     return t;
   }();
   uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const uint32_t lo = c ^ (static_cast<uint32_t>(data[i]) | static_cast<uint32_t>(data[i + 1]) << 8 |
+                             static_cast<uint32_t>(data[i + 2]) << 16 | static_cast<uint32_t>(data[i + 3]) << 24);
+    c = table[7][lo & 0xFF] ^ table[6][(lo >> 8) & 0xFF] ^ table[5][(lo >> 16) & 0xFF] ^ table[4][lo >> 24] ^
+        table[3][data[i + 4]] ^ table[2][data[i + 5]] ^ table[1][data[i + 6]] ^ table[0][data[i + 7]];
+  }
+  for (; i < n; ++i) c = table[0][(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -108,8 +121,12 @@ std::vector<Wave> ParseSoundFile(const std::vector<uint8_t>& bytes, const std::s
     if (samples > MaxSamples) in.Fail(where + " claims " + std::to_string(samples) + " samples");
     const uint8_t* pcm = in.Take(static_cast<size_t>(samples) * 2, where.c_str());
     w.Samples.resize(samples);
-    for (uint32_t i = 0; i < samples; ++i)
-      w.Samples[i] = static_cast<int16_t>(static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
+    if constexpr (std::endian::native == std::endian::little) {
+      if (samples > 0) std::memcpy(w.Samples.data(), pcm, static_cast<size_t>(samples) * 2);
+    } else {
+      for (uint32_t i = 0; i < samples; ++i)
+        w.Samples[i] = static_cast<int16_t>(static_cast<uint16_t>(pcm[2 * i] | (pcm[2 * i + 1] << 8)));
+    }
     waves.push_back(std::move(w));
   }
   size_t body = bytes.size() - 4;
@@ -163,7 +180,9 @@ int WaveList::IndexOf(std::string_view name) const {
 }
 
 namespace {
-float MasterGain = 1.0f, EffectsGain = 1.0f;
+float MasterGain = 1.0f, EffectsGain = 1.0f, MusicShare = 1.0f;
+
+void ApplyMusicGain() { MixerMusicGain(MasterGain * MusicShare * MusicHeadroom); }
 
 void Start(const Wave& wave, const void* owner, int volume, int pan, float gain) {
   if (gain <= 0.0f) return;
@@ -176,6 +195,12 @@ void Start(const Wave& wave, const void* owner, int volume, int pan, float gain)
 void SetVolumes(int masterPercent, int effectsPercent) {
   MasterGain = static_cast<float>(std::clamp(masterPercent, 0, 100)) / 100.0f;
   EffectsGain = static_cast<float>(std::clamp(effectsPercent, 0, 100)) / 100.0f;
+  ApplyMusicGain();
+}
+
+void SetMusicVolume(int percent) {
+  MusicShare = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  ApplyMusicGain();
 }
 
 void WaveList::Play(std::string_view name, int volume, int pan) { Play(IndexOf(name), volume, pan); }
@@ -189,4 +214,9 @@ void WaveList::PlayEffect(std::string_view name, int volume, int pan) {
   const int index = IndexOf(name);
   if (index < 0) return;
   Start(Waves[static_cast<size_t>(index)], this, volume, pan, MasterGain * EffectsGain);
+}
+
+void WaveList::PlayMusic(std::string_view name) {
+  const int index = IndexOf(name);
+  MixerMusic(index < 0 ? nullptr : &Waves[static_cast<size_t>(index)], this);
 }

@@ -39,6 +39,9 @@ class WaveList {
   void Play(int index, int volume, int pan);
   // A sound of the match: the effects volume applies on top of the master volume.
   void PlayEffect(std::string_view name, int volume, int pan);
+  // Loops the sound of that name on the music channel, fading over from what played there;
+  // an empty or unknown name fades the music out. Asking again for the playing track keeps it.
+  void PlayMusic(std::string_view name);
 
  private:
   std::vector<Wave> Waves;
@@ -47,6 +50,10 @@ class WaveList {
 // The player's volumes in percent (0..100): every sound started afterwards plays at
 // master% (and effects% for the match's sounds) of its amplitude; 0 starts none.
 void SetVolumes(int masterPercent, int effectsPercent);
+// The music's share in percent (0..100) of the master volume; it changes the playing track too.
+void SetMusicVolume(int percent);
+// Music at full volume sits this far under the effects, so the shots stay on top.
+inline constexpr float MusicHeadroom = 0.3f;
 
 inline constexpr int MixRate = 44100;   // device frames per second; waves are resampled to it
 inline constexpr int MixVoices = 32;    // sounds at once; a new one steals the oldest

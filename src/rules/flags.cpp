@@ -6,6 +6,7 @@
 #include "core/fighters.h"
 #include "actors/kill_log.h"
 #include "actors/movement.h"
+#include "actors/tally.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -63,10 +64,14 @@ void UpdateFlags() {
     for (int i = 1; i <= MaxSlots; ++i) {
       PlayerSlot& s = Slots[i];
       if (!s.Alive) continue;
-      if (!Carried(flag) && s.Team != t && Touches(s, flag.Column, flag.Row)) flag.Carrier = static_cast<uint8_t>(i);
+      if (!Carried(flag) && s.Team != t && Touches(s, flag.Column, flag.Row)) {
+        flag.Carrier = static_cast<uint8_t>(i);
+        TallyFlagPickup(i);
+      }
       if (flag.Carrier == i && s.Team == 3 - t && !Carried(own) && Touches(s, own.Column, own.Row)) {
         flag.Carrier = 0;
         s.Frags += 10;
+        TallyCapture(i);
         RaiseTeamScore(s.Team, 1);
         LogMessage(KillCapture, i, 0, 0);
       }

@@ -20,6 +20,7 @@
 #include "shell/passes.h"
 #include "shell/pause.h"
 #include "shell/settings.h"
+#include "shell/setup_memory.h"
 
 TForm1::TForm1() {
   Timer.Interval = 30;
@@ -44,6 +45,7 @@ void TForm1::be() {
   MeatLevel = 4;
   // 5. The starting keys come with the file where it binds nothing (shell/settings.h).
   ReadSettings();
+  LoadSetupMemory();
   // 6..9.
   for (int i = 1; i <= 8; ++i) WeaponAvailable[i] = true;
   ReplayList.assign(1, LastReplayName);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "assets/catalogue.h"
 #include "assets/gallery.h"
@@ -29,6 +31,7 @@
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/mute_sign.h"
 #include "shell/network.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
@@ -47,9 +50,11 @@ const char* const Usage =
     "  --list-assets       print the picture and sound catalogue\n"
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
-    "  --players 1|2       local players of that match (two share the keyboard)\n"
-    "  --bots N            computer players of that match, 0..9 (all fighters at most 10)\n"
+    "  --players 0|1|2     local players of that match (two share the keyboard; 0: computers only)\n"
+    "  --bots N            computer players of that match, 0..10 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
+    "  --skills A,B,...    each computer player its own level, in slot order (--bots may be left off)\n"
+    "  --seed S            the computer players' choices follow S: one command line plays one match\n"
     "  --view-all on|off   off shows only what the local player sees\n"
     "  --frag-limit N      the match ends when a fighter has N frags or more (0: none)\n"
     "  --time-limit M      the match ends after M minutes of 1980 frames (0: none)\n"
@@ -84,6 +89,8 @@ struct Options {
   std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
   int Bots = -1, Skill = 3;
+  std::vector<int> Skills;
+  std::optional<uint64_t> Seed;
   bool ViewAll = true;
   int32_t FragLimit = 0, TimeLimit = 0;
 };
@@ -175,17 +182,36 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--dump") {
       o.Dump = Absolute(value("a file name"));
     } else if (a == "--players") {
-      std::string v = value("1 or 2");
-      if (v != "1" && v != "2") throw std::runtime_error("--players needs 1 or 2, not \"" + v + "\"");
-      o.Players = v == "2" ? 2 : 1;
+      std::string v = value("0, 1 or 2");
+      if (v != "0" && v != "1" && v != "2") throw std::runtime_error("--players needs 0, 1 or 2, not \"" + v + "\"");
+      o.Players = v[0] - '0';
     } else if (a == "--bots" || a == "--skill") {
       const bool bots = a == "--bots";
-      std::string v = value(bots ? "a number from 0 to 9" : "a level from 1 to 5");
+      std::string v = value(bots ? "a number from 0 to 10" : "a level from 1 to 5");
       char* end = nullptr;
       long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || !end || *end || n < (bots ? 0 : 1) || n > (bots ? 9 : 5))
-        throw std::runtime_error(a + (bots ? " needs a number from 0 to 9" : " needs a level from 1 to 5") + ", not \"" + v + "\"");
+      if (v.empty() || !end || *end || n < (bots ? 0 : 1) || n > (bots ? 10 : 5))
+        throw std::runtime_error(a + (bots ? " needs a number from 0 to 10" : " needs a level from 1 to 5") + ", not \"" + v + "\"");
       (bots ? o.Bots : o.Skill) = static_cast<int>(n);
+    } else if (a == "--skills") {
+      std::string v = value("levels 1..5 separated by commas");
+      o.Skills.clear();
+      for (size_t at = 0; at <= v.size();) {
+        const size_t comma = std::min(v.find(',', at), v.size());
+        const std::string one = v.substr(at, comma - at);
+        if (one.size() != 1 || one[0] < '1' || one[0] > '5')
+          throw std::runtime_error("--skills needs levels 1..5 separated by commas, not \"" + v + "\"");
+        o.Skills.push_back(one[0] - '0');
+        at = comma + 1;
+      }
+    } else if (a == "--seed") {
+      std::string v = value("a number");
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || v[0] == '-' || !end || *end || errno == ERANGE)
+        throw std::runtime_error("--seed needs a number from 0 to 18446744073709551615, not \"" + v + "\"");
+      o.Seed = n;
     } else if (a == "--view-all") {
       std::string v = value("on or off");
       if (v != "on" && v != "off") throw std::runtime_error("--view-all needs on or off, not \"" + v + "\"");
@@ -242,8 +268,14 @@ int RunGame(int argc, char** argv) {
   try {
     if (!Parse(argc, argv, opt)) return 0;
     if (opt.At > 0 && opt.Replay.empty()) throw std::runtime_error("--at starts a replay given with --replay");
-    if (opt.Bots >= 0 && opt.Map.empty() && opt.Mode.empty())
+    if ((opt.Bots >= 0 || !opt.Skills.empty()) && opt.Map.empty() && opt.Mode.empty())
       throw std::runtime_error("--bots plays in a match started with --map or --mode");
+    if (opt.Bots < 0 && !opt.Skills.empty()) opt.Bots = static_cast<int>(opt.Skills.size());
+    if (!opt.Skills.empty() && static_cast<int>(opt.Skills.size()) > opt.Bots)
+      throw std::runtime_error("--skills gives " + std::to_string(opt.Skills.size()) + " levels for " +
+                               std::to_string(opt.Bots) + " computer players");
+    if (opt.Players == 0 && (opt.Network || opt.Net))
+      throw std::runtime_error("a network match needs a player at every machine: --players 0 plays only locally");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
@@ -302,6 +334,7 @@ int RunGame(int argc, char** argv) {
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
   bool portAnnounced = false;
+  ev.BeforePresent = [] { DrawMuteSign(); };
   ev.AfterTick = [&] {
     // A host that asked for any free port says which one it was given, for those who join.
     if (opt.Net && opt.Net->Host && opt.Net->Port == 0 && !portAnnounced && DXPlay1.Opened()) {
@@ -377,6 +410,8 @@ int RunGame(int argc, char** argv) {
     try {
       PrepareLocalStart(opt.Mode.empty() ? "dm" : opt.Mode, opt.Map);
       PlaceLocalPlayers(opt.Players, std::max(opt.Bots, 0), opt.Skill);
+      SetComputerLevels(opt.Skills);
+      LocalInputSeed = opt.Seed;
       if (opt.Bots > 0 && opt.Mode == "heads")
         std::fprintf(stderr, "fragfield: heads is played without computer players\n");
       // As if the set-up screen had come to rest: the end-of-match buttons slide with it.

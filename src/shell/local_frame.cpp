@@ -14,7 +14,7 @@ void PlayLocalFrame(bool seen) {
   in.Drawn = seen;
   // A front end without a replay to show has no player: sampling would eat the menu's
   // right clicks.
-  if (!Match.MatchOver && !PlayingBack() && !InFrontEnd()) {
+  if (!Match.MatchOver && !PlayingBack() && !InFrontEnd() && Match.SlotKind[1] == SlotHuman) {
     in.Humans = Match.SlotKind[2] == SlotHuman ? 2 : 1;
     for (int i = 1; i <= in.Humans; ++i) in.Human[i] = FighterInputs[i];
     if (in.Humans == 2) ReadTwoKeyboardPlayers(in.Human);

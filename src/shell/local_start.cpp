@@ -32,13 +32,26 @@ void PrepareLocalStart(const std::string& mode, const std::string& map) {
 }
 
 void PlaceLocalPlayers(int humans, int computers, int skill) {
-  if (humans < 1 || humans > 2 || computers < 0 || humans + computers > MaxSlots)
+  if (humans < 0 || humans > 2 || computers < 0 || humans + computers > MaxSlots)
     throw InOutError("a match holds at most " + std::to_string(MaxSlots) + " fighters: " + std::to_string(humans) +
                      " local and " + std::to_string(computers) + " computer players are too many");
   if (skill < 1 || skill > 5) throw InOutError("computer players have skill 1 to 5, not " + std::to_string(skill));
   for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = 0;
-  SlotChoice[1] = 1;
+  if (humans >= 1) SlotChoice[1] = 1;
   if (humans == 2) SlotChoice[2] = 2;
   // The set-up screen's choices 3..7 are the computer players of levels 1..5.
   for (int i = humans + 1; i <= humans + computers; ++i) SlotChoice[i] = skill + 2;
+}
+
+std::optional<uint64_t> LocalInputSeed;
+
+void SetComputerLevels(const std::vector<int>& levels) {
+  size_t k = 0;
+  for (int i = 1; i <= MaxSlots && k < levels.size(); ++i) {
+    if (SlotChoice[i] <= 2) continue;
+    if (levels[k] < 1 || levels[k] > 5) throw InOutError("computer players have skill 1 to 5, not " + std::to_string(levels[k]));
+    SlotChoice[i] = levels[k++] + 2;
+  }
+  if (k < levels.size())
+    throw InOutError(std::to_string(levels.size()) + " levels are given for " + std::to_string(k) + " computer players");
 }

@@ -7,8 +7,10 @@
 #include "core/components.h"
 #include "core/state.h"
 #include "shell/bitmap_text.h"
+#include "shell/menu_focus.h"
 #include "shell/menu_state.h"
 #include "shell/screen_api.h"
+#include "shell/setup_memory.h"
 #include "shell/widgets.h"
 
 namespace {
@@ -24,6 +26,7 @@ void MainMenu() {
     if (!MouseLeft) ClickLatch = false;
     int x = m.CenterX - m.Width / 2 + SlideX[b] * menu::Glide(500, MenuSlide);
     int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, MenuSlide);
+    menu::Offer(m.CenterX - m.Width / 2 + 1, m.CenterY - m.Height / 2 + 1, m.CenterX + m.Width / 2 - 1, m.CenterY + m.Height / 2 - 1);
     bool over = m.CenterX - m.Width / 2 < MouseX && MouseX < m.CenterX + m.Width / 2 &&
                 m.CenterY - m.Height / 2 < MouseY && MouseY < m.CenterY + m.Height / 2;
     int frame = 3 * b;
@@ -39,6 +42,23 @@ void MainMenu() {
   }
 }
 
+// Below the five buttons: Practice, and on a first start a word that it is the way in.
+void PracticeButton() {
+  const int32_t y = 422 + menu::Glide(250, MenuSlide);
+  const bool over = menu::In(MouseX, 265, 375) && menu::In(MouseY, 404, 426);
+  menu::Offer(265, 404, 375, 426);
+  DrawText(275, y, over ? menu::PressStyle(true) : FirstStart ? 2 : 0, "Practice");
+  if (FirstStart) {
+    const char* note = "New here? Practice teaches the game in a few minutes";
+    DXDraw1.Back.TextOut(320 - CanvasTextWidth(note) / 2, y + 12, note, 255, 200, 90);
+  }
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    DXWaveList1.Play("w9", 0, 0);
+    MenuAction(MenuStartPractice);
+  }
+}
+
 void LeavingMainMenu() {
   Surface& screen = DXDraw1.Back;
   int s = MenuScreen - 2;
@@ -49,6 +69,8 @@ void LeavingMainMenu() {
     int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, 90 - MenuSlide);
     DXImageList1.Draw(screen, "buttons", x, y, 3 * b);
   }
+  // Practice goes down and out with Quit.
+  DrawText(275, 422 + menu::Glide(250, 90 - MenuSlide), 0, "Practice");
   const MenuButton& m = MainMenuButtons[s];
   DXImageList1.Draw(screen, "buttons", 195, m.CenterY - 25 - menu::Glide(m.CenterY - 30, 90 - MenuSlide), 3 * s + 2);
   if (MenuSlide == 0) {
@@ -59,8 +81,12 @@ void LeavingMainMenu() {
 }  // namespace
 
 void RunMenu() {
+  MenuKeysBeforeScreen();
   switch (MenuScreen) {
-    case 1: MainMenu(); break;
+    case 1:
+      MainMenu();
+      PracticeButton();
+      break;
     case 2: case 3: case 4: case 5: LeavingMainMenu(); break;
     case 12: SetupScreen(); break;
     case 13:
@@ -72,4 +98,5 @@ void RunMenu() {
     case 15: HelpScreen(); break;
     default: MenuScreen = 1; break;
   }
+  MenuKeysAfterScreen();
 }

@@ -30,6 +30,10 @@ inline constexpr int32_t EditBoxWidth = 200;
 // A key code as the help screen writes it ("A", "Space", "Key 222"); 0 is unbound.
 std::string KeyName(int32_t key);
 
+// The options screen's table of every key of the three sets by name; a click on one waits for
+// the key that replaces it, as its icon does. Top left at (x, y).
+void BoundKeysTable(int32_t x, int32_t y);
+
 void SetupScreen();
 void OptionsScreen();
 void HelpScreen();

@@ -5,6 +5,7 @@
 
 #include "core/fighters.h"
 #include "bots/navigation.h"
+#include "core/random.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
@@ -15,14 +16,18 @@
 #include "replay/match_setup.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
+#include "shell/local_start.h"
 #include "shell/match_reset.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
 #include "shell/network.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "shell/replay_viewer.h"
+#include "shell/setup_memory.h"
 #include "world/background.h"
 #include "world/map.h"
+#include "world/map_list.h"
 
 int32_t GameTypeOfAction(int32_t code) {
   for (int32_t type = 0; type < GameTypeCount; ++type)
@@ -85,7 +90,8 @@ void StartLocalMatch(int32_t code) {
   // No tick may run while the match is being built.
   Form1->Timer.Enabled = false;
   LocalSlot = 1;
-  Match.HumanCount = SlotChoice[2] == 2 ? 2 : 1;
+  // A match of computer players only (--players 0) has none in slot 1.
+  Match.HumanCount = SlotChoice[1] > 2 ? 0 : SlotChoice[2] == 2 ? 2 : 1;
   Match.ComputerCount = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
     if (SlotChoice[i] > 2) {
@@ -103,6 +109,7 @@ void StartLocalMatch(int32_t code) {
   try {
     StartMatch();
     BuildArena();
+    if (LocalInputSeed) InputRandSeed(*LocalInputSeed);
     KeepRecording();
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.
@@ -111,6 +118,25 @@ void StartLocalMatch(int32_t code) {
     throw;
   }
   Form1->Timer.Enabled = true;
+}
+
+// A short DeathMatch on the practice map, the player alone: even the easiest computer player
+// frags a newcomer before the first lesson is read. It takes the set-up screen's state for its own; the screen recalls its choices when it opens.
+void StartPractice() {
+  ListMaps();
+  SelectedMap = FindListedMap("practice");
+  if (SelectedMap == 0) throw InOutError("there is no map \"practice\" in the folder \"maps\"");
+  for (int i = 1; i <= MaxSlots; ++i) {
+    SlotChoice[i] = 0;
+    SlotColour[i] = i;
+  }
+  SlotChoice[1] = 1;
+  Match.FragLimit = 0;
+  Match.TimeLimit = 4;
+  ViewAll = true;
+  EndFirstStart();
+  StartLocalMatch(MenuStartDeathMatch);
+  BeginPracticeHints();
 }
 }  // namespace
 
@@ -121,15 +147,19 @@ void MenuAction(int32_t code) {
   PanelPos = 0;
   Match.MatchOver = false;
   ReplayNameFieldVisible = false;
+  PracticeRunning = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = code + 2;
+    if (code == MenuOpenSetup) RecallSetupChoices();
   } else if (code == MenuQuit) {
     KeyDown[VkQuitRequest] = true;
   } else if (code == MenuPlayReplay || code == MenuFrontEnd) {
     PlayReplay(code == MenuFrontEnd);
   } else if (code >= MenuStartFirst && code <= MenuStartLast) {
     StartLocalMatch(code);
+  } else if (code == MenuStartPractice) {
+    StartPractice();
   } else if (code == MenuNetworkMatch) {
     try {
       // Cancelled: back to the menu rather than a match that waits for nobody.

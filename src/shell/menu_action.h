@@ -18,6 +18,7 @@ enum MenuActionCode : int32_t {
   MenuStartRocketArena = 104,
   MenuStartPoints = 105,
   MenuStartHeads = 106,
+  MenuStartPractice = 110,  // the newcomer's match on "practice", with hints
   MenuNetworkMatch = 120,
 };
 inline constexpr int32_t MenuStartFirst = MenuStartDeathMatch, MenuStartLast = MenuStartHeads;

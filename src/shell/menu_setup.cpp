@@ -15,9 +15,12 @@
 #include "replay/inspect.h"
 #include "shell/bitmap_text.h"
 #include "shell/menu.h"
+#include "shell/menu_focus.h"
 #include "shell/menu_state.h"
+#include "shell/menu_sounds.h"
 #include "shell/screen_api.h"
 #include "shell/setup_choices.h"
+#include "shell/setup_memory.h"
 #include "shell/widgets.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
@@ -73,11 +76,14 @@ int32_t RowUnderMouse() {
 void GameRows() {
   const int32_t hover = RowUnderMouse();
   for (int32_t row = 0; row <= 6; ++row) {
+    if (row == 0) menu::Offer(220, 82, 420, 98);
+    else menu::Offer(220, 165 + 20 * (row - 1), 420, 164 + 20 * row);
     const int32_t style = row == MenuRow ? 2 : row == hover ? 1 : 0;
     DrawText(Rows[row].X, Rows[row].Y, style, Rows[row].Text);
   }
   if (hover >= 0 && MouseLeft) {
     MouseLeft = false;
+    if (MenuRow != hover) menu::ChoiceChanged();
     MenuRow = hover;
     MenuSubSlide = 60;
   }
@@ -110,14 +116,19 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     const int32_t row = 50 + ListScroll + (MouseY - 200) / 20 + 1;
     if (row - 50 < n) hover = row;
   }
-  if (hover > 0 && MouseLeft) ListSelection = hover;
+  if (hover > 0 && MouseLeft && ListSelection != hover) {
+    ListSelection = hover;
+    menu::ChoiceChanged();
+  }
 
   const bool upOn = ListScroll > 0;
   const bool overUp = In(MouseX, 150, 170) && In(MouseY, 200, 220);
+  if (upOn) menu::Offer(150, 200, 170, 220);
   DXImageList1.Draw(s, "strelki", 150, 200 - 8 * MenuSubSlide, !upOn ? 2 : overUp ? 1 : 0);
   if (upOn && overUp && MouseLeft) ListScroll -= 1;
   const bool downOn = n - 10 > ListScroll + 1;
   const bool overDown = In(MouseX, 150, 170) && In(MouseY, 380, 400);
+  if (downOn) menu::Offer(150, 380, 170, 399);
   DXImageList1.Draw(s, "strelki", 150, 380 + 4 * MenuSubSlide, 3 + (!downOn ? 2 : overDown ? 1 : 0));
   if (downOn && overDown && MouseLeft) ListScroll += 1;
 
@@ -125,6 +136,7 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
   for (int32_t i = 1; i <= shown; ++i) {
     const int32_t entry = ListScroll + i;
     if (entry >= n) continue;
+    menu::Offer(0, 200 + 20 * (i - 1), 140, 199 + 20 * i);
     const int32_t row = 50 + entry;
     const int32_t style = row == ListSelection ? 2 : row == hover ? 1 : 0;
     // Names stop short of the arrows when a detail line follows them.
@@ -145,36 +157,79 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
 }
 
 // Start needs an entry of the list on show: the selection is shared with the other list, which
-// may be longer.
+// may be longer. A Start that cannot start says why on the bottom line while it is pointed at.
 void StartButton(const std::vector<std::string>& list) {
   const int32_t entry = ListSelection - 50;
-  const bool ready = ListSelection > 50 && entry < static_cast<int32_t>(list.size());
-  const bool over = ready && MouseX <= 70 && MouseY >= 466;
-  DrawText(5, 478, over ? 1 : 0, "Start");
+  const std::string why = WhyStartWaits(MenuRow, entry, static_cast<int32_t>(list.size()));
+  const bool over = MouseX <= 70 && MouseY >= 466;
+  menu::Offer(5, 466, 70, 479);
+  DrawText(5, 478, over ? (why.empty() ? 1 : 2) : 0, "Start");
+  if (over && !why.empty()) {
+    DXDraw1.Back.TextOut(80, 466, why, 255, 200, 90);
+    MouseLeft = false;
+    return;
+  }
   if (over && MouseLeft) {
     MouseLeft = false;
+    menu::Clicked();
+    KeepSetupChoices();
     PlayTransition(MenuRow, entry);
   }
 }
 
 void Players() {
   SlotChoice[1] = 1;
-  for (int i = 1; i <= MaxSlots; ++i)
+  for (int i = 1; i <= MaxSlots; ++i) {
     DXImageList1.Draw(DXDraw1.Back, "btn", 160 + 31 * i, 350 + 5 * MenuSubSlide, SlotChoice[i]);
-  if (MouseLeft && In(MouseX, 222, 500) && In(MouseY, 350, 380)) {
-    MouseLeft = false;
-    NextSlotChoice(SlotOfPlayerClick(MouseX));
+    if (i >= 2) menu::Offer(160 + 31 * i, 350, 189 + 31 * i, 380);
   }
+  if ((MouseLeft || MouseRight) && In(MouseX, 222, 500) && In(MouseY, 350, 380)) {
+    const int slot = SlotOfPlayerClick(MouseX);
+    MouseLeft ? NextSlotChoice(slot) : PreviousSlotChoice(slot);
+    MouseLeft = MouseRight = false;
+    menu::ChoiceChanged();
+  }
+}
+
+// "Fill" makes every empty slot a computer player of the level beside it; a click on the level
+// steps it (a right click back). Returns whether the mouse is over it (its note then takes the
+// place of the map's texts).
+int32_t FillLevel = 1;
+bool FillControl() {
+  const int32_t y = 372, x = 510 + 4 * MenuSubSlide;
+  const bool overFill = In(MouseX, 505, 558) && In(MouseY, y - 16, y + 2);
+  const bool overLevel = In(MouseX, 559, 600) && In(MouseY, y - 16, y + 2);
+  menu::Offer(505, y - 16, 558, y + 2);
+  menu::Offer(559, y - 16, 600, y + 2);
+  DrawText(x, y, overFill ? 1 : 2, "Fill");
+  DrawText(x + 56, y, overLevel ? 1 : 0, std::to_string(FillLevel));
+  if (overFill && MouseLeft) {
+    MouseLeft = false;
+    FillEmptySlots(FillLevel);
+    menu::ChoiceChanged();
+  } else if (overLevel && (MouseLeft || MouseRight)) {
+    FillLevel = MouseLeft ? FillLevel % 5 + 1 : (FillLevel + 3) % 5 + 1;
+    MouseLeft = MouseRight = false;
+    menu::ChoiceChanged();
+  }
+  if (!overFill && !overLevel) return false;
+  Surface& s = DXDraw1.Back;
+  s.TextOut(192, 430, "Fill puts a computer player of level " + std::to_string(FillLevel) + " in every empty slot", 235, 235, 235);
+  s.TextOut(192, 444, "Click the level to change it: 1 is the easiest, 5 the hardest", 200, 205, 215);
+  s.TextOut(192, 458, "A right click on a slot steps it back", 200, 205, 215);
+  return true;
 }
 
 // Returns whether the mouse is over the eye (its caption then takes the bottom line).
 bool ViewAllSwitch() {
   const bool over = In(MouseX, 500, 520) && In(MouseY, 100, 120);
+  menu::Offer(500, 100, 520, 120);
   DXImageList1.Draw(DXDraw1.Back, "eye", 500 + 3 * MenuSubSlide, 100, (ViewAll ? 0 : 2) + (over ? 1 : 0));
   if (over) DrawText(290, 460, 2, "View All");
   if (over && MouseLeft) {
     MouseLeft = false;
     ViewAll = !ViewAll;
+    menu::ChoiceChanged();
   }
   return over;
 }
@@ -186,11 +241,13 @@ void Weapons() {
     const int32_t x = i <= 6 ? 425 + 25 * i : 437 + 25 * (i - 5);
     const int32_t y = i <= 6 ? 240 : 260;
     const bool over = MouseX > x && MouseX < x + 24 && MouseY > y && MouseY <= y + 20;
+    menu::Offer(x + 1, y + 1, x + 23, y + 20);
     if (over) DXImageList1.StretchDraw(s, "weaps", Rect{x + 6, y + 5, 12, 9}, i);
     else DXImageList1.Draw(s, "weaps", x, y, i);
     if (over && MouseLeft) {
       MouseLeft = false;
       WeaponAvailable[i] = !WeaponAvailable[i];
+      menu::ChoiceChanged();
     }
     if (!WeaponAvailable[i]) DXImageList1.Draw(s, "no", x + 4, y + 2, 0);
   }
@@ -203,7 +260,9 @@ void Colours() {
     MouseLeft = false;
     int32_t& c = SlotColour[SlotOfColourClick(MouseX)];
     c = c == 1 ? 2 : 1;
+    menu::ChoiceChanged();
   }
+  for (int i = 1; i <= MaxSlots; ++i) menu::Offer(192 + 31 * (i - 1), 386, 221 + 31 * (i - 1), 410);
   for (int i = 1; i <= MaxSlots; ++i)
     if (SlotChoice[i] > 0)
       DXImageList1.Draw(DXDraw1.Back, "flags", 167 + 31 * i, 385 + 6 * MenuSubSlide, SlotColour[i] == 2 ? 15 : 7);
@@ -211,14 +270,17 @@ void Colours() {
 
 void Limit(int32_t y, const char* caption, int32_t& value) {
   const bool over = MouseX > 450 && MouseX <= 550 && In(MouseY, y - 15, y);
+  menu::Offer(451, y - 15, 550, y, true);
   DrawText(450 + 5 * MenuSubSlide, y, over ? 1 : 0, std::string(caption) + std::to_string(value));
   if (!over) return;
   if (MouseLeft) {
     MouseLeft = false;
     value = NextLimit(value, true);
+    menu::ChoiceChanged();
   } else if (MouseRight) {
     MouseRight = false;
     value = NextLimit(value, false);
+    menu::ChoiceChanged();
   }
 }
 
@@ -252,16 +314,41 @@ std::vector<std::string> WrapLines(const std::string& text, int32_t width) {
 }
 
 // The three texts a map carries (its title, author, a line about it), read once per map shown
-// and wrapped; the last line stays where the third text always stood.
+// and wrapped; the last line stays where the third text always stood. Below the team flags and
+// above the bottom line there is room for three lines of the large letters: texts that need more
+// keep the title large and the rest in small letters.
 std::string TextsOf;
-std::vector<std::string> TextLines;
+std::vector<std::string> TextLines, SmallLines;
 int TitleLines = 0;
+
+// The text cut at words into lines of the small letters that fit `width` pixels each.
+std::vector<std::string> WrapSmall(const std::string& text, int32_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(' ', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(at, end - at);
+    const std::string longer = line.empty() ? word : line + " " + word;
+    if (!line.empty() && CanvasTextWidth(longer) > width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    at = end + 1;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
 void MapTexts(int32_t entry) {
   if (entry < 1 || entry >= static_cast<int32_t>(MapList.size())) return;
   const std::string& name = MapList[static_cast<size_t>(entry)];
   if (name != TextsOf) {
     TextsOf = name;
     TextLines.clear();
+    SmallLines.clear();
     TitleLines = 0;
     try {
       MapFile m = ParseMapBytes(ReadAllBytes(std::string("maps/") + name), name);
@@ -269,24 +356,37 @@ void MapTexts(int32_t entry) {
         for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
         if (i == 0) TitleLines = static_cast<int>(TextLines.size());
       }
+      if (TextLines.size() > 3) {
+        TextLines.resize(static_cast<size_t>(std::min(TitleLines, 2)));
+        TitleLines = static_cast<int>(TextLines.size());
+        for (int i = 1; i < 3; ++i)
+          for (std::string& line : WrapSmall(m.Texts[i], 440)) SmallLines.push_back(line);
+      }
     } catch (const InOutError&) {
       // A damaged map says so when it is started; the list only goes without its texts.
     }
   }
   const int n = static_cast<int>(TextLines.size());
-  const int32_t top = std::min(426, 458 - 16 * (n - 1));
+  const int32_t top = SmallLines.empty() ? std::min(426, 458 - 16 * (n - 1)) : 426;
   for (int i = 0; i < n; ++i)
     DrawText(192 - 4 * MenuSubSlide, top + 16 * i, i < TitleLines ? 1 : 0, TextLines[static_cast<size_t>(i)]);
+  int32_t y = top + 16 * (n - 1) + 4;
+  for (const std::string& line : SmallLines) {
+    if (y > 452) break;
+    DXDraw1.Back.TextOut(192 - 4 * MenuSubSlide, y, line, 235, 235, 235);
+    y += 12;
+  }
 }
 
 void MatchPanels() {
   PanelDecorations();
   Players();
   const bool eye = ViewAllSwitch();
+  const bool fill = FillControl();
   if (MenuRow == 5) Weapons();
   Colours();
   const int32_t hover = FileList(MapList);
-  if (!eye) MapTexts(hover > 0 ? hover : ListSelection - 50);
+  if (!eye && !fill) MapTexts(hover > 0 ? hover : ListSelection - 50);
   StartButton(MapList);
   Limit(190, "Frag Limit - ", Match.FragLimit);
   Limit(210, "Time Limit - ", Match.TimeLimit);
@@ -295,9 +395,24 @@ void MatchPanels() {
 // One line for each replay of the list: what was played, how long, by how many, when.
 std::vector<std::string> ReplayDetails;
 
+// The list has room for the start of a name only: the replay pointed at, or else the one chosen,
+// shows its whole name and what it holds below the game rows.
+void ReplayNote(int32_t entry) {
+  if (entry < 1 || entry >= static_cast<int32_t>(ReplayList.size())) return;
+  Surface& s = DXDraw1.Back;
+  const int32_t x = 192 - 4 * MenuSubSlide;
+  DrawText(x, 426, 1, "Replay");
+  s.TextOut(x, 432, DisplayName(ReplayList[static_cast<size_t>(entry)]), 235, 235, 235);
+  if (static_cast<size_t>(entry) >= ReplayDetails.size()) return;
+  std::string d = ReplayDetails[static_cast<size_t>(entry)];
+  std::replace(d.begin(), d.end(), '\n', ' ');
+  s.TextOut(x, 446, d, 150, 160, 175);
+}
+
 void ReplayPanel() {
   PanelDecorations();
-  FileList(ReplayList, &ReplayDetails);
+  const int32_t hover = FileList(ReplayList, &ReplayDetails);
+  ReplayNote(hover > 0 ? hover : ListSelection - 50);
   StartButton(ReplayList);
 }
 }  // namespace
@@ -317,10 +432,14 @@ void SetupScreen() {
   GameRows();
   if (menu::BottomButton(560 + 2 * MenuSlide, 560, 640, "Cancel") || menu::EscapePressed()) {
     MouseLeft = false;
+    KeepSetupChoices();
     menu::BackToMainMenu("kvdead");
     return;
   }
-  if (MenuSlide == 2) ListFiles();
+  if (MenuSlide == 2) {
+    ListFiles();
+    RecallSetupEntry();
+  }
   if (MenuSubSlide > 0) MenuSubSlide -= 2;
   if (MenuSlide != 0 || MenuRow >= 10) return;
   if (MenuRow >= 1) MatchPanels();

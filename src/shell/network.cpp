@@ -331,7 +331,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   if (X.LocalFirst == 0) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
-  SecondLocalSlot = X.LocalCount == 2 ? X.LocalFirst + 1 : 0;
+  LocalSlotCount = X.LocalCount;
   // The header takes the weapon set from the set-up screen's choice: the host's, for the match.
   bool keep[11];
   std::copy(std::begin(WeaponAvailable), std::end(WeaponAvailable), keep);
@@ -911,7 +911,6 @@ bool StartNetworkMatch() {
     }
   X.TestInputs = std::getenv("FRAGFIELD_TEST_INPUTS") != nullptr;
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
-  SecondLocalSlot = 0;
   X.Lobby = true;
   NetworkRecording = NetworkRecorded = false;
   NetMatchLost = false;

@@ -33,12 +33,16 @@ std::string NameKey(int n) { return "Name" + std::to_string(n); }
 
 }  // namespace
 
-std::string SettingsPath() { return ProgramFolder() + "kvsetup.ini"; }
+std::string SettingsFileName;
+std::string SettingsPath() { return SettingsFileName.empty() ? ProgramFolder() + "kvsetup.ini" : SettingsFileName; }
 
 VolumeSettings Volumes;
 bool ScaleToFit = false;
 
-void ApplyVolumes() { SetVolumes(Volumes.Mute ? 0 : Volumes.Master, Volumes.Effects); }
+void ApplyVolumes() {
+  SetVolumes(Volumes.Mute ? 0 : Volumes.Master, Volumes.Effects);
+  SetMusicVolume(Volumes.Music);
+}
 
 void ReadSettings(const std::string& path) {
   TIniFile ini(path);
@@ -55,6 +59,7 @@ void ReadSettings(const std::string& path) {
   }
   Volumes.Master = std::clamp(ini.ReadInteger("Sound", "volume", 100), 0, 100);
   Volumes.Effects = std::clamp(ini.ReadInteger("Sound", "effects", 100), 0, 100);
+  Volumes.Music = std::clamp(ini.ReadInteger("Sound", "music", VolumeSettings{}.Music), 0, 100);
   Volumes.Mute = ini.ReadBool("Sound", "mute", false);
   ApplyVolumes();
   ScaleToFit = ini.ReadString("Graphic", "scaling", "whole") == "fit";
@@ -87,6 +92,7 @@ void WriteSettings(const std::string& path) {
   ini.WriteString("Graphic", "scaling", ScaleToFit ? "fit" : "whole");
   ini.WriteInteger("Sound", "volume", Volumes.Master);
   ini.WriteInteger("Sound", "effects", Volumes.Effects);
+  ini.WriteInteger("Sound", "music", Volumes.Music);
   ini.WriteBool("Sound", "mute", Volumes.Mute);
   ini.WriteInteger("Replays", "keepreplays", KeepReplays);
   ini.UpdateFile();

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <string>
 
-// The volumes in percent, 0..100; [Sound] volume, effects and mute.
+// The volumes in percent, 0..100; [Sound] volume, effects, music and mute.
 struct VolumeSettings {
   int32_t Master = 100;
   int32_t Effects = 100;  // the match's sounds, on top of the master volume
   bool Mute = false;
+  int32_t Music = 80;  // the music, on top of the master volume
 };
 extern VolumeSettings Volumes;
 // Hands the volumes to the sound library.
@@ -18,6 +19,9 @@ void ApplyVolumes();
 // the window as far as the 4:3 shape allows.
 extern bool ScaleToFit;
 
+// The settings file: "kvsetup.ini" beside the program, unless SettingsFileName names another
+// (the tests keep theirs in a scratch folder).
+extern std::string SettingsFileName;
 std::string SettingsPath();
 // Reads the file at `path` into the bindings, names, meat level, volumes and scaling; what is
 // missing keeps its default. A key the file binds nothing to gets its starting key (one player

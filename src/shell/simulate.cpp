@@ -29,6 +29,7 @@
 #include "shell/input.h"
 #include "shell/menu_state.h"
 #include "shell/passes.h"
+#include "shell/player_hints.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/pickups.h"
@@ -115,6 +116,7 @@ void RunPhases(const PlayedFrame& played) {
   DrawTraces();
   UpdateBolts();
   TextOverlay();
+  DrawPlayerHints();
   DrawKillMessages();
 }
 

@@ -14,6 +14,8 @@
 #include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/menu_sounds.h"
+#include "shell/music.h"
 #include "shell/network.h"
 #include "shell/replay_viewer.h"
 #include "shell/report.h"
@@ -74,6 +76,7 @@ void TForm1::Tick() {
       ReportError(e.what());
     }
   }
+  UpdateMusic();
   if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
   Surface& screen = DXDraw1.Back;
@@ -84,6 +87,7 @@ void TForm1::Tick() {
   }
   try {
     RunMenu();
+    menu::EndOfMenuTick();
     DXImageList1.Draw(screen, "cursor", MouseX, MouseY, 0);
   } catch (const InOutError& e) {
     ReportError(e.what());

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
+#include "shell/menu_focus.h"
 #include "shell/menu_state.h"
 
 namespace menu {
@@ -22,6 +23,7 @@ bool In(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 bool BottomButton(int32_t x, int32_t left, int32_t right, const char* caption) {
   const bool over = In(MouseX, left, right) && MouseY >= 466;
+  Offer(left, 466, right, 479);
   DrawText(x, 478, PressStyle(over), caption);
   return over && MouseLeft;
 }

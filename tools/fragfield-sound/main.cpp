@@ -14,6 +14,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: fragfield-sound synth OUT.snd      synthesize every sound of the game\n"
+               "       fragfield-sound effects OUT.snd    the same without the music: a small file\n"
                "       fragfield-sound pack DIR OUT.snd   build from DIR/NAME.wav, one per sound\n"
                "       fragfield-sound unpack IN.snd DIR  write DIR/NAME.wav for every sound\n");
   return 2;
@@ -41,6 +42,13 @@ void Unpack(const std::string& in, const std::string& dir) {
   for (const Wave& w : ReadSoundFile(in)) WriteWav(Join(dir, w.Name + ".wav"), w);
 }
 
+// Every sound but the music, which comes last in the catalogue.
+std::vector<Wave> Effects() {
+  std::vector<Wave> waves;
+  for (int i = 0; i < SoundNameCount - MusicNameCount; ++i) waves.push_back(SynthesizeSound(SoundNames[i]));
+  return waves;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,6 +56,8 @@ int main(int argc, char** argv) {
   try {
     if (cmd == "synth" && argc == 3)
       WriteAllBytes(argv[2], SerializeSoundFile(SynthesizeSounds()));
+    else if (cmd == "effects" && argc == 3)
+      WriteAllBytes(argv[2], SerializeSoundFile(Effects()));
     else if (cmd == "pack" && argc == 4)
       Pack(argv[2], argv[3]);
     else if (cmd == "unpack" && argc == 4)

@@ -1,0 +1,106 @@
+#include "world/sight_line.h"
+
+#include <emmintrin.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/mathx.h"
+#include "world/grid.h"
+
+namespace {
+// One axis of a line of sight: the pixel of sample i is Round(a + b * i / 100) and its cell that
+// pixel / 10. Every step of that expression keeps the order of i, so the cells of the hundred
+// samples come in order and each is left for good: the line is walked from one change of cell
+// to the next instead of sample by sample.
+//
+// Every floating-point step here is within a few units in the last place of the exact real,
+// far below `bound` (a billionth of the largest coordinate the line reaches): wherever the
+// real line passes farther than that from a midway between two pixels, the samples cannot
+// fall on the other side of it, and only the rest is worked out from the samples themselves.
+struct SightAxis {
+  double a, b, perStep, step, bound;
+  // Which way the cells go (0: they stay), the midway past a cell's far pixel from 10 * cell
+  // for cells above, at and below zero (the cell of pixel 0 holds -9..9), and how near a
+  // sample may come to a midway, in samples, before the samples decide (a step of a cell or
+  // more always lets them).
+  int dir;
+  double pastAbove, pastZero, pastBelow, margin;
+
+  SightAxis(double from, double to, double reach)
+      : a(from), b(to - from), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {
+    dir = b > 0 ? 1 : b < 0 ? -1 : 0;
+    pastAbove = dir > 0 ? 9.5 : -0.5;
+    pastZero = dir > 0 ? 9.5 : -9.5;
+    pastBelow = dir > 0 ? 0.5 : -9.5;
+    margin = step > 0 && step < 9 ? bound / step : 1e300;
+  }
+
+  // The pixel without the division where that cannot change it (the conversion rounds half to
+  // even, as Round does).
+  int32_t Pixel(int i) const {
+    const double v = a + b * i * 0.01;
+    const int32_t r = _mm_cvtsd_si32(_mm_set_sd(v));
+    if (0.5 - std::abs(v - r) > bound) return r;
+    return Round(a + b * i / 100);
+  }
+
+  // The first sample after `from` whose cell is not `cell` (101 when there is none), and that
+  // cell.
+  [[gnu::always_inline]] int NextChange(int from, int32_t cell, int32_t& next) const {
+    if (dir == 0) return 101;
+    // Where the real line meets the midway past the cell.
+    const double t = (10.0 * cell + (cell > 0 ? pastAbove : cell < 0 ? pastBelow : pastZero) - a) * perStep;
+    if (t > from && t < 101) {
+      const int k = static_cast<int>(t);
+      // Samples k and k + 1 clearly on either side: a step shorter than a cell moves on by one.
+      if (t - k > margin && k + 1 - t > margin) {
+        next = cell + dir;
+        return k + 1;
+      }
+    } else if (t >= 101 && t - 100 > margin) {
+      return 101;
+    }
+    return SearchChange(from, cell, next, t);
+  }
+
+  // Near a midway (or a long step): the samples decide, starting from the guess.
+  [[gnu::noinline]] int SearchChange(int from, int32_t cell, int32_t& next, double t) const {
+    int j = 101;
+    if (t < from) j = from + 1;
+    else if (t < 100) j = static_cast<int>(t) + 1;
+    int32_t p = 0;
+    while (j <= 100 && (p = Pixel(j)) / 10 == cell) ++j;
+    if (j <= 100) next = p / 10;
+    while (j - 1 > from && (p = Pixel(j - 1)) / 10 != cell) next = p / 10, --j;
+    return j;
+  }
+};
+
+bool PlainClearLine(double x1, double y1, double x2, double y2) {
+  for (int i = 1; i <= 100; ++i) {
+    const double x = x1 + (x2 - x1) * i / 100, y = y1 + (y2 - y1) * i / 100;
+    if (MapCell(Round(x) / 10, Round(y) / 10, Empty) != Empty) return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool ClearLine(double x1, double y1, double x2, double y2) {
+  const double bx = x2 - x1, by = y2 - y1;
+  const double reachX = std::abs(x1) + 100 * std::abs(bx), reachY = std::abs(y1) + 100 * std::abs(by);
+  // Points too far out for the bound (or not numbers at all) take every sample.
+  if (!(reachX < 1e8 && reachY < 1e8)) return PlainClearLine(x1, y1, x2, y2);
+  const SightAxis ax(x1, x2, reachX), ay(y1, y2, reachY);
+  // The cell of the current sample, and for each axis the next sample that leaves it.
+  int32_t cx = ax.Pixel(1) / 10, cy = ay.Pixel(1) / 10, nextX = 0, nextY = 0;
+  int ix = ax.NextChange(1, cx, nextX), iy = ay.NextChange(1, cy, nextY);
+  for (;;) {
+    if (MapCell(cx, cy, Empty) != Empty) return false;
+    const int i = std::min(ix, iy);
+    if (i > 100) return true;
+    if (ix == i) cx = nextX, ix = ax.NextChange(i, cx, nextX);
+    if (iy == i) cy = nextY, iy = ay.NextChange(i, cy, nextY);
+  }
+}
+
