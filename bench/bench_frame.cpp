@@ -10,6 +10,7 @@
 #include "bench_match.h"
 #include "bots/bots.h"
 #include "core/components.h"
+#include "core/fighter_input.h"
 #include "core/vocabulary.h"
 #include "world/background.h"
 #include "core/random.h"
@@ -24,6 +25,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
+#include "shell/simulate.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -66,6 +68,27 @@ void FullFrame(benchmark::State& st, int gibs) {
 }
 BENCHMARK_CAPTURE(FullFrame, pit10, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(FullFrame, pit10gibs300, 300)->Unit(benchmark::kMicrosecond);
+
+// That frame as the step alone, from the same snapshot: drawn (its draw and sound lists kept,
+// then put down, as a seen frame is) and undrawn (as a frame run again is, many times a tick).
+void Step(benchmark::State& st, bool drawn) {
+  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  Snapshot s;
+  TakeSnapshot(s);
+  FrameInputs in;
+  in.Humans = 1;
+  in.Human[1] = FighterInputs[1];
+  in.Drawn = drawn;
+  for (auto _ : st) {
+    st.PauseTiming();
+    RestoreSnapshot(s);
+    st.ResumeTiming();
+    SimulateFrame(in);
+    if (drawn) DrawFrame();
+  }
+}
+BENCHMARK_CAPTURE(Step, pit10drawn, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Step, pit10undrawn, false)->Unit(benchmark::kMicrosecond);
 
 // The computer players' part of that tick: nine bots look for enemies in sight, aim and choose
 // where to go. Apart, so that a profiler can count it alone (valgrind's --toggle-collect).

@@ -4,11 +4,15 @@
 #include "arena_fixture.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
+#include "replay/archive.h"
+#include "replay/inspect.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "rules/game_types.h"
 #include "rules/limits.h"
 #include "rules/map_objects.h"
+#include "shell/local_start.h"
+#include "shell/menu_action.h"
 #include "world/background.h"
 
 namespace {
@@ -258,4 +262,32 @@ TEST_F(RulesTest, HumanMarkerTrailsFourFramesBehind) {
     bot.X += 1;
   }
   Match.SlotKind[1] = Match.SlotKind[2] = SlotEmpty;
+}
+
+// One row per game type: its names reach it from the command line, the set-up screen's rows and
+// the archive, and the menu codes and names stay the ones replays and scripts have always used.
+TEST(GameTypeTable, EveryNameAndSetupRowReachesItsOwnGameType) {
+  struct {
+    const char* mode;
+    int code, type;
+    const char* name;
+  } fixed[] = {{"dm", 100, GameDeathMatch, "DeathMatch"},       {"team", 101, GameTeam, "Team Game"},
+               {"rail", 102, GameRailArena, "Rail Arena"},     {"ctf", 103, GameCaptureTheFlag, "Capture the flag"},
+               {"rocket", 104, GameRocketArena, "Rocket Arena"}, {"points", 105, GamePoints, "Points"},
+               {"heads", 106, GameHeads, "Heads"}};
+  for (const auto& f : fixed) {
+    EXPECT_EQ(LocalStartCode(f.mode), f.code) << f.mode;
+    EXPECT_EQ(GameTypeOfAction(f.code), f.type) << f.mode;
+    EXPECT_STREQ(GameShortName(f.type), f.mode);
+    EXPECT_STREQ(GameTypeName(f.type), f.name);
+  }
+  // The one no menu starts has names but no start.
+  EXPECT_STREQ(GameShortName(GameRailNoItems), "railonly");
+  EXPECT_STREQ(GameTypeName(GameRailNoItems), "Rail Arena, no items");
+  EXPECT_EQ(LocalStartCode("railonly"), NoLocalStart);
+  for (int bad : {-1, GameTypeCount, 200}) {
+    EXPECT_STREQ(GameTypeName(bad), "unknown");
+    EXPECT_STREQ(GameShortName(bad), "game");
+  }
+  EXPECT_EQ(GameTypeOfAction(MenuStartLast + 1), GameDeathMatch);
 }

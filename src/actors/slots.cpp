@@ -23,7 +23,7 @@ void ClearBotWork(BotWork& b) {
   b.PathLength = 0;
   b.Following = 0;
   b.GoalX = b.GoalY = 0;
-  b.GoalKind = 'j';
+  b.GoalKind = GoalStayPut;
   b.Target = b.Known = b.SightFrames = b.AimOffset = b.AimTimer = b.PausedFor = b.Blocked = b.WalkDir = b.Unseen = 0;
 }
 
@@ -90,7 +90,7 @@ bool Respawn(int slot, int32_t point) {
   s.Y = SpawnPoints[point].Y - 16;
   s.BotState.GoalX = Round(s.X);
   s.BotState.GoalY = Round(s.Y);
-  s.BotState.GoalKind = 'j';
+  s.BotState.GoalKind = GoalStayPut;
   s.BotState.PathLength = 0;
   s.BotState.Following = 0;
   PlaySoundAtPoint("iliveagain", s.X, s.Y);

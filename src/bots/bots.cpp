@@ -84,7 +84,7 @@ void Wander(int slot) {
     if (PlatformAt(x, y) == 0 || OutOfReach(s, x, y) || std::abs(s.X - x) < 30) continue;
     b.GoalX = Round(x / WalkStep) * WalkStep;
     b.GoalY = y;
-    b.GoalKind = 'r';
+    b.GoalKind = GoalRoam;
     b.GoalIndex = k;
     return;
   }
@@ -99,18 +99,18 @@ void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_
 }
 
 bool PickupGoalGone(const BotWork& b) {
-  if (b.GoalKind != 'b' && b.GoalKind != 'w' && b.GoalKind != 'm') return false;
+  if (b.GoalKind != GoalArmour && b.GoalKind != GoalWeapon && b.GoalKind != GoalHealth) return false;
   if (!InPickupRange(b.GoalIndex)) return true;
-  if (b.GoalKind == 'b') return !Pickups.ArmourPickups[b.GoalIndex].Present;
-  if (b.GoalKind == 'w') return !Pickups.WeaponPickups[b.GoalIndex].Present;
+  if (b.GoalKind == GoalArmour) return !Pickups.ArmourPickups[b.GoalIndex].Present;
+  if (b.GoalKind == GoalWeapon) return !Pickups.WeaponPickups[b.GoalIndex].Present;
   return !Pickups.MedPickups[b.GoalIndex].Present;
 }
 
 bool NeedsNewGoal(PlayerSlot& s) {
   BotWork& b = s.BotState;
   bool replan = PickupGoalGone(b);
-  if (b.GoalKind == 'q' && PowerUps.Quad.Taken) replan = true;
-  if (b.GoalKind == 'a') {
+  if (b.GoalKind == GoalQuad && PowerUps.Quad.Taken) replan = true;
+  if (b.GoalKind == GoalEnemy) {
     if (!IsFighterSlot(b.GoalIndex)) {
       replan = true;
     } else {
@@ -123,14 +123,14 @@ bool NeedsNewGoal(PlayerSlot& s) {
     }
   }
   if (!b.Following && std::abs(s.X - b.GoalX) < 2.5) replan = true;
-  if (b.GoalKind == 'j') replan = true;
-  if (b.GoalKind == 'o') {
+  if (b.GoalKind == GoalStayPut) replan = true;
+  if (b.GoalKind == GoalButton) {
     const ButtonRecord& k = Doors.ButtonList[std::clamp(b.GoalIndex, 0, MaxButtons)];
     const bool opening = k.Door >= 1 && k.Door <= Doors.DoorCount && Doors.DoorList[k.Door].Opening > 0;
     if (opening || InputRandom(600) == 0) replan = true;
   }
-  if (CarriesEnemyFlag(&s - Slots) != (b.GoalKind == 'f' && b.GoalIndex == s.Team)) replan = true;
-  if (b.GoalKind == 'f' && !CarriesEnemyFlag(&s - Slots) && IsTeamSide(b.GoalIndex) && Flags[b.GoalIndex].Carrier != 0) replan = true;
+  if (CarriesEnemyFlag(&s - Slots) != (b.GoalKind == GoalFlag && b.GoalIndex == s.Team)) replan = true;
+  if (b.GoalKind == GoalFlag && !CarriesEnemyFlag(&s - Slots) && IsTeamSide(b.GoalIndex) && Flags[b.GoalIndex].Carrier != 0) replan = true;
   if (InputRandom(2000) == 0) replan = true;
   return replan;
 }
@@ -412,7 +412,7 @@ void ChooseGoal(int slot) {
     const FlagRecord& own = Flags[s.Team];
     b.GoalX = Round(10 * own.BaseColumn / WalkStep) * WalkStep;
     b.GoalY = 10 * own.BaseRow + 11;
-    b.GoalKind = 'f';
+    b.GoalKind = GoalFlag;
     b.GoalIndex = s.Team;
     return;
   }
@@ -421,19 +421,19 @@ void ChooseGoal(int slot) {
   const bool hurt = !arena && s.Health < BotLevels[SkillOf(s)].RetreatHealth;
   for (int i = 1; i <= WorkingPickups; ++i) {
     const ArmourPickup& a = Pickups.ArmourPickups[i];
-    if (a.Present && s.Armour < 50 * a.Kind + 50 && !arena) AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, 'b');
+    if (a.Present && s.Armour < 50 * a.Kind + 50 && !arena) AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, GoalArmour);
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const MedPickup& m = Pickups.MedPickups[i];
     if (!m.Present || arena) continue;
     const double dx = m.X - s.X, dy = m.Y - s.Y;
     if ((s.Health < 100 && dx * dx + dy * dy < 70000) || m.Amount == 12 || hurt)
-      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount * (hurt ? 6 : 1), i, 'm');
+      AddCandidate(s, m.X, m.Y + m.Amount + 1, 45 * m.Amount * (hurt ? 6 : 1), i, GoalHealth);
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const WeaponPickup& w = Pickups.WeaponPickups[i];
     if (!w.Present || !IsWeapon(w.Weapon)) continue;
-    AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, 'w');
+    AddCandidate(s, w.X + 2, w.Y + 11, Weapons[w.Weapon].PickupValue + (s.Weapon == BoltPistol ? 400 : 0), i, GoalWeapon);
   }
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
@@ -447,19 +447,19 @@ void ChooseGoal(int slot) {
     // The longer nobody has been in sight, the more a hunt is worth; Rocket Arena is nothing else.
     int32_t score = 100 + std::min(b.Unseen / 2, 600) + (Match.GameType == GameRocketArena ? 300 : 0);
     if (carrier) score = 900;
-    AddCandidate(s, Round(e.X), Round(e.Y), score, t, 'a');
+    AddCandidate(s, Round(e.X), Round(e.Y), score, t, GoalEnemy);
   }
   if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
-    AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, 'q');
+    AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, GoalQuad);
   if (Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
     const int enemy = 3 - s.Team;
     if (Flags[enemy].Carrier == 0)
-      AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, 'f');
+      AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, GoalFlag);
   }
   if (Match.GameType == GamePoints)
     for (int i = 1; i <= ControlPointSet.ControlPointCount && i <= MaxControlPoints; ++i) {
       const ControlPoint& p = ControlPointSet.ControlPoints[i];
-      if (p.Owner != s.Team) AddCandidate(s, 10 * p.Column + 5, 10 * p.Row + 11, 280, i, 't');
+      if (p.Owner != s.Team) AddCandidate(s, 10 * p.Column + 5, 10 * p.Row + 11, 280, i, GoalControlPoint);
     }
   const int32_t bonus = 5 * Match.ComputerCount + 50;
   int best = -1;
@@ -471,7 +471,7 @@ void ChooseGoal(int slot) {
   if (best < 0) {
     b.GoalX = Round(s.X / WalkStep) * WalkStep;
     b.GoalY = Round(s.Y);
-    b.GoalKind = 'j';
+    b.GoalKind = GoalStayPut;
     b.GoalIndex = 0;
     Wander(slot);
     return;
@@ -606,14 +606,14 @@ bool MakeWayThroughDoor(int slot, int dir) {
   BotWork& b = s.BotState;
   const int door = DoorAhead(s, dir);
   if (door == 0 || Doors.DoorList[door].OpensOnApproach || Doors.DoorList[door].Motion == DoorOpening) return false;
-  if (b.GoalKind == 'o') return false;
+  if (b.GoalKind == GoalButton) return false;
   for (int i = 1; i <= Doors.ButtonCount && i <= MaxButtons; ++i) {
     const ButtonRecord& k = Doors.ButtonList[i];
     double x = 0, y = 0;
     if (k.Door != door || !k.CanOpen || !ButtonStand(i, x, y) || OutOfReach(s, x, y)) continue;
     b.GoalX = Round(x / WalkStep) * WalkStep;
     b.GoalY = y;
-    b.GoalKind = 'o';
+    b.GoalKind = GoalButton;
     b.GoalIndex = i;
     b.Following = 0;
     b.PathLength = 0;
@@ -661,7 +661,7 @@ void Decide(int slot) {
       b.PathLength = 0;
     } else if (BuildRoute(slot, here, next)) {
       b.Following = 1;
-    } else if (b.GoalKind != 'j') {
+    } else if (b.GoalKind != GoalStayPut) {
       // The goal moved out of reach (a fighter jumping away): look for another.
       ChooseGoal(slot);
     }

@@ -7,11 +7,26 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 
+// What a computer player goes for, as `BotWork::GoalKind` holds it (the dump shows the letter).
+enum BotGoalKind : char {
+  GoalNone = 0,
+  GoalArmour = 'b',
+  GoalWeapon = 'w',
+  GoalHealth = 'm',
+  GoalQuad = 'q',
+  GoalEnemy = 'a',
+  GoalFlag = 'f',
+  GoalStayPut = 'j',  // nothing worth going to: look again next frame
+  GoalButton = 'o',   // a button that opens the closed door in the way
+  GoalRoam = 'r',     // a spawn pad away from here, to look elsewhere
+  GoalControlPoint = 't',
+};
+
 // Working fields of a computer player; the bots fill them, spawning and the reset clear them.
 struct BotWork {
   int32_t PauseTimer;
   uint8_t Path[20];
-  char GoalKind;
+  char GoalKind;  // a BotGoalKind
   int32_t GoalIndex;
   uint8_t PathLength;
   uint8_t Following;

@@ -1,7 +1,6 @@
 #include "platform/connection_dialog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <vector>

@@ -1,6 +1,8 @@
 // A kept frame put down: the draws of a DrawList onto a surface, in their order.
-#include "platform/surface.h"
+#include <algorithm>
+
 #include "platform/sprites.h"
+#include "platform/surface.h"
 
 void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib) {
   // The list puts its pixels down itself: nothing records while it plays.
@@ -12,7 +14,17 @@ void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib) {
       case DrawList::Op::CopyRect: {
         const DrawList::Copy& copy = list.Copies[c.Index];
         const DrawList::Source& src = list.Sources[copy.Source];
-        s.CopyRect(src.IsKept ? src.Kept : *src.Live, copy.From, c.X, c.Y);
+        s.CopyRect(*src.Live, copy.From, c.X, c.Y);
+        // What the source held when the frame copied it, where it has changed since.
+        for (size_t k = src.Patches.size(); k-- > copy.PatchesBefore;) {
+          const DrawList::Patch& p = src.Patches[k];
+          const int x0 = std::max(p.Area.X, copy.From.X), x1 = std::min(p.Area.X + p.Area.W, copy.From.X + copy.From.W);
+          const int y0 = std::max(p.Area.Y, copy.From.Y), y1 = std::min(p.Area.Y + p.Area.H, copy.From.Y + copy.From.H);
+          for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+              s.SetPixel(x - copy.From.X + c.X, y - copy.From.Y + c.Y,
+                         p.Pixels[static_cast<size_t>(y - p.Area.Y) * p.Area.W + (x - p.Area.X)]);
+        }
         break;
       }
       case DrawList::Op::Pixel: s.SetPixel(c.X, c.Y, c.Colour); break;

@@ -34,7 +34,7 @@ void BackToFrontEnd() {
   // Leaving with the box open keeps the name as it was.
   EditActive = false;
   MouseLeft = false;
-  MenuScreen = 1;
+  MenuScreen = ScreenMainMenu;
   MenuSlide = 90;
   DXWaveList1.Play("kvdead", 0, 0);
   MenuAction(MenuFrontEnd);
@@ -60,16 +60,16 @@ bool GoalPoint(const BotWork& b, int32_t& x, int32_t& y) {
   const int32_t i = b.GoalIndex;
   const bool pickup = i >= 1 && i <= PickupListSize;
   switch (b.GoalKind) {
-    case 'b': if (!pickup) return false; x = Pickups.ArmourPickups[i].X; y = Pickups.ArmourPickups[i].Y; return true;
-    case 'w': if (!pickup) return false; x = Pickups.WeaponPickups[i].X; y = Pickups.WeaponPickups[i].Y; return true;
-    case 'm': if (!pickup) return false; x = Pickups.MedPickups[i].X; y = Pickups.MedPickups[i].Y; return true;
-    case 'q': x = PowerUps.Quad.X; y = PowerUps.Quad.Y; return true;
-    case 'a':
+    case GoalArmour: if (!pickup) return false; x = Pickups.ArmourPickups[i].X; y = Pickups.ArmourPickups[i].Y; return true;
+    case GoalWeapon: if (!pickup) return false; x = Pickups.WeaponPickups[i].X; y = Pickups.WeaponPickups[i].Y; return true;
+    case GoalHealth: if (!pickup) return false; x = Pickups.MedPickups[i].X; y = Pickups.MedPickups[i].Y; return true;
+    case GoalQuad: x = PowerUps.Quad.X; y = PowerUps.Quad.Y; return true;
+    case GoalEnemy:
       if (i < 1 || i > MaxSlots) return false;
       x = Round(Slots[i].X);
       y = Round(Slots[i].Y);
       return true;
-    case 'f':
+    case GoalFlag:
       if (i < 1 || i > 2) return false;
       x = 10 * Flags[i].BaseColumn;
       y = 10 * Flags[i].BaseRow;

@@ -28,7 +28,7 @@ bool FrameKeys() {
   // 4. Escape leaves the replay behind the main menu for a fresh one (the screens behind it
   // answer it themselves); in a match it asks first. The pause keys and the window's focus may
   // hold the match: a match standing still samples nothing and runs no frame.
-  if (KeyDown[VkEscape] && InFrontEnd() && MenuScreen == 1) {
+  if (KeyDown[VkEscape] && InFrontEnd() && MenuScreen == ScreenMainMenu) {
     KeyDown[VkEscape] = false;
     MenuAction(MenuFrontEnd);
   }

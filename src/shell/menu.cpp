@@ -61,7 +61,7 @@ void PracticeButton() {
 
 void LeavingMainMenu() {
   Surface& screen = DXDraw1.Back;
-  int s = MenuScreen - 2;
+  int s = MenuScreen - ScreenLeavingForSetup;
   for (int b = 0; b < 5; ++b) {
     const MenuButton& m = MainMenuButtons[b];
     if (b == s) continue;
@@ -74,7 +74,7 @@ void LeavingMainMenu() {
   const MenuButton& m = MainMenuButtons[s];
   DXImageList1.Draw(screen, "buttons", 195, m.CenterY - 25 - menu::Glide(m.CenterY - 30, 90 - MenuSlide), 3 * s + 2);
   if (MenuSlide == 0) {
-    MenuScreen += 10;
+    MenuScreen += ScreenOpened;
     MenuSlide = 90;
   }
 }
@@ -83,20 +83,22 @@ void LeavingMainMenu() {
 void RunMenu() {
   MenuKeysBeforeScreen();
   switch (MenuScreen) {
-    case 1:
+    case ScreenMainMenu:
       MainMenu();
       PracticeButton();
       break;
-    case 2: case 3: case 4: case 5: LeavingMainMenu(); break;
-    case 12: SetupScreen(); break;
-    case 13:
+    case ScreenLeavingForSetup: case ScreenLeavingForNetwork: case ScreenLeavingForOptions: case ScreenLeavingForHelp:
+      LeavingMainMenu();
+      break;
+    case ScreenSetup: SetupScreen(); break;
+    case ScreenNetwork:
       DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 5);
-      MenuScreen = 1;
+      MenuScreen = ScreenMainMenu;
       MenuAction(MenuNetworkMatch);
       break;
-    case 14: OptionsScreen(); break;
-    case 15: HelpScreen(); break;
-    default: MenuScreen = 1; break;
+    case ScreenOptions: OptionsScreen(); break;
+    case ScreenHelp: HelpScreen(); break;
+    default: MenuScreen = ScreenMainMenu; break;
   }
   MenuKeysAfterScreen();
 }

@@ -150,7 +150,7 @@ void MenuAction(int32_t code) {
   PracticeRunning = false;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
-    MenuScreen = code + 2;
+    MenuScreen = ScreenLeavingForSetup + (code - MenuOpenSetup);
     if (code == MenuOpenSetup) RecallSetupChoices();
   } else if (code == MenuQuit) {
     KeyDown[VkQuitRequest] = true;

@@ -5,7 +5,21 @@
 
 #include "core/state.h"
 
-extern int32_t MenuScreen;     // 1 main menu; 2..5 leaving it; 12..15 the sub-screens
+// The front end's screens as MenuScreen holds them: the main menu; its button for a sub-screen
+// gliding out (leaving for it); the sub-screen itself, ScreenOpened after its leaving code.
+enum MenuScreenCode : int32_t {
+  ScreenMainMenu = 1,
+  ScreenLeavingForSetup = 2,  // 2..5 in the order of MenuOpenSetup..MenuOpenHelp
+  ScreenLeavingForNetwork = 3,
+  ScreenLeavingForOptions = 4,
+  ScreenLeavingForHelp = 5,
+  ScreenSetup = 12,
+  ScreenNetwork = 13,  // opens the connection dialog at once
+  ScreenOptions = 14,
+  ScreenHelp = 15,
+};
+inline constexpr int32_t ScreenOpened = ScreenSetup - ScreenLeavingForSetup;
+extern int32_t MenuScreen;     // a MenuScreenCode
 extern int32_t MenuSlide;      // 90 on entering a screen, down by 2 per tick
 extern int32_t MenuSubSlide;
 extern int32_t MenuRow;        // 0 replays, 1..6 game types, 10 none

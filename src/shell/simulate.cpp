@@ -115,8 +115,10 @@ void RunPhases(const PlayedFrame& played) {
   PowerUpAuras();
   DrawTraces();
   UpdateBolts();
-  TextOverlay();
-  DrawPlayerHints();
+  // The overlay counts the network's notice down as it is shown, not as often as a frame runs.
+  Last.Picture.Call(TextOverlay);
+  // The hints follow the player's lessons as they are shown, like the overlay.
+  Last.Picture.Call(DrawPlayerHints);
   DrawKillMessages();
 }
 

@@ -46,7 +46,7 @@ bool EscapePressed() {
 }
 
 void BackToMainMenu(const char* sound) {
-  MenuScreen = 1;
+  MenuScreen = ScreenMainMenu;
   MenuSlide = 90;
   // A binding still waiting would catch the next key pressed anywhere.
   RebindIndex = 0;

@@ -33,15 +33,15 @@ void DrawTile(Surface& bg, int x, int y) {
 }
 
 void RegisterObject(Surface& bg, int32_t code, int x, int y, MapObjects& found) {
-  if (code == 40) {
+  if (code == CellSpawnPoint) {
     // The table holds 200; a pad past that is drawn but never used.
     if (SpawnPointCount < MaxSpawnPoints) SpawnPoints[++SpawnPointCount] = SpawnPoint{x * 10 + 5, y * 10 + 5};
     DXImageList1.Draw(bg, "rog", x * 10, y * 10 + 7, 0);
-  } else if ((code >= 11 && code <= 35) || code == 41 || code == 42) {
+  } else if ((code >= CellOrbCannon && code <= CellLastArmour) || code == CellQuad || code == CellGod) {
     RegisterPickup(code, x, y);
-  } else if (code == 43 || code == 44) {
-    found.FlagBases.push_back({code - 42, {x, y}});
-  } else if (code == 45) {
+  } else if (code == CellGreenBase || code == CellRedBase) {
+    found.FlagBases.push_back({code == CellGreenBase ? 1 : 2, {x, y}});
+  } else if (code == CellControlPoint) {
     found.ControlPoints.push_back({x, y});
   }
 }
@@ -53,13 +53,13 @@ int TileEdgeCode(int x, int y, bool (*same)(int x, int y)) {
 
 void SubstituteForGameType(int32_t gameType) {
   if (IsRailGame(gameType)) {
-    Replace(11, 18, 19);
-    Replace(20, 25, 24);
+    Replace(CellOrbCannon, CellRailGun - 1, CellRailGun);
+    Replace(CellFirstAmmo, CellLastAmmo, CellSlugs);
   }
-  if (gameType == GameRocketArena) Replace(11, 25, 0);
+  if (gameType == GameRocketArena) Replace(CellOrbCannon, CellLastAmmo, Empty);
   if (gameType == GameRailNoItems) {
-    Replace(30, 35, 0);
-    Replace(41, 41, 0);
+    Replace(CellSmallHealth, CellLastArmour, Empty);
+    Replace(CellQuad, CellQuad, Empty);
   }
 }
 
@@ -97,7 +97,7 @@ MapObjects DrawMapBackground() {
   for (int x = 0; x <= MapColumns; ++x)
     for (int y = 0; y <= MapRows; ++y) {
       int32_t& c = MapGrid(x, y);
-      if (c != Platform && c != Wall && c != 3) c = Empty;
+      if (c != Platform && c != Wall && c != CellTranslucent) c = Empty;
     }
   if (!InFrontEnd()) DXImageList1.Draw(bg, "panel", 0, 460, 0);
   FinishPickupCells();

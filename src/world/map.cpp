@@ -87,7 +87,7 @@ MapFile CurrentMapAsFile() {
 void MarkTranslucentWalls() {
   for (int y = 0; y < MapRows; ++y)
     for (int x = 0; x < MapColumns; ++x) {
-      TranslucentMark[y][x] = MapGrid(x, y) == 3 ? 1 : 0;
+      TranslucentMark[y][x] = MapGrid(x, y) == CellTranslucent ? 1 : 0;
       if (TranslucentMark[y][x]) MapGrid(x, y) = Wall;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "core/state.h"
+#include "world/grid.h"
 #include "world/powerups.h"
 
 PickupState Pickups = {};
@@ -43,40 +44,40 @@ void ClearPickupLists() {
 }
 
 void RegisterPickup(int32_t code, int col, int row) {
-  if (code >= 30 && code <= 32) {
-    const int32_t amount = code == 30 ? 5 : code == 31 ? 10 : 12;
+  if (code >= CellSmallHealth && code <= CellLargeHealth) {
+    const int32_t amount = code == CellSmallHealth ? 5 : code == CellHealth ? 10 : 12;
     if (MedPickup* m = Append(Pickups.MedPickups, Pickups.MedPickupCount)) {
       m->Amount = amount;
       m->X = col * 10 + 5;
       m->Y = row * 10 + 10 - amount;
     }
-  } else if (code >= 11 && code <= 19) {
+  } else if (code >= CellOrbCannon && code <= CellRailGun) {
     if (WeaponPickup* w = Append(Pickups.WeaponPickups, Pickups.WeaponPickupCount)) {
-      w->Weapon = code == 11 ? OrbCannon : code - 10;
+      w->Weapon = code == CellOrbCannon ? OrbCannon : code - (CellOrbCannon - 1);
       w->X = col * 10 - 2;
       w->Y = row * 10;
     }
-  } else if (code >= 20 && code <= 25) {
+  } else if (code >= CellFirstAmmo && code <= CellLastAmmo) {
     // The phase is drawn even for a pickup past the working ones, so the tiles after it look
     // the same whatever the map's count.
     const int32_t phase = Random(256);
     if (AmmoPickup* a = Append(Pickups.AmmoPickups, Pickups.AmmoPickupCount)) {
-      a->Kind = code - 19;
+      a->Kind = code - (CellFirstAmmo - 1);
       a->Phase = phase;
       a->X = col * 10 + 5;
       a->Y = row * 10 + 5;
     }
-  } else if (code >= 33 && code <= 35) {
+  } else if (code >= CellFirstArmour && code <= CellLastArmour) {
     const int32_t phase = Random(256);
     if (ArmourPickup* a = Append(Pickups.ArmourPickups, Pickups.ArmourPickupCount)) {
-      a->Kind = code - 32;
+      a->Kind = code - (CellFirstArmour - 1);
       a->Phase = phase;
       a->X = col * 10 + 5;
       a->Y = row * 10 + 4;
     }
-  } else if (code == 41) {
+  } else if (code == CellQuad) {
     PlacePowerUp(PowerUps.Quad, col, row);
-  } else if (code == 42) {
+  } else if (code == CellGod) {
     PlacePowerUp(PowerUps.God, col, row);
   }
 }
