@@ -16,6 +16,7 @@
 #include "effects/particles.h"
 #include "effects/projectiles.h"
 #include "replay/sim_state.h"
+#include "shell/dump.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/doors.h"
@@ -134,4 +135,36 @@ TEST(SimState, WhatIsNotSimulatedLeavesTheHashAlone) {
   Flags[1].Particles[4].Brightness = 9;
   InputRandom(5);
   EXPECT_EQ(SimHash(), base);
+}
+
+// The dump walks the registry: every record reaches it, a record registered anywhere without
+// another edit, and the members bug reports have always read stay.
+TEST(SimState, EveryRecordReachesTheDump) {
+  ClearSimulatedState();
+  // One of each kind in use, so that the records written in a shape of their own show it.
+  Particles.Blood[1].Active = Particles.Gibs[1].Active = true;
+  SpawnPointCount = 2;
+  Doors.DoorCount = Doors.ButtonCount = 1;
+  ControlPointSet.ControlPointCount = 1;
+  const std::string base = DumpStateJson();
+  for (const char* member : {"frame", "gametype", "frontend", "matchover", "replay", "match", "teamscore", "slots",
+                             "projectiles", "gibs", "blood", "pickups", "quad", "god", "flags", "controlpoints",
+                             "visible", "deaths", "bindings", "volume", "effectsvolume", "mute", "map"})
+    EXPECT_NE(base.find(std::string("\n  \"") + member + "\": "), std::string::npos) << member;
+  for (int i = 0; i < SimRecordCount(); ++i) {
+    const SimRecord& r = SimRecordAt(i);
+    std::vector<fields::FieldRef> leaves;
+    r.Collect(leaves, r.Name, fields::Reach::Listed);
+    bool shows = false;
+    for (const fields::FieldRef& f : leaves) {
+      auto* b = static_cast<uint8_t*>(f.Address);
+      const uint8_t old = b[0];
+      b[0] = f.IsBool ? !old : old ^ 1;
+      shows = DumpStateJson() != base;
+      b[0] = old;
+      if (shows) break;
+    }
+    EXPECT_TRUE(shows) << r.Name << " is not in the dump";
+  }
+  EXPECT_EQ(DumpStateJson(), base);
 }

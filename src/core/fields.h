@@ -10,7 +10,7 @@
 // `v.Plan(name, field)` a computer player's own mind and `v.Tally(name, field)` a count kept
 // for the players and the tournament tool (shots, hits, kills): none of them enters the hash, all
 // are dumped. Whole records are copied byte for byte by the snapshot; the tests hold every list
-// against every byte of its record, so a field left out of its list fails them.
+// against every member and byte of its record, so a field left out of its list fails them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
