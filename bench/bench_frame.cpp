@@ -90,6 +90,20 @@ void Step(benchmark::State& st, bool drawn) {
 BENCHMARK_CAPTURE(Step, pit10drawn, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Step, pit10undrawn, false)->Unit(benchmark::kMicrosecond);
 
+// One picture between two ticks of that match (smooth motion): the last frame's draws put down
+// again with every fighter, shot and gib halfway between its two places. A 144 Hz display asks
+// for 144 of them a second.
+void PictureBetweenTicks(benchmark::State& st) {
+  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  TForm1& form = HeadlessForm();
+  for (int n = 0; n < 100 && ActiveGibCount() < 300; ++n) SpawnGibs(10, 60 + 52 * (n % 10), 120 + 30 * (n / 10 % 10));
+  for (int t = 0; t < 3; ++t) form.TimerTimer();
+  if (!FrameHasPicture()) return st.SkipWithError("the frame kept no picture");
+  for (auto _ : st) DrawFrameBetween(0.5);
+  st.counters["gibs"] = ActiveGibCount();
+}
+BENCHMARK(PictureBetweenTicks)->Unit(benchmark::kMicrosecond);
+
 // The computer players' part of that tick: nine bots look for enemies in sight, aim and choose
 // where to go. Apart, so that a profiler can count it alone (valgrind's --toggle-collect).
 [[gnu::noinline]] void BotPass() {

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/session.h"
 #include "platform/sound.h"
+#include "platform/surface.h"
 #include "platform/wav.h"
 #include "replay/files.h"
 #include "replay/inspect.h"
@@ -164,11 +165,14 @@ void ReplayFile(const uint8_t* data, size_t size) {
   } catch (const InOutError&) {
   }
   PutFile(std::string(ReplayFolder) + "/fuzz.kvr", data, size);
-  // Behind the menu, as a fresh install shows a replay, without the viewer's snapshots; a few
-  // dozen ticks reach every kind of frame record, longer files only repeat them.
+  // Behind the menu, as a fresh install shows a replay, without the viewer's snapshots. One
+  // file holds one kind of frame record, so a dozen frames reach it; longer files only repeat
+  // them. The frames run whole but nobody sees them: no pixel is written, and the menus over
+  // them are left out, as neither reads the file.
   SelectReplayEntry("fuzz.kvr");
+  const UnseenScope unseen(&DXDraw1.Back);
   MenuAction(MenuFrontEnd);
-  for (int tick = 0; tick < 60 && Mode == MatchMode::FrontEndReplay && !Replay.Ended; ++tick) Form1->TimerTimer();
+  for (int frame = 0; frame < 12 && Mode == MatchMode::FrontEndReplay && !Replay.Ended; ++frame) Form1->timer_run();
   PlaybackFile.Close();
   Mode = MatchMode::FrontEnd;
 }

@@ -36,7 +36,7 @@ class MenuTest : public GameTest {
     GameTest::SetUp();
     MenuSlide = 0;
     MenuSubSlide = 0;
-    ListSelection = ListScroll = 0;
+    ListSelection = ReplayListSelection = ListScroll = 0;
     RebindIndex = 0;
     EditActive = false;
     EditWhich = 0;

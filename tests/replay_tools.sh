@@ -53,4 +53,24 @@ FFLOG=$T/ff.log PATH=$T/bin:$PATH ./fragfield-replay render match --video v.mp4 
 [ -f v.mp4 ] || fail "the video is written"
 grep -q "^pictures $((10 * 640 * 480 * 3))$" ff.log || fail "ffmpeg gets ten 640x480 pictures"
 grep -q "^mux .*sound.wav.* v.mp4$\|^mux .*sound.wav.*/v.mp4$" ff.log || fail "the sound is put with the pictures"
+# Every number of the command line is checked: nothing half read, nothing too large, nothing
+# past the replay's end; each is refused plainly, with the code of a bad command line.
+for args in "--frames" "--frames ''" "--frames 12x" "--frames -1" "--frames 99999999999999999999" "--frames ' 5'" \
+            "--at 0 --replay match" "--at 2000000000 --replay match" "--at 700 --replay match" "--bots 1e" \
+            "--frag-limit ''" "--time-limit 1000001" "--skill 6" "--map foundry --bots 3 --frames 3000000000"; do
+  rc=0
+  eval ./fragfield --headless $args > refused.txt 2>&1 || rc=$?
+  [ $rc = 2 ] || fail "\"$args\" is refused (exit $rc)"
+  grep -q "^fragfield: " refused.txt || fail "\"$args\" says why"
+done
+./fragfield --headless --replay match --at 599 --frames 1 || fail "--at the last frame plays"
+
+# A map and a replay of the player's own folder, named by their paths.
+mkdir -p own
+cp maps/foundry.kvm own/mine.kvm
+cp replays/match.kvr own/kept.kvr
+./fragfield --headless --map own/mine.kvm --bots 1 --frames 20 || fail "--map takes a path"
+./fragfield --headless --replay own/kept.kvr --frames 500 --sim-log own.log || fail "--replay takes a path"
+[ "$(tail -1 own.log)" = "$(tail -1 straight.log)" ] || fail "a replay from its path plays the same match"
+./fragfield --headless --replay own/none.kvr --frames 1 2>/dev/null && fail "a path to nothing is refused"
 echo "replay tools: ok"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "actors/weapon_tables.h"
 #include "assets/catalogue.h"
+#include "assets/suits.h"
 #include "built_library.h"
 #include "platform/pixelfont.h"
 
@@ -126,6 +129,48 @@ TEST(Art, TeamSheetsPutGreenBeforeRed) {
     for (int n = 0; n < s.PerTeam; ++n) {
       EXPECT_GT(GreenMinusRed(FrameOf(e, n)), 0) << s.Name << " frame " << n;
       EXPECT_LT(GreenMinusRed(FrameOf(e, n + s.PerTeam)), 0) << s.Name << " frame " << n + s.PerTeam;
+    }
+  }
+}
+
+// The suits of a free-for-all game: after the two team rows, each sheet holds one row per suit,
+// the same poses as the green row pixel for pixel in shape, in the suit's own colour.
+TEST(Art, SuitRowsRepeatThePosesInTheirOwnColour) {
+  struct Sheet {
+    const char* Name;
+    int PerRow;
+    bool Hue;  // the hands are too few pixels, mostly shadow, to tell a hue by
+  };
+  for (Sheet s : {Sheet{"lllrrr", 12, true}, Sheet{"kv_zakr", 12, true}, Sheet{"kv_krut", 8, true}, Sheet{"kv_ruka", 1, false}}) {
+    const SpriteEntry& e = Named(s.Name);
+    ASSERT_EQ(e.FrameCount(), s.PerRow * ColourRows) << s.Name;
+    for (int k = 0; k < SuitCount; ++k) {
+      const SuitColour c = Suits[k];
+      for (int n = 0; n < s.PerRow; ++n) {
+        Frame green = FrameOf(e, n), suit = FrameOf(e, (TeamRows + k) * s.PerRow + n);
+        EXPECT_EQ(suit.Mask(), green.Mask()) << s.Name << " suit " << k << " frame " << n;
+        if (!s.Hue) continue;
+        // Where the suit differs from the green row (the cloth), the pixels nearest the suit's
+        // colour outnumber those nearest the other suits'.
+        std::vector<int> nearest(SuitCount, 0);
+        const std::vector<uint16_t> greenPixels = green.Pixels(), suitPixels = suit.Pixels();
+        for (size_t i = 0; i < suitPixels.size(); ++i) {
+          const uint16_t p = suitPixels[i];
+          if (!p || p == greenPixels[i]) continue;
+          int best = 0;
+          double bestD = 1e9;
+          for (int j = 0; j < SuitCount; ++j) {
+            // Compared by hue: the shades of one suit run from dark to light.
+            const double r = R565(p), g = G565(p), b = B565(p), sum = r + g + b + 1;
+            const double sr = Suits[j].R, sg = Suits[j].G, sb = Suits[j].B, ss = sr + sg + sb;
+            const double d = std::abs(r / sum - sr / ss) + std::abs(g / sum - sg / ss) + std::abs(b / sum - sb / ss);
+            if (d < bestD) bestD = d, best = j;
+          }
+          ++nearest[best];
+        }
+        EXPECT_EQ(std::max_element(nearest.begin(), nearest.end()) - nearest.begin(), k)
+            << s.Name << " suit " << k << " (" << c.R << "," << c.G << "," << c.B << ") frame " << n;
+      }
     }
   }
 }

@@ -39,11 +39,7 @@ void Frame(Surface& s, Surface& picture, bool recording, DrawList* list) {
   // A gib lands on the picture after the frame copied it: the copy shows it without.
   lib.DrawRotate(picture, "ball", 12, 12, 10, 10, 1, 0.5, 0.5, 40);
   picture.FillRect(30, 5, 8, 8, Rgb565(255, 0, 0));
-  picture.FillRect(8, 8, 9, 9, Rgb565(0, 0, 255));  // over the gib: two changes of one pixel
   s.CopyRect(picture, Rect{0, 0, 40, 30}, 70, 50);
-  // Changed after the second copy only: that copy shows it without, the first without either.
-  picture.FillRect(2, 2, 20, 20, Rgb565(255, 255, 0));
-  picture.SetPixel(35, 9, Rgb565(255, 255, 255));
   s.FillRect(-5, 60, 30, 10, Rgb565(200, 200, 0));
   s.SetPenColor(155, 0, 0);
   s.MoveTo(3, 90);
@@ -112,4 +108,49 @@ TEST(DrawList, OnlyTheRecordedSurfaceIsKeptAndOnlyInsideTheScope) {
   recorded.FillRect(0, 0, 5, 5, Rgb565(255, 255, 255));
   EXPECT_EQ(list.Size(), 1u);
   EXPECT_EQ(recorded.GetPixel(2, 2), Rgb565(255, 255, 255));
+}
+
+// A picture between two frames puts every mover's draws between its two places: where the frame
+// before had it at t = 0, where it is at t = 1, in whole pixels; what no mover owns, a mover new
+// in this frame and one that jumped stay where the frame drew them.
+TEST(DrawList, MoversArePlacedBetweenTheirLastTwoPlaces) {
+  const uint16_t ink = Rgb565(255, 255, 255);
+  DrawList list;
+  Surface s(200, 60, 0);
+  {
+    const DrawRecording recording(&list, &s);
+    s.FillRect(0, 50, 4, 4, ink);  // no mover
+    {
+      const MoverScope walker(1, 100, 10);
+      s.FillRect(100, 10, 2, 2, ink);
+      Library().Draw(s, "ball", 100, 20, 0);
+      s.TextOut(100, 30, "x", 255, 255, 255);
+    }
+    { const MoverScope newcomer(2, 50, 10); s.FillRect(50, 10, 2, 2, ink); }
+    { const MoverScope jumper(3, 150, 10); s.FillRect(150, 10, 2, 2, ink); }
+  }
+  ASSERT_EQ(list.Movers().size(), 3u);
+  const std::vector<Mover> before = {{1, 90, 14}, {3, 10, 10}};
+  struct {
+    double t;
+    int dx, dy;
+  } cases[] = {{0, -10, 4}, {0.5, -5, 2}, {0.75, -3, 1}, {1, 0, 0}};
+  for (auto c : cases) {
+    Surface between(200, 60, 0), plain(200, 60, 0);
+    PlayDrawListBetween(list, between, Library(), before, c.t, 40);
+    PlayDrawList(list, plain, Library());
+    // Only the walker moves: its block, its sprite and its text by the same offset.
+    Surface expected(200, 60, 0);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool walker = x >= 90 && x < 120 && y >= 5 && y < 45;
+        const uint16_t p = walker ? plain.GetPixel(x - c.dx, y - c.dy) : plain.GetPixel(x, y);
+        if (walker || x < 90 || x >= 120) expected.SetPixel(x, y, p);
+      }
+    EXPECT_TRUE(between.Data() == expected.Data()) << "t = " << c.t;
+  }
+  Surface whole(200, 60, 0), plain(200, 60, 0);
+  PlayDrawListBetween(list, whole, Library(), {}, 0, 40);
+  PlayDrawList(list, plain, Library());
+  EXPECT_TRUE(whole.Data() == plain.Data()) << "without a frame before, everything stays";
 }

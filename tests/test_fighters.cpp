@@ -2,11 +2,13 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "actors/control_step.h"
 #include "actors/damage.h"
 #include "actors/fighter_draw.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "effects/sound_at.h"
@@ -15,15 +17,25 @@
 #include "actors/weapons.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
+#include "core/mathx.h"
+#include "core/random.h"
 #include "core/vocabulary.h"
+#include "effects/shots.h"
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "platform/sound.h"
 #include "replay/sim_state.h"
 #include "rules/rounds.h"
+#include "rules/score_panel.h"
+#include "shell/aim_pointer.h"
+#include "shell/crosshair.h"
+#include "shell/passes.h"
 #include "shell/input.h"
+#include "shell/local_start.h"
+#include "shell/pause.h"
 #include "shell/menu_state.h"
 #include "world/grid.h"
+#include "world/map_list.h"
 #include "world/spawn_points.h"
 
 namespace {
@@ -211,6 +223,8 @@ TEST(Controls, ADeadFighterOnlyAsksToSpawnAndNotInPlayback) {
 
 TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   FreshMatch();
+  // The pointer's height alone aims ([Controls] aim=height).
+  AimAtPointer = false;
   KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0};
   struct {
     int mouseY;
@@ -233,6 +247,47 @@ TEST(Controls, MouseSamplingAimsFiresAndSwitchesOnce) {
   EXPECT_FALSE(MouseRight);
   SampleKeyboardPlayer(1, set);
   EXPECT_FALSE(FighterInputs[1].Buttons[ControlNextWeapon]) << "a held right button selects one weapon";
+  AimAtPointer = true;
+}
+
+// The pointer aims from the gun, 17 pixels above the feet, on the side the fighter faces: level
+// in front is 64, straight up 0, a point behind holds the nearer end of the range.
+TEST(Controls, ThePointerAimsFromTheGunOnTheSideTheFighterFaces) {
+  FreshMatch();
+  KeyBindingSet set{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0};
+  struct {
+    int facing, mouseX, mouseY;
+    bool alive;
+    int aim;
+    const char* what;
+  } cases[] = {
+      {1, 400, 183, true, 64, "level in front"},   {-1, 100, 183, true, 64, "level in front, facing left"},
+      {1, 300, 50, true, 0, "straight up"},         {1, 300, 400, true, 127, "straight down holds at the end"},
+      {1, 400, 83, true, 32, "up at 45 degrees"},   {-1, 200, 283, true, 96, "down at 45 degrees, facing left"},
+      {1, 100, 100, true, 0, "behind and above"},   {1, 100, 300, true, 127, "behind and below"},
+      {-1, 500, 150, true, 0, "behind, facing left"}, {1, 300, 183, true, 45, "on the gun keeps the aim"},
+      {1, 400, 183, false, 45, "a dead fighter's aim stays"},
+  };
+  for (auto c : cases) {
+    PlayerSlot& s = Slots[1];
+    s.X = 300, s.Y = 200, s.Facing = c.facing, s.Alive = c.alive, s.Aim = 45;
+    MouseX = c.mouseX, MouseY = c.mouseY;
+    SampleKeyboardPlayer(1, set);
+    EXPECT_EQ(FighterInputs[1].Aim, c.aim) << c.what;
+    EXPECT_TRUE(AimedAtPointer(1)) << c.what;
+  }
+  // Far off the level line every aim's shot passes within a step of the pointer.
+  for (int a = 0; a <= 127; ++a) {
+    PlayerSlot& s = Slots[1];
+    s.X = 320, s.Y = 300, s.Facing = 1, s.Alive = true, s.Aim = a;
+    double ux, uy;
+    AimDirection(s, 0, ux, uy);
+    s.Aim = 45;
+    EXPECT_EQ(PointerAim(s, s.X + 200 * ux, s.Y - 17 + 200 * uy), a);
+  }
+  set.Mouse = false;
+  SampleKeyboardPlayer(1, set);
+  EXPECT_FALSE(AimedAtPointer(1)) << "a player on the keys has no crosshair";
 }
 
 TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
@@ -639,6 +694,8 @@ TEST_F(Drawing, BodiesFollowPoseDirectionAndColour) {
   for (const Case& c : cases) {
     Draws.clear();
     FreshMatch();
+    // A game of teams draws the slot's own colour row.
+    Match.GameType = GameTeam;
     ComputeVisibility();
     PlayerSlot& s = Fighter(1, 100, 201, false, c.facing);
     s.Pose = c.pose;
@@ -708,6 +765,62 @@ TEST_F(Drawing, CornerMarksFrameTheAttackerWhileTheTimerRuns) {
   EXPECT_TRUE(Named("lu").empty());
 }
 
+// Free-for-all games dress every slot in its own suit, body and hands, whatever colour the
+// set-up stored; games of teams keep the team's. Text and marks take the same colours.
+TEST_F(Drawing, FreeForAllSlotsWearTheirOwnSuits) {
+  struct {
+    int32_t game;
+    bool ownSuits;
+  } games[] = {{GameDeathMatch, true}, {GameRocketArena, true}, {GameTeam, false}, {GameCaptureTheFlag, false}};
+  for (auto g : games) {
+    FreshMatch();
+    Match.GameType = g.game;
+    ComputeVisibility();
+    Draws.clear();
+    for (int i = 1; i <= MaxSlots; ++i) {
+      PlayerSlot& s = Fighter(i, 40 + 60 * (i - 1), 201);
+      s.Colour = i % 2;
+    }
+    DrawFighters();
+    DrawFrontHands();
+    const auto bodies = Named("lllrrr"), hands = Named("kv_ruka");
+    ASSERT_EQ(bodies.size(), 10u);
+    for (int i = 1; i <= MaxSlots; ++i) {
+      const int row = g.ownSuits ? TeamRows + i - 1 : i % 2;
+      EXPECT_EQ(SuitRow(i), row) << g.game << " slot " << i;
+      EXPECT_EQ(bodies[i - 1].Frame / 12, row) << g.game << " slot " << i;
+      EXPECT_EQ(hands[i - 1].Frame, row) << g.game << " slot " << i;
+      EXPECT_EQ(hands[MaxSlots + i - 1].Frame, row) << "front hand, " << g.game << " slot " << i;
+      const SuitColour c = FighterColour(i), want = g.ownSuits ? Suits[i - 1] : TeamColours[i % 2];
+      EXPECT_EQ(std::make_tuple(c.R, c.G, c.B), std::make_tuple(want.R, want.G, want.B)) << g.game << " slot " << i;
+    }
+  }
+}
+
+// What the players read over the match (names over the fighters, kill messages, the score panel,
+// the panels) draws no random number and changes nothing simulated.
+TEST_F(Drawing, NamesKillsAndScoresDrawNothingByChance) {
+  Match.HumanCount = 1;
+  for (int i = 1; i <= 4; ++i) {
+    Fighter(i, 100 + 100 * i, 201);
+    Match.SlotKind[i] = i == 1 ? SlotHuman : SlotComputer;
+    PlayerNames[i] = "Fighter" + std::to_string(i);
+  }
+  DrawFighters();
+  LogMessage(KillFrag, 2, 3, 1);
+  ToggleScorePanel();
+  for (int k = 0; k < 25; ++k) MoveScorePanel();
+  const uint64_t hash = SimHash(), random = RandState(), input = InputRandState();
+  NameTags = true;
+  DrawNameTags();
+  DrawKillMessages();
+  UpdateScorePanel();
+  DrawStatusPanels();
+  EXPECT_EQ(RandState(), random);
+  EXPECT_EQ(InputRandState(), input);
+  EXPECT_EQ(SimHash(), hash);
+}
+
 TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   Fighter(1, 100, 201).Aim = 64;
   Fighter(2, 300, 201, false, -1).Aim = 64;
@@ -735,6 +848,105 @@ TEST_F(Drawing, AimingMarksBelongToTheLocalPlayers) {
   Draws.clear();
   DrawAimingMarks();
   EXPECT_EQ(Named("muska").size(), 1u) << "a dead second player shows no mark";
+}
+
+// A player who aims with the pointer sees a crosshair on its shot's line as far out as the
+// pointer instead of the mark; the pointer itself shows only where it strays from that line.
+TEST_F(Drawing, ThePointerPlayersMarkIsACrosshairOnTheShotsLine) {
+  PlayerSlot& p = Fighter(1, 100, 201);
+  p.Aim = 64;
+  Match.HumanCount = 1;
+  Mode = MatchMode::Local;
+  PointerAims[1] = true;
+  DrawAimingMarks();
+  EXPECT_TRUE(Named("muska").empty()) << "the frame leaves the mark to the crosshair";
+  PointerAims[1] = false;
+  struct {
+    int mouseX, mouseY;
+    int crossX, crossY;  // the crosshair's middle
+    bool pointerShown;
+  } cases[] = {{300, 184, 300, 184, false}, {110, 184, 120, 184, true}, {20, 184, 180, 184, true}};
+  for (auto c : cases) {
+    Draws.clear();
+    DrawCrosshair(p, c.mouseX, c.mouseY);
+    std::vector<DrawRecord> marks = Named("crosshair");
+    ASSERT_EQ(marks.size(), c.pointerShown ? 2u : 1u) << c.mouseX;
+    EXPECT_EQ(marks[0].X + 6, c.crossX) << "the pointer's distance, at least 20 pixels out";
+    EXPECT_EQ(marks[0].Y + 6, c.crossY);
+    if (c.pointerShown) {
+      EXPECT_EQ(marks[1].X + 6, c.mouseX) << "off the line the pointer shows apart";
+    }
+  }
+}
+
+// Over every picture the crosshair follows the pointer as it is now, on the line of the aim it
+// asks for, from the fighter where the picture places it.
+TEST_F(GameTest, TheCrosshairFollowsThePointerInEveryPicture) {
+  std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+  PrepareLocalStart("dm", "foundry");
+  PlaceLocalPlayers(1, 0, 1);
+  MenuAction(LocalStartCode("dm"));
+  Oneplayer.Mouse = true;
+  PlayerSlot& s = Slots[1];
+  // Fire brings the player into the arena.
+  for (int i = 0; i < 30 && !s.Alive; ++i) {
+    MouseLeft = true;
+    Tick();
+  }
+  MouseLeft = false;
+  Tick();
+  ASSERT_TRUE(s.Alive);
+  ASSERT_TRUE(PointerAims[1]);
+  std::vector<DrawRecord> draws;
+  DXImageList1.Trace = &draws;
+  MouseX = Round(s.X) + 150, MouseY = Round(s.Y) - 17 - 150;  // up and ahead at 45 degrees
+  if (s.Facing < 0) MouseX = Round(s.X) - 150;
+  DrawPointerCrosshairs(1);
+  DXImageList1.Trace = nullptr;
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws[0].Name, "crosshair");
+  EXPECT_NEAR(draws[0].X + 6, MouseX, 3);
+  EXPECT_NEAR(draws[0].Y + 6, MouseY, 3);
+  // The shipped maps live in this test's folder only; later tests start from no map.
+  MapList.assign(1, "");
+  SelectedMap = 0;
+  for (int32_t& c : SlotChoice) c = 0;
+  PointerAims[1] = false;
+}
+
+// The pointer is held in the window only while this machine's players run a match and one of
+// them aims with it.
+TEST_F(GameTest, ThePointerIsHeldOnlyWhileTheMatchRuns) {
+  FreshMatch();
+  KeyBindingSet mouse{{0, 65, 87, 68, 0, 0, 0, 0}, true, 0}, keys = mouse;
+  keys.Mouse = false;
+  struct {
+    MatchMode mode;
+    bool over, paused, question, byMouse, held;
+    const char* what;
+  } cases[] = {
+      {MatchMode::Local, false, false, false, true, true, "a running match"},
+      {MatchMode::Local, false, true, false, true, false, "paused"},
+      {MatchMode::Local, false, false, true, true, false, "asking to end"},
+      {MatchMode::Local, true, false, false, true, false, "over"},
+      {MatchMode::Local, false, false, false, false, false, "the keys aim"},
+      {MatchMode::Replay, false, false, false, true, false, "a replay"},
+      {MatchMode::FrontEnd, false, false, false, true, false, "the menus"},
+  };
+  for (auto c : cases) {
+    Mode = MatchMode::Local;
+    Slots[1].Alive = true;
+    SampleKeyboardPlayer(1, c.byMouse ? mouse : keys);
+    Mode = c.mode;
+    Match.MatchOver = c.over;
+    Pause = {c.paused, false, c.question};
+    EXPECT_EQ(PointerHeldInMatch(), c.held) << c.what;
+  }
+  Pause = {};
+  Match.MatchOver = false;
+  ForgetPointerAims();
+  Mode = MatchMode::Local;
+  EXPECT_FALSE(PointerHeldInMatch()) << "a match start forgets who aimed with the pointer";
 }
 
 TEST_F(Drawing, AmmunitionIsCutToTheCapsEvenOutOfSight) {

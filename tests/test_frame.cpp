@@ -8,12 +8,16 @@
 #include "game_fixture.h"
 #include "platform/key_codes.h"
 #include "replay/header.h"
+#include "replay/inspect.h"
 #include "rules/limits.h"
 #include "rules/score_panel.h"
 #include "shell/input.h"
+#include "shell/local_frame.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
+#include "shell/simulate.h"
+#include "shell/smooth.h"
 
 namespace {
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -62,7 +66,8 @@ TEST_F(GameTest, RecordingHeaderDescribesTheMatch) {
   WeaponAvailable[9] = true;
   MenuAction(MenuStartRocketArena);
   RecordFile.Flush();
-  auto bytes = FileBytes("replays/last.kvr");
+  // Written beside the last replay until the match has frames to keep.
+  auto bytes = FileBytes(PendingName("replays/last.kvr"));
   ASSERT_GE(bytes.size(), 43u);
   EXPECT_EQ(bytes[0], 1);
   EXPECT_EQ(bytes[1], 2);
@@ -82,6 +87,7 @@ TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
   SetUpOneHumanTwoComputers();
   WeaponAvailable[3] = false;
   MenuAction(MenuStartRocketArena);  // Rocket Arena recorded
+  Tick();
   WeaponAvailable[3] = true;
   Match.GameType = GameDeathMatch;
   MenuAction(MenuPlayReplay);
@@ -277,15 +283,42 @@ TEST_F(GameTest, NothingRunsWhileTheScreenCannotBeDrawn) {
 
 TEST_F(GameTest, QuitClosesACompleteRecording) {
   MenuAction(MenuStartDeathMatch);
+  Tick(3);
   MenuAction(MenuQuit);
   Tick();
   EXPECT_FALSE(RecordFile.IsOpen());
   EXPECT_EQ(Mode, MatchMode::LocalQuit);
   EXPECT_FALSE(Form1->Timer.Enabled);
-  EXPECT_GE(FileBytes("replays/last.kvr").size(), 43u);
+  EXPECT_EQ(InspectReplayFile("replays/last.kvr").Frames, 3) << "the three frames before the quit, whole";
+  EXPECT_FALSE(std::filesystem::exists(PendingName("replays/last.kvr")));
 }
 
 TEST(ReplayPath, RefusesNamesThatLeaveTheFolder) {
   EXPECT_EQ(ReplayPath("last.kvr"), "replays/last.kvr");
   for (const char* bad : {"", "..", "../kvsetup.ini", "a/b.kvr", "a\\b.kvr"}) EXPECT_THROW(ReplayPath(bad), InOutError) << bad;
+}
+
+// With smooth motion a frame only simulates, records and plays: it neither draws nor flips, and
+// the pictures between the ticks put down its kept draws, at t = 1 exactly the frame's own
+// picture.
+TEST_F(GameTest, AFrameLeavesItsPictureToThePicturesBetweenTicks) {
+  SetUpOneHumanTwoComputers();
+  MenuAction(MenuStartDeathMatch);
+  for (int i = 0; i < 40; ++i) PlayLocalFrame(true);
+  const int flips = DXDraw1.FlipCount;
+  DXDraw1.Back.Fill(Rgb565(1, 2, 3));
+  const std::vector<uint16_t> untouched = DXDraw1.Back.Data();
+  PicturesBetweenTicks = true;
+  PlayLocalFrame(true);
+  PicturesBetweenTicks = false;
+  EXPECT_TRUE(DXDraw1.Back.Data() == untouched) << "the frame drew its picture itself";
+  EXPECT_EQ(DXDraw1.FlipCount, flips);
+  ASSERT_TRUE(FrameHasPicture());
+  DrawFrame();
+  const std::vector<uint16_t> own = DXDraw1.Back.Data();
+  DXDraw1.Back.Fill(0);
+  DrawFrameBetween(1);
+  EXPECT_TRUE(DXDraw1.Back.Data() == own);
+  // A headless game never asks for pictures between ticks.
+  EXPECT_FALSE(SmoothMotion());
 }

@@ -3,7 +3,9 @@
 // match show and sound what is there.
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,8 +18,13 @@
 #include "core/vocabulary.h"
 #include "platform/files.h"
 #include "platform/sound.h"
+#include "replay/archive.h"
+#include "replay/files.h"
+#include "replay/frames.h"
+#include "replay/inspect.h"
 #include "replay/save.h"
 #include "rules/flags.h"
+#include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/replay_check.h"
 #include "shell/settings.h"
@@ -186,4 +193,130 @@ TEST_F(ArenaTest, AShotFiredInTheFrameOfDeathIsNotHeardAtTheNextSpawn) {
   DXWaveList1.Assign({});
   AudioClose();
   Mode = MatchMode::FrontEnd;
+}
+
+// A write the disk refuses is said once and tried again at every frame: once there is room
+// the recording holds every frame of the match, whole, and plays back as it was played.
+TEST_F(KeepingTest, ARefusedWriteIsTriedAgainAndTheRecordingStaysWhole) {
+  SelectedMap = 1;
+  MenuAction(MenuStartDeathMatch);
+  Tick(20);
+  const std::string pending = PendingName("replays/last.kvr");
+  ::testing::internal::CaptureStderr();
+  {
+    FullDisk full(static_cast<rlim_t>(fs::file_size(pending)) + 7);  // part of one more frame
+    Tick(30);
+  }
+  Tick(20);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("tries again"), std::string::npos) << said;
+  EXPECT_EQ(said.find("tries again"), said.rfind("tries again")) << "said once: " << said;
+  MenuAction(MenuFrontEnd);
+  const ReplayCheck c = CheckReplay(*Form1, "last.kvr");
+  EXPECT_EQ(c.Frames, 70) << "every frame, the refused ones too";
+  EXPECT_FALSE(c.CutShort);
+  EXPECT_EQ(c.MismatchFrame, 0) << DescribeCheck(c);
+}
+
+// A match closed before its first frame leaves the last replay as it was and no file behind;
+// a frameless last replay an older build left is skipped for the demo, not rebuilt every tick.
+TEST_F(KeepingTest, AMatchWithoutFramesKeepsNothingAndIsNeverShown) {
+  Record(5);
+  const std::vector<uint8_t> kept = Bytes("replays/last.kvr");
+  SelectedMap = 1;
+  MenuAction(MenuStartDeathMatch);
+  MenuAction(MenuFrontEnd);
+  EXPECT_EQ(Bytes("replays/last.kvr"), kept);
+  EXPECT_FALSE(fs::exists(PendingName("replays/last.kvr")));
+
+  std::vector<uint8_t> frameless(kept.begin(), kept.end() - 5 * 15);  // one human, two computers
+  ASSERT_EQ(InspectReplay(frameless, "x").Frames, 0);
+  Put("replays/last.kvr", frameless);
+  Put("replays/demo.kvr", kept);
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuFrontEnd);
+  ASSERT_EQ(Mode, MatchMode::FrontEndReplay);
+  Tick(5);
+  EXPECT_EQ(Replay.Frames, 5) << "the demo plays, frame after frame";
+  EXPECT_EQ(Bytes("replays/last.kvr"), kept) << "the demo stands in for the empty one";
+  fs::remove("replays/demo.kvr");
+  Put("replays/last.kvr", frameless);
+  MenuAction(MenuFrontEnd);
+  EXPECT_EQ(Mode, MatchMode::FrontEnd) << "no replay to show: the empty arena";
+}
+
+// The names of a match travel beside its replay; the replay file is as every reader knows it,
+// and the names go back when the playback ends.
+TEST_F(KeepingTest, NamesTravelBesideTheReplay) {
+  const std::string own = LocalNames[1];
+  LocalNames[1] = "Alice";
+  Record(5);
+  MenuAction(MenuFrontEnd);
+  EXPECT_EQ(Bytes("replays/last.kvr.names"),
+            (std::vector<uint8_t>{'A', 'l', 'i', 'c', 'e', '\n', 'C', 'o', 'm', 'p', 'u', 't', 'e', 'r', '1', '\n', 'C', 'o',
+                                  'm', 'p', 'u', 't', 'e', 'r', '2', '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'}));
+  LocalNames[1] = "Viewer";
+  ReplayList = {"last.kvr"};
+  SelectedReplay = 0;
+  MenuAction(MenuPlayReplay);
+  EXPECT_EQ(PlayerNames[1], "Alice") << "the player who played, not the one who watches";
+  SelectedMap = 1;
+  MenuAction(MenuStartDeathMatch);
+  EXPECT_EQ(PlayerNames[1], "Viewer");
+  Tick(3);
+  Match.MatchOver = true;
+  EXPECT_TRUE(SaveReplay("Duel"));
+  EXPECT_EQ(Bytes("replays/Duel.kvr.names")[0], 'V');
+  LocalNames[1] = own;
+}
+
+// Files kept without replacing another are kept so also where the folder has no hard links
+// (FAT, exFAT on a USB stick).
+TEST_F(KeepingTest, KeepingWithoutReplacingNeedsNoHardLinks) {
+  Record(5);
+  LinkFile = [](const char*, const char*) {
+    errno = EPERM;
+    return -1;
+  };
+  EXPECT_TRUE(SaveReplay("Stick"));
+  EXPECT_EQ(Bytes("replays/Stick.kvr"), Bytes("replays/last.kvr"));
+  Put("replays/Taken.kvr", {9});
+  EXPECT_THROW(CopyFileNoOverwrite("replays/last.kvr", "replays/Taken.kvr"), InOutError);
+  EXPECT_EQ(Bytes("replays/Taken.kvr"), std::vector<uint8_t>{9}) << "never replaced";
+  LinkFile = ::link;
+  for (const auto& e : fs::directory_iterator("replays")) EXPECT_EQ(e.path().extension(), e.path().extension() == ".part" ? ".none" : e.path().extension()) << e.path();
+}
+
+// What a killed game left: its recording, whole frames only, is kept in the archive and listed
+// there; other files a dead game left half-written go; a running game's are left alone.
+TEST_F(KeepingTest, ARecordingLeftByAKilledGameIsKeptAtTheNextStart) {
+  Record(12);
+  std::vector<uint8_t> left = Bytes("replays/last.kvr");
+  left.resize(left.size() - 4);  // killed inside its last frame
+  long dead = 4194000;
+  while (ProcessRunning(dead)) ++dead;
+  const std::string mine = "replays/last.kvr." + std::to_string(dead) + ".part";
+  Put(mine, left);
+  Put("replays/last.kvr.part", left);  // an older build's name
+  Put("replays/Duel.kvr." + std::to_string(dead) + ".part", {1, 2});
+  Put("replays/last.kvr." + std::to_string(::getppid()) + ".part", {3});  // a game still running
+  const std::vector<std::string> kept = RecoverLeftRecordings();
+  ASSERT_EQ(kept.size(), 2u);
+  for (const std::string& name : kept) {
+    const ReplayInfo info = InspectReplayFile("replays/" + name);
+    EXPECT_EQ(info.Frames, 11) << name;
+    EXPECT_EQ(info.TailBytes, 0u) << "whole frames only";
+    const ReplayCheck c = CheckReplay(*Form1, name);
+    EXPECT_EQ(c.MismatchFrame, 0) << DescribeCheck(c);
+    EXPECT_EQ(c.Frames, 11);
+  }
+  std::ifstream list("replays/archive.txt");
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(list, line);) listed.push_back(line);
+  EXPECT_EQ(listed, kept) << "the archive prunes them in their turn";
+  EXPECT_FALSE(fs::exists(mine));
+  EXPECT_FALSE(fs::exists("replays/last.kvr.part"));
+  EXPECT_FALSE(fs::exists("replays/Duel.kvr." + std::to_string(dead) + ".part"));
+  EXPECT_TRUE(fs::exists("replays/last.kvr." + std::to_string(::getppid()) + ".part"));
 }

@@ -19,6 +19,7 @@
 #include "shell/menu.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/replay_viewer.h"
 #include "shell/music.h"
 #include "shell/mute_sign.h"
 #include "shell/settings.h"
@@ -182,6 +183,24 @@ TEST_F(MenuTest, StartPlaysTheChosenMapAsTheRowsGame) {
   EXPECT_EQ(Match.ComputerCount, 1);
   EXPECT_EQ(Slots[3].Skill, 2);
   EXPECT_EQ(MenuScreen, 12) << "Escape from the match comes back here";
+}
+
+// Each list keeps its own choice: a replay chosen does not choose the map of the same row.
+TEST_F(MenuTest, TheMapAndReplayListsKeepTheirOwnSelection) {
+  ListedMaps(3);
+  std::filesystem::create_directories("replays");
+  for (const char* name : {"replays/a.kvr", "replays/b.kvr"}) std::ofstream(name) << "x";
+  ListReplays();
+  MenuRow = 0;
+  Click(50, 230);  // the replay list's second row
+  EXPECT_EQ(ReplayListSelection, 52);
+  EXPECT_EQ(ListSelection, 0) << "no map chosen";
+  MenuRow = 1;
+  Click(20, 470);
+  EXPECT_TRUE(InFrontEnd()) << "Start has no map to start";
+  Click(50, 210);  // the map list's first row
+  EXPECT_EQ(ListSelection, 51);
+  EXPECT_EQ(ReplayListSelection, 52) << "the replay list keeps its own";
 }
 
 TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {
@@ -403,7 +422,7 @@ TEST_F(EndScreenTest, SaveReplayKeepsTheFirstFileOfAName) {
   Match.GameType = GameDeathMatch;
   EndedMatch(MenuStartDeathMatch);
   ReplayName = "Keep";
-  Click(500, 470);
+  Click(400, 470);
   EXPECT_TRUE(InFrontEnd());
   EXPECT_EQ(MenuScreen, 1);
   const std::vector<uint8_t> first = FileBytes("replays/Keep.kvr");
@@ -411,13 +430,13 @@ TEST_F(EndScreenTest, SaveReplayKeepsTheFirstFileOfAName) {
   EXPECT_EQ(first[2], GameDeathMatch);
 
   EndedMatch(MenuStartRocketArena);
-  Click(500, 470);
+  Click(400, 470);
   EXPECT_EQ(FileBytes("replays/Keep.kvr"), first) << "Rocket Arena did not replace the kept DeathMatch";
 }
 
 TEST_F(EndScreenTest, TypedNameNamesTheSavedReplay) {
   EndedMatch();
-  Click(380, 470);
+  Click(250, 470);
   ASSERT_TRUE(EditActive);
   EditBuffer.clear();
   KeyDown[VkShift] = true;
@@ -429,7 +448,7 @@ TEST_F(EndScreenTest, TypedNameNamesTheSavedReplay) {
   Click(280, 280);
   EXPECT_EQ(ReplayName, "K1");
   EXPECT_FALSE(EditActive);
-  Click(500, 470);
+  Click(400, 470);
   EXPECT_TRUE(std::filesystem::exists("replays/K1.kvr"));
 }
 
@@ -444,7 +463,7 @@ TEST_F(EndScreenTest, ALongReplayNameStaysClearOfSaveReplay) {
   for (const DrawRecord& d : draws)
     if (d.Name == "font2" && d.Y == 478 - 15 && d.Frame % 40 == 1) {  // the name's w glyphs
       ++shown;
-      EXPECT_LE(d.X + 11, 430) << "runs into Save Replay";
+      EXPECT_LE(d.X + 11, 326) << "runs into Save Replay";
     }
   EXPECT_GT(shown, 0) << "the start of the name is still shown";
   EXPECT_EQ(ReplayName, std::string(18, 'w')) << "only the drawing is cut";
@@ -452,10 +471,10 @@ TEST_F(EndScreenTest, ALongReplayNameStaysClearOfSaveReplay) {
 
 TEST_F(EndScreenTest, SaveWithTheBoxOpenWritesNoNamelessFile) {
   EndedMatch();
-  Click(380, 470);
+  Click(250, 470);
   ASSERT_TRUE(EditActive);
   Tick();
-  Click(500, 470);
+  Click(400, 470);
   EXPECT_FALSE(InFrontEnd()) << "the open box holds the buttons";
   EXPECT_FALSE(std::filesystem::exists("replays/.kvr"));
   KeyDown[VkEscape] = true;
@@ -476,10 +495,11 @@ TEST_F(EndScreenTest, WatchingAReplayOffersOnlyOk) {
   MenuAction(MenuPlayReplay);
   Tick(2);
   Match.MatchOver = true;
-  Click(500, 470);
+  Click(400, 470);
   EXPECT_FALSE(InFrontEnd()) << "no Save Replay in playback";
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("replays"), std::filesystem::directory_iterator()), 1)
-      << "only last.kvr";
+  int replays = 0;
+  for (const auto& e : std::filesystem::directory_iterator("replays")) replays += e.path().extension() == ".kvr";
+  EXPECT_EQ(replays, 1) << "only last.kvr";
   Click(620, 470);
   EXPECT_TRUE(InFrontEnd());
 }
@@ -515,6 +535,29 @@ TEST_F(MenuTest, AMapRemovedSinceTheListingBringsTheSetUpBack) {
   EXPECT_FALSE(RecordedMatch());
   EXPECT_EQ(MenuScreen, 12);
   EXPECT_TRUE(Form1->Timer.Enabled);
+}
+
+// The end screen's two buttons: "Save Replay" keeps the match under the name beside it (a taken
+// name leaves the match still being recorded), "Watch" plays the match just ended from its start.
+TEST_F(EndScreenTest, SaveReplayAndWatchAreTwoButtons) {
+  std::filesystem::create_directories("replays");
+  { std::ofstream("replays/Taken.kvr") << "x"; }
+  MenuAction(MenuStartDeathMatch);
+  Tick(3);
+  Match.MatchOver = true;
+  ReplayName = "Taken";
+  Tick();
+  Click(400, 470);
+  EXPECT_FALSE(InFrontEnd()) << "a taken name keeps the end screen";
+  EXPECT_TRUE(RecordFile.IsOpen()) << "and the recording open";
+  EXPECT_EQ(ReplayName, "Taken_2");
+  Click(510, 470);
+  ASSERT_EQ(Mode, MatchMode::Replay) << "Watch plays the match";
+  EXPECT_TRUE(ViewerActive());
+  EXPECT_EQ(ReplayList[static_cast<size_t>(SelectedReplay)], "last.kvr");
+  EXPECT_EQ(ViewerNow().Length, 3) << "the match's three frames, not the end screen";
+  EXPECT_FALSE(std::filesystem::exists("replays/Taken_2.kvr")) << "watching saves nothing";
+  EXPECT_FALSE(std::filesystem::exists("replays/Repname.kvr"));
 }
 
 // The front end's sounds: a tick when the pointer comes onto another control and none while it

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "actors/slots.h"
 #include "bots/bots.h"
@@ -262,4 +263,25 @@ TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
   // Later tests start from no map.
   MapList.assign(1, "");
   SelectedMap = 0;
+}
+
+// The graph is kept for a match on the same arena and built again for any other, also after
+// the passes ran on their own or a playback built its platforms alone.
+TEST(Navigation, TheGraphIsBuiltAgainOnlyForAnotherArena) {
+  auto tables = [] {
+    return std::vector<uint8_t>(&LandingTable[0][0][0], &LandingTable[0][0][0] + sizeof LandingTable);
+  };
+  Map({"          ----      ", "                    ", "                    ", "####################"}, 37);
+  const std::vector<uint8_t> first = tables();
+  ASSERT_TRUE(Lands(PlatformOfCell(5, 40), PlatformOfCell(12, 37))) << "the floor reaches the ledge";
+  BuildNavigation();
+  EXPECT_EQ(tables(), first) << "the same arena keeps its graph";
+  MapGrid(12, 37) = Empty, MapGrid(13, 37) = Empty;
+  BuildNavigation();
+  EXPECT_NE(tables(), first) << "another arena gets its own";
+  MapGrid(12, 37) = Platform, MapGrid(13, 37) = Platform;
+  BuildPlatformsForPlayback();
+  EXPECT_FALSE(Lands(PlatformOfCell(5, 40), PlatformOfCell(12, 37))) << "a playback simulates no jump";
+  BuildNavigation();
+  EXPECT_EQ(tables(), first) << "and the next match builds them whole";
 }

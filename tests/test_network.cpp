@@ -229,7 +229,16 @@ TEST(SessionLink, AMachineOfAnotherVersionIsToldSoPlainly) {
 
 TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
   EXPECT_EQ(CleanPlayerName(std::string(40, 'a')).size(), PlayerNameLength);
-  EXPECT_EQ(CleanPlayerName("ab\xD0"), "ab") << "a cut UTF-8 character is dropped";
+  // Bytes that are not UTF-8 become question marks and the rest is kept; a name is never empty,
+  // or its slot would show a computer player's name.
+  const struct { std::string in, out; } names[] = {{"ab\xD0", "ab?"},
+                                                  {"\xff\xfe" "Bob", "??Bob"},
+                                                  {"\xC3(x", "?(x"},
+                                                  {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
+                                                  {"", "Player"},
+                                                  {"\x01\x7f", "Player"},
+                                                  {std::string(40, '\xff'), std::string(PlayerNameLength, '?')}};
+  for (const auto& n : names) EXPECT_EQ(CleanPlayerName(n.in), n.out) << n.in;
   std::string host;
   uint16_t port = 1;
   EXPECT_TRUE(SplitAddress("10.0.0.7:28500", host, port));

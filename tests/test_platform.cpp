@@ -26,12 +26,13 @@ SpriteEntry Square(const char* name, int size, uint16_t colour, bool transparent
 
 TEST(SpriteLibrary, CatalogueGeometryAndOrder) {
   SpriteLibrary& lib = Lib();
-  ASSERT_EQ(lib.Count(), 166);
+  ASSERT_EQ(lib.Count(), 167);
   EXPECT_EQ(lib.Item(0).Name, "railfire");
   EXPECT_EQ(lib.Item(165).Name, "eye");
+  EXPECT_EQ(lib.Item(166).Name, "crosshair");
   struct { const char* name; int w, h, fw, fh, frames; bool transparent; } cases[] = {
       {"block1", 160, 100, 10, 10, 160, false}, {"font1", 405, 45, 15, 15, 81, true},
-      {"font2", 441, 45, 11, 15, 120, true},    {"kv_zakr", 336, 80, 28, 40, 24, true},
+      {"font2", 441, 45, 11, 15, 120, true},    {"kv_zakr", 336, 480, 28, 40, 144, true},
       {"buttons", 750, 250, 250, 50, 15, true}, {"panel", 640, 20, 640, 20, 1, false},
       {"quad", 120, 15, 15, 15, 8, true},       {"granade", 10, 4, 10, 4, 1, false},
   };

@@ -24,6 +24,7 @@
 #include "rules/score_panel.h"
 #include "shell/dump.h"
 #include "shell/input.h"
+#include "shell/local_start.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/pause.h"
@@ -781,7 +782,7 @@ TEST_F(ReplayTest, SaveReplayOffersTheNextFreeNameAndSaysWhyItFailed) {
   Match.MatchOver = true;
   ReplayName = "Duel";
   Tick();
-  MouseX = 480, MouseY = 472, MouseLeft = true;
+  MouseX = 400, MouseY = 472, MouseLeft = true;
   Tick();
   EXPECT_EQ(Mode, MatchMode::Local) << "the end screen stays";
   EXPECT_EQ(ReplayName, "Duel_3");
@@ -800,7 +801,8 @@ TEST(ReplayList, LinesGiveMapGameLengthFightersAndDate) {
                                                                     {1980, "1:00"}, {6000, "3:01"}, {19800, "10:00"}};
   for (const auto& l : lengths) {
     EXPECT_EQ(MatchTime(l.frames), l.length);
-    r.Frames = l.frames;
+    r.Frames = l.frames + 500;  // an older build's end screen after the match
+    r.OwnFrames = l.frames;
     const std::string line = ReplayListLine(r, 0);
     EXPECT_EQ(line.substr(0, line.find('\n')), "Foundry  Capture the flag");
     EXPECT_EQ(line.substr(line.find('\n') + 1, line.find("  19") - line.find('\n') - 1), std::string(l.length) + "  8 fighters");
@@ -813,7 +815,7 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   const int length = 3 * SnapshotEvery + 40;
   RecordThenWatch(1, 4, MenuStartTeam, 9, length);
   std::vector<std::vector<uint64_t>> straight(1);
-  for (int f = 1; f <= length; ++f) Tick(), straight.push_back(StateParts());
+  for (int f = 1; f <= length + 1; ++f) Tick(), straight.push_back(StateParts());
   ViewerDrawsBar = true;
   MenuAction(MenuPlayReplay);
   for (int f = 1; f <= 30; ++f) {
@@ -822,9 +824,149 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   }
   ViewerSeek(length - 5);
   EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length - 5)]);
+  PanelPos = 0;
   Tick(10);
-  EXPECT_EQ(ViewerNow().Position, length) << "the window's viewer stops at the end";
+  // It meets the end of the file: the frame the match is over in, its score panel held open.
+  EXPECT_EQ(ViewerNow().Position, length + 1) << "the window's viewer stops at the match's end";
+  EXPECT_EQ(ViewerNow().End, length + 1);
   EXPECT_TRUE(ViewerNow().Paused);
-  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length)]);
+  EXPECT_TRUE(Match.MatchOver);
+  EXPECT_EQ(PanelPos, 20) << "the score panel is held open at the end";
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]) << PartsThatDiffer(StateParts(), straight[static_cast<size_t>(length + 1)]);
+  Tick(5);
+  EXPECT_EQ(ViewerNow().Position, length + 1);
+  // E jumps to the end from anywhere, and paused there the bar says so.
+  ViewerSeek(40);
+  ViewerSetPaused(false);
+  KeyDown[KeyOf('E')] = true;
+  Tick();
+  EXPECT_EQ(ViewerNow().Position, length + 1);
+  EXPECT_TRUE(ViewerNow().Paused);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]);
   ViewerDrawsBar = false;
+}
+
+// Escape leaves the viewer on the tick it is pressed at every speed, also on the ticks of a slow
+// speed that play no frame, and paused.
+TEST_F(ReplayTest, EscapeLeavesTheViewerAtEverySpeed) {
+  RecordThenWatch(1, 2, MenuStartDeathMatch, 5, 300);
+  for (int speed = 0; speed < static_cast<int>(std::size(ViewerSpeeds)); ++speed)
+    for (bool paused : {false, true})
+      for (int tick = 0; tick < 4; ++tick) {
+        MenuAction(MenuPlayReplay);
+        ASSERT_TRUE(ViewerActive());
+        ViewerSetSpeed(speed);
+        ViewerSetPaused(paused);
+        Tick(1 + tick);
+        KeyDown[VkEscape] = true;
+        Tick();
+        EXPECT_FALSE(ViewerActive()) << "speed " << ViewerSpeeds[speed] << (paused ? " paused" : "") << ", tick " << tick;
+        EXPECT_TRUE(InFrontEnd());
+      }
+}
+
+// A replay holds no limits: whatever the set-up holds when it is watched, it plays its own match
+// to the frame that match ended in, and the recording ends there too. A file of an older build,
+// which ran on through the end screen, ends its match where that screen begins.
+TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
+  for (int i = 1; i <= MaxSlots; ++i) SlotChoice[i] = i == 1 ? 1 : i <= 4 ? 7 : 0, SlotColour[i] = i;  // level 5
+  Match.TimeLimit = 1;
+  // The computer players' choices from a fixed seed: the same match at every run.
+  LocalInputSeed = 2024;
+  MenuAction(MenuStartDeathMatch);
+  LocalInputSeed.reset();
+  std::vector<std::vector<uint64_t>> recorded;
+  int32_t over = 0;
+  int32_t aims[MaxSlots + 1] = {};
+  for (int f = 1; f <= FramesPerMinute + 40; ++f) {
+    Tick();
+    recorded.push_back(StateParts());
+    if (Match.MatchOver && over == 0) {
+      over = f;
+      for (int i = 1; i <= MaxSlots; ++i) aims[i] = Slots[i].Aim;
+    }
+  }
+  ASSERT_EQ(over, FramesPerMinute) << "the time limit ends the match";
+  int32_t most = 0;
+  for (int i = 1; i <= 4; ++i) most = std::max(most, Slots[i].Frags);
+  ASSERT_GE(most, 1) << "a frag was made, so a frag limit of 1 would have ended a replay early";
+  MenuAction(MenuFrontEnd);
+  const ReplayInfo info = InspectReplayFile("replays/last.kvr");
+  EXPECT_EQ(info.Frames, over - 1) << "the end screen is not recorded";
+  EXPECT_EQ(info.OwnFrames, over - 1);
+
+  // An older build's file: the same match and then the end screen, nobody pressing anything.
+  std::vector<uint8_t> old = Bytes("replays/last.kvr");
+  const std::vector<uint8_t> last(old.end() - info.FrameBytes, old.end());
+  int32_t kinds[MaxSlots + 1];
+  KindsFromCounts(1, 3, kinds);
+  for (int f = 0; f < 40; ++f) {
+    size_t at = 0;
+    for (int i = 1; i <= 4; ++i) {
+      SlotFrame s{};
+      DecodeSlotFrame(last.data() + at, kinds[i], s);
+      // The end screen holds each fighter's aim as the match's last frame left it.
+      s.Control = 0, s.BotAction = ActionNone, s.Aim = static_cast<uint8_t>(aims[i]);
+      uint8_t out[6];
+      const size_t n = EncodeSlotFrame(s, kinds[i], out);
+      old.insert(old.end(), out, out + n);
+      at += n;
+    }
+  }
+  Put("replays/old.kvr", old);
+  EXPECT_EQ(InspectReplayFile("replays/old.kvr").OwnFrames, over - 1) << "listed as long as its match";
+  EXPECT_EQ(InspectReplay(old, "old.kvr").OwnFrames, over - 1);
+
+  const struct { const char* file; int32_t frags, minutes; } cases[] = {
+      {"last.kvr", 0, 0}, {"last.kvr", 1, 0}, {"last.kvr", 0, 1}, {"last.kvr", 1000, 100}, {"old.kvr", 1, 0}, {"old.kvr", 0, 0}};
+  for (const auto& c : cases) {
+    Match.FragLimit = c.frags, Match.TimeLimit = c.minutes;
+    // The limits themselves are part of the match record: only they may differ.
+    const bool sameLimits = c.frags == 0 && c.minutes == 1;
+    std::string first;
+    size_t f = 0;
+    CheckReplay(*Form1, c.file, [&] {
+      // The frame the match is over in lies past a new file's records: its computer players'
+      // last turn of aim is in no file, so the comparison ends with the frame before it.
+      const size_t compared = static_cast<size_t>(std::string(c.file) == "old.kvr" ? over : over - 1);
+      std::string differ = f < compared ? PartsThatDiffer(StateParts(), recorded[f]) : "";
+      if (!sameLimits && differ == " match") differ.clear();
+      if (first.empty() && !differ.empty()) first = "frame " + std::to_string(f + 1) + ":" + differ;
+      EXPECT_EQ(Match.MatchOver, f + 1 >= static_cast<size_t>(over)) << c.file << " frame " << f + 1;
+      ++f;
+    });
+    EXPECT_EQ(first, "") << c.file << " with frag limit " << c.frags << ", time limit " << c.minutes;
+    EXPECT_TRUE(Match.MatchOver) << c.file;
+    EXPECT_EQ(Match.FragLimit, c.frags) << "the set-up keeps its limits for the next match";
+  }
+}
+
+// Which idle tail of an older file is its end screen: a long one, or one starting on a minute
+// (a time limit); a short one elsewhere is computer players waiting to come back.
+TEST(ReplayFrames, AnOlderFilesEndScreenIsLongOrStartsOnAMinute) {
+  const struct { int64_t frames, tail, own; } cases[] = {
+      {6000, 0, 6000},    {6000, 1, 6000},     {6000, 59, 6000},         {6000, LongEndScreen, 6000 - LongEndScreen},
+      {2019, 40, 1979},   {2019, 39, 2019},    {1981, 2, 1979},          {1981, 1, 1981},
+      {500, 500, 500},    {400, 399, 400 - 399}};
+  for (const auto& c : cases) EXPECT_EQ(OwnFrames(c.frames, c.tail), c.own) << c.frames << " frames, tail " << c.tail;
+}
+
+// A file cut inside a frame is an input/output error naming it, said once however often the
+// menu's replay meets that end; its whole frames still play.
+TEST_F(ReplayTest, ACutReplayIsReportedByNameOnce) {
+  StartLocal(1, 2);
+  Tick(20);
+  MenuAction(MenuFrontEnd);
+  std::vector<uint8_t> file = Bytes("replays/last.kvr");
+  file.resize(file.size() - 5);
+  Put("replays/cut.kvr", file);
+  ::testing::internal::CaptureStderr();
+  ReplayList = {"last.kvr", "cut.kvr"};
+  SelectedReplay = 1;
+  MenuAction(MenuFrontEnd);
+  Tick(3 * 21);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("\"replays/cut.kvr\" is cut short"), std::string::npos) << said;
+  EXPECT_EQ(said.find("cut short"), said.rfind("cut short")) << "once: " << said;
+  EXPECT_EQ(Mode, MatchMode::FrontEndReplay);
 }

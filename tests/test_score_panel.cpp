@@ -110,14 +110,19 @@ TEST_F(PanelDrawing, TeamsAreSectionsUnderTheirTotalsAndDeathMatchHasNone) {
     for (const DrawRecord& d : Draws) green = green || (d.Name == "font1" && d.Frame == 14 && d.X < 230);
     EXPECT_EQ(green, type == GameTeam) << "the G of Green";
   }
-  // Slot 2 is Green's second: "-3" shows its digit (there is no minus glyph) and its 6 deaths.
+  // Slot 2 is Green's second: "-3" shows its minus sign (the font's underscore raised to the
+  // middle of the line, right before the digit) and its 6 deaths.
   const int32_t rowY = 38 + 4 + 16 * 2;  // under the Green heading: slot 4, then slot 2
   std::vector<DrawRecord> second;
   for (const DrawRecord& d : Draws)
-    if (d.Y + 15 == rowY && d.X >= 230) second.push_back(d);
-  ASSERT_EQ(second.size(), 2u) << "frags and deaths";
-  EXPECT_EQ(second[0].Frame, 26 + 3);
-  EXPECT_EQ(second[1].Frame, 26 + 6);
+    if ((d.Y + 15 == rowY || d.Y + 15 == rowY - 7) && d.X >= 230) second.push_back(d);
+  ASSERT_EQ(second.size(), 3u) << "minus, frags and deaths";
+  EXPECT_EQ(second[0].Frame, 36) << "the underscore";
+  EXPECT_EQ(second[0].Y + 15, rowY - 7) << "raised";
+  EXPECT_EQ(second[0].X + 11, second[1].X) << "right before the digit";
+  EXPECT_EQ(second[1].Frame, 26 + 3);
+  EXPECT_EQ(second[1].X + 11, 320) << "the number still ends at the column";
+  EXPECT_EQ(second[2].Frame, 26 + 6);
 }
 
 TEST_F(PanelDrawing, TheKeyCannotFoldTheEndOfMatchPanel) {

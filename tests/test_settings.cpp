@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "core/state.h"
+#include "shell/passes.h"
+#include "shell/smooth.h"
 #include "platform/errors.h"
 #include "platform/ini_file.h"
 #include "platform/key_codes.h"
@@ -57,8 +59,14 @@ TEST_F(SettingsFile, WithoutAFileEverySettingHasItsDefault) {
   Twoplayers1.Mouse = true;
   LocalNames[1] = "x";
   MeatLevel = 4;
+  AimAtPointer = false;
+  NameTags = false;
+  SmoothRate = 0;
   ReadSettings(Path);
   EXPECT_FALSE(fs::exists(Path)) << "reading never creates the file";
+  EXPECT_TRUE(AimAtPointer) << "the mouse aims where the pointer is";
+  EXPECT_TRUE(NameTags);
+  EXPECT_EQ(SmoothRate, 1) << "pictures at the display's rate";
   // One player starts on A, W, D and the mouse; the first of two on the mouse alone.
   const int32_t starting[3][8] = {{0, KeyOf('A'), KeyOf('W'), KeyOf('D')}, {}, {}};
   const KeyBindingSet* sets[3] = {&Oneplayer, &Twoplayers1, &Twoplayers2};
@@ -80,8 +88,14 @@ TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   Twoplayers2 = KeyBindingSet{{0, 37, 38, 39, 40, 45, 13, 16}, true, 0};
   LocalNames[2] = "Sova\nkey1=5";  // a typed name can never add a line of its own
   MeatLevel = 6;
+  AimAtPointer = false;
+  NameTags = false;
+  SmoothRate = 0;
   WriteSettings(Path);
   std::string text = Text();
+  EXPECT_NE(text.find("[Controls]\r\naim=height"), std::string::npos);
+  EXPECT_NE(text.find("names=0"), std::string::npos);
+  EXPECT_NE(text.find("smooth=0"), std::string::npos);
   EXPECT_NE(text.find("[Sound]\r\nvolume=7\r\n"), std::string::npos);
   EXPECT_NE(text.find("extra=yes"), std::string::npos);
   EXPECT_EQ(text.find("key1=10"), std::string::npos) << "the old value is replaced in place";
@@ -90,7 +104,15 @@ TEST_F(SettingsFile, SaveWritesEveryKeyKeepsForeignLinesAndReadsBack) {
   Twoplayers2 = {};
   LocalNames[2].clear();
   MeatLevel = 1;
+  AimAtPointer = true;
+  NameTags = true;
+  SmoothRate = 1;
   ReadSettings(Path);
+  EXPECT_FALSE(AimAtPointer);
+  EXPECT_FALSE(NameTags);
+  EXPECT_EQ(SmoothRate, 0);
+  AimAtPointer = NameTags = true;
+  SmoothRate = 1;
   EXPECT_TRUE(Twoplayers2.Mouse);
   EXPECT_EQ(Twoplayers2.Keys[BindLeft], 37);
   EXPECT_EQ(Twoplayers2.Keys[BindNextWeapon], 16);

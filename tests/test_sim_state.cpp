@@ -17,6 +17,7 @@
 #include "effects/projectiles.h"
 #include "replay/sim_state.h"
 #include "shell/dump.h"
+#include "replay/snapshot_store.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/doors.h"
@@ -167,4 +168,31 @@ TEST(SimState, EveryRecordReachesTheDump) {
     EXPECT_TRUE(shows) << r.Name << " is not in the dump";
   }
   EXPECT_EQ(DumpStateJson(), base);
+}
+
+// A playback of any length keeps its snapshots within bounds: past the budget every other one
+// goes, the latest stays, and every one left still restores the state it was kept at.
+TEST(SimState, SnapshotsStayWithinTheirBudgetAtAnyLength) {
+  ClearSimulatedState();
+  BackgroundSurface.Create(640, 480);
+  SnapshotStore store;
+  store.Keep(0);
+  const size_t whole = store.Bytes();
+  // Each snapshot differs from the first all over its picture: the worst case for the packing.
+  for (int32_t k = 1; k <= 200; ++k) {
+    std::fill(BackgroundSurface.Data().begin(), BackgroundSurface.Data().end(), static_cast<uint16_t>(k * 7919));
+    Slots[1].X = k;
+    store.Keep(k * 200);
+    ASSERT_LE(store.Bytes(), SnapshotStore::Budget + 2 * whole + 64 * 1024) << "after " << k;
+  }
+  EXPECT_LT(store.Count(), 200) << "thinned";
+  EXPECT_EQ(store.Last(), 200 * 200) << "the latest stays";
+  for (int32_t at : {200 * 200 - 1, 100 * 200 + 5, 1}) {
+    const int32_t p = store.Before(at);
+    ASSERT_GE(p, 0);
+    store.Restore(p);
+    EXPECT_EQ(Slots[1].X, p / 200) << at;
+    EXPECT_EQ(BackgroundSurface.Data()[1234], p == 0 ? 0 : static_cast<uint16_t>(p / 200 * 7919)) << at;
+  }
+  BackgroundSurface.Create(0, 0);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "assets/suits.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
@@ -176,7 +178,8 @@ TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
     Select("m.kvm", bytes ? *bytes : EncodeCurrentMap(current));
     MenuAction(MenuStartDeathMatch);
     std::string recorded = DumpMapJson();
-    RecordFile.Flush();
+    // A recording takes the last replay's place once it holds a frame.
+    Form1->TimerTimer();
     ReplayList = {"last.kvr"};
     SelectedReplay = 0;
     MenuAction(MenuPlayReplay);
@@ -330,4 +333,37 @@ TEST_F(WorldTest, ShippedMapsAreClosedAndHoldWhatTheGamesNeed) {
   EXPECT_EQ(old, 1);
   for (int32_t c : {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 41, 42, 43, 44, 45})
     EXPECT_TRUE(codes.count(c)) << "no shipped map holds code " << c;
+}
+
+// Every suit of a free-for-all game stands out on every shipped map: next to no pixel of a map's
+// picture (stone, moss, timber, glass) comes near a suit's colour, and no two suits come near
+// each other.
+TEST_F(WorldTest, EverySuitStandsOutOnEveryShippedMap) {
+  auto distance = [](int r, int g, int b, const SuitColour& s) {
+    return std::sqrt(double((r - s.R) * (r - s.R) + (g - s.G) * (g - s.G) + (b - s.B) * (b - s.B)));
+  };
+  for (int a = 0; a < SuitCount; ++a)
+    for (int b = a + 1; b < SuitCount; ++b)
+      EXPECT_GT(distance(Suits[a].R, Suits[a].G, Suits[a].B, Suits[b]), 90) << "suits " << a << " and " << b;
+  std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+  ListMaps();
+  ASSERT_GE(MapList.size(), 9u);
+  for (size_t i = 1; i < MapList.size(); ++i) {
+    SelectedMap = static_cast<int>(i);
+    LoadSelectedMap();
+    Match.GameType = GameDeathMatch;
+    BuildBackground();
+    const Surface& bg = BackgroundSurface;
+    for (int k = 0; k < SuitCount; ++k) {
+      int near = 0;
+      for (int y = 0; y < bg.Height(); ++y)
+        for (int x = 0; x < bg.Width(); ++x) {
+          const uint16_t p = bg.GetPixel(x, y);
+          near += distance(R565(p), G565(p), B565(p), Suits[k]) < 70;
+        }
+      EXPECT_LT(near, bg.Width() * bg.Height() / 200) << MapList[i] << " suit " << k << ": " << near;
+    }
+  }
+  MapList.assign(1, "");
+  SelectedMap = 0;
 }

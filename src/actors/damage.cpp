@@ -4,9 +4,9 @@
 
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
+#include "actors/tally.h"
 #include "core/fighters.h"
 #include "effects/sound_at.h"
-#include "actors/tally.h"
 #include "actors/weapon_tables.h"
 #include "core/mathx.h"
 #include "core/random.h"

@@ -1,17 +1,35 @@
 #include "actors/fighter_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "core/fighters.h"
 #include "actors/movement.h"
+#include "actors/tuning.h"
 #include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/surface.h"
+#include "effects/shots.h"
 #include "world/view.h"
 
 bool DrawnFlag[11];
+bool PointerAims[11];
+
+int SuitRow(int slot) {
+  if (IsFreeForAll(Match.GameType) && IsFighterSlot(slot)) return TeamRows + slot - 1;
+  return IsFighterSlot(slot) ? Slots[slot].Colour : 0;
+}
+
+SuitColour FighterColour(int slot) {
+  const int row = SuitRow(slot);
+  if (row >= TeamRows && row < ColourRows) return Suits[row - TeamRows];
+  if (row == 0 || row == 1) return TeamColours[row];
+  return {235, 235, 240};
+}
 
 namespace {
 constexpr int StandFrames[7] = {1, 1, 2, 3, 3, 2, 1};
@@ -38,6 +56,7 @@ void DrawHitMarks() {
     // A mark needs an attacker: a death with no known source frames nobody.
     if (IsFighterSlot(v.HitBy)) {
       const PlayerSlot& a = Slots[v.HitBy];
+      const MoverScope mover(MoverId(MoverFighter, v.HitBy), a.X, a.Y);
       bool rolls = a.Pose == PoseRolling;
       int in = rolls ? 5 : 3;
       int top = Round(a.Y - 30), bottom = rolls ? Round(a.Y - 11) : Round(a.Y - 4);
@@ -57,9 +76,10 @@ bool InSight(int slot, const PlayerSlot& s) {
   return CellVisible(c, Round(s.Y - 5) / 10) || CellVisible(c, Round(s.Y - 18) / 10);
 }
 
-void DrawHand(const PlayerSlot& s, int distance, double lift) {
+void DrawHand(int slot, int distance, double lift) {
+  const PlayerSlot& s = Slots[slot];
   const AimOffset& t = AimTable[AimRow(s.Aim)][10 + distance];
-  DXImageList1.Draw(Screen(), "kv_ruka", Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), s.Colour);
+  DXImageList1.Draw(Screen(), "kv_ruka", Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), SuitRow(slot));
 }
 
 bool WeaponFiring(const PlayerSlot& s) {
@@ -75,9 +95,10 @@ bool WeaponFiring(const PlayerSlot& s) {
 void DrawFighter(int slot) {
   const PlayerSlot& s = Slots[slot];
   DrawnFlag[slot] = true;
+  const MoverScope mover(MoverId(MoverFighter, slot), s.X, s.Y);
   const int d = s.Facing == -1 ? 0 : 1;
   const int x0 = Round(s.X - 10), y0 = Round(s.Y - 25);
-  const int c = s.Colour;
+  const int c = SuitRow(slot);
   switch (s.Pose) {
     case PoseTakingOff:
     case PoseLanding: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
@@ -88,7 +109,7 @@ void DrawFighter(int slot) {
   }
   if (!OnFeet(s.Pose)) return;
   const WeaponInfo& w = Weapons[WeaponIndex(s.Weapon)];
-  DrawHand(s, w.BackHand, 18);
+  DrawHand(slot, w.BackHand, 18);
   if (s.Armour > 0) {
     std::string badge = {'b', ArmourLetter(s.Armour), d ? 'r' : 'l'};
     DXImageList1.Draw(Screen(), badge, x0, y0 - 1, 0);
@@ -98,7 +119,27 @@ void DrawFighter(int slot) {
                           d ? s.Aim - 64 : 64 - s.Aim);
 }
 
-void DrawAimingMark(const PlayerSlot& p) {
+// The crosshair never sits on the fighter's own body.
+constexpr double NearestCrosshair = 20;
+}  // namespace
+
+void DrawCrosshair(const PlayerSlot& p, int pointerX, int pointerY) {
+  const double gx = p.X, gy = p.Y - GunHeight;
+  double ux, uy;
+  AimDirection(p, 0, ux, uy);
+  const double d = std::max(NearestCrosshair, std::hypot(pointerX - gx, pointerY - gy));
+  const int x = Round(gx + d * ux), y = Round(gy + d * uy);
+  DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
+  if (std::abs(pointerX - x) > 4 || std::abs(pointerY - y) > 4)
+    DXImageList1.Draw(Screen(), "crosshair", pointerX - 6, pointerY - 6, 1);
+}
+
+namespace {
+void DrawAimingMark(int slot) {
+  const PlayerSlot& p = Slots[slot];
+  // A pointer's crosshair is drawn with each picture (DrawCrosshair).
+  if (PointerAims[slot]) return;
+  const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
   if (p.Facing == -1) {
     DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
                             Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
@@ -160,7 +201,9 @@ void DrawFighters() {
 void DrawFrontHands() {
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& s = Slots[i];
-    if (s.Alive && DrawnFlag[i] && OnFeet(s.Pose)) DrawHand(s, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
+    if (!s.Alive || !DrawnFlag[i] || !OnFeet(s.Pose)) continue;
+    const MoverScope mover(MoverId(MoverFighter, i), s.X, s.Y);
+    DrawHand(i, Weapons[WeaponIndex(s.Weapon)].FrontHand, 19);
   }
 }
 
@@ -171,21 +214,35 @@ void DrawAimingMarks() {
   // Two players on one screen each see their own mark, a dead one's left out.
   if (Match.HumanCount == 2 && !OverNetwork()) {
     for (int i = 1; i <= 2; ++i)
-      if (Slots[i].Alive) DrawAimingMark(Slots[i]);
+      if (Slots[i].Alive) DrawAimingMark(i);
   } else if ((Match.HumanCount == 1 || OverNetwork()) && IsFighterSlot(LocalSlot)) {
-    DrawAimingMark(Slots[LocalSlot]);
+    DrawAimingMark(LocalSlot);
   }
 }
+
+namespace {
+// A line of the fighter's colour along the top of its panel.
+void PanelLine(int slot, int left, int width) {
+  const SuitColour c = FighterColour(slot);
+  Screen().FillRect(left, 458, width, 2, Rgb565(c.R, c.G, c.B));
+}
+}  // namespace
 
 void DrawStatusPanels() {
   if (OverNetwork() && LocalSlotCount == 2 && IsFighterSlot(LocalSlot) && IsFighterSlot(LocalSlot + 1)) {
     // A network machine's two players, each with a panel of its own.
     DrawPanel(Slots[LocalSlot], TwoPlayers[0]);
     DrawPanel(Slots[LocalSlot + 1], TwoPlayers[1]);
+    PanelLine(LocalSlot, 0, 320);
+    PanelLine(LocalSlot + 1, 320, 320);
   } else if (OverNetwork() || Match.HumanCount == 1) {
-    if (IsFighterSlot(LocalSlot)) DrawPanel(Slots[LocalSlot], OnePlayer);
+    if (!IsFighterSlot(LocalSlot)) return;
+    DrawPanel(Slots[LocalSlot], OnePlayer);
+    PanelLine(LocalSlot, 0, 640);
   } else if (Match.HumanCount == 2) {
     DrawPanel(Slots[1], TwoPlayers[0]);
     DrawPanel(Slots[2], TwoPlayers[1]);
+    PanelLine(1, 0, 320);
+    PanelLine(2, 320, 320);
   }
 }

@@ -5,6 +5,8 @@
 #include "actors/death_effects.h"
 #include "core/fighters.h"
 #include "actors/kill_log.h"
+#include "core/movers.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -46,9 +48,11 @@ void UpdateHeads() {
     if (MapGrid(c, r) == Platform || MapGrid(c, r) == Wall) h.VY = -1.5;
     h.Y += h.VY;
     SpawnDirectedBlood(h.Angle, h.X, h.Y);
-    if (h.Team >= 1)
+    if (h.Team >= 1) {
+      const MoverScope mover(MoverId(MoverHead, i), h.X, h.Y);
       DXImageList1.DrawRotate(DXDraw1.Back, "head", Round(h.X), Round(h.Y), 15, 15, h.Team - 1, 0.5, 0.5,
                               Round(h.Angle));
+    }
     for (int k = 1; k <= MaxSlots; ++k) {
       PlayerSlot& s = Slots[k];
       if (s.Alive && std::fabs(h.X - s.X) < 12 && std::fabs(h.Y - s.Y) < 15 && s.Heads < 5 && s.Team != h.Team) {

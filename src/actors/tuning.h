@@ -23,6 +23,8 @@ inline constexpr int HeadHeight = 25;
 inline constexpr int UpperWallTest = 17;
 inline constexpr int LowerWallTest = 10;
 inline constexpr int HalfWidth = 5;
+// Shots leave the gun this far above the feet.
+inline constexpr int GunHeight = 17;
 // A head under a ceiling is pushed down this far.
 inline constexpr int CeilingPushDown = 1;
 

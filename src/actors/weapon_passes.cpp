@@ -8,6 +8,7 @@
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
+#include "core/movers.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
@@ -132,6 +133,7 @@ void UpdateCasings() {
     int32_t cell = MapCell(Round(c.X) / 10, Round(c.Y) / 10, Platform);
     if (c.X < 0 || c.X > 640 || cell == Platform || cell == Wall) c.Active = false;
     int x = Round(c.X), y = Round(c.Y), f = c.SpinFrame;
+    const MoverScope mover(MoverId(MoverCasing, i), c.X, c.Y);
     screen.SetPixel(x, y, dark);
     screen.SetPixel(x + SpinDX[f], y + SpinDY[f], dark);
     screen.SetPixel(x + SpinDX[(f + 4) % 8], y + SpinDY[(f + 4) % 8], light);

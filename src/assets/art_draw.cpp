@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "assets/suits.h"
 #include "platform/pixelfont.h"
 
 namespace art {
@@ -59,7 +60,18 @@ const Ramp Bone = MakeRamp({140, 126, 100}, {204, 192, 164}, {240, 234, 214});
 const Ramp Blood = MakeRamp({80, 6, 10}, {150, 16, 20}, {210, 50, 44});
 const Ramp Orange = MakeRamp({150, 60, 10}, {230, 120, 20}, {255, 196, 80});
 const Ramp Cloth = MakeRamp({40, 44, 56}, {70, 76, 92}, {104, 112, 130});
-const Ramp& Team(int colourRow) { return colourRow == 0 ? Green : Red; }
+const Ramp& Team(int colourRow) {
+  static const std::vector<Ramp> suits = [] {
+    std::vector<Ramp> r;
+    for (const SuitColour& c : Suits) {
+      const Rgb mid{float(c.R), float(c.G), float(c.B)};
+      r.push_back(MakeRamp(mid * 0.45f, mid, Mix(mid, Rgb{255, 255, 255}, 0.4f)));
+    }
+    return r;
+  }();
+  if (colourRow >= TeamRows && colourRow < ColourRows) return suits[static_cast<size_t>(colourRow - TeamRows)];
+  return colourRow == 0 ? Green : Red;
+}
 }  // namespace pal
 
 int FrameCount(const CatalogueEntry& e) {

@@ -37,7 +37,7 @@ namespace pal {
 extern const Rgb Outline;  // the near-black of every sprite edge
 extern const Ramp Green, Red, Steel, DarkSteel, Gold, Brass, Wood, Leather, Olive, Cyan, Blue,
     Violet, Flesh, Bone, Blood, Orange, Cloth;
-extern const Ramp& Team(int colourRow);  // 0 green, 1 red
+extern const Ramp& Team(int colourRow);  // 0 green, 1 red, then the suits (assets/suits.h)
 }  // namespace pal
 
 // ---- frames ---------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // The fighters: a helmeted soldier built from shaded limbs, posed for standing, walking, the
-// take-off and the roll, for both facings and both team colours; plus hands, armour worn, the
+// take-off and the roll, for both facings, both team colours and the ten suits; plus hands, armour worn, the
 // severed head and the gibs.
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assets/art_draw.h"
+#include "assets/suits.h"
 
 namespace art {
 namespace {
@@ -406,7 +407,7 @@ void PaintBothFacings(const CatalogueEntry& e, Surface& pic, int left, int right
 
 // Frame layouts: each colour row holds both facings, the left-facing half first.
 void PaintStandWalk(const CatalogueEntry& e, Surface& pic, int) {
-  for (int row = 0; row < 2; ++row)
+  for (int row = 0; row < ColourRows; ++row)
     for (int k = 0; k < 3; ++k) {
       int n = 12 * row + k;
       PaintBothFacings(e, pic, n, n + 3, Standing(k), 25, pal::Team(row));
@@ -415,7 +416,7 @@ void PaintStandWalk(const CatalogueEntry& e, Surface& pic, int) {
 }
 
 void PaintTakeOff(const CatalogueEntry& e, Surface& pic, int) {
-  for (int row = 0; row < 2; ++row)
+  for (int row = 0; row < ColourRows; ++row)
     for (int k = 1; k <= 6; ++k) {
       int n = 12 * row + k - 1;
       PaintBothFacings(e, pic, n, n + 6, TakeOff(k), 37, pal::Team(row));
@@ -424,7 +425,7 @@ void PaintTakeOff(const CatalogueEntry& e, Surface& pic, int) {
 
 // The roll: the tucked body turned an eighth further in each frame, clockwise.
 void PaintRoll(const CatalogueEntry& e, Surface& pic, int) {
-  for (int row = 0; row < 2; ++row)
+  for (int row = 0; row < ColourRows; ++row)
     for (int k = 0; k < 8; ++k) {
       Placement pl{10.5f, 17.5f, 1, k * 3.14159265f / 4};
       // Softer contours inside the ball: its parts overlap everywhere.
@@ -437,7 +438,7 @@ void PaintRoll(const CatalogueEntry& e, Surface& pic, int) {
 // A gloved fist the size of the body's own hands, round so it fits both facings and any aim.
 // Its middle sits a row below the gun line, so it closes round the grip and under the barrel.
 void PaintHands(const CatalogueEntry& e, Surface& pic, int) {
-  for (int row = 0; row < 2; ++row) {
+  for (int row = 0; row < ColourRows; ++row) {
     Canvas c = FrameOf(e, pic, row);
     const Ramp& team = pal::Team(row);
     Figure f;

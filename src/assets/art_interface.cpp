@@ -371,6 +371,24 @@ void PaintSight(const CatalogueEntry&, Surface& pic, int) {
       if (Mark[y][x] == '#') c.Set(x, y, Ink(170, 255, 90));
 }
 
+// The crosshair of a player who aims with the pointer: a broken ring round a dot, light with a
+// dark edge so it reads over any floor; the second frame is the pointer itself where it strays
+// from the shot's line.
+void PaintCrosshair(const CatalogueEntry& e, Surface& pic, int) {
+  Canvas ring = FrameOf(e, pic, 0), dot = FrameOf(e, pic, 1);
+  const std::initializer_list<PixelKey> keys = {{'#', Ink(245, 245, 235)}, {'+', Ink(255, 90, 60)}};
+  Stamp(ring, 0, 0,
+        {".............", ".............", "....##.##....", "...#.....#...", "..#.......#..",
+         "..#.......#..", "......+......", "..#.......#..", "..#.......#..", "...#.....#...",
+         "....##.##....", ".............", "............."},
+        keys);
+  Outline(ring, Ink(pal::Outline), true);
+  Stamp(dot, 0, 0, {".............", ".............", ".............", ".............", "......#......",
+                    "......#......", "....##.##....", "......#......", "......#......"},
+        {{'#', Ink(190, 190, 180)}});
+  Outline(dot, Ink(pal::Outline), true);
+}
+
 const Painter Items[] = {
     {"panel", PaintPanel, 0},        {"0", PaintDigit, 0},          {"1", PaintDigit, 1},
     {"2", PaintDigit, 2},            {"3", PaintDigit, 3},          {"4", PaintDigit, 4},
@@ -384,7 +402,7 @@ const Painter Items[] = {
     {"no", PaintForbidden, 0},       {"upr", PaintKeyCaps, 0},      {"usem", PaintMouseSwitch, 0},
     {"mlevel", PaintMeatLevels, 0},  {"eye", PaintEyes, 0},         {"cursor", PaintCursor, 0},
     {"lu", PaintCorner, 0},          {"ru", PaintCorner, 1},        {"ld", PaintCorner, 2},
-    {"rd", PaintCorner, 3},          {"muska", PaintSight, 0},
+    {"rd", PaintCorner, 3},          {"muska", PaintSight, 0},      {"crosshair", PaintCrosshair, 0},
 };
 
 }  // namespace

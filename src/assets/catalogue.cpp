@@ -137,10 +137,10 @@ const CatalogueEntry Catalogue[CatalogueSize] = {
     {"ws4", 30, 6, 0, 0, 1, true, false},
     {"ws6", 30, 6, 0, 0, 1, true, false},
     {"blok", 10, 10, 0, 0, 1, false, false},
-    {"kv_zakr", 336, 80, 28, 40, 24, true, false},
-    {"kv_krut", 240, 60, 30, 30, 16, true, false},
-    {"lllrrr", 240, 50, 20, 25, 24, true, false},
-    {"kv_ruka", 16, 7, 8, 7, 2, true, false},
+    {"kv_zakr", 336, 480, 28, 40, 144, true, false},
+    {"kv_krut", 240, 360, 30, 30, 96, true, false},
+    {"lllrrr", 240, 300, 20, 25, 144, true, false},
+    {"kv_ruka", 16, 42, 8, 7, 12, true, false},
     {"block2", 160, 100, 10, 10, 160, false, false},
     {"block1", 160, 100, 10, 10, 160, false, false},
     {"doors", 110, 20, 10, 10, 22, true, false},
@@ -167,6 +167,7 @@ const CatalogueEntry Catalogue[CatalogueSize] = {
     {"lll", 160, 20, 20, 20, 8, false, false},
     {"mlevel", 160, 20, 20, 20, 8, false, false},
     {"eye", 40, 40, 20, 20, 4, false, false},
+    {"crosshair", 26, 13, 13, 13, 2, true, false},
 };
 
 void BuildSpriteLibrary(SpriteLibrary& lib) {

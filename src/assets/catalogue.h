@@ -11,7 +11,7 @@ struct CatalogueEntry {
   bool SystemMemory;
 };
 
-inline constexpr int CatalogueSize = 166;
+inline constexpr int CatalogueSize = 167;
 extern const CatalogueEntry Catalogue[CatalogueSize];
 
 // Paints picture `index` of the catalogue into `pic` (already sized, filled with black, which is

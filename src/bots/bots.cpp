@@ -554,6 +554,25 @@ bool FaceTheTarget(int slot) {
   return true;
 }
 
+// Two Rocket Arena hunters who cannot see each other chase each other round in circles. When the
+// other is coming for it along a route that reaches it, the lower slot waits where it is, hopping.
+bool LieInWait(int slot) {
+  PlayerSlot& s = Slots[slot];
+  if (Match.GameType != GameRocketArena || s.BotState.Unseen < 100) return false;
+  const int here = PlatformAt(s.X, s.Y);
+  if (here == 0) return false;
+  for (int t = slot + 1; t <= MaxSlots; ++t) {
+    const PlayerSlot& e = Slots[t];
+    if (!e.Alive || e.Team == s.Team || Match.SlotKind[t] != SlotComputer) continue;
+    if (e.BotState.GoalKind != 'a' || e.BotState.GoalIndex != slot) continue;
+    const int there = PlatformAt(e.X, e.Y);
+    if (there == 0 || there == here || HopDistance[there][here] >= MaxRouteHops) continue;
+    if (s.StillFrames > 40) JumpAway(slot, 0);
+    return true;
+  }
+  return false;
+}
+
 bool Dodge(int slot) {
   if (!BotDodges(slot)) return false;
   JumpAway(slot, InputRandom(2) ? 1 : -1);
@@ -638,7 +657,7 @@ void Decide(int slot) {
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;
   if (s.InAir) return;
-  if (PartFromOthers(slot) || Dodge(slot) || Unstick(slot)) return;
+  if (PartFromOthers(slot) || Dodge(slot) || LieInWait(slot) || Unstick(slot)) return;
   // A flag carrier runs for home and fights only what lies ahead.
   if (CarriesEnemyFlag(slot)) b.PauseTimer = 0;
   else if (b.PauseTimer != 0 || FaceTheTarget(slot)) return;

@@ -19,6 +19,14 @@ PlatformSet ReachSet[MaxPlatforms + 1] = {};
 uint8_t HopDistance[MaxPlatforms + 1][MaxPlatforms + 1] = {};
 
 namespace {
+// The grid the tables were last built from whole: a match on the same arena (the replay behind
+// the menus at every round) takes them as they are, since they depend on the grid alone.
+int32_t BuiltFrom[GridStoreH][GridStoreW];
+bool BuiltWhole = false;
+}  // namespace
+
+
+namespace {
 // Object codes still stand in the grid at load time; they are air to a fighter.
 bool Solid(int x, int y) {
   const int32_t v = MapCell(x, y, Empty);
@@ -44,6 +52,7 @@ int PlatformOfCell(int x, int y) { return OnMap(x, y) ? PlatformOf[x][y] : 0; }
 int PlatformAt(double x, double y) { return PlatformOfCell(Round(x) / 10, Round(y) / 10); }
 
 void BuildPlatforms() {
+  BuiltWhole = false;
   std::memset(StandCells, 0, sizeof StandCells);
   std::memset(PlatformOf, 0, sizeof PlatformOf);
   std::memset(PositionOf, 0, sizeof PositionOf);
@@ -104,6 +113,7 @@ bool SimulateJump(int x, int y, int action, int& landX, int& landY) {
 }
 
 void SimulateJumps() {
+  BuiltWhole = false;
   std::memset(LandingTable, 0, sizeof LandingTable);
   std::memset(ReachSet, 0, sizeof ReachSet);
   for (int x = 0; x < MapColumns; ++x)
@@ -121,6 +131,7 @@ void SimulateJumps() {
 }
 
 void ComputeHopDistances() {
+  BuiltWhole = false;
   std::memset(HopDistance, NoHops, sizeof HopDistance);
   for (int i = 1; i <= MaxPlatforms; ++i) HopDistance[i][i] = 0;
   // Backwards over the one-jump links, breadth first from every target: who reaches k in d + 1
@@ -151,8 +162,18 @@ void ComputeHopDistances() {
   }
 }
 
+void BuildPlatformsForPlayback() {
+  BuildPlatforms();
+  std::memset(LandingTable, 0, sizeof LandingTable);
+  std::memset(ReachSet, 0, sizeof ReachSet);
+  ComputeHopDistances();
+}
+
 void BuildNavigation() {
+  if (BuiltWhole && std::memcmp(BuiltFrom, MapGridStore, sizeof BuiltFrom) == 0) return;
   BuildPlatforms();
   SimulateJumps();
   ComputeHopDistances();
+  std::memcpy(BuiltFrom, MapGridStore, sizeof BuiltFrom);
+  BuiltWhole = true;
 }

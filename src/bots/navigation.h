@@ -40,6 +40,9 @@ extern PlatformSet ReachSet[MaxPlatforms + 1];
 extern uint8_t HopDistance[MaxPlatforms + 1][MaxPlatforms + 1];
 
 void BuildNavigation();
+// A played-back match: its computer players' buttons come from the file, so they plan nothing
+// that matters and need no jumps: the platforms alone, without simulating a jump.
+void BuildPlatformsForPlayback();
 // The three passes on their own, in the order BuildNavigation runs them.
 void BuildPlatforms();
 void SimulateJumps();

@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/movers.h"
+#include "effects/harm.h"
+#include "effects/sound_at.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -126,8 +130,10 @@ void UpdateRockets() {
   for (int i = 1; i <= Projectiles.RocketsUsed; ++i) {
     Rocket& r = Projectiles.Rockets[i];
     if (!r.Flying) continue;
-    if (!r.LaunchFlag && r.Visible)
+    if (!r.LaunchFlag && r.Visible) {
+      const MoverScope mover(MoverId(MoverRocket, i), r.X, r.Y);
       DXImageList1.DrawRotate(screen, "rll", Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
+    }
     int moves = r.LaunchFlag ? 4 : 1;
     r.LaunchFlag = 0;
     for (int n = 0; n < moves && r.Flying; ++n) {
@@ -173,8 +179,10 @@ void UpdateGrenades() {
       }
       g.LaunchFlag = 0;
     }
-    if (g.Visible)
+    if (g.Visible) {
+      const MoverScope mover(MoverId(MoverGrenade, i), g.X, g.Y);
       DXImageList1.DrawRotate(screen, "granade", Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
+    }
     ReseedSmoke(g);
     if (g.VY < GrenadeFallLimit) g.VY += GrenadeGravity;
     g.DrawAngle += Round(g.VX * 5);

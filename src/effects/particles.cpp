@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/movers.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/random.h"
 #include "core/state.h"
@@ -108,6 +110,7 @@ void UpdateGibs() {
       g.VY = -std::fabs(g.VY / 1.5);
       g.VX = g.VX / 1.5;
     }
+    const MoverScope mover(MoverId(MoverGib, i), g.X, g.Y);
     DrawGib(screen, g);
   }
 }

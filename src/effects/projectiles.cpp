@@ -2,6 +2,8 @@
 
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/surface.h"
 #include "core/random.h"
 #include "effects/cells.h"
 #include "effects/harm.h"
@@ -113,8 +115,10 @@ void UpdateBullets() {
       b.X += BulletStepsPerFrame * b.VX;
       b.Y += BulletStepsPerFrame * b.VY;
     }
-    if (!b.LaunchFlag && b.Impact == 0 && b.Visible)
+    if (!b.LaunchFlag && b.Impact == 0 && b.Visible) {
+      const MoverScope mover(MoverId(MoverBullet, i), b.X, b.Y);
       DXImageList1.DrawRotate(screen, "hh", Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
+    }
     if (b.Impact == 0 && ShotStopped(b.X, b.Y)) {
       PlaySoundAtPoint("w82", b.X, b.Y);
       b.Impact = 1;

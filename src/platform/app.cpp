@@ -33,9 +33,13 @@ struct AppState {
   bool Fullscreen = false;
   bool MessageBoxes = true;
   bool ScaleToFit = false;
+  int PictureRate = 0;         // as AppSetPictureRate took it
+  bool PointerWanted = false;  // the game wants the pointer kept in the window
+  bool PointerHeld = false;
 } App;
 
-// SIGTERM or SIGINT: the run ends as a closed window ends it, between two ticks.
+// SIGTERM, SIGINT or SIGHUP (the terminal closed): the run ends as a closed window ends it,
+// between two ticks, so the match is recorded and archived whole.
 volatile std::sig_atomic_t StopSignal = 0;
 volatile std::sig_atomic_t InMessageBox = 0;
 
@@ -52,6 +56,10 @@ void CatchStopSignals() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
+  // A file-size limit fails the write, which the recording tries again, rather than ending the
+  // game with the match unkept.
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopRequested() {
@@ -64,6 +72,13 @@ PictureRect WindowPicture() {
   int w = 640, h = 480;
   if (App.Window) SDL_GetWindowSize(App.Window, &w, &h);
   return PictureRectFor(w, h, App.ScaleToFit);
+}
+
+void ApplyPointerHold() {
+  const bool hold = App.Window && App.PointerWanted && App.Focus;
+  if (hold == App.PointerHeld) return;
+  App.PointerHeld = hold;
+  SDL_SetWindowGrab(App.Window, hold ? SDL_TRUE : SDL_FALSE);
 }
 
 void MouseOnPicture(int wx, int wy) {
@@ -116,6 +131,7 @@ void HandleEvent(const SDL_Event& ev) {
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
+      ApplyPointerHold();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -156,6 +172,8 @@ void SetMessageBoxesEnabled(bool on) { App.MessageBoxes = on; }
 
 void ShowErrorMessage(const std::string& text) {
   if (App.Window && App.MessageBoxes && !StopSignal) {
+    // The box needs the pointer; the next tick holds it again if the match still wants it.
+    if (App.PointerHeld) SDL_SetWindowGrab(App.Window, SDL_FALSE), App.PointerHeld = false;
     InMessageBox = 1;
     const bool shown =
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0;
@@ -258,6 +276,17 @@ void Display::Flip() {
   SDL_RenderPresent(App.Renderer);
 }
 
+int AppPictureRate() {
+  if (!App.Window || App.PictureRate == 0) return 0;
+  if (App.PictureRate > 0) return App.PictureRate;
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(App.Window);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+  return 60;
+}
+
+void AppSetPictureRate(int perSecond) { App.PictureRate = perSecond; }
+
 void AppRun(FrameTimer* const* timers, int count) {
   // Due times in counter ticks on a fixed cadence, so a window's 30 ms timer gives 33.3 ticks a
   // second and not a little less; a tick later than a whole interval starts the cadence afresh
@@ -267,6 +296,10 @@ void AppRun(FrameTimer* const* timers, int count) {
   auto now = [&] { return App.Window ? SDL_GetPerformanceCounter() : 0; };
   // After SDL's own set-up, which would otherwise turn the signals into a quit event.
   CatchStopSignals();
+  // The pictures between the first timer's ticks, each on its own cadence.
+  Uint64 lastPicture = 0;
+  int rate = AppPictureRate();
+  Uint64 rateCheckedAt = now();
   while (!App.Terminated && !StopRequested()) {
     if (App.Window) {
       SDL_Event ev;
@@ -287,10 +320,29 @@ void AppRun(FrameTimer* const* timers, int count) {
       ticked = true;
       if (App.Events.AfterTick) App.Events.AfterTick();
     }
+    // The window may have moved to another display, or the setting changed.
+    if (App.Window && now() - rateCheckedAt > freq) rate = AppPictureRate(), rateCheckedAt = now();
+    Uint64 pictureDue = ~0ull;
+    if (App.Window && rate > 0 && count > 0 && timers[0]->Enabled && App.Focus && App.Events.BetweenTicks && !App.Terminated) {
+      const Uint64 every = freq / static_cast<Uint64>(rate);
+      pictureDue = lastPicture + every;
+      const Uint64 at = now();
+      if (!ticked && at >= pictureDue) {
+        const Uint64 interval = static_cast<Uint64>(timers[0]->Interval) * freq / 1000;
+        const Uint64 tickDue = due[0];
+        const double left = tickDue > at ? static_cast<double>(tickDue - at) : 0.0;
+        App.Events.BetweenTicks(std::clamp(1.0 - left / static_cast<double>(interval), 0.0, 1.0));
+        // On the cadence, or afresh after a late one.
+        lastPicture = at < pictureDue + every ? pictureDue : at;
+        pictureDue = lastPicture + every;
+        ticked = true;
+      }
+    }
     if (App.Window && !ticked) {
       Uint64 next = ~0ull;
       for (int i = 0; i < count; ++i)
         if (timers[i]->Enabled) next = std::min(next, due[static_cast<size_t>(i)]);
+      next = std::min(next, pictureDue);
       const Uint64 at = now();
       // Sleeps in whole milliseconds end late by up to one, so the last one is waited out by
       // looking at the events without sleeping.
@@ -343,6 +395,7 @@ void AppModalPoll(ModalInput& in, int waitMs) {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
+        ApplyPointerHold();
         break;
       default:
         break;
@@ -354,6 +407,11 @@ void AppTextInput(bool on) {
   if (!App.Window) return;
   if (on) SDL_StartTextInput();
   else SDL_StopTextInput();
+}
+
+void AppHoldPointer(bool on) {
+  App.PointerWanted = on;
+  ApplyPointerHold();
 }
 
 void AppSetVSync(bool on) {
@@ -395,6 +453,7 @@ void AppShutdown() {
   App.Texture = nullptr;
   App.Renderer = nullptr;
   App.Window = nullptr;
+  App.PointerWanted = App.PointerHeld = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

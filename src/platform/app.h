@@ -35,6 +35,9 @@ struct AppEvents {
   std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
   std::function<void()> AfterTick;                  // runs after every tick of any timer
   std::function<void()> BeforePresent;              // the last drawing on the back surface before a flip
+  // Between two ticks of the first timer, as often as the picture rate asks: t is how far the
+  // time has gone from the last tick to the next, 0..1.
+  std::function<void(double t)> BetweenTicks;
 };
 
 struct AppOptions {
@@ -49,7 +52,7 @@ void AppOpen(const AppOptions& options, AppEvents events);
 void AppRun(FrameTimer* const* timers, int count);
 void AppTerminate();
 bool AppTerminated();
-// The signal (SIGTERM, SIGINT) that ended AppRun, 0 for none. A signal that comes while an error
+// The signal (SIGTERM, SIGINT, SIGHUP) that ended AppRun, 0 for none. A signal that comes while an error
 // box waits for its button ends the process at once, with 128 + the signal.
 int AppStopSignal();
 void AppShutdown();
@@ -58,6 +61,14 @@ bool AppHasFocus();
 void AppToggleFullscreen();
 // The picture in the window: whole factors (false) or as large as 4:3 allows (true).
 void AppSetScaling(bool fit);
+// Keeps the pointer inside the window (true) or lets it go; a window in the background always
+// lets it go and takes it back with the focus. No effect headless.
+void AppHoldPointer(bool on);
+// How often BetweenTicks runs: 0 never, -1 at the display's refresh rate (60 when it does not
+// say), otherwise that many times a second. No effect headless.
+void AppSetPictureRate(int perSecond);
+// The rate BetweenTicks runs at now, 0 for none.
+int AppPictureRate();
 // Waits for the screen's refresh at every present, or not (the default). No effect headless.
 void AppSetVSync(bool on);
 

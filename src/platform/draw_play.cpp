@@ -1,37 +1,60 @@
 // A kept frame put down: the draws of a DrawList onto a surface, in their order.
 #include <algorithm>
+#include <cmath>
 
-#include "platform/sprites.h"
 #include "platform/surface.h"
+#include "platform/sprites.h"
 
 void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib) {
   // The list puts its pixels down itself: nothing records while it plays.
   const DrawRecording none(nullptr, nullptr);
+  for (const DrawList::Command& c : list.Commands) list.PlayOne(c, s, lib, 0, 0);
+}
+
+void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
+                         double jump) {
+  const DrawRecording none(nullptr, nullptr);
+  // Whole pixels, so a thing standing still between the frames is not shaken.
+  std::vector<int> dx(list.MoverList.size(), 0), dy(list.MoverList.size(), 0);
+  for (size_t i = 0; i < list.MoverList.size(); ++i) {
+    const Mover& now = list.MoverList[i];
+    const auto b = std::lower_bound(before.begin(), before.end(), now.Id, [](const Mover& m, int32_t id) { return m.Id < id; });
+    if (b == before.end() || b->Id != now.Id) continue;
+    const double ox = b->X - now.X, oy = b->Y - now.Y;
+    if (std::abs(ox) <= jump && std::abs(oy) <= jump) {
+      dx[i] = static_cast<int>(std::lround(ox * (1 - t)));
+      dy[i] = static_cast<int>(std::lround(oy * (1 - t)));
+    }
+  }
   for (const DrawList::Command& c : list.Commands) {
-    switch (c.What) {
-      case DrawList::Op::Fill: s.Fill(c.Colour); break;
-      case DrawList::Op::FillRect: s.FillRect(c.X, c.Y, c.W, c.H, c.Colour); break;
-      case DrawList::Op::CopyRect: {
-        const DrawList::Copy& copy = list.Copies[c.Index];
-        const DrawList::Source& src = list.Sources[copy.Source];
-        s.CopyRect(*src.Live, copy.From, c.X, c.Y);
-        // What the source held when the frame copied it, where it has changed since.
-        for (size_t k = src.Patches.size(); k-- > copy.PatchesBefore;) {
-          const DrawList::Patch& p = src.Patches[k];
-          const int x0 = std::max(p.Area.X, copy.From.X), x1 = std::min(p.Area.X + p.Area.W, copy.From.X + copy.From.W);
-          const int y0 = std::max(p.Area.Y, copy.From.Y), y1 = std::min(p.Area.Y + p.Area.H, copy.From.Y + copy.From.H);
-          for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-              s.SetPixel(x - copy.From.X + c.X, y - copy.From.Y + c.Y,
-                         p.Pixels[static_cast<size_t>(y - p.Area.Y) * p.Area.W + (x - p.Area.X)]);
-        }
+    const bool moves = c.Mover >= 0;
+    list.PlayOne(c, s, lib, moves ? dx[static_cast<size_t>(c.Mover)] : 0, moves ? dy[static_cast<size_t>(c.Mover)] : 0);
+  }
+}
+
+void DrawList::PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx, int dy) const {
+  switch (c.What) {
+    case DrawList::Op::Fill: s.Fill(c.Colour); break;
+    case DrawList::Op::FillRect: s.FillRect(c.X + dx, c.Y + dy, c.W, c.H, c.Colour); break;
+    case DrawList::Op::CopyRect: {
+      const DrawList::Copy& copy = Copies[c.Index];
+      const DrawList::Source& src = Sources[copy.Source];
+      s.CopyRect(src.IsKept ? src.Kept : *src.Live, copy.From, c.X + dx, c.Y + dy);
+      break;
+    }
+    case DrawList::Op::Pixel: s.SetPixel(c.X + dx, c.Y + dy, c.Colour); break;
+    case DrawList::Op::Line: s.PutLine(c.X + dx, c.Y + dy, c.W + dx, c.H + dy, c.Colour); break;
+    case DrawList::Op::Text: CanvasTextOut(s, c.X + dx, c.Y + dy, Texts[c.Index], c.Colour); break;
+    case DrawList::Op::Sprite: {
+      if (dx == 0 && dy == 0) {
+        lib.Paint(s, Sprites[c.Index]);
         break;
       }
-      case DrawList::Op::Pixel: s.SetPixel(c.X, c.Y, c.Colour); break;
-      case DrawList::Op::Line: s.PutLine(c.X, c.Y, c.W, c.H, c.Colour); break;
-      case DrawList::Op::Text: CanvasTextOut(s, c.X, c.Y, list.Texts[c.Index], c.Colour); break;
-      case DrawList::Op::Sprite: lib.Paint(s, list.Sprites[c.Index]); break;
-      case DrawList::Op::Call: list.Hooks[c.Index](); break;
+      SpriteDraw d = Sprites[c.Index];
+      d.PlainX += dx, d.PlainY += dy, d.X += dx, d.Y += dy;
+      lib.Paint(s, d);
+      break;
     }
+    case DrawList::Op::Call: Hooks[c.Index](); break;
   }
 }

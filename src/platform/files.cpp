@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <fnmatch.h>
 #include <algorithm>
+#include <signal.h>
+#include <stdio_ext.h>
 #include <unistd.h>
+#include <fcntl.h>
 
 namespace fs = std::filesystem;
+
+int (*LinkFile)(const char*, const char*) = ::link;
 
 namespace {
 [[noreturn]] void Fail(const std::string& action, const std::string& name) {
@@ -72,7 +77,25 @@ std::vector<uint8_t> ReadAllBytes(const std::string& name) {
   return bytes;
 }
 
-std::string PendingName(const std::string& name) { return name + ".part"; }
+std::string PendingName(const std::string& name) { return name + "." + std::to_string(::getpid()) + ".part"; }
+
+bool SplitPendingName(const std::string& pending, std::string& name, long& pid) {
+  const std::string part = ".part";
+  if (pending.size() <= part.size() || pending.compare(pending.size() - part.size(), part.size(), part) != 0) return false;
+  const std::string stem = pending.substr(0, pending.size() - part.size());
+  const size_t dot = stem.rfind('.');
+  pid = 0;
+  if (dot != std::string::npos && dot + 1 < stem.size() &&
+      stem.find_first_not_of("0123456789", dot + 1) == std::string::npos && stem.size() - dot <= 10) {
+    pid = std::stol(stem.substr(dot + 1));
+    name = stem.substr(0, dot);
+  } else {
+    name = stem;
+  }
+  return !name.empty();
+}
+
+bool ProcessRunning(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   ByteFile f;
@@ -84,7 +107,11 @@ void WriteAllBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
 
 void CopyFileNoOverwrite(const std::string& from, const std::string& to) {
   if (fs::exists(to)) throw InOutError("Cannot copy to \"" + to + "\": the file already exists");
-  const std::vector<uint8_t> bytes = ReadAllBytes(from);
+  WriteNewFile(to, ReadAllBytes(from));
+}
+
+void WriteNewFile(const std::string& to, const std::vector<uint8_t>& bytes) {
+  if (fs::exists(to)) throw InOutError("Cannot write \"" + to + "\": the file already exists");
   ByteFile f;
   f.CreateReplacing(to);
   if (!bytes.empty()) f.Write(bytes.data(), bytes.size());
@@ -143,8 +170,23 @@ void ByteFile::Commit(bool replace) {
     if (std::rename(FileName.c_str(), Target.c_str()) != 0) Fail("Cannot put the new file in place of", Target);
   } else {
     // A link fails where the name is taken, so a file made meanwhile is not replaced either.
-    if (::link(FileName.c_str(), Target.c_str()) != 0) Fail("Cannot write", Target);
-    ::unlink(FileName.c_str());
+    if (LinkFile(FileName.c_str(), Target.c_str()) == 0) {
+      ::unlink(FileName.c_str());
+    } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS || errno == EXDEV || errno == EMLINK) {
+      // A folder without hard links (FAT, exFAT): the name is taken first, empty and ours alone,
+      // then the whole file is renamed over that empty one.
+      const int reserved = ::open(Target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      if (reserved < 0) Fail("Cannot write", Target);
+      ::close(reserved);
+      if (std::rename(FileName.c_str(), Target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(Target.c_str());
+        errno = error;
+        Fail("Cannot write", Target);
+      }
+    } else {
+      Fail("Cannot write", Target);
+    }
   }
   FileName = Target;
   Target.clear();
@@ -163,6 +205,16 @@ void ByteFile::Close() {
     return;
   }
   if (!closed && Writing) Fail("Cannot finish writing", FileName);
+}
+
+void ByteFile::RewindTo(int64_t position) {
+  if (!F || !Writing) throw InOutError("File not open");
+  // What a failed write left in the buffer would follow the rewind to the disk.
+  __fpurge(F);
+  std::clearerr(F);
+  if (std::fseek(F, static_cast<long>(position), SEEK_SET) != 0 || ::ftruncate(::fileno(F), position) != 0)
+    Fail("Cannot write", FileName);
+  Pos = position;
 }
 
 bool ByteFile::AtEnd() {

@@ -15,6 +15,7 @@ enum VirtualKey : int32_t {
   VkPause = 19,
   VkEscape = 27,
   VkSpace = 32,
+  VkEnd = 35,
   VkLeft = 37,
   VkUp = 38,
   VkRight = 39,

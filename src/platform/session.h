@@ -174,7 +174,8 @@ class Session {
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms);
 
 // A name as it may travel and be shown: at most PlayerNameLength bytes of whole UTF-8
-// characters, without control characters.
+// characters, without control characters, each byte that is not UTF-8 a question mark; never
+// empty ("Player").
 std::string CleanPlayerName(const std::string& name);
 // The same for any text from the network, at most `limit` bytes.
 std::string CleanText(const std::string& text, size_t limit);

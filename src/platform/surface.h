@@ -105,7 +105,7 @@ std::string Utf8ToCp1251(std::string_view text);
 // onto that surface is kept with its parameters resolved and writes no pixel; playing the list
 // later puts down the same pixels in the same order. A draw onto another surface that a kept
 // copy reads from (the background, stained by a gib after the frame copied it) first has the
-// list keep the pixels it covers as they were.
+// list keep that surface as it was.
 struct SpriteEntry;
 class SpriteLibrary;
 
@@ -121,6 +121,28 @@ struct SpriteDraw {
   int Angle = 0;
   uint8_t Blend = 0;  // 0 copy, 1 mixed, 2 added
   int Alpha = 255;
+};
+
+// A thing that moves from frame to frame (a fighter, a shot, a gib), by an id stable between two
+// frames, at its simulated place. Every draw made while it is the current mover belongs to it,
+// so a picture put down between two frames can place the draw between the mover's two places.
+struct Mover {
+  int32_t Id;
+  double X, Y;
+};
+extern const Mover* CurrentMover;
+
+// The draws of a scope belong to `id` at (x, y); the mover before comes back after it.
+class MoverScope {
+ public:
+  MoverScope(int32_t id, double x, double y) : Me{id, x, y}, Before(CurrentMover) { CurrentMover = &Me; }
+  ~MoverScope() { CurrentMover = Before; }
+  MoverScope(const MoverScope&) = delete;
+  MoverScope& operator=(const MoverScope&) = delete;
+
+ private:
+  Mover Me;
+  const Mover* Before;
 };
 
 class DrawList {
@@ -142,32 +164,38 @@ class DrawList {
   // Something of the screens that draws (and may act) when the picture is put down, not while
   // the frame is worked out.
   void Call(Hook h);
-  // `s` is about to change within `area`: the copies kept from it keep what they read there.
-  void BeforeWrite(const Surface& s, const Rect& area);
+  void BeforeWrite(const Surface& s);
+  // The movers of the list, in the order their first draws came.
+  const std::vector<Mover>& Movers() const { return MoverList; }
 
  private:
   friend void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
+// The same with every mover's draws moved back towards where `before` (sorted by id) had it: all
+// the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
+// pixels (a respawn, a record of a pool taken by another thing), stays where it is.
+void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
+                         double jump);
+  friend void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before,
+                                  double t, double jump);
   enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, Sprite, Call };
   struct Command {
     Op What;
     uint16_t Colour;
     int32_t X, Y, W, H;
     uint32_t Index;  // into Copies, Texts, Sprites or Hooks
+    int32_t Mover = -1;  // into MoverList; -1 stays put
   };
-  // The pixels of an area of a source as they were before a write.
-  struct Patch {
-    Rect Area;
-    std::vector<uint16_t> Pixels;
-  };
+  void Push(Command c);
+  // One draw put down `dx`, `dy` from its place (draw_play.cpp).
+  void PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx, int dy) const;
   struct Source {
     const Surface* Live;
-    std::vector<Patch> Patches;
+    Surface Kept;
+    bool IsKept;
   };
-  // A copy reads the live source with the patches kept after it undone, newest first.
   struct Copy {
     uint32_t Source;
     Rect From;
-    size_t PatchesBefore;
   };
   std::vector<Command> Commands;
   std::vector<Source> Sources;
@@ -175,6 +203,7 @@ class DrawList {
   std::vector<std::string> Texts;
   std::vector<SpriteDraw> Sprites;
   std::vector<Hook> Hooks;
+  std::vector<Mover> MoverList;
 };
 
 // Puts the kept draws onto `s` in their order; a hook runs in its place. The list stays as it
@@ -182,11 +211,11 @@ class DrawList {
 void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
 
 // The list that takes the draws onto `s` in place of their pixels, or none; a draw onto any
-// other surface within `area` while a list records lets it keep what it reads there first.
-inline DrawList* RecorderOf(const Surface& s, const Rect& area) {
+// other surface while a list records lets it keep what it reads first.
+inline DrawList* RecorderOf(const Surface& s) {
   if (!DrawRecorder) return nullptr;
   if (&s == RecordedSurface) return DrawRecorder;
-  DrawRecorder->BeforeWrite(s, area);
+  DrawRecorder->BeforeWrite(s);
   return nullptr;
 }
 

@@ -1,7 +1,11 @@
 #include "replay/archive.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +15,7 @@
 #include "platform/files.h"
 #include "replay/files.h"
 #include "replay/frames.h"
+#include "replay/inspect.h"
 
 int32_t KeepReplays = DefaultKeepReplays;
 bool ArchiveMatches = false;
@@ -67,22 +72,35 @@ void ArchiveBegins(const std::string& map, int32_t gameType) {
   Unarchived = Pending{ArchiveMatches && KeepReplays > 0, map, gameType, std::time(nullptr)};
 }
 
-void ArchiveFinished() {
-  if (!Unarchived.Open) return;
-  Unarchived.Open = false;
-  if (Replay.Frames <= 0) return;
+std::string ArchiveRecording(const std::vector<uint8_t>& bytes, std::time_t started, const std::string& map, int32_t gameType) {
   std::tm when{};
-  localtime_r(&Unarchived.Started, &when);
-  const std::string name = ArchiveName(when, Unarchived.Map, Unarchived.GameType);
+  localtime_r(&started, &when);
+  const std::string name = ArchiveName(when, map, gameType);
   try {
     // Two matches in one second, or a file of that name the player made: a free name beside it.
     std::string kept = name;
     for (int n = 2; FileExists(ReplayPath(kept)); ++n) kept = name.substr(0, name.size() - 4) + "-" + std::to_string(n) + ".kvr";
-    CopyFileNoOverwrite(ReplayPath(LastReplayName), ReplayPath(kept));
+    // Listed before it is written: a crash between the two leaves a name the pruning drops, never
+    // a file the archive does not know and so would keep for ever.
     std::vector<std::string> list = ReadList();
     list.push_back(kept);
     WriteList(list);
+    WriteNewFile(ReplayPath(kept), bytes);
     PruneArchive(KeepReplays);
+    return kept;
+  } catch (const InOutError& e) {
+    SayOnce(e.what());
+  }
+  return "";
+}
+
+void ArchiveFinished() {
+  if (!Unarchived.Open) return;
+  Unarchived.Open = false;
+  if (Replay.Frames <= 0) return;
+  try {
+    const std::string kept = ArchiveRecording(ReadAllBytes(ReplayPath(LastReplayName)), Unarchived.Started, Unarchived.Map, Unarchived.GameType);
+    if (!kept.empty()) CopyReplayNames(ReplayPath(LastReplayName), ReplayPath(kept));
   } catch (const InOutError& e) {
     SayOnce(e.what());
   }
@@ -94,6 +112,41 @@ void CloseReplayFiles() {
   ArchiveFinished();
 }
 
+std::vector<std::string> RecoverLeftRecordings() {
+  std::vector<std::string> kept;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(ReplayFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    std::string target;
+    long pid = 0;
+    if (!SplitPendingName(file, target, pid) || pid == ::getpid() || ProcessRunning(pid)) continue;
+    const std::string path = ReplayPath(file);
+    if (target == LastReplayName) {
+      try {
+        std::vector<uint8_t> bytes = ReadAllBytes(path);
+        const ReplayInfo info = InspectReplay(bytes, path);
+        if (info.Frames > 0) {
+          // A frame cut by the kill is no frame: what is kept verifies.
+          bytes.resize(bytes.size() - info.TailBytes);
+          std::error_code tec;
+          const auto written = std::filesystem::last_write_time(it->path(), tec);
+          std::time_t when = std::time(nullptr);
+          if (!tec)
+            when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+          const std::string title = info.Map.Texts[0].empty() ? "recovered" : info.Map.Texts[0];
+          const std::string name = ArchiveRecording(bytes, when, title, info.Header.GameType);
+          if (!name.empty()) kept.push_back(name);
+        }
+      } catch (const InOutError&) {
+        // Not even a header: nothing of a match is in it.
+      }
+    }
+    std::filesystem::remove(it->path(), ec);
+    ec.clear();
+  }
+  return kept;
+}
+
 std::vector<std::string> PruneArchive(int32_t keep) {
   std::vector<std::string> list = ReadList(), left, gone;
   // A name the player removed or renamed is no longer the archive's.
@@ -102,7 +155,11 @@ std::vector<std::string> PruneArchive(int32_t keep) {
   const size_t excess = left.size() > static_cast<size_t>(std::max(keep, 0)) ? left.size() - static_cast<size_t>(std::max(keep, 0)) : 0;
   for (size_t i = 0; i < excess; ++i) {
     std::error_code ec;
-    if (std::filesystem::remove(ReplayPath(left[i]), ec)) gone.push_back(left[i]);
+    if (std::filesystem::remove(ReplayPath(left[i]), ec)) {
+      gone.push_back(left[i]);
+      std::filesystem::remove(NamesPath(ReplayPath(left[i])), ec);
+      ec.clear();
+    }
     else SayOnce("Cannot delete \"" + ReplayPath(left[i]) + "\": " + ec.message());
   }
   left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(excess));

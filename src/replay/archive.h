@@ -27,8 +27,15 @@ void ArchiveBegins(const std::string& map, int32_t gameType);
 // The recording is finished (its file closed): copies it into the archive and prunes. A folder
 // that cannot be written is said once; the game goes on.
 void ArchiveFinished();
+// Keeps `bytes` in the archive under the name of a match started at `when` and lists it, then
+// prunes; returns the name kept ("" when it could not be, said once).
+std::string ArchiveRecording(const std::vector<uint8_t>& bytes, std::time_t when, const std::string& map, int32_t gameType);
 // Finishes both replay files (a write that fails throws InOutError), then archives the
 // recording.
 void CloseReplayFiles();
+// At start-up: a recording a game left behind when it was killed is kept, its whole frames, in
+// the archive (and listed there); other files a dead game left half-written go. Returns the
+// names kept.
+std::vector<std::string> RecoverLeftRecordings();
 // Deletes the oldest archived files until `keep` are left; returns the names deleted.
 std::vector<std::string> PruneArchive(int32_t keep);

@@ -2,8 +2,11 @@
 #include "core/vocabulary.h"
 #include "replay/frames.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "actors/control_step.h"
 #include "core/fighters.h"
@@ -72,7 +75,16 @@ SlotFrame FrameOfSlot(int i) {
   return f;
 }
 
+// Frames the disk refused, kept to be written again at the next frame, and where the last
+// whole frame on the disk ends.
+std::vector<uint8_t> Unwritten;
+int64_t WrittenEnd = -1;
+bool WriteProblemSaid = false;
+
 void MakeRecord(RecordedFrame& r) {
+  r.Made = false;
+  // The recording ends with its match: the end screen is nobody's match.
+  if (Match.MatchOver) return;
   r.Size = 0;
   for (int i = 1; i <= MaxSlots; ++i)
     if (Match.SlotKind[i] != SlotEmpty) r.Size += EncodeSlotFrame(FrameOfSlot(i), Match.SlotKind[i], r.Bytes + r.Size);
@@ -83,6 +95,39 @@ void MakeRecord(RecordedFrame& r) {
 void EndOfPlayback() {
   ReleaseAllInputs();
   HoldScorePanelOpen();
+}
+
+// The playback found where its match ends: the rest of the frame and every frame after it run
+// as the recording's did once its match was over, whatever limits the set-up holds.
+void RecordedMatchIsOver() {
+  Match.MatchOver = true;
+  HoldScorePanelOpen();
+}
+
+int64_t OverFrame = 0;
+
+// The frame that meets the end lies past the recording: every fighter keeps the aim the last
+// frame gave it, not one this machine's computer players would turn to, so it is the same
+// frame at every playback.
+void KeepLastAims(const PlayedFrame& p) {
+  if (!p.HasLast) return;
+  size_t at = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (Match.SlotKind[i] == SlotEmpty) continue;
+    SlotFrame f;
+    at += DecodeSlotFrame(p.Last + at, Match.SlotKind[i], f);
+    FighterInputs[i].Aim = f.Aim;
+    TakeAim(i);
+  }
+}
+
+// A cut file is said once a run: the menu's replay meets its end again at every round.
+void SayCut(const std::string& name, size_t got) {
+  static std::string said;
+  if (said == name) return;
+  said = name;
+  ShowErrorMessage("\"" + name + "\" is cut short: its last frame holds only " + std::to_string(got) +
+                   " bytes; the replay ends with the frame before it");
 }
 
 void ApplyFrame(int i, const SlotFrame& f) {
@@ -108,17 +153,21 @@ void ApplyFrame(int i, const SlotFrame& f) {
 
 void PlayFrame(const PlayedFrame& p) {
   // A match without fighters has no frames to tell apart: nothing to play.
-  if (p.NoFighters) Replay.Ended = true;
+  if (p.NoFighters) Replay.Ended = true, RecordedMatchIsOver();
   if (!p.Read) return EndOfPlayback();
   const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
   if (p.Failed) {
     Replay.Ended = true;
+    RecordedMatchIsOver();
     return EndOfPlayback();
   }
   // A file cut inside a record ends where its last whole frame ends.
   if (p.Got < need) {
     Replay.Ended = true;
     Replay.CutShort = p.Got > 0;
+    if (p.Got > 0) SayCut(PlaybackFile.Name(), p.Got);
+    KeepLastAims(p);
+    RecordedMatchIsOver();
     return EndOfPlayback();
   }
   ++Replay.Frames;
@@ -129,11 +178,13 @@ void PlayFrame(const PlayedFrame& p) {
     at += DecodeSlotFrame(p.Bytes + at, Match.SlotKind[i], f);
     ApplyFrame(i, f);
   }
+  // An older recording's end screen: its first frame is the one the match was over in.
+  if (Replay.Frames == OverFrame) RecordedMatchIsOver();
 }
 }  // namespace
 
 void ReadPlayedFrame(PlayedFrame& p) {
-  p.Read = p.NoFighters = false;
+  p.Read = p.NoFighters = p.HasLast = false;
   if (!ReplayRunning() || Recording() || Replay.Ended || !PlaybackFile.IsOpen()) return;
   const size_t need = static_cast<size_t>(FrameRecordSize(Match.SlotKind));
   p.NoFighters = need == 0;
@@ -142,7 +193,21 @@ void ReadPlayedFrame(PlayedFrame& p) {
   p.Failed = false;
   p.Got = 0;
   try {
+    // Where the recorded match ends is found from the file once, before its first frame.
+    if (Replay.Frames == 0) {
+      const int64_t data = PlaybackFile.Position();
+      const int64_t frames = (FileSize(PlaybackFile.Name()) - data) / static_cast<int64_t>(need);
+      OverFrame = OwnFrames(frames, EndScreenFrames(PlaybackFile, data, frames, Match.SlotKind)) + 1;
+    }
     p.Got = PlaybackFile.ReadSome(p.Bytes, need);
+    // The frame that meets the end takes its aims from the last record.
+    if (p.Got < need && Replay.Frames > 0) {
+      const int64_t end = PlaybackFile.Position();
+      PlaybackFile.Seek(end - static_cast<int64_t>(p.Got + need));
+      PlaybackFile.Read(p.Last, need);
+      PlaybackFile.Seek(end);
+      p.HasLast = true;
+    }
   } catch (const InOutError& e) {
     p.Failed = true;
     ShowErrorMessage(e.what());
@@ -156,19 +221,85 @@ void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record) {
 
 void WriteRecordedFrame(const RecordedFrame& r) {
   if (!r.Made || !RecordFile.IsOpen()) return;
+  if (Replay.Frames == 0) WriteProblemSaid = false;
+  // Nothing waits: the file ends with its last whole frame (also one a network repair wrote).
+  if (!Replay.RecordingLost) Unwritten.clear(), WrittenEnd = RecordFile.Position();
+  Unwritten.insert(Unwritten.end(), r.Bytes, r.Bytes + r.Size);
+  ++Replay.Frames;
   try {
-    RecordFile.Write(r.Bytes, r.Size);
+    // A frame that failed may have left part of itself: it is written again from its start.
+    if (Replay.RecordingLost) RecordFile.RewindTo(WrittenEnd);
+    RecordFile.Write(Unwritten.data(), Unwritten.size());
     // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
     RecordFile.Flush();
   } catch (const InOutError& e) {
-    // Said once; the match goes on without its recording rather than failing every frame.
+    // Said once; the frames wait and are written again at the next frame.
     Replay.RecordingLost = true;
-    try {
-      RecordFile.Close();
-    } catch (const InOutError&) {
-    }
-    ShowErrorMessage(std::string(e.what()) + "; this match is no longer recorded");
+    if (!WriteProblemSaid) ShowErrorMessage(std::string(e.what()) + "; the recording tries again at every frame");
+    WriteProblemSaid = true;
     return;
   }
-  ++Replay.Frames;
+  Replay.RecordingLost = false;
+  WrittenEnd = RecordFile.Position();
+  Unwritten.clear();
+}
+
+bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]) {
+  if (std::find(std::begin(kinds) + 1, std::end(kinds), SlotComputer) == std::end(kinds)) return false;
+  size_t at = 0;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    if (kinds[i] == SlotEmpty) continue;
+    SlotFrame f, l;
+    DecodeSlotFrame(rec + at, kinds[i], f);
+    at += DecodeSlotFrame(last + at, kinds[i], l);
+    if (f.Control != 0 || f.BotAction != ActionNone || f.Aim != l.Aim) return false;
+  }
+  return true;
+}
+
+int64_t EndScreenFrames(ByteFile& f, int64_t data, int64_t frames, const int32_t (&kinds)[MaxSlots + 1]) {
+  const int size = FrameRecordSize(kinds);
+  if (size == 0 || frames <= 0) return 0;
+  const int64_t was = f.Position();
+  uint8_t last[MaxFrameRecord], rec[MaxFrameRecord];
+  f.Seek(data + (frames - 1) * size);
+  f.Read(last, static_cast<size_t>(size));
+  int64_t tail = EndScreenRecord(last, last, kinds) ? 1 : 0;
+  // Read back in blocks: an end screen left open for an hour is a few megabytes.
+  constexpr int64_t Block = 4096;
+  std::vector<uint8_t> block;
+  for (int64_t end = frames - 1; end > 0 && tail > 0 && tail == frames - end;) {
+    const int64_t first = std::max<int64_t>(0, end - Block);
+    block.resize(static_cast<size_t>((end - first) * size));
+    f.Seek(data + first * size);
+    f.Read(block.data(), block.size());
+    for (int64_t k = end - 1; k >= first; --k) {
+      std::copy_n(block.data() + (k - first) * size, size, rec);
+      if (!EndScreenRecord(rec, last, kinds)) break;
+      ++tail;
+    }
+    end = first;
+  }
+  f.Seek(was);
+  return tail;
+}
+
+int64_t PlaybackMatchOverFrame() { return OverFrame; }
+
+void WriteWaitingFrames() {
+  if (Unwritten.empty() || !RecordFile.IsOpen()) return;
+  try {
+    RecordFile.RewindTo(WrittenEnd);
+    RecordFile.Write(Unwritten.data(), Unwritten.size());
+    RecordFile.Flush();
+    WrittenEnd = RecordFile.Position();
+    Replay.RecordingLost = false;
+  } catch (const InOutError&) {
+    // What is kept ends with the last whole frame.
+    try {
+      RecordFile.RewindTo(WrittenEnd);
+    } catch (const InOutError&) {
+    }
+  }
+  Unwritten.clear();
 }

@@ -7,6 +7,7 @@
 
 #include "core/fields.h"
 #include "core/state.h"
+#include "platform/files.h"
 
 struct SlotFrame {
   uint8_t Control;  // buttons 1..5 in bits 0..4
@@ -56,6 +57,31 @@ extern ReplayProgress Replay;
 // The replay part of a match reset.
 void ResetReplayProgress();
 
+// A recording ends with its match. One of an older build ran on through the end screen, where
+// nobody presses anything and no aim moves: the frame record `rec` belongs to such a tail ending
+// in `last`. Only the computer players act otherwise once the match is over, so only with them
+// does a tail count (a lone human standing still is no end screen).
+bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]);
+// Computer players waiting to come back press nothing for a while too, about two seconds on
+// average: a tail is the end screen when it is longer than such a wait could well be, or when it
+// starts on a minute, where a time limit ends a match. Never the whole file.
+inline constexpr int64_t LongEndScreen = 10 * 33;
+// The frames of the match itself among `frames` records of which the last `tail` are such
+// records: the match was over in the tail's first frame.
+inline int64_t OwnFrames(int64_t frames, int64_t tail) {
+  const int64_t first = frames - tail + 1;
+  const bool endScreen = tail < frames && (tail >= LongEndScreen || (tail >= 2 && first % FramesPerMinute == 0));
+  return endScreen ? frames - tail : frames;
+}
+// The end-screen frames at the end of an open replay's records, which start at byte `data`;
+// the file is left where it was. Reads at most the tail and one record more.
+int64_t EndScreenFrames(ByteFile& f, int64_t data, int64_t frames, const int32_t (&kinds)[MaxSlots + 1]);
+// The frame of the replay being played in which its match is over: the end screen's first,
+// or the one after the last record. 0 before its first frame.
+int64_t PlaybackMatchOverFrame();
+// The frames a failed write left waiting are tried once more before the recording closes; the
+// file then ends with its last whole frame.
+void WriteWaitingFrames();
 // A played-back frame's record as the file gave it, read before the frame so that the frame
 // itself reads no file.
 struct PlayedFrame {
@@ -64,6 +90,8 @@ struct PlayedFrame {
   bool Failed = false;    // the read failed (already said)
   size_t Got = 0;
   uint8_t Bytes[MaxFrameRecord] = {};
+  bool HasLast = false;  // the file ended: its last record, for the aims it leaves
+  uint8_t Last[MaxFrameRecord] = {};
 };
 // The frame's record as phase 10 makes it while recording, written once the frame is done.
 struct RecordedFrame {
@@ -75,5 +103,6 @@ struct RecordedFrame {
 void ReadPlayedFrame(PlayedFrame& p);
 // Phase 10: the frame's controls into its record, or out of the played-back record.
 void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record);
-// After the frame: its record into the recording (a failed write is said once and ends it).
+// After the frame: its record into the recording (a failed write is said once and tried again at
+// every frame; the end screen is not recorded).
 void WriteRecordedFrame(const RecordedFrame& record);

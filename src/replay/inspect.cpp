@@ -28,6 +28,12 @@ ReplayInfo InspectReplay(const std::vector<uint8_t>& bytes, const std::string& n
   if (r.FrameBytes > 0) {
     r.Frames = static_cast<int64_t>(frameData / static_cast<size_t>(r.FrameBytes));
     r.TailBytes = frameData % static_cast<size_t>(r.FrameBytes);
+    int64_t tail = 0;
+    if (r.Frames > 0) {
+      const uint8_t* last = rest.data() + r.MapBytes + (r.Frames - 1) * r.FrameBytes;
+      while (tail < r.Frames && EndScreenRecord(last - tail * r.FrameBytes, last, kinds)) ++tail;
+    }
+    r.OwnFrames = OwnFrames(r.Frames, tail);
   } else {
     r.TailBytes = frameData;
   }
@@ -42,7 +48,6 @@ ReplayInfo InspectReplayFile(const std::string& path) {
   r.Map = ReadCurrentMap(f);
   r.MapBytes = static_cast<size_t>(f.Position() - ReplayHeaderSize);
   const int64_t size = FileSize(path);
-  f.Close();
   int32_t kinds[MaxSlots + 1];
   KindsFromCounts(r.Header.Humans, r.Header.Computers, kinds);
   r.FrameBytes = FrameRecordSize(kinds);
@@ -50,9 +55,11 @@ ReplayInfo InspectReplayFile(const std::string& path) {
   if (r.FrameBytes > 0) {
     r.Frames = data / r.FrameBytes;
     r.TailBytes = static_cast<size_t>(data % r.FrameBytes);
+    r.OwnFrames = OwnFrames(r.Frames, EndScreenFrames(f, f.Position(), r.Frames, kinds));
   } else {
     r.TailBytes = static_cast<size_t>(data);
   }
+  f.Close();
   return r;
 }
 
@@ -96,7 +103,8 @@ std::string DescribeReplay(const ReplayInfo& r) {
        std::to_string(r.Map.Buttons.size()) + " buttons\n";
   s += "frames " + std::to_string(r.Frames) + " of " + std::to_string(r.FrameBytes) + " bytes";
   if (r.TailBytes) s += ", then " + std::to_string(r.TailBytes) + " bytes of a frame cut short";
-  s += "\nlength " + MatchTime(r.Frames);
+  s += "\nlength " + MatchTime(r.OwnFrames);
+  if (r.OwnFrames < r.Frames) s += " (the match; the file runs on " + MatchTime(r.Frames - r.OwnFrames) + " through the end screen)";
   return s + "\n";
 }
 
@@ -114,7 +122,7 @@ std::string ReplayListLine(const ReplayInfo& r, std::time_t written) {
   localtime_r(&written, &t);
   char date[32];
   std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &t);
-  return map + "  " + GameTypeName(r.Header.GameType) + "\n" + MatchTime(r.Frames) + "  " + std::to_string(fighters) +
+  return map + "  " + GameTypeName(r.Header.GameType) + "\n" + MatchTime(r.OwnFrames) + "  " + std::to_string(fighters) +
          (fighters == 1 ? " fighter  " : " fighters  ") + date;
 }
 

@@ -15,6 +15,8 @@ struct ReplayInfo {
   int FrameBytes = 0;    // one frame record for the header's slots
   int64_t Frames = 0;    // whole frame records after the map
   size_t TailBytes = 0;  // bytes of a last record cut short
+  // The frames of the match itself: an older build recorded on through the end screen.
+  int64_t OwnFrames = 0;
 };
 
 // Throws InOutError naming the file when it cannot be a replay: shorter than its header,

@@ -7,7 +7,10 @@
 
 void OpenPlayback() {
   PlaybackFile.Close();
-  PlaybackFile.OpenRead(ReplayPath(ReplayList.at(static_cast<size_t>(SelectedReplay))));
+  const std::string path = ReplayEntryPath(ReplayList.at(static_cast<size_t>(SelectedReplay)));
+  PlaybackFile.OpenRead(path);
+  // The names of the match, where they travelled with it; a replay without them keeps today's.
+  ReadReplayNames(path);
   ReplayHeader h = ReadReplayHeader(PlaybackFile);
   Match.GameType = h.GameType;
   for (int i = 0; i < 10; ++i) {
@@ -37,5 +40,5 @@ void OpenRecording(uint8_t humans, uint8_t computers) {
 }
 
 void KeepRecording() {
-  if (RecordFile.IsOpen()) RecordFile.Commit();
+  if (RecordFile.IsOpen() && RecordFile.Uncommitted()) RecordFile.Commit();
 }

@@ -7,9 +7,9 @@
 // colour and the arena weapons from its header. Throws InOutError naming the file.
 void OpenPlayback();
 // Starts the recording of the match that starts with its header, beside "replays/last.kvr",
-// which stays as it was until KeepRecording. Throws InOutError.
+// which stays as it was until the recording closes with a frame (or KeepRecording). Throws
+// InOutError.
 void OpenRecording(uint8_t humans, uint8_t computers);
-// The match has started (its map read, its set-up valid): the recording becomes
-// "replays/last.kvr". A start that fails closes the recording instead, and the last replay
-// stays. Throws InOutError.
+// A network match records into "replays/last.kvr" itself from its start: a machine out of step
+// is sent it. Throws InOutError.
 void KeepRecording();

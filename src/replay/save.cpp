@@ -33,12 +33,7 @@ std::string NextFreeReplayName(const std::string& name) {
 
 SaveOutcome TrySaveReplay(const std::string& name) {
   SaveOutcome out;
-  try {
-    RecordFile.Close();
-  } catch (const InOutError& e) {
-    out.Problem = e.what();
-    return out;
-  }
+  // A name refused leaves the recording open: the match is still being recorded.
   if (name.empty()) {
     out.Problem = "the replay needs a name";
     return out;
@@ -53,11 +48,18 @@ SaveOutcome TrySaveReplay(const std::string& name) {
     return out;
   }
   try {
+    RecordFile.Close();
+  } catch (const InOutError& e) {
+    out.Problem = e.what();
+    return out;
+  }
+  try {
     CopyFileNoOverwrite(ReplayPath(LastReplayName), KeptPath(name));
   } catch (const InOutError& e) {
     out.Problem = e.what();
     return out;
   }
+  CopyReplayNames(ReplayPath(LastReplayName), KeptPath(name));
   out.Saved = true;
   return out;
 }

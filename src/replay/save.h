@@ -10,7 +10,8 @@ struct SaveOutcome {
 
 // Closes the recording and copies "replays/last.kvr" to "replays/NAME.kvr". A kept replay is
 // never replaced: a name that exists is refused and the next free name offered; a name that
-// would leave the folder, or a copy that fails, is refused with the reason.
+// would leave the folder, or a copy that fails, is refused with the reason. A refused name
+// leaves the recording open.
 SaveOutcome TrySaveReplay(const std::string& name);
 // The first of NAME_2, NAME_3, ... with no replay of that name, kept as short as a name box
 // takes ("" when the name cannot be kept at all).

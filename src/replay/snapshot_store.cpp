@@ -74,6 +74,19 @@ void SnapshotStore::Clear() {
   Base = Snapshot{};
   BasePosition = -1;
   Packed.clear();
+  PackedBytes = 0;
+}
+
+void SnapshotStore::Thin() {
+  std::vector<Entry> kept;
+  PackedBytes = 0;
+  for (size_t i = 0; i < Packed.size(); ++i) {
+    // The latest stays: the viewer maps ahead from it.
+    if (i % 2 == 0 && i + 1 != Packed.size()) continue;
+    PackedBytes += Packed[i].Packed.capacity() + sizeof(Entry);
+    kept.push_back(std::move(Packed[i]));
+  }
+  Packed = std::move(kept);
 }
 
 void SnapshotStore::Keep(int32_t position) {
@@ -85,7 +98,10 @@ void SnapshotStore::Keep(int32_t position) {
   }
   TakeSnapshot(Scratch);
   Entry e{position, Scratch.Frame, Pack(Base.Bytes, Scratch.Bytes)};
+  e.Packed.shrink_to_fit();
+  PackedBytes += e.Packed.capacity() + sizeof e;
   Packed.insert(Find(position), std::move(e));
+  if (PackedBytes > Budget) Thin();
 }
 
 bool SnapshotStore::Has(int32_t position) const {
@@ -115,7 +131,5 @@ void SnapshotStore::Restore(int32_t position) {
 }
 
 size_t SnapshotStore::Bytes() const {
-  size_t n = Base.Bytes.capacity() + Scratch.Bytes.capacity();
-  for (const Entry& e : Packed) n += e.Packed.capacity() + sizeof e;
-  return n;
+  return Base.Bytes.capacity() + Scratch.Bytes.capacity() + PackedBytes;
 }

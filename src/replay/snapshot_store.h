@@ -11,6 +11,10 @@
 
 class SnapshotStore {
  public:
+  // The packed snapshots take at most about this much: past it every other one goes, so a
+  // playback of any length stays within bounds (a seek then plays further on).
+  static constexpr size_t Budget = size_t{12} << 20;
+
   // Forgets every snapshot; the next Keep becomes the base the others are packed against.
   void Clear();
   // The state now, as the state after `position` frames of the playback.
@@ -41,5 +45,7 @@ class SnapshotStore {
   Snapshot Base;
   int32_t BasePosition = -1;
   std::vector<Entry> Packed;  // by position, ascending
+  size_t PackedBytes = 0;
+  void Thin();
   Snapshot Scratch;
 };

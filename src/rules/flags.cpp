@@ -7,6 +7,8 @@
 #include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "actors/tally.h"
+#include "core/movers.h"
+#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -85,6 +87,7 @@ void DrawCarriedFlags() {
     if (!CarrierInPlay(f) || !DrawnFlag[f.Carrier]) continue;
     const PlayerSlot& c = Slots[f.Carrier];
     if (!OnFeet(c.Pose)) continue;
+    const MoverScope mover(MoverId(MoverFighter, f.Carrier), c.X, c.Y);
     DXImageList1.Draw(DXDraw1.Back, "flag_nes", Round(c.X - 10) - 7 * c.Facing, Round(c.Y - 28),
                       2 * t - 2 + (c.Facing < 0 ? 1 : 0));
   }

@@ -4,6 +4,9 @@
 #include "core/state.h"
 
 void CheckLimits() {
+  // A replay holds no limits: its match ends where the recording's did (replay/frames.cpp),
+  // whatever the set-up holds now.
+  if (PlayingBack()) return;
   if (Match.TimeLimit != 0 && Match.FrameCounter / FramesPerMinute >= Match.TimeLimit) Match.MatchOver = true;
   if (Match.FragLimit == 0) return;
   // Reaching the limit or passing it: a capture (+10) or banked heads jump over it.

@@ -1,6 +1,7 @@
 #include "shell/bitmap_text.h"
 
 #include <cstring>
+#include <string>
 
 #include "core/components.h"
 
@@ -31,6 +32,15 @@ void DrawText(int32_t x, int32_t y, int32_t style, std::string_view text) {
     }
   }
 }
+
+void DrawNumber(int32_t x, int32_t y, int32_t style, int32_t n) {
+  if (n >= 0) return DrawText(x, y, style, std::to_string(n));
+  // The font has no minus sign: its underscore, raised to the middle of the line, draws one.
+  DXImageList1.Draw(DXDraw1.Back, "font2", x, y - 15 - 7, IndexIn(Font2Order, '_') + 40 * style);
+  DrawText(x + 11, y, style, std::to_string(-static_cast<int64_t>(n)));
+}
+
+int32_t NumberWidth(int32_t n) { return TextWidth(std::to_string(n < 0 ? -static_cast<int64_t>(n) : n)) + (n < 0 ? 11 : 0); }
 
 void DrawTextRight(int32_t x, int32_t y, std::string_view text) {
   Surface& screen = DXDraw1.Back;

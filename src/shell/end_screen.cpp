@@ -13,6 +13,7 @@
 #include "core/vocabulary.h"
 #include "platform/key_codes.h"
 #include "platform/surface.h"
+#include "replay/files.h"
 #include "replay/save.h"
 #include "rules/flags.h"
 #include "shell/bitmap_text.h"
@@ -38,6 +39,35 @@ void BackToFrontEnd() {
   MenuSlide = 90;
   DXWaveList1.Play("kvdead", 0, 0);
   MenuAction(MenuFrontEnd);
+}
+
+void DrawFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t c);
+
+// The end screen's bottom line: the name field, then the two buttons, then "Ok" at the right.
+constexpr int32_t NameLeft = 190, NameRight = 318, SaveLeft = 326, SaveRight = 464, WatchLeft = 474, WatchRight = 548;
+
+// A button drawn as one filled box, lit under the pointer, its caption inside.
+bool BoxedButton(int32_t left, int32_t right, int32_t slide, const char* caption) {
+  const bool over = menu::In(MouseX, left, right) && MouseY >= 463;
+  Surface& s = DXDraw1.Back;
+  const int32_t x = left + 2 * slide;
+  s.FillRect(x, 463, right - left, 17, over ? Rgb565(70, 60, 20) : Rgb565(24, 26, 44));
+  DrawFrame(x, 463, right - left, 17, over ? Rgb565(240, 210, 90) : Rgb565(150, 150, 175));
+  DrawText(x + 5, 478, menu::PressStyle(over), caption);
+  return over && MouseLeft;
+}
+
+// The watched match is the one just recorded: its file is finished and played from the start.
+void WatchTheMatch() {
+  SaveMessage.clear();
+  EditActive = false;
+  for (size_t i = 0; i < ReplayList.size(); ++i)
+    if (ReplayList[i] == LastReplayName) SelectedReplay = static_cast<int>(i);
+  if (ReplayList.empty() || ReplayList[static_cast<size_t>(SelectedReplay)] != LastReplayName) {
+    ReplayList.insert(ReplayList.begin(), LastReplayName);
+    SelectedReplay = 0;
+  }
+  MenuAction(MenuPlayReplay);
 }
 
 void DrawFrame(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t c) {
@@ -120,10 +150,8 @@ void EndOfMatchButtons() {
   const int32_t s = MenuSlide;
   if (menu::BottomButton(600 + 2 * s, 600, 640, "Ok")) return BackToFrontEnd();
   if (!RecordedMatch()) return;
-  // One frame around both words: the caption is one button.
-  const bool over = menu::In(MouseX, 430, 560) && MouseY >= 466;
-  DrawFrame(426 + 2 * s, 463, 138, 17, over ? Rgb565(230, 200, 90) : Rgb565(110, 110, 130));
-  if (menu::BottomButton(430 + 2 * s, 430, 560, "Save Replay")) {
+  // Two boxed buttons, apart: keeping the match under the name beside them, and watching it.
+  if (BoxedButton(SaveLeft, SaveRight, s, "Save Replay")) {
     MouseLeft = false;
     const SaveOutcome saved = SaveReplay();
     if (saved.Saved) return BackToFrontEnd();
@@ -135,14 +163,18 @@ void EndOfMatchButtons() {
       SaveMessage = "Not saved: " + saved.Problem;
     }
   }
+  if (BoxedButton(WatchLeft, WatchRight, s, "Watch")) {
+    MouseLeft = false;
+    return WatchTheMatch();
+  }
   if (!SaveMessage.empty()) Text(std::max(4, 636 - CanvasTextWidth(SaveMessage)), 446, SaveMessage);
 }
 
 void ReplayNameFieldAndCursor() {
   if (ReplayNameFieldVisible) {
-    const bool over = MouseX > 330 && MouseX < 450 && MouseY > 460 && MouseY < 480;
-    // A long name shows only its start: the rest would run into "Save Replay" at x = 430.
-    DrawText(330, 478, over ? 1 : 0, FitText(ReplayName, 96));
+    const bool over = MouseX > NameLeft && MouseX < NameRight && MouseY > 460 && MouseY < 480;
+    // A long name shows only its start: the rest would run into "Save Replay".
+    DrawText(NameLeft, 478, over ? 1 : 0, FitText(ReplayName, NameRight - NameLeft - 8));
     if (over && MouseLeft && !EditActive) {
       OpenTextEntry(ReplayName);
       MouseLeft = false;

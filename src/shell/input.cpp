@@ -3,15 +3,33 @@
 #include <algorithm>
 #include <cmath>
 
+#include "actors/tuning.h"
+#include "actors/fighter_draw.h"
 #include "core/fighters.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "effects/shots.h"
 #include "platform/gamepad.h"
 #include "platform/key_codes.h"
 #include "shell/menu_state.h"
 
 KeyBindingSet Oneplayer{}, Twoplayers1{}, Twoplayers2{};
+bool AimAtPointer = true;
+
+namespace {
+bool PointerAimed[MaxSlots + 1];
+}  // namespace
+
+bool AimedAtPointer(int slot) { return slot >= 1 && slot <= MaxSlots && PointerAimed[slot]; }
+void ForgetPointerAims() {
+  for (bool& a : PointerAimed) a = false;
+}
+
+void PointAimingMarks() {
+  const bool live = !Match.MatchOver && (Mode == MatchMode::Local || OverNetwork());
+  for (int i = 1; i <= MaxSlots; ++i) PointerAims[i] = live && Slots[i].Alive && PointerAimed[i];
+}
 char LetterByKeyLower[91], LetterByKeyUpper[91];
 
 void RebindKey(int32_t index, int32_t key) {
@@ -104,7 +122,7 @@ namespace {
 bool Held(int32_t key) { return key > VkNone && key <= 255 && KeyDown[key]; }
 
 // 4/15 of the pointer's height; the bottom rows would give 128.
-int32_t MouseAim() { return static_cast<int32_t>(std::nearbyintl(MouseY * (4.0L / 15.0L))); }
+int32_t HeightAim() { return static_cast<int32_t>(std::nearbyintl(MouseY * (4.0L / 15.0L))); }
 
 // The shoulders as they were at the last sample, by pad: a press changes weapon once.
 bool ShoulderBefore[MaxPads + 1];
@@ -131,6 +149,24 @@ void SamplePad(int pad, FighterInput& in) {
 }
 }  // namespace
 
+int32_t PointerAim(const PlayerSlot& s, double x, double y) {
+  const double dx = x - s.X, dy = y - (s.Y - GunHeight);
+  if (dx * dx + dy * dy < 1) return s.Aim;
+  // The aims' own directions, so the shot goes where the pointer is as nearly as the steps allow.
+  PlayerSlot probe{};
+  probe.Facing = s.Facing;
+  int32_t best = 0;
+  double bestDot = -1e300;
+  for (int32_t a = 0; a <= 127; ++a) {
+    probe.Aim = a;
+    double ux, uy;
+    AimDirection(probe, 0, ux, uy);
+    const double dot = ux * dx + uy * dy;
+    if (dot > bestDot) best = a, bestDot = dot;
+  }
+  return best;
+}
+
 void SampleKeyboardPlayer(int slot, const KeyBindingSet& set, FighterInput& in) {
   bool* b = in.Buttons;
   const PlayerSlot& s = Slots[slot];
@@ -139,8 +175,9 @@ void SampleKeyboardPlayer(int slot, const KeyBindingSet& set, FighterInput& in) 
   b[ControlRight] = Held(set.Keys[BindRight]);
   b[ControlJump] = Held(set.Keys[BindJump]);
   b[ControlLeft] = Held(set.Keys[BindLeft]);
+  PointerAimed[slot] = set.Mouse && AimAtPointer;
   if (set.Mouse) {
-    if (s.Alive) in.Aim = MouseAim();
+    if (s.Alive) in.Aim = AimAtPointer ? PointerAim(s, MouseX, MouseY) : HeightAim();
     if (in.Aim == 128) in.Aim = 127;
     b[ControlFire] = MouseLeft;
     b[ControlNextWeapon] = MouseRight || WheelTurned;

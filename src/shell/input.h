@@ -6,6 +6,8 @@
 #include "core/controls.h"
 #include "core/fighter_input.h"
 
+struct PlayerSlot;
+
 // The seven keys of a set, Keys[1..7]; the settings file numbers them so.
 enum KeyBinding : int32_t {
   BindLeft = 1,
@@ -45,6 +47,19 @@ void RebindKey(int32_t rebindIndex, int32_t key);
 // Letters of the key codes VkA..VkZ for the text entry box.
 extern char LetterByKeyLower[91], LetterByKeyUpper[91];
 void BuildLetterByKey();
+
+// [Controls] aim: a mouse player aims where the pointer is, from the fighter's gun on the side it
+// faces (true, the default), or by the pointer's height in the window alone.
+extern bool AimAtPointer;
+// The aim 0..127 whose shot goes nearest the point (x, y) from the fighter's gun; a point behind
+// the fighter gives the end of the range nearer to it, the gun's own pixel the aim it has.
+int32_t PointerAim(const PlayerSlot& s, double x, double y);
+// Whether the latest sample of this slot aimed it with the pointer; a match start forgets.
+bool AimedAtPointer(int slot);
+void ForgetPointerAims();
+// Tells the aiming marks which local players aim with the pointer (their crosshair is drawn
+// with each picture, DrawPointerCrosshairs).
+void PointAimingMarks();
 
 // Phase 6a: slot 1 from "Oneplayer", or slots 1 and 2 from the two-player sets, into their
 // input records; the frame then turns each fighter to its aim. A set's game controller adds to

@@ -1,53 +1,59 @@
 // Drawn over the match for the players, reading the state only: the kill messages at the top
-// right and each local player's number on its fighter and panel.
+// right, the name tags over the fighters and each local player's number on its fighter and panel.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "actors/fighter_draw.h"
 #include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/components.h"
+#include "core/mathx.h"
+#include "core/movers.h"
+#include "platform/surface.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/surface.h"
 #include "shell/passes.h"
 
 namespace {
-struct Colour {
-  int R, G, B;
-};
-
 std::string Name(int32_t slot) { return IsFighterSlot(slot) ? PlayerNames[slot] : std::string("?"); }
 
-std::string Line(const KillMessage& m) {
+// A line of a message: the fighters' names in their own colours, the words between in the
+// message's.
+struct Piece {
+  std::string Text;
+  SuitColour Colour;
+};
+constexpr SuitColour Plain{235, 235, 240}, Warning{240, 200, 60};
+
+std::vector<Piece> Line(const KillMessage& m) {
+  const SuitColour words = m.Kind == KillSuicide || m.Kind == KillTeammate ? Warning : Plain;
+  auto name = [](int32_t slot) { return Piece{Name(slot), IsFighterSlot(slot) ? FighterColour(slot) : Plain}; };
+  auto text = [&](std::string t) { return Piece{std::move(t), words}; };
   switch (m.Kind) {
-    case KillFrag: return Name(m.Actor) + " fragged " + Name(m.Victim);
-    case KillSuicide: return Name(m.Actor) + " fragged themself";
-    case KillTeammate: return Name(m.Actor) + " fragged teammate " + Name(m.Victim);
-    case KillCapture: return Name(m.Actor) + " captured the flag";
-    case KillHeads: return Name(m.Actor) + " banked " + std::to_string(m.Count) + (m.Count == 1 ? " head" : " heads");
-    case KillRoundEnd: return Name(m.Actor) + " wins the round";
-    default: return "";
+    case KillFrag: return {name(m.Actor), text(" fragged "), name(m.Victim)};
+    case KillSuicide: return {name(m.Actor), text(" fragged themself")};
+    case KillTeammate: return {name(m.Actor), text(" fragged teammate "), name(m.Victim)};
+    case KillCapture: return {name(m.Actor), text(" captured the flag")};
+    case KillHeads: return {name(m.Actor), text(" banked " + std::to_string(m.Count) + (m.Count == 1 ? " head" : " heads"))};
+    case KillRoundEnd: return {name(m.Actor), text(" wins the round")};
+    default: return {};
   }
 }
 
-Colour LineColour(const KillMessage& m) {
-  if (m.Kind == KillSuicide || m.Kind == KillTeammate) return {240, 200, 60};
-  if (m.Kind == KillFrag) return {235, 235, 240};
-  const int32_t team = IsFighterSlot(m.Actor) ? Slots[m.Actor].Team : 0;
-  if (team == 1) return {60, 220, 60};
-  if (team == 2) return {240, 70, 60};
-  return {235, 235, 240};
-}
-
 // Dark edges keep the small letters readable over any floor.
-void Outlined(Surface& s, int x, int y, const std::string& text, Colour c) {
+void Outlined(Surface& s, int x, int y, const std::string& text, SuitColour c) {
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
       if (dx != 0 || dy != 0) s.TextOut(x + dx, y + dy, text, 0, 0, 0);
   s.TextOut(x, y, text, c.R, c.G, c.B);
 }
 
-// Two players on one screen: the first yellow, the second blue.
-constexpr Colour LocalColour[3] = {{0, 0, 0}, {250, 215, 50}, {70, 190, 255}};
+// Two players on one screen in a game of teams: the first yellow, the second blue (they may
+// wear one colour); in a free-for-all game each its own suit.
+constexpr SuitColour LocalColour[3] = {{0, 0, 0}, {250, 215, 50}, {70, 190, 255}};
+SuitColour LocalMarkColour(int slot) { return IsFreeForAll(Match.GameType) ? FighterColour(slot) : LocalColour[slot]; }
 bool TwoOnOneScreen() { return Match.HumanCount == 2 && !OverNetwork() && !InFrontEnd(); }
 }  // namespace
 
@@ -57,14 +63,37 @@ void DrawKillMessages() {
   int y = 34;  // below the frag count in the corner
   for (const KillMessage& m : KillLog.Messages) {
     if (m.Ticks <= 0) continue;
-    const std::string text = Line(m);
+    const std::vector<Piece> line = Line(m);
     const bool kill = m.Kind == KillFrag || m.Kind == KillSuicide || m.Kind == KillTeammate;
-    const int x = 634 - CanvasTextWidth(text);
-    Outlined(s, x, y + 4, text, LineColour(m));
+    int width = 0;
+    for (const Piece& p : line) width += CanvasTextWidth(p.Text);
+    const int x = 634 - width;
+    int at = x;
+    for (const Piece& p : line) {
+      Outlined(s, at, y + 4, p.Text, p.Colour);
+      at += CanvasTextWidth(p.Text);
+    }
     if (kill && m.Weapon >= 0 && m.Weapon < WeaponCount) DXImageList1.Draw(s, "weaps", x - 28, y, m.Weapon);
     y += 21;
   }
   AgeKillMessages();
+}
+
+bool NameTags = true;
+
+void DrawNameTags() {
+  if (!NameTags || InFrontEnd()) return;
+  Surface& s = DXDraw1.Back;
+  for (int i = 1; i <= MaxSlots; ++i) {
+    // The fighter pass drew exactly the fighters this player may see.
+    if (!DrawnFlag[i]) continue;
+    const PlayerSlot& p = Slots[i];
+    const std::string& name = PlayerNames[i];
+    // Just above the helmet, and above the arrow a human's fighter carries.
+    const int above = Match.SlotKind[i] == SlotHuman ? 50 : 41;
+    const MoverScope mover(MoverId(MoverFighter, i), p.X, p.Y);
+    Outlined(s, Round(p.X) - CanvasTextWidth(name) / 2, Round(p.Y) - above, name, FighterColour(i));
+  }
 }
 
 void DrawLocalPlayerMarks() {
@@ -74,10 +103,8 @@ void DrawLocalPlayerMarks() {
     const PlayerSlot& p = Slots[i];
     const std::string number = std::to_string(i);
     // Beside the arrow every local fighter carries, which trails the fighter by a few frames.
-    if (p.Alive) Outlined(s, p.MarkerTrail[0][0] + 11, p.MarkerTrail[0][1] - 2, number, LocalColour[i]);
-    // On the panel: its own end of the bottom row, and a line of its colour along the top.
-    const int left = i == 1 ? 0 : 320;
-    s.FillRect(left, 458, 320, 2, Rgb565(LocalColour[i].R, LocalColour[i].G, LocalColour[i].B));
-    Outlined(s, i == 1 ? 4 : 626, 464, number, LocalColour[i]);
+    if (p.Alive) Outlined(s, p.MarkerTrail[0][0] + 11, p.MarkerTrail[0][1] - 2, number, LocalMarkColour(i));
+    // On the panel: its own end of the bottom row (the panel draws the line of its colour).
+    Outlined(s, i == 1 ? 4 : 626, 464, number, LocalMarkColour(i));
   }
 }

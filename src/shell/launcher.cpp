@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "platform/wav.h"
 #include "replay/files.h"
 #include "replay/archive.h"
+#include "replay/inspect.h"
 #include "replay/sim_state.h"
 #include "shell/dump.h"
 #include "shell/form.h"
@@ -35,6 +37,7 @@
 #include "shell/network.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
+#include "shell/smooth.h"
 
 namespace {
 const char* const Usage =
@@ -45,6 +48,7 @@ const char* const Usage =
     "  --headless          no window and no sound device; ticks as fast as it can\n"
     "  --frames N          run exactly N ticks, then quit (a network match: N simulated frames)\n"
     "  --realtime          a headless game ticks every 30 ms, as a window does\n"
+    "  --fps               print the pictures the window showed in each second\n"
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
@@ -79,7 +83,7 @@ struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   long Frames = -1;
   int32_t At = 0;
-  bool Keep = false, Realtime = false;
+  bool Keep = false, Realtime = false, Fps = false;
   int Machines = 2;
   std::string Screenshot, Dump, Gallery, SoundOut;
   std::string Map, Mode, Replay;
@@ -127,12 +131,30 @@ std::string Absolute(const std::string& path) {
   return ec ? path : p.string();
 }
 
+// A name with a folder in it is a file of the player's own, found from where the game was
+// started; a bare name is looked up in the game's folder.
+std::string PathOrName(const std::string& v) { return v.find('/') != std::string::npos ? Absolute(v) : v; }
+
 // maps/, sound/, replays/ and the settings live next to the program.
 void EnterProgramFolder(const char* argv0) {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) exe = std::filesystem::absolute(argv0, ec);
   if (!ec && exe.has_parent_path()) std::filesystem::current_path(exe.parent_path(), ec);
+}
+
+// Ticks a run may count: any more would pass the match clock's wrap.
+constexpr long MaxTicks = 2000000000;
+
+// A whole number from lo to hi, all of the text and nothing else: an empty text, a sign alone,
+// trailing letters or a number too large for any of them is refused with what was asked.
+long NumberOption(const std::string& option, const std::string& v, long lo, long hi, const std::string& what) {
+  errno = 0;
+  char* end = nullptr;
+  const long n = v.empty() ? 0 : std::strtol(v.c_str(), &end, 10);
+  if (v.empty() || !end || *end || errno == ERANGE || n < lo || n > hi || std::isspace(static_cast<unsigned char>(v[0])))
+    throw std::runtime_error(option + " needs " + what + ", not \"" + v + "\"");
+  return n;
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -159,18 +181,13 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--gallery") {
       o.Gallery = Absolute(value("a file name"));
     } else if (a == "--frames") {
-      std::string v = value("a number of ticks");
-      char* end = nullptr;
-      o.Frames = std::strtol(v.c_str(), &end, 10);
-      if (!end || *end || o.Frames < 0) throw std::runtime_error("--frames needs a number of ticks, not \"" + v + "\"");
+      o.Frames = NumberOption(a, value("a number of ticks"), 0, MaxTicks, "a number of ticks from 0 to " + std::to_string(MaxTicks));
     } else if (a == "--at") {
-      std::string v = value("a frame number");
-      char* end = nullptr;
-      const long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || !end || *end || n < 1 || n > 1000000000) throw std::runtime_error("--at needs a frame number from 1, not \"" + v + "\"");
-      o.At = static_cast<int32_t>(n);
+      o.At = static_cast<int32_t>(NumberOption(a, value("a frame number"), 1, 1000000000, "a frame number from 1"));
     } else if (a == "--realtime") {
       o.Realtime = true;
+    } else if (a == "--fps") {
+      o.Fps = true;
     } else if (a == "--machines") {
       std::string v = value("a number from 2 to 4");
       if (v != "2" && v != "3" && v != "4") throw std::runtime_error("--machines needs a number from 2 to 4, not \"" + v + "\"");
@@ -187,11 +204,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Players = v[0] - '0';
     } else if (a == "--bots" || a == "--skill") {
       const bool bots = a == "--bots";
-      std::string v = value(bots ? "a number from 0 to 10" : "a level from 1 to 5");
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || !end || *end || n < (bots ? 0 : 1) || n > (bots ? 10 : 5))
-        throw std::runtime_error(a + (bots ? " needs a number from 0 to 10" : " needs a level from 1 to 5") + ", not \"" + v + "\"");
+      const long n = NumberOption(a, value(bots ? "a number from 0 to 10" : "a level from 1 to 5"), bots ? 0 : 1, bots ? 10 : 5,
+                                  bots ? "a number from 0 to 10" : "a level from 1 to 5");
       (bots ? o.Bots : o.Skill) = static_cast<int>(n);
     } else if (a == "--skills") {
       std::string v = value("levels 1..5 separated by commas");
@@ -217,11 +231,7 @@ bool Parse(int argc, char** argv, Options& o) {
       if (v != "on" && v != "off") throw std::runtime_error("--view-all needs on or off, not \"" + v + "\"");
       o.ViewAll = v == "on";
     } else if (a == "--frag-limit" || a == "--time-limit") {
-      std::string v = value("a number");
-      char* end = nullptr;
-      long n = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || !end || *end || n < 0 || n > 1000000)
-        throw std::runtime_error(a + " needs a number from 0 to 1000000, not \"" + v + "\"");
+      const long n = NumberOption(a, value("a number"), 0, 1000000, "a number from 0 to 1000000");
       (a == "--frag-limit" ? o.FragLimit : o.TimeLimit) = static_cast<int32_t>(n);
     } else if (a == "--network") {
       o.Network = true;
@@ -249,9 +259,9 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--sim-log") {
       o.SimLog = Absolute(value("a file name"));
     } else if (a == "--map") {
-      o.Map = value("a map name");
+      o.Map = PathOrName(value("a map name or a map file"));
     } else if (a == "--replay") {
-      o.Replay = value("the name of a file in replays");
+      o.Replay = PathOrName(value("the name of a file in replays, or a replay file"));
     } else if (a == "--mode") {
       o.Mode = value("a game: dm, team, rail, ctf, rocket, points or heads");
       if (LocalStartCode(o.Mode) == NoLocalStart) throw std::runtime_error("unknown game \"" + o.Mode + "\" for --mode");
@@ -299,7 +309,11 @@ int RunGame(int argc, char** argv) {
     } catch (const InOutError&) {
     }
   }
-  if (opt.Headless) SetMessageBoxesEnabled(false);
+  // Nobody waits at a run of counted ticks to press an error box's button.
+  if (opt.Headless || opt.Frames >= 0) SetMessageBoxesEnabled(false);
+  for (const std::string& kept : RecoverLeftRecordings())
+    std::fprintf(stderr, "fragfield: a match left behind by a game that was stopped is kept as \"%s\"\n",
+                 ReplayPath(kept).c_str());
 
   static TForm1 form;
   Form1 = &form;
@@ -331,16 +345,25 @@ int RunGame(int argc, char** argv) {
   ev.MouseDown = [](int b) { Form1->DXDraw1MouseDown(b); };
   ev.MouseUp = [](int b) { Form1->DXDraw1MouseUp(b); };
   ev.MouseWheel = [](int steps) { Form1->DXDraw1MouseWheel(steps); };
+  ev.BetweenTicks = [](double t) { PresentBetweenTicks(t); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
   bool portAnnounced = false;
   ev.BeforePresent = [] { DrawMuteSign(); };
+  auto fpsSince = std::chrono::steady_clock::now();
+  int fpsFlips = DXDraw1.FlipCount;
   ev.AfterTick = [&] {
     // A host that asked for any free port says which one it was given, for those who join.
     if (opt.Net && opt.Net->Host && opt.Net->Port == 0 && !portAnnounced && DXPlay1.Opened()) {
       std::printf("hosting on port %u\n", static_cast<unsigned>(DXPlay1.Port()));
       std::fflush(stdout);
       portAnnounced = true;
+    }
+    if (opt.Fps && std::chrono::steady_clock::now() - fpsSince >= std::chrono::seconds(1)) {
+      const auto now = std::chrono::steady_clock::now();
+      const double seconds = std::chrono::duration<double>(now - fpsSince).count();
+      std::fprintf(stderr, "pictures a second: %.1f\n", (DXDraw1.FlipCount - fpsFlips) / seconds);
+      fpsSince = now, fpsFlips = DXDraw1.FlipCount;
     }
     if (soundToMemory) {
       AudioRenderHeadless(1323, &mixed);  // 30 ms of sound per tick
@@ -399,6 +422,13 @@ int RunGame(int argc, char** argv) {
   if (!opt.Replay.empty()) {
     try {
       PrepareReplayStart(opt.Replay);
+      // A start past the last frame would play nothing for hours.
+      const int64_t frames = InspectReplayFile(ReplayEntryPath(ReplayList.at(static_cast<size_t>(SelectedReplay)))).Frames;
+      if (opt.At > frames)
+        throw InOutError("--at " + std::to_string(opt.At) + " lies past the end of the replay, which has " + std::to_string(frames) +
+                         " frames");
+      // The end screen's "Ok" stands where the set-up screen at rest leaves it.
+      MenuSlide = 0;
     } catch (const InOutError& e) {
       std::fprintf(stderr, "fragfield: %s\n", e.what());
       AudioClose();

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "replay/frames.h"
+#include "shell/crosshair.h"
 #include "shell/input.h"
 #include "shell/pause.h"
 #include "shell/simulate.h"
@@ -26,7 +27,10 @@ void PlayLocalFrame(bool seen) {
   WriteFrameRecord();
   // A frame nobody sees drops its picture and its sounds.
   if (!seen) return;
-  DrawFrame();
-  DrawEndQuestion();
   PlayFrameSounds();
+  // With smooth motion the pictures between the ticks show the frame.
+  if (PicturesBetweenTicks) return;
+  DrawFrame();
+  DrawPointerCrosshairs(1);
+  DrawEndQuestion();
 }

@@ -4,6 +4,7 @@
 
 #include "core/vocabulary.h"
 #include "platform/errors.h"
+#include "platform/files.h"
 #include "shell/form.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
@@ -19,7 +20,13 @@ void PrepareLocalStart(const std::string& mode, const std::string& map) {
   const int code = LocalStartCode(mode);
   if (code == NoLocalStart) throw InOutError("unknown game \"" + mode + "\"");
   SelectedMap = 0;
-  if (!map.empty()) {
+  if (map.find('/') != std::string::npos) {
+    // A map of the player's own folder, by its path.
+    if (!FileExists(map)) throw InOutError("there is no map file \"" + map + "\"");
+    ListMaps();
+    MapList.push_back(map);
+    SelectedMap = static_cast<int>(MapList.size()) - 1;
+  } else if (!map.empty()) {
     ListMaps();
     SelectedMap = FindListedMap(map);
     if (SelectedMap == 0) throw InOutError("there is no map \"" + map + "\" in the folder \"maps\"");

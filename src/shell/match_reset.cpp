@@ -12,6 +12,7 @@
 #include "replay/sim_state.h"
 #include "rules/flags.h"
 #include "rules/map_objects.h"
+#include "shell/input.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/map_list.h"
@@ -25,6 +26,7 @@ void ClearMarkersAndInputs() {
     ReleaseInput(FighterInputs[i]);
     Slots[i].Aim = 45;
   }
+  ForgetPointerAims();
 }
 }  // namespace
 
@@ -34,7 +36,8 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   // sparks under way stop and the pools count from empty.
   EmptyMatchRecords();
   Match.TeamScore[1] = Match.TeamScore[2] = 0;
-  // 2. Names of the local players.
+  // 2. Names of the local players; those a replay brought go.
+  GiveBackReplayNames();
   for (int i = 1; i <= Match.HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
   // 3. Every slot back to its match start.
   ResetSlotsForMatch();

@@ -12,8 +12,8 @@
 #include "platform/files.h"
 #include "platform/key_codes.h"
 #include "replay/files.h"
+#include "replay/inspect.h"
 #include "replay/map_section.h"
-#include "replay/match_setup.h"
 #include "rules/score_panel.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
@@ -40,7 +40,10 @@ void StartMatch() {
   ResetMatch(static_cast<uint8_t>(Match.HumanCount), static_cast<uint8_t>(Match.ComputerCount));
   Match.MatchClockRunning = true;
   LoadMatchMap();
-  BuildNavigation();
+  // What a computer player decides in playback is replaced by the file's record, and its turn
+  // towards a foe reads the fighters alone; the front end without a replay has no fighters.
+  if (PlayingBack() || InFrontEnd()) BuildPlatformsForPlayback();
+  else BuildNavigation();
 }
 
 namespace {
@@ -60,6 +63,15 @@ void FrontEndWithoutReplay(const std::string& problem, bool quiet = false) {
   BuildArena();
 }
 
+bool HasFrames(const std::string& path) {
+  try {
+    return FileExists(path) && InspectReplayFile(path).Frames > 0;
+  } catch (const InOutError&) {
+    // A damaged file says so when it is played.
+    return FileExists(path);
+  }
+}
+
 void PlayReplay(bool frontEnd) {
   Mode = frontEnd ? MatchMode::FrontEndReplay : MatchMode::Replay;
   LocalSlot = 1;
@@ -73,10 +85,12 @@ void PlayReplay(bool frontEnd) {
   }
   const std::string& name = ReplayList.at(static_cast<size_t>(SelectedReplay));
   try {
-    // A fresh install has no match of its own yet: the computer players' demo stands in.
-    if (name == LastReplayName && !FileExists(ReplayPath(name)) && FileExists(ReplayPath(DemoReplayName)))
-      CopyFileNoOverwrite(ReplayPath(DemoReplayName), ReplayPath(name));
-    if (!FileExists(ReplayPath(name)))
+    // A fresh install has no match of its own yet: the computer players' demo stands in, also for
+    // a last replay without a frame (an older build kept one of a match closed before it ran).
+    if (name == LastReplayName && !HasFrames(ReplayPath(name)) && HasFrames(ReplayPath(DemoReplayName)))
+      WriteAllBytes(ReplayPath(name), ReadAllBytes(ReplayPath(DemoReplayName)));
+    // A replay without frames would end, and the menu build its match again, at every tick.
+    if (!HasFrames(ReplayEntryPath(name)))
       return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
     StartMatch();
     BuildArena();
@@ -110,7 +124,6 @@ void StartLocalMatch(int32_t code) {
     StartMatch();
     BuildArena();
     if (LocalInputSeed) InputRandSeed(*LocalInputSeed);
-    KeepRecording();
   } catch (...) {
     // The recording of a match that never started is dropped; the last replay stays.
     RecordFile.Close();

@@ -18,6 +18,7 @@
 #include "shell/menu_sounds.h"
 #include "shell/menu_state.h"
 #include "shell/screen_api.h"
+#include "shell/passes.h"
 #include "shell/settings.h"
 #include "shell/widgets.h"
 
@@ -115,6 +116,7 @@ void SoundAndWindow() {
     ScaleToFit = !ScaleToFit;
     AppSetScaling(ScaleToFit);
   }
+  if (Switch(265, NameTags ? "Names shown" : "Names hidden")) NameTags = !NameTags;
 }
 
 // The game controller a set uses, after its keys: a click steps through none and pads 1..4.

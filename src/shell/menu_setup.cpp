@@ -103,10 +103,10 @@ void ListFiles() {
   }
 }
 
-// The list with its two arrows. Scroll and selection are shared by both lists; a shorter list
-// pulls the scroll back so it never shows past its end. Returns the entry under the mouse, 0
-// for none.
-int32_t FileList(const std::vector<std::string>& list, const std::vector<std::string>* details = nullptr) {
+// The list with its two arrows and its own selection (a row 50 + entry). The scroll is shared by
+// both lists; a shorter list pulls it back so it never shows past its end. Returns the entry
+// under the mouse, 0 for none.
+int32_t FileList(const std::vector<std::string>& list, int32_t& selection, const std::vector<std::string>* details = nullptr) {
   Surface& s = DXDraw1.Back;
   const int32_t n = static_cast<int32_t>(list.size());
   ListScroll = std::clamp(ListScroll, 0, std::max(0, n - 11));
@@ -116,8 +116,8 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     const int32_t row = 50 + ListScroll + (MouseY - 200) / 20 + 1;
     if (row - 50 < n) hover = row;
   }
-  if (hover > 0 && MouseLeft && ListSelection != hover) {
-    ListSelection = hover;
+  if (hover > 0 && MouseLeft && selection != hover) {
+    selection = hover;
     menu::ChoiceChanged();
   }
 
@@ -138,7 +138,7 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
     if (entry >= n) continue;
     menu::Offer(0, 200 + 20 * (i - 1), 140, 199 + 20 * i);
     const int32_t row = 50 + entry;
-    const int32_t style = row == ListSelection ? 2 : row == hover ? 1 : 0;
+    const int32_t style = row == selection ? 2 : row == hover ? 1 : 0;
     // Names stop short of the arrows when a detail line follows them.
     const std::string name = DisplayName(list[static_cast<size_t>(entry)]);
     DrawText(5, 200 + 20 * i, style, details ? FitText(name, 140) : name);
@@ -156,10 +156,11 @@ int32_t FileList(const std::vector<std::string>& list, const std::vector<std::st
   return hover > 0 ? hover - 50 : 0;
 }
 
-// Start needs an entry of the list on show: the selection is shared with the other list, which
-// may be longer. A Start that cannot start says why on the bottom line while it is pointed at.
-void StartButton(const std::vector<std::string>& list) {
-  const int32_t entry = ListSelection - 50;
+// Start needs an entry chosen in the list on show (each list keeps its own choice; a list may
+// have become shorter since). A Start that cannot start says why on the bottom line while it is
+// pointed at.
+void StartButton(const std::vector<std::string>& list, int32_t selection) {
+  const int32_t entry = selection - 50;
   const std::string why = WhyStartWaits(MenuRow, entry, static_cast<int32_t>(list.size()));
   const bool over = MouseX <= 70 && MouseY >= 466;
   menu::Offer(5, 466, 70, 479);
@@ -351,7 +352,7 @@ void MapTexts(int32_t entry) {
     SmallLines.clear();
     TitleLines = 0;
     try {
-      MapFile m = ParseMapBytes(ReadAllBytes(std::string("maps/") + name), name);
+      MapFile m = ParseMapBytes(ReadAllBytes(MapPath(name)), name);
       for (int i = 0; i < 3; ++i) {
         for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
         if (i == 0) TitleLines = static_cast<int>(TextLines.size());
@@ -385,9 +386,9 @@ void MatchPanels() {
   const bool fill = FillControl();
   if (MenuRow == 5) Weapons();
   Colours();
-  const int32_t hover = FileList(MapList);
+  const int32_t hover = FileList(MapList, ListSelection);
   if (!eye && !fill) MapTexts(hover > 0 ? hover : ListSelection - 50);
-  StartButton(MapList);
+  StartButton(MapList, ListSelection);
   Limit(190, "Frag Limit - ", Match.FragLimit);
   Limit(210, "Time Limit - ", Match.TimeLimit);
 }
@@ -411,9 +412,9 @@ void ReplayNote(int32_t entry) {
 
 void ReplayPanel() {
   PanelDecorations();
-  const int32_t hover = FileList(ReplayList, &ReplayDetails);
-  ReplayNote(hover > 0 ? hover : ListSelection - 50);
-  StartButton(ReplayList);
+  const int32_t hover = FileList(ReplayList, ReplayListSelection, &ReplayDetails);
+  ReplayNote(hover > 0 ? hover : ReplayListSelection - 50);
+  StartButton(ReplayList, ReplayListSelection);
 }
 }  // namespace
 

@@ -5,6 +5,7 @@ int32_t MenuSlide = 90;
 int32_t MenuSubSlide = 0;
 int32_t MenuRow = 10;
 int32_t ListSelection = 0;
+int32_t ReplayListSelection = 0;
 int32_t ListScroll = 0;
 int32_t SlotChoice[MaxSlots + 1] = {};
 int32_t SlotColour[MaxSlots + 1] = {};

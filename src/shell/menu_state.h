@@ -23,7 +23,8 @@ extern int32_t MenuScreen;     // a MenuScreenCode
 extern int32_t MenuSlide;      // 90 on entering a screen, down by 2 per tick
 extern int32_t MenuSubSlide;
 extern int32_t MenuRow;        // 0 replays, 1..6 game types, 10 none
-extern int32_t ListSelection;
+extern int32_t ListSelection;        // the map list's chosen row (50 + entry), 0 none
+extern int32_t ReplayListSelection;  // the replay list's, on its own
 extern int32_t ListScroll;
 extern int32_t SlotChoice[MaxSlots + 1];  // 0 empty, 1/2 local players, 3..7 computer of skill 1..5
 extern int32_t SlotColour[MaxSlots + 1];

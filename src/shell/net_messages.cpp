@@ -19,8 +19,9 @@ class Writer {
   void U64(uint64_t v) {
     for (int i = 0; i < 8; ++i) Out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
+  // A name as it may travel; an empty one stays empty (an end without a leaver).
   void Text(const std::string& s) {
-    const std::string t = CleanPlayerName(s);
+    const std::string t = CleanText(s, PlayerNameLength);
     U8(static_cast<uint8_t>(t.size()));
     Out.insert(Out.end(), t.begin(), t.end());
   }
@@ -53,7 +54,7 @@ class Reader {
     if (!Ok || len > PlayerNameLength || !Need(len)) return Ok = false, "";
     std::string s(P + At, P + At + len);
     At += len;
-    return CleanPlayerName(s);
+    return CleanText(s, PlayerNameLength);
   }
   std::vector<uint8_t> Bytes(size_t limit) {
     const size_t len = U32();

@@ -43,6 +43,7 @@
 #include "shell/net_messages.h"
 #include "shell/net_state_check.h"
 #include "shell/pause.h"
+#include "shell/crosshair.h"
 #include "shell/simulate.h"
 #include "shell/report.h"
 #include "world/background.h"
@@ -628,10 +629,13 @@ void WriteRecord(int32_t f) {
 
 // The newest frame's picture with the network's own lines over it, and its sounds.
 void ShowFrame() {
+  PlayFrameSounds();
+  // With smooth motion the pictures between the ticks show the frame.
+  if (PicturesBetweenTicks) return;
   DrawFrame();
+  DrawPointerCrosshairs(1);
   DrawEndQuestion();
   DrawNetworkPanel();
-  PlayFrameSounds();
   DXDraw1.Flip();
 }
 

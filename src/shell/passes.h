@@ -12,5 +12,8 @@ struct ScoreLine {
 std::vector<ScoreLine> ScoreLines();
 // The last kills, captures and round ends at the top right, each for about three seconds.
 void DrawKillMessages();
+// [Graphic] names: every fighter in sight carries its name over its head, in its colour.
+extern bool NameTags;
+void DrawNameTags();
 // With two players on one screen, each one's number in its colour on its fighter and panel.
 void DrawLocalPlayerMarks();

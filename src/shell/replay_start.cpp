@@ -13,6 +13,13 @@ int SelectReplayEntry(const std::string& name) {
 }
 
 void PrepareReplayStart(const std::string& name) {
+  // A file of the player's own, named by its path.
+  if (name.find('/') != std::string::npos) {
+    if (!FileExists(name)) throw InOutError("there is no replay file \"" + name + "\"");
+    SelectReplayEntry(name);
+    Form1->FirstAction = MenuPlayReplay;
+    return;
+  }
   std::string file = name;
   if (!FileExists(ReplayPath(file)) && FileExists(ReplayPath(name + ".kvr"))) file = name + ".kvr";
   if (!FileExists(ReplayPath(file)))

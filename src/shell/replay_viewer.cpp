@@ -19,6 +19,7 @@
 #include "shell/frame_keys.h"
 #include "shell/local_frame.h"
 #include "shell/match_reset.h"
+#include "world/grid.h"
 
 int32_t ViewerStartAt = 0;
 bool ViewerDrawsBar = false;
@@ -32,7 +33,8 @@ constexpr int BarShownTicks = 100;  // about three seconds after the mouse or a 
 struct Viewer {
   bool Started = false;
   int32_t Position = 0;
-  int32_t Length = 0;
+  int32_t Length = 0;  // the match's own frames
+  int32_t End = 1;     // the frame the match is over in: the last the window's viewer shows
   bool Paused = false;
   int SpeedIndex = NormalSpeed;
   int32_t SlowTicks = 0;
@@ -111,34 +113,65 @@ void ShowAgain() {
   DXDraw1.Flip();
 }
 
-int32_t Clamped(int32_t position) { return std::clamp(position, 1, std::max(V.Length, 1)); }
+int32_t Clamped(int32_t position) { return std::clamp(position, 1, std::max(V.End, 1)); }
 
 int32_t PositionAtX(int32_t x) {
-  if (V.Length <= 1) return 1;
+  if (V.End <= 1) return 1;
   const int64_t along = std::clamp(x, TrackLeft, TrackRight) - TrackLeft;
-  return Clamped(1 + static_cast<int32_t>(along * (V.Length - 1) / (TrackRight - TrackLeft)));
+  return Clamped(1 + static_cast<int32_t>(along * (V.End - 1) / (TrackRight - TrackLeft)));
 }
+
+bool AtEnd() { return V.Position >= V.End; }
+
+// Where the bar would lie over the arena, it hides unless the pointer is on it: a fighter on
+// the bottom floor stays in sight. A bar over solid wall only shows.
+bool BarOverFloor() {
+  for (int row = BarTop / 10; row <= (BarTop + BarHeight - 1) / 10; ++row)
+    for (int column = 0; column < 64; ++column)
+      if (MapCell(column, row, Wall) != Wall) return true;
+  return false;
+}
+
+bool PointerOnBar() { return MouseY >= BarTop - 20; }
 
 std::string SpeedText(int index) {
   const int32_t s = ViewerSpeeds[index];
   return s < 0 ? "x1/" + std::to_string(-s) : "x" + std::to_string(s);
 }
 
+// What the viewer says: where it is, the speed, the frame while stepping, whom it follows.
+std::string StatusText() {
+  std::string text = MatchTime(std::min(V.Position, V.Length)) + " / " + MatchTime(V.Length) + "  " + SpeedText(V.SpeedIndex);
+  if (AtEnd()) text += "  match over";
+  else if (V.Paused) text += "  paused  frame " + std::to_string(V.Position) + " of " + std::to_string(V.Length);
+  return text + (V.Follow == 0 ? "  all" : "  " + PlayerNames[V.Follow]);
+}
+
 void DrawBar() {
   Surface& s = DXDraw1.Back;
+  if (!V.Dragging && !PointerOnBar() && BarOverFloor()) {
+    // One line at the top in the bar's place.
+    const std::string text = StatusText() + "  (the bar: pointer to the bottom)";
+    s.FillRect(0, 0, CanvasTextWidth(text) + 8, 14, Rgb565(16, 18, 30));
+    s.TextOut(4, 1, text, 240, 240, 240);
+    DXImageList1.Draw(s, "cursor", MouseX, MouseY, 0);
+    return;
+  }
   s.FillRect(0, BarTop, 640, BarHeight, Rgb565(16, 18, 30));
   s.FillRect(0, BarTop, 640, 1, Rgb565(90, 90, 110));
   s.FillRect(TrackLeft, TrackTop, TrackRight - TrackLeft + 1, TrackHeight, Rgb565(60, 60, 76));
-  const int32_t length = std::max(V.Length, 1);
-  const int32_t done = static_cast<int32_t>(static_cast<int64_t>(std::min(V.Position, length)) * (TrackRight - TrackLeft) / length);
+  const int32_t span = std::max(V.End - 1, 1);
+  const auto along = [&](int32_t position) {
+    return static_cast<int32_t>(static_cast<int64_t>(std::clamp(position - 1, 0, span)) * (TrackRight - TrackLeft) / span);
+  };
+  const int32_t done = along(V.Position);
   s.FillRect(TrackLeft, TrackTop, done, TrackHeight, Rgb565(200, 30, 30));
+  // The match's end: a gold mark at the track's end, where E jumps.
+  s.FillRect(TrackLeft + along(V.End) - 1, TrackTop - 3, 2, TrackHeight + 6, Rgb565(240, 200, 60));
   s.FillRect(TrackLeft + done - 1, TrackTop - 2, 3, TrackHeight + 4, Rgb565(240, 240, 240));
-  std::string left = MatchTime(V.Position) + " / " + MatchTime(V.Length) + "  " + SpeedText(V.SpeedIndex);
-  if (V.Paused) left += V.Position >= V.Length ? "  end" : "  paused";
-  left += V.Follow == 0 ? "  all" : "  " + PlayerNames[V.Follow];
   const int32_t y = TrackTop + TrackHeight + 3;
-  s.TextOut(TrackLeft, y, left, 240, 240, 240);
-  const std::string keys = "P pause  . step  <- -> 10 s  Up Down speed  1-0 follow  V all";
+  s.TextOut(TrackLeft, y, StatusText(), 240, 240, 240);
+  const std::string keys = "P pause  . step  <- -> 10 s  Up Down speed  E end  1-0 follow  V all";
   s.TextOut(TrackRight - CanvasTextWidth(keys), y, keys, 150, 200, 150);
   DXImageList1.Draw(s, "cursor", MouseX, MouseY, 0);
 }
@@ -154,21 +187,26 @@ bool Pressed(int key) {
 void ReadControls() {
   if (Pressed(KeyOf('P')) || Pressed(VkPause)) {
     // Play at the end starts over.
-    if (V.Paused && V.Position >= V.Length && ViewerDrawsBar) ViewerSeek(1);
+    if (V.Paused && AtEnd() && ViewerDrawsBar) ViewerSeek(1);
     ViewerSetPaused(!V.Paused);
+  }
+  // To where the match ended: its score panel, held open.
+  if (Pressed(KeyOf('E')) || Pressed(VkEnd)) {
+    ViewerSeek(V.End);
+    if (ViewerDrawsBar) ViewerSetPaused(true);
   }
   if (Pressed(VkUp) || Pressed(VkPlus) || Pressed(VkPadPlus)) ViewerSetSpeed(V.SpeedIndex + 1);
   if (Pressed(VkDown) || Pressed(VkMinus) || Pressed(VkPadMinus)) ViewerSetSpeed(V.SpeedIndex - 1);
   if (Pressed(VkLeft)) ViewerSeek(V.Position - SeekFrames);
   if (Pressed(VkRight)) ViewerSeek(V.Position + SeekFrames);
-  if (Pressed(VkPeriod) && V.Paused && V.Position < V.Length) ViewerSeek(V.Position + 1);
+  if (Pressed(VkPeriod) && V.Paused && !AtEnd()) ViewerSeek(V.Position + 1);
   if (Pressed(KeyOf('V'))) ViewerFollow(0);
   for (int d = 0; d <= 9; ++d)
     if (Pressed(Vk0 + d)) ViewerFollow(d == 0 ? 10 : d);
   if (!ViewerDrawsBar) return;
   if (MouseX != V.LastMouseX || MouseY != V.LastMouseY) V.BarTicks = BarShownTicks;
   V.LastMouseX = MouseX, V.LastMouseY = MouseY;
-  const bool overBar = MouseY >= BarTop - 2 && MouseY < BarTop + BarHeight + 2;
+  const bool overBar = MouseY >= BarTop - 2 && MouseY < BarTop + BarHeight + 2 && BarVisible();
   if (!MouseLeft) V.Dragging = false;
   else if (overBar || V.Dragging) V.Dragging = true;
   if (V.Dragging) {
@@ -185,13 +223,13 @@ constexpr int32_t MapAheadFrames = 2 * SnapshotEvery;
 
 void MapAhead() {
   const int32_t from = V.Snapshots.Last();
-  if (from < 0 || from + SnapshotEvery > V.Length || from + SnapshotEvery <= V.Position) return;
+  if (from < 0 || from + SnapshotEvery > V.End || from + SnapshotEvery <= V.Position) return;
   Snapshot here;
   TakeSnapshot(here);
   const int32_t position = V.Position;
   V.Snapshots.Restore(from);
   V.Position = from;
-  const int32_t to = std::min(from + MapAheadFrames, V.Length);
+  const int32_t to = std::min(from + MapAheadFrames, V.End);
   while (V.Position < to && ViewerActive()) StepUnseen();
   RestoreSnapshot(here);
   V.Position = position;
@@ -211,7 +249,7 @@ void Present() {
 }
 }  // namespace
 
-ViewerStatus ViewerNow() { return {V.Position, V.Length, V.Paused, V.SpeedIndex, V.Follow}; }
+ViewerStatus ViewerNow() { return {V.Position, V.Length, V.End, V.Paused, V.SpeedIndex, V.Follow}; }
 
 void ViewerBegin() {
   const bool wasViewAll = ViewAll;
@@ -225,9 +263,11 @@ void ViewerBegin() {
   V.BarTicks = BarShownTicks;
   V.Clean.Free();
   V.Length = 0;
+  V.End = 1;
   try {
     const std::string name = ReplayList.at(static_cast<size_t>(SelectedReplay));
-    V.Length = static_cast<int32_t>(std::min<int64_t>(InspectReplay(ReadAllBytes(ReplayPath(name)), name).Frames, 2000000000));
+    V.Length = static_cast<int32_t>(std::min<int64_t>(InspectReplayFile(ReplayEntryPath(name)).OwnFrames, 2000000000 - 1));
+    V.End = V.Length + 1;
   } catch (const InOutError&) {
     // The playback itself says what is wrong with the file; the bar only goes without a length.
   }
@@ -272,8 +312,9 @@ void ViewerSeek(int32_t position) {
     V.Position = from;
   }
   ViewOfTheViewer view;
-  while (V.Position < to - 1 && ViewerActive()) StepUnseen();
-  if (ViewerActive()) {
+  // A long way answers a stop signal as a match does, between two frames.
+  while (V.Position < to - 1 && ViewerActive() && AppStopSignal() == 0) StepUnseen();
+  if (ViewerActive() && AppStopSignal() == 0) {
     InputsHeldBack held;
     Step(true);
   }
@@ -284,19 +325,20 @@ void ViewerTick() {
     const int32_t at = V.PendingStart;
     V.PendingStart = 0;
     // The command line's start may lie beyond the end, where plain playback also goes on.
-    const int32_t length = V.Length;
+    const int32_t length = V.Length, end = V.End;
     V.Length = std::max(V.Length, at);
+    V.End = std::max(V.End, at);
     ViewerSeek(at);
-    V.Length = length;
+    V.Length = length, V.End = end;
+    return;
+  }
+  // Escape and the quit leave at every speed, also on a tick that plays no frame.
+  if (KeyDown[VkEscape] || KeyDown[VkQuitRequest]) {
+    RunFrame(true);
     return;
   }
   ReadControls();
   if (!ViewerActive()) return;
-  // Escape and the quit leave also while nothing plays.
-  if (V.Paused && (KeyDown[VkEscape] || KeyDown[VkQuitRequest])) {
-    RunFrame(true);
-    return;
-  }
   if (V.BarTicks > 0) --V.BarTicks;
   const int32_t speed = ViewerSpeeds[V.SpeedIndex];
   int frames = 0;
@@ -306,14 +348,14 @@ void ViewerTick() {
   } else {
     ViewOfTheViewer view;
     for (int i = 1; i < frames && ViewerActive(); ++i) {
-      // At the end the window's viewer stops; headless, playback goes on as it always has.
-      if (ViewerDrawsBar && V.Position >= V.Length) break;
+      // At the match's end the window's viewer stops; headless, playback goes on as it always has.
+      if (ViewerDrawsBar && AtEnd()) break;
       StepUnseen();
     }
-    if (ViewerActive()) Step(true);
+    if (ViewerActive() && !(ViewerDrawsBar && AtEnd())) Step(true);
   }
   if (!ViewerActive()) return;
-  if (ViewerDrawsBar && V.Position >= V.Length && !V.Paused) ViewerSetPaused(true), ShowAgain();
+  if (ViewerDrawsBar && AtEnd() && !V.Paused) ViewerSetPaused(true), ShowAgain();
   if (ViewerDrawsBar) {
     ViewOfTheViewer view;
     MapAhead();

@@ -24,7 +24,8 @@ extern bool ViewerDrawsBar;
 
 struct ViewerStatus {
   int32_t Position;  // frames played since the match start
-  int32_t Length;    // frame records in the file
+  int32_t Length;    // the match's own frames
+  int32_t End;       // the frame its match is over in (Length + 1), where the window's viewer stops
   bool Paused;
   int SpeedIndex;    // into ViewerSpeeds
   int32_t Follow;    // the fighter whose view is shown; 0 views all

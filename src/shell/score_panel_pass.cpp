@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "actors/fighter_draw.h"
 #include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/mathx.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/app.h"
 #include "rules/score_panel.h"
 #include "shell/bitmap_text.h"
 #include "shell/passes.h"
@@ -21,10 +23,22 @@ void Right(int32_t right, int32_t y, int32_t style, const std::string& text) {
   DrawText(right - TextWidth(text), y, style, text);
 }
 
+void RightNumber(int32_t right, int32_t y, int32_t style, int32_t n) { DrawNumber(right - NumberWidth(n), y, style, n); }
+
+// A patch of the fighter's colour before its name, as its suit and its kill messages show it.
+void Swatch(int32_t right, int32_t y, int32_t slot) {
+  const SuitColour c = FighterColour(slot);
+  Surface& s = DXDraw1.Back;
+  s.FillRect(right - 10, y - 12, 10, 10, Rgb565(20, 16, 26));
+  s.FillRect(right - 9, y - 11, 8, 8, Rgb565(c.R, c.G, c.B));
+}
+
 void Row(int32_t y, int32_t slot) {
+  Swatch(NameRight - TextWidth(PlayerNames[slot]) - 4, y, slot);
   Right(NameRight, y, 0, PlayerNames[slot]);
-  Right(FragsRight, y, 0, std::to_string(Slots[slot].Frags));
-  Right(DeathsRight, y, 0, std::to_string(KillLog.Deaths[slot]));
+  // A fighter who killed itself more than others has a score below zero.
+  RightNumber(FragsRight, y, 0, Slots[slot].Frags);
+  RightNumber(DeathsRight, y, 0, KillLog.Deaths[slot]);
 }
 }  // namespace
 
@@ -63,7 +77,7 @@ void UpdateScorePanel() {
       y += 4;
       const bool green = line.Team == 1;
       Right(NameRight, at(y), green ? 0 : 2, green ? "Green" : "Red");
-      Right(FragsRight, at(y), green ? 0 : 2, std::to_string(Match.TeamScore[line.Team]));
+      RightNumber(FragsRight, at(y), green ? 0 : 2, Match.TeamScore[line.Team]);
     } else {
       Row(at(y), line.Slot);
     }

@@ -13,6 +13,8 @@
 #include "platform/sound.h"
 #include "replay/archive.h"
 #include "shell/input.h"
+#include "shell/passes.h"
+#include "shell/smooth.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ void ReadSettings(const std::string& path) {
     const int pad = ini.ReadInteger(s.Name, "gamepad", 0);
     s.Set->Pad = pad >= 0 && pad <= MaxPads ? pad : 0;
   }
+  AimAtPointer = ini.ReadString("Controls", "aim", "pointer") != "height";
   Volumes.Master = std::clamp(ini.ReadInteger("Sound", "volume", 100), 0, 100);
   Volumes.Effects = std::clamp(ini.ReadInteger("Sound", "effects", 100), 0, 100);
   Volumes.Music = std::clamp(ini.ReadInteger("Sound", "music", VolumeSettings{}.Music), 0, 100);
@@ -69,6 +72,9 @@ void ReadSettings(const std::string& path) {
   // A hand-edited level outside the options screen's range is taken as its nearest end.
   MeatLevel = std::clamp(ini.ReadInteger("Graphic", "meatlevel", 1), 1, 6);
   AppSetVSync(ini.ReadBool("Graphic", "vsync", false));
+  NameTags = ini.ReadBool("Graphic", "names", true);
+  SmoothRate = std::clamp(ini.ReadInteger("Graphic", "smooth", 1), 0, 1000);
+  ApplySmoothRate();
   // The network dialog and notices speak English unless [Network] language=ru asks otherwise.
   NetTextsRussian = ini.ReadString("Network", "language", "en") == "ru";
   ConnectionDialogRussian = NetTextsRussian;
@@ -86,10 +92,13 @@ void WriteSettings(const std::string& path) {
     for (int k = BindLeft; k <= BindNextWeapon; ++k) ini.WriteInteger(s.Name, KeyName(k), s.Set->Keys[k]);
     ini.WriteInteger(s.Name, "gamepad", s.Set->Pad);
   }
+  ini.WriteString("Controls", "aim", AimAtPointer ? "pointer" : "height");
   ini.WriteString("Players", NameKey(1), LocalNames[1]);
   ini.WriteString("Players", NameKey(2), LocalNames[2]);
   ini.WriteInteger("Graphic", "meatlevel", MeatLevel);
   ini.WriteString("Graphic", "scaling", ScaleToFit ? "fit" : "whole");
+  ini.WriteBool("Graphic", "names", NameTags);
+  ini.WriteInteger("Graphic", "smooth", SmoothRate);
   ini.WriteInteger("Sound", "volume", Volumes.Master);
   ini.WriteInteger("Sound", "effects", Volumes.Effects);
   ini.WriteInteger("Sound", "music", Volumes.Music);

@@ -1,6 +1,8 @@
 // One frame of the match: the phases 6a..33 in their order, as one step.
 #include "shell/simulate.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "actors/control_step.h"
@@ -42,6 +44,10 @@ struct FrameOutput {
   std::vector<FrameSound> Sounds;
   RecordedFrame Record;
 } Last;
+// Where the moving things stood in the frame before the last (none when it was not drawn).
+std::vector<Mover> MoversBefore;
+// Further than this in one frame is a jump (a respawn, a pool record taken anew), not a motion.
+constexpr double MoverJump = 40;
 
 // Phases 8..31.
 void RunPhases(const PlayedFrame& played) {
@@ -83,7 +89,8 @@ void RunPhases(const PlayedFrame& played) {
   if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
   DrawFrontHands();
   ReturnFlags();
-  if (!InFrontEnd() && !ReplayNameFieldVisible) DrawStatusPanels();
+  // A played-back match that is over shows its end screen's "Ok" where the panels stand.
+  if (!InFrontEnd() && !ReplayNameFieldVisible && !(PlayingBack() && Match.MatchOver)) DrawStatusPanels();
   if (Match.GameType == GameHeads) UpdateHeads();
   // 22..28.
   ItemsPass();
@@ -92,6 +99,7 @@ void RunPhases(const PlayedFrame& played) {
   UpdateGibs();
   DrawHumanMarkers();
   if (!ReplayNameFieldVisible) DrawLocalPlayerMarks();
+  PointAimingMarks();
   DrawAimingMarks();
   WeaponSoundsAndDelays();
   UpdateScorePanel();
@@ -115,6 +123,7 @@ void RunPhases(const PlayedFrame& played) {
   PowerUpAuras();
   DrawTraces();
   UpdateBolts();
+  DrawNameTags();
   // The overlay counts the network's notice down as it is shown, not as often as a frame runs.
   Last.Picture.Call(TextOverlay);
   // The hints follow the player's lessons as they are shown, like the overlay.
@@ -142,7 +151,11 @@ class SoundsOfTheStep {
 };
 }  // namespace
 
+bool PicturesBetweenTicks = false;
+
 void SimulateFrame(const FrameInputs& in) {
+  MoversBefore = Last.Picture.Movers();
+  std::stable_sort(MoversBefore.begin(), MoversBefore.end(), [](const Mover& a, const Mover& b) { return a.Id < b.Id; });
   Last.Picture.Clear();
   Last.Sounds.clear();
   Last.Record.Made = false;
@@ -174,6 +187,23 @@ void SimulateFrame(const FrameInputs& in) {
 }
 
 void DrawFrame() { PlayDrawList(Last.Picture, DXDraw1.Back, DXImageList1); }
+
+void DrawFrameBetween(double t) { PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
+
+bool FrameHasPicture() { return !Last.Picture.Empty(); }
+
+bool MoverPlaceBetween(int32_t id, double t, double& x, double& y) {
+  const std::vector<Mover>& now = Last.Picture.Movers();
+  const auto m = std::find_if(now.begin(), now.end(), [id](const Mover& v) { return v.Id == id; });
+  if (m == now.end()) return false;
+  x = m->X, y = m->Y;
+  const auto b = std::lower_bound(MoversBefore.begin(), MoversBefore.end(), id, [](const Mover& v, int32_t i) { return v.Id < i; });
+  if (b == MoversBefore.end() || b->Id != id || std::abs(b->X - x) > MoverJump || std::abs(b->Y - y) > MoverJump) return true;
+  // In whole pixels, as the picture moves the fighter.
+  x += std::lround((b->X - x) * (1 - t));
+  y += std::lround((b->Y - y) * (1 - t));
+  return true;
+}
 
 void PlayFrameSounds() {
   for (const FrameSound& s : Last.Sounds) DXWaveList1.PlayEffect(s.Name, s.Volume, s.Pan);

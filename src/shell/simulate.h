@@ -28,6 +28,17 @@ void SimulateFrame(const FrameInputs& in);
 // The last simulated frame's picture onto the back surface: its draws in their order, the
 // screens' buttons and fields in their places.
 void DrawFrame();
+// The same with every moving thing put back towards where the frame before had it: all the way
+// at t = 0, not at all at t = 1.
+void DrawFrameBetween(double t);
+// The tick leaves the pictures of its frames to the pictures between ticks (smooth motion, which
+// the tick decides): a frame then only simulates, records and plays its sounds.
+extern bool PicturesBetweenTicks;
+// Where mover `id` stands in a picture t of the way from the frame before to the last one (as
+// DrawFrameBetween puts it); false when the last frame did not draw it.
+bool MoverPlaceBetween(int32_t id, double t, double& x, double& y);
+// The last simulated frame kept its picture (it was drawn).
+bool FrameHasPicture();
 // The last simulated frame's sounds into the mixer.
 void PlayFrameSounds();
 // The last simulated frame's record into the recording (phase 10's file write).

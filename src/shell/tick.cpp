@@ -19,14 +19,19 @@
 #include "shell/network.h"
 #include "shell/replay_viewer.h"
 #include "shell/report.h"
+#include "shell/aim_pointer.h"
+#include "shell/simulate.h"
+#include "shell/smooth.h"
 
 void TForm1::timer_run() {
   if (!FrameKeys()) return;
+  PicturesBetweenTicks = SmoothMotion();
   // 6a..33.
   if (!OverNetwork()) {
     PlayLocalFrame(true);
-    // 32. In the front end the tick flips after the menu.
-    if (!InFrontEnd()) DXDraw1.Flip();
+    // 32. In the front end the tick flips after the menu; with smooth motion the pictures
+    // between the ticks show the frame.
+    if (!InFrontEnd() && !PicturesBetweenTicks) DXDraw1.Flip();
   } else if (NetworkTick()) {
     // 6b, 7 and 33 for each frame whose input every machine has given; a headless match that
     // has ended and played out quits.
@@ -61,6 +66,8 @@ void TForm1::Tick() {
   if (Timer.Tag == 0) FirstTick();
   // What the other machine sent arrives between two frames.
   DXPlay1.Pump();
+  // The viewer shows its frames as they are.
+  PicturesBetweenTicks = false;
   try {
     if (ViewerActive()) ViewerTick();
     else timer_run();
@@ -68,8 +75,9 @@ void TForm1::Tick() {
     // The rest of this frame is abandoned; the next tick starts fresh.
     ReportError(e.what());
   }
+  HoldPointerInMatch();
   // The replay behind the menus starts again at its end rather than standing there.
-  if (Mode == MatchMode::FrontEndReplay && Replay.Ended) {
+  if (Mode == MatchMode::FrontEndReplay && (Replay.Ended || Match.MatchOver)) {
     try {
       MenuAction(MenuFrontEnd);
     } catch (const InOutError& e) {

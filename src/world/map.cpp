@@ -100,7 +100,7 @@ void LoadMap(const MapFile& m) {
 void LoadSelectedMap(const MapBytesSink& toRecording) {
   const std::string name =
       SelectedMap >= 0 && static_cast<size_t>(SelectedMap) < MapList.size() ? MapList[static_cast<size_t>(SelectedMap)] : "";
-  const std::string path = "maps/" + name;
+  const std::string path = MapPath(name);
   const bool recording = static_cast<bool>(toRecording);
   if (!name.empty() && (recording || FileExists(path))) {
     // While recording a vanished file is an error: the replay would have no map.

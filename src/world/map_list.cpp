@@ -25,8 +25,13 @@ void FillFileList(std::vector<std::string>& list, const char* folder, const char
 void ListMaps() { FillFileList(MapList, "maps", "*.kvm", MaxListedMaps); }
 
 std::string DisplayName(const std::string& fileName) {
-  return fileName.size() < 5 ? std::string() : fileName.substr(0, fileName.size() - 4);
+  // A map from a folder of the player's own is named without its folder.
+  const size_t slash = fileName.rfind('/');
+  const std::string file = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  return file.size() < 5 ? std::string() : file.substr(0, file.size() - 4);
 }
+
+std::string MapPath(const std::string& entry) { return entry.find('/') != std::string::npos ? entry : "maps/" + entry; }
 
 int FindListedMap(const std::string& name) {
   for (size_t i = 1; i < MapList.size(); ++i)

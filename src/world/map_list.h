@@ -16,5 +16,8 @@ void ListMaps();
 void FillFileList(std::vector<std::string>& list, const char* folder, const char* pattern, int maxEntries);
 // The name without its four-character extension; names of fewer than five characters give "".
 std::string DisplayName(const std::string& fileName);
+// Where an entry's file is: "maps/NAME", or the path itself for a map the command line named by
+// its path.
+std::string MapPath(const std::string& entry);
 // The entry of MapList whose display name is `name`, or 0.
 int FindListedMap(const std::string& name);

@@ -86,8 +86,7 @@ class Scratch {
 };
 
 int Info(const fs::path& file, const fs::path& program) {
-  std::vector<uint8_t> bytes = ReadAllBytes(file.string());
-  const ReplayInfo info = InspectReplay(bytes, file.string());
+  const ReplayInfo info = InspectReplayFile(file.string());
   std::fputs(DescribeReplay(info).c_str(), stdout);
   // The frags are the simulation's: the match is played to its end.
   Scratch scratch(file, program, false);
@@ -98,7 +97,8 @@ int Info(const fs::path& file, const fs::path& program) {
 }
 
 int Verify(const fs::path& file, const fs::path& program) {
-  InspectReplay(ReadAllBytes(file.string()), file.string());
+  // Read from its header and map alone: a long replay is never held whole.
+  InspectReplayFile(file.string());
   ReplayCheck c;
   {
     Scratch scratch(file, program, false);
