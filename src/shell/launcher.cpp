@@ -348,10 +348,10 @@ int RunGame(int argc, char** argv) {
   ev.BetweenTicks = [](double t) { PresentBetweenTicks(t); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };
-  bool portAnnounced = false;
   ev.BeforePresent = [] { DrawMuteSign(); };
   auto fpsSince = std::chrono::steady_clock::now();
   int fpsFlips = DXDraw1.FlipCount;
+  bool portAnnounced = false;
   ev.AfterTick = [&] {
     // A host that asked for any free port says which one it was given, for those who join.
     if (opt.Net && opt.Net->Host && opt.Net->Port == 0 && !portAnnounced && DXPlay1.Opened()) {
