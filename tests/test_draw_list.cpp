@@ -39,7 +39,11 @@ void Frame(Surface& s, Surface& picture, bool recording, DrawList* list) {
   // A gib lands on the picture after the frame copied it: the copy shows it without.
   lib.DrawRotate(picture, "ball", 12, 12, 10, 10, 1, 0.5, 0.5, 40);
   picture.FillRect(30, 5, 8, 8, Rgb565(255, 0, 0));
+  picture.FillRect(8, 8, 9, 9, Rgb565(0, 0, 255));  // over the gib: two changes of one pixel
   s.CopyRect(picture, Rect{0, 0, 40, 30}, 70, 50);
+  // Changed after the second copy only: that copy shows it without, the first without either.
+  picture.FillRect(2, 2, 20, 20, Rgb565(255, 255, 0));
+  picture.SetPixel(35, 9, Rgb565(255, 255, 255));
   s.FillRect(-5, 60, 30, 10, Rgb565(200, 200, 0));
   s.SetPenColor(155, 0, 0);
   s.MoveTo(3, 90);

@@ -5,14 +5,14 @@
 #include "actors/death_effects.h"
 #include "actors/kill_log.h"
 #include "actors/tally.h"
-#include "core/fighters.h"
-#include "effects/sound_at.h"
 #include "actors/weapon_tables.h"
+#include "core/fighters.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "effects/harm.h"
 #include "effects/particles.h"
+#include "effects/sound_at.h"
 #include "world/powerups.h"
 
 void HitByWeapon(int attacker, int victim, int w) {

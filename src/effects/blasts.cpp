@@ -2,12 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/movers.h"
-#include "effects/harm.h"
-#include "effects/sound_at.h"
-#include "platform/surface.h"
 #include "core/components.h"
 #include "core/mathx.h"
+#include "core/movers.h"
 #include "core/random.h"
 #include "effects/cells.h"
 #include "effects/harm.h"
@@ -16,6 +13,7 @@
 #include "effects/sound_at.h"
 #include "effects/tuning.h"
 #include "platform/app.h"
+#include "platform/surface.h"
 #include "world/view.h"
 
 namespace {

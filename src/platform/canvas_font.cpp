@@ -129,7 +129,7 @@ bool CanvasFontIsTrueType() { return GetFont() != nullptr; }
 
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
   if (text.empty() || Unseen(s)) return;
-  if (DrawList* l = RecorderOf(s)) return l->Text(x, y, text, colour);
+  if (DrawList* l = RecorderOf(s, Rect{0, 0, s.Width(), s.Height()})) return l->Text(x, y, text, colour);
   TTF_Font* font = GetFont();
   const TextMask* mask = font ? &MaskOf(font, text) : nullptr;
   if (!mask || !mask->Rendered) {

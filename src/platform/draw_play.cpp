@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/surface.h"
 #include "platform/sprites.h"
+#include "platform/surface.h"
 
 void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib) {
   // The list puts its pixels down itself: nothing records while it plays.
@@ -39,7 +39,17 @@ void DrawList::PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx,
     case DrawList::Op::CopyRect: {
       const DrawList::Copy& copy = Copies[c.Index];
       const DrawList::Source& src = Sources[copy.Source];
-      s.CopyRect(src.IsKept ? src.Kept : *src.Live, copy.From, c.X + dx, c.Y + dy);
+      const int tx = c.X + dx, ty = c.Y + dy;
+      s.CopyRect(*src.Live, copy.From, tx, ty);
+      // What the source held when the frame copied it, where it has changed since.
+      for (size_t k = src.Patches.size(); k-- > copy.PatchesBefore;) {
+        const DrawList::Patch& p = src.Patches[k];
+        const int x0 = std::max(p.Area.X, copy.From.X), x1 = std::min(p.Area.X + p.Area.W, copy.From.X + copy.From.W);
+        const int y0 = std::max(p.Area.Y, copy.From.Y), y1 = std::min(p.Area.Y + p.Area.H, copy.From.Y + copy.From.H);
+        for (int y = y0; y < y1; ++y)
+          for (int x = x0; x < x1; ++x)
+            s.SetPixel(x - copy.From.X + tx, y - copy.From.Y + ty, p.Pixels[static_cast<size_t>(y - p.Area.Y) * p.Area.W + (x - p.Area.X)]);
+      }
       break;
     }
     case DrawList::Op::Pixel: s.SetPixel(c.X + dx, c.Y + dy, c.Colour); break;

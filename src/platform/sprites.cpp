@@ -60,7 +60,7 @@ void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int 
 
 void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   Record(e, frame, x, y, e.FrameWidth(), e.FrameHeight(), 0, 255, 'd', dst);
-  if (DrawList* l = RecorderOf(dst)) {
+  if (DrawList* l = RecorderOf(dst, Rect{x, y, e.FrameWidth(), e.FrameHeight()})) {
     SpriteDraw d;
     d.Entry = &e, d.Frame = frame, d.Plain = true, d.PlainX = x, d.PlainY = y;
     return l->Sprite(d);
@@ -425,7 +425,14 @@ void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
 // the result has no holes. Drawing only: none of this decides simulated state.
 void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
                               int h, double cx, double cy, int angle, Blend blend, int alpha) {
-  if (DrawList* l = RecorderOf(dst)) {
+  if (DrawRecorder && &dst != RecordedSurface) {
+    // Every corner of the turned box lies within this reach of the pivot, whatever the turn.
+    const double rx = std::max(std::fabs(cx), std::fabs(1 - cx)) * w, ry = std::max(std::fabs(cy), std::fabs(1 - cy)) * h;
+    const int reach = static_cast<int>(std::ceil(std::sqrt(rx * rx + ry * ry))) + 2;
+    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+    DrawRecorder->BeforeWrite(dst, Rect{px - reach, py - reach, 2 * reach + 2, 2 * reach + 2});
+  } else if (DrawRecorder) {
+    DrawList* l = DrawRecorder;
     SpriteDraw d;
     d.Entry = &e, d.Frame = frame, d.X = x, d.Y = y, d.W = w, d.H = h, d.Cx = cx, d.Cy = cy, d.Angle = angle;
     d.Blend = static_cast<uint8_t>(blend == Blend::Copy ? 0 : blend == Blend::Alpha ? 1 : 2);

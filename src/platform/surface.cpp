@@ -15,7 +15,7 @@ const Mover* CurrentMover = nullptr;
 const Surface* RecordedSurface = nullptr;
 
 bool RecordPixel(const Surface& s, int x, int y, uint16_t c) {
-  DrawList* l = RecorderOf(s);
+  DrawList* l = RecorderOf(s, Rect{x, y, 1, 1});
   if (!l) return false;
   l->Pixel(x, y, c);
   return true;
@@ -34,12 +34,12 @@ void Surface::Free() {
 }
 
 void Surface::Fill(uint16_t c) {
-  if (DrawList* l = RecorderOf(*this)) return l->Fill(c);
+  if (DrawList* l = RecorderOf(*this, Rect{0, 0, W, H})) return l->Fill(c);
   if (!Unseen(*this)) std::fill(Pixels.begin(), Pixels.end(), c);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
-  if (DrawList* l = RecorderOf(*this)) return l->FillRect(x, y, w, h, c);
+  if (DrawList* l = RecorderOf(*this, Rect{x, y, w, h})) return l->FillRect(x, y, w, h, c);
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   // A rectangle wholly off one side fills nothing.
@@ -48,7 +48,7 @@ void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
 }
 
 void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
-  if (DrawList* l = RecorderOf(*this)) return l->CopyRect(src, from, dx, dy);
+  if (DrawList* l = RecorderOf(*this, Rect{dx, dy, from.W, from.H})) return l->CopyRect(src, from, dx, dy);
   int sx = from.X, sy = from.Y, w = from.W, h = from.H;
   // Clip the source rectangle to the source, moving the destination along.
   if (sx < 0) { dx -= sx; w += sx; sx = 0; }
@@ -72,7 +72,7 @@ void Surface::PutLine(int x0, int y0, int x1, int y1, uint16_t c) {
 
 void Surface::LineTo(int x, int y) {
   int x0 = PenX, y0 = PenY;
-  if (DrawList* l = RecorderOf(*this)) {
+  if (DrawList* l = RecorderOf(*this, Rect{std::min(x0, x), std::min(y0, y), std::abs(x - x0) + 1, std::abs(y - y0) + 1})) {
     l->Line(x0, y0, x, y, Pen);
     PenX = x;
     PenY = y;
@@ -165,9 +165,9 @@ void DrawList::FillRect(int x, int y, int w, int h, uint16_t c) { Push({Op::Fill
 void DrawList::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   // The surface as it stands: one not yet kept since it last changed is read live.
   uint32_t source = 0;
-  while (source < Sources.size() && !(Sources[source].Live == &src && !Sources[source].IsKept)) ++source;
-  if (source == Sources.size()) Sources.push_back({&src, Surface(), false});
-  Copies.push_back({source, from});
+  while (source < Sources.size() && Sources[source].Live != &src) ++source;
+  if (source == Sources.size()) Sources.push_back({&src, {}});
+  Copies.push_back({source, from, Sources[source].Patches.size()});
   Push({Op::CopyRect, 0, dx, dy, 0, 0, static_cast<uint32_t>(Copies.size() - 1)});
 }
 
@@ -190,10 +190,15 @@ void DrawList::Call(Hook h) {
   Push({Op::Call, 0, 0, 0, 0, 0, static_cast<uint32_t>(Hooks.size() - 1)});
 }
 
-void DrawList::BeforeWrite(const Surface& s) {
-  for (Source& src : Sources)
-    if (src.Live == &s && !src.IsKept) {
-      src.Kept = s;
-      src.IsKept = true;
-    }
+void DrawList::BeforeWrite(const Surface& s, const Rect& area) {
+  for (Source& src : Sources) {
+    if (src.Live != &s) continue;
+    const int x0 = std::max(area.X, 0), y0 = std::max(area.Y, 0);
+    const int x1 = std::min(area.X + area.W, s.Width()), y1 = std::min(area.Y + area.H, s.Height());
+    if (x0 >= x1 || y0 >= y1) return;
+    Patch p{Rect{x0, y0, x1 - x0, y1 - y0}, {}};
+    p.Pixels.reserve(static_cast<size_t>(p.Area.W) * p.Area.H);
+    for (int y = y0; y < y1; ++y) p.Pixels.insert(p.Pixels.end(), s.Row(y) + x0, s.Row(y) + x1);
+    src.Patches.push_back(std::move(p));
+  }
 }

@@ -105,7 +105,7 @@ std::string Utf8ToCp1251(std::string_view text);
 // onto that surface is kept with its parameters resolved and writes no pixel; playing the list
 // later puts down the same pixels in the same order. A draw onto another surface that a kept
 // copy reads from (the background, stained by a gib after the frame copied it) first has the
-// list keep that surface as it was.
+// list keep the pixels it covers as they were.
 struct SpriteEntry;
 class SpriteLibrary;
 
@@ -164,7 +164,8 @@ class DrawList {
   // Something of the screens that draws (and may act) when the picture is put down, not while
   // the frame is worked out.
   void Call(Hook h);
-  void BeforeWrite(const Surface& s);
+  // `s` is about to change within `area`: the copies kept from it keep what they read there.
+  void BeforeWrite(const Surface& s, const Rect& area);
   // The movers of the list, in the order their first draws came.
   const std::vector<Mover>& Movers() const { return MoverList; }
 
@@ -188,14 +189,20 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
   void Push(Command c);
   // One draw put down `dx`, `dy` from its place (draw_play.cpp).
   void PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx, int dy) const;
+  // The pixels of an area of a source as they were before a write.
+  struct Patch {
+    Rect Area;
+    std::vector<uint16_t> Pixels;
+  };
   struct Source {
     const Surface* Live;
-    Surface Kept;
-    bool IsKept;
+    std::vector<Patch> Patches;
   };
+  // A copy reads the live source with the patches kept after it undone, newest first.
   struct Copy {
     uint32_t Source;
     Rect From;
+    size_t PatchesBefore;
   };
   std::vector<Command> Commands;
   std::vector<Source> Sources;
@@ -211,11 +218,11 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
 void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
 
 // The list that takes the draws onto `s` in place of their pixels, or none; a draw onto any
-// other surface while a list records lets it keep what it reads first.
-inline DrawList* RecorderOf(const Surface& s) {
+// other surface within `area` while a list records lets it keep what it reads there first.
+inline DrawList* RecorderOf(const Surface& s, const Rect& area) {
   if (!DrawRecorder) return nullptr;
   if (&s == RecordedSurface) return DrawRecorder;
-  DrawRecorder->BeforeWrite(s);
+  DrawRecorder->BeforeWrite(s, area);
   return nullptr;
 }
 

@@ -124,10 +124,8 @@ void RunPhases(const PlayedFrame& played) {
   DrawTraces();
   UpdateBolts();
   DrawNameTags();
-  // The overlay counts the network's notice down as it is shown, not as often as a frame runs.
-  Last.Picture.Call(TextOverlay);
-  // The hints follow the player's lessons as they are shown, like the overlay.
-  Last.Picture.Call(DrawPlayerHints);
+  TextOverlay();
+  DrawPlayerHints();
   DrawKillMessages();
 }
 
