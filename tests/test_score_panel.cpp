@@ -4,6 +4,7 @@
 
 #include "actors/kill_log.h"
 #include "actors/slots.h"
+#include "actors/weapon_tables.h"
 #include "core/components.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
@@ -147,5 +148,32 @@ TEST_F(PanelDrawing, NeverOverAMenuScreen) {
     UpdateScorePanel();
     DXImageList1.Trace = nullptr;
     EXPECT_EQ(Draws.size(), 0u);
+  }
+}
+
+// When the match is over each fighter's line adds how many of its shots hit and the weapons its
+// kills came from, most first.
+TEST_F(PanelDrawing, TheEndOfMatchPanelShowsAimAndKillsByWeapon) {
+  Match.GameType = GameDeathMatch;
+  Match.HumanCount = 0;
+  Match.ComputerCount = 1;
+  Match.SlotKind[1] = SlotComputer;
+  Slots[1].Shots = 8, Slots[1].Hits = 6;
+  Slots[1].KillsBy[RailGun] = 2, Slots[1].KillsBy[Shotgun] = 5, Slots[1].KillsBy[BoltPistol] = 1;
+  PanelPos = 20, PanelDir = 0, PanelHold = 0;
+  for (bool over : {false, true}) {
+    Match.MatchOver = over;
+    Draws.clear();
+    DXImageList1.Trace = &Draws;
+    UpdateScorePanel();
+    DXImageList1.Trace = nullptr;
+    std::vector<int32_t> weapons;
+    for (const DrawRecord& d : Draws)
+      if (d.Name == "weaps") weapons.push_back(d.Frame);
+    EXPECT_EQ(weapons, over ? (std::vector<int32_t>{Shotgun, RailGun, BoltPistol}) : std::vector<int32_t>{});
+    // 75 of each hundred shots hit: the 7 and the 5 end at the column.
+    int sevens = 0;
+    for (const DrawRecord& d : Draws) sevens += d.Name == "font2" && d.Frame == 26 + 7 && d.X + 22 == 480;
+    EXPECT_EQ(sevens, over ? 1 : 0);
   }
 }

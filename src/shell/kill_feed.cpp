@@ -12,6 +12,7 @@
 #include "core/movers.h"
 #include "platform/surface.h"
 #include "core/state.h"
+#include "rules/score_panel.h"
 #include "core/vocabulary.h"
 #include "platform/surface.h"
 #include "shell/passes.h"
@@ -58,7 +59,8 @@ bool TwoOnOneScreen() { return Match.HumanCount == 2 && !OverNetwork() && !InFro
 }  // namespace
 
 void DrawKillMessages() {
-  if (InFrontEnd()) return;
+  // At the end of a match the open score panel takes the top of the screen for the tallies.
+  if (InFrontEnd() || (Match.MatchOver && PanelPos > 0)) return;
   Surface& s = DXDraw1.Back;
   int y = 34;  // below the frag count in the corner
   for (const KillMessage& m : KillLog.Messages) {

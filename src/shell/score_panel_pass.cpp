@@ -1,6 +1,7 @@
 // The score panel of the frame: every fighter's name, frags and deaths, best first; in a game of
 // teams the two teams as sections, each under its total. Every line's height is scaled by how far
 // the panel has unfolded.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "actors/kill_log.h"
 #include "actors/slots.h"
 #include "core/mathx.h"
+#include "core/components.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "platform/app.h"
@@ -16,8 +18,10 @@
 #include "shell/passes.h"
 
 namespace {
-// Left of the kill messages at the top right.
-constexpr int32_t NameRight = 230, FragsRight = 320, DeathsRight = 410;
+// Left of the kill messages at the top right; at the end of a match the messages give way to each
+// fighter's accuracy and the weapons its kills came from.
+constexpr int32_t NameRight = 230, FragsRight = 320, DeathsRight = 410, HitsRight = 480, WeaponsLeft = 492;
+constexpr int32_t WeaponsShown = 3;
 
 void Right(int32_t right, int32_t y, int32_t style, const std::string& text) {
   DrawText(right - TextWidth(text), y, style, text);
@@ -39,6 +43,21 @@ void Row(int32_t y, int32_t slot) {
   // A fighter who killed itself more than others has a score below zero.
   RightNumber(FragsRight, y, 0, Slots[slot].Frags);
   RightNumber(DeathsRight, y, 0, KillLog.Deaths[slot]);
+  if (!Match.MatchOver) return;
+  const PlayerSlot& s = Slots[slot];
+  const int32_t shots = std::max(s.Shots, 1);
+  Right(HitsRight, y, 0, std::to_string(std::min(s.Hits, shots) * 100 / shots));
+  // The weapons that killed most, best first, each with its count.
+  bool shown[WeaponCount] = {};
+  for (int32_t k = 0, x = WeaponsLeft; k < WeaponsShown; ++k, x += 48) {
+    int32_t best = -1;
+    for (int32_t w = 0; w < WeaponCount; ++w)
+      if (!shown[w] && s.KillsBy[w] > 0 && (best < 0 || s.KillsBy[w] > s.KillsBy[best])) best = w;
+    if (best < 0) break;
+    shown[best] = true;
+    DXImageList1.Draw(DXDraw1.Back, "weaps", x, y - 12, best);
+    DrawNumber(x + 30, y, 0, s.KillsBy[best]);
+  }
 }
 }  // namespace
 
@@ -71,6 +90,11 @@ void UpdateScorePanel() {
   Right(NameRight, at(20), 1, "Name");
   Right(FragsRight, at(20), 1, "Frags");
   Right(DeathsRight, at(20), 1, "Deaths");
+  if (Match.MatchOver) {
+    // In hundredths of the shots fired: the font has no per cent sign.
+    Right(HitsRight, at(20), 1, "Aim");
+    DrawText(WeaponsLeft, at(20), 1, "Kills");
+  }
   int32_t y = 38;
   for (const ScoreLine& line : ScoreLines()) {
     if (line.Team != 0) {
