@@ -10,7 +10,7 @@ what="${1:-play}"
 shift || true
 
 packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-liberation2
-          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev xvfb xauth sox)
+          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libenet-dev zlib1g-dev xvfb xauth sox)
 # The fuzz targets are built by clang with its libFuzzer and sanitizer runtimes.
 [ "$what" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 missing=()

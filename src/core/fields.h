@@ -149,6 +149,7 @@ struct FieldRef {
   void* Address;
   size_t Size;
   bool IsBool;
+  bool IsFloat = false;
 };
 std::string FieldPath(const std::vector<std::string>& path, std::vector<int>& index, const char* name);
 
@@ -161,7 +162,7 @@ struct RefCollector {
 
   template <typename T>
   void Value(const char* name, T& x) {
-    Out.push_back({Here(name), &x, sizeof x, std::is_same_v<T, bool>});
+    Out.push_back({Here(name), &x, sizeof x, std::is_same_v<T, bool>, std::is_floating_point_v<T>});
   }
   void BeginPoolRecord(int32_t i) { Enter(Path.back() + "[" + std::to_string(i) + "]"); }
   // Elements are named by their index, counted from `first`.

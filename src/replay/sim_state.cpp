@@ -170,7 +170,7 @@ void EmptyMatchRecords() {
     if (r.EmptiedAtMatchStart) r.Empty();
 }
 
-void TakeSnapshot(Snapshot& s) {
+void TakeSnapshot(Snapshot& s, bool withPicture) {
   s.Bytes.clear();
   auto put = [&s](const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
@@ -180,7 +180,7 @@ void TakeSnapshot(Snapshot& s) {
   const int64_t position = PlaybackFile.IsOpen() ? PlaybackFile.Position() : -1;
   put(&position, sizeof position);
   const std::vector<uint16_t>& picture = BackgroundSurface.Data();
-  put(picture.data(), picture.size() * sizeof(uint16_t));
+  if (withPicture) put(picture.data(), picture.size() * sizeof(uint16_t));
   s.Frame = Match.FrameCounter;
 }
 

@@ -62,6 +62,9 @@ struct Snapshot {
   int32_t Frame = -1;  // FrameCounter when taken; -1 empty
   std::vector<uint8_t> Bytes;
 };
-void TakeSnapshot(Snapshot& s);
+// Without `picture` the background picture is left out: a restore keeps the picture it finds
+// (a network match's rollback, which goes back often and only a few frames, and the state sent
+// to another machine, which draws its own).
+void TakeSnapshot(Snapshot& s, bool picture = true);
 // Back to the taken state; playing on gives what playing on from there gave the first time.
 void RestoreSnapshot(const Snapshot& s);
