@@ -74,8 +74,11 @@ void RoundTrip(const char* what, const std::vector<uint8_t>& m, Decode decode, E
 
 void GameMessages(const std::vector<uint8_t>& m) {
   RoundTrip<NetSetupRecord>("set-up", m, DecodeSetup, EncodeSetup);
-  RoundTrip<NetFrameInput>("inputs", m, DecodeFrameInput,
-                           [&](const NetFrameInput& r) { return EncodeFrameInput(static_cast<NetMessageKind>(m[0]), r); });
+  RoundTrip<NetInputsRecord>("inputs", m, DecodeInputs, EncodeInputs);
+  NetInputsRecord in;
+  if (DecodeInputs(m.data(), m.size(), in))
+    for (int i = 0; i < in.RunCount; ++i)
+      if (in.Runs[i].Slot < 1 || in.Runs[i].Slot > MaxSlots || in.Runs[i].Count > NetMaxRun) Fault("inputs", "a run past its table");
   RoundTrip<NetStateRecord>("state", m, DecodeState, EncodeState);
   RoundTrip<NetEndRecord>("end", m, DecodeEnd, EncodeEnd);
   RoundTrip<NetNoticeRecord>("notice", m, DecodeNotice, EncodeNotice);
@@ -90,7 +93,8 @@ void Hello(const std::vector<uint8_t>& m) {
   if (h.Names.empty() || h.Names.size() > MaxMachinePlayers) Fault("hello", "a player count out of range");
   const std::vector<uint8_t> again = EncodeHello(h);
   HelloRecord back;
-  if (!ParseHello(again.data(), again.size(), back, why) || back.Names != h.Names || back.Token != h.Token)
+  if (!ParseHello(again.data(), again.size(), back, why) || back.Names != h.Names || back.Back != h.Back ||
+      (h.Back ? back.Proof != h.Proof : back.Token != h.Token) || back.Fingerprint != h.Fingerprint)
     Fault("hello", "its own bytes do not read back");
 }
 

@@ -27,7 +27,10 @@ done
 cp replays/last.kvr replays/long.kvr
 ./fragfield --headless --replay long --at 60000 --frames 1 --dump seek.json >/dev/null 2>&1 &
 game=$!
-sleep 0.3
+# Once the replay is open the seek is under way and the signals are caught, however long a busy
+# machine (or a sanitized build) takes to get there; a fixed wait could signal it too early.
+n=0
+while ! ls -l /proc/$game/fd 2>/dev/null | grep -q 'long\.kvr' && [ $n -lt 600 ]; do sleep 0.02; n=$((n + 1)); done
 kill -TERM $game
 rc=0
 wait $game || rc=$?

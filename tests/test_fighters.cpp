@@ -873,7 +873,9 @@ TEST_F(Drawing, ThePointerPlayersMarkIsACrosshairOnTheShotsLine) {
     ASSERT_EQ(marks.size(), c.pointerShown ? 2u : 1u) << c.mouseX;
     EXPECT_EQ(marks[0].X + 6, c.crossX) << "the pointer's distance, at least 20 pixels out";
     EXPECT_EQ(marks[0].Y + 6, c.crossY);
-    if (c.pointerShown) EXPECT_EQ(marks[1].X + 6, c.mouseX) << "off the line the pointer shows apart";
+    if (c.pointerShown) {
+      EXPECT_EQ(marks[1].X + 6, c.mouseX) << "off the line the pointer shows apart";
+    }
   }
 }
 

@@ -20,6 +20,10 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/session.h"
+
+#include <enet/enet.h>
+#include <algorithm>
+#include <memory>
 #include "shell/menu_action.h"
 #include "shell/net_messages.h"
 #include "shell/network.h"
@@ -100,8 +104,8 @@ TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
   EXPECT_TRUE(Eventually([&] { return a.RoundTripMs(0) >= 0 && host.RoundTripMs(1) >= 0; })) << "both ends measure the round trip";
 }
 
-TEST(SessionLink, ALostMachineTakesItsSeatBackWithItsTokenAndNobodyElseDoes) {
-  Session host, guest, thief;
+TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes) {
+  Session host, guest, thief, replayer;
   host.Host(0, "Arena", "Sova", "", 1);
   const SessionToken token = NewSessionToken();
   EXPECT_NE(token, NewSessionToken()) << "tokens come from the system's random source";
@@ -111,21 +115,51 @@ TEST(SessionLink, ALostMachineTakesItsSeatBackWithItsTokenAndNobodyElseDoes) {
   SessionEvent e;
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
   host.CloseSeats();
-  // The guest's process dies without a word; a stranger with another token knocks.
   guest.Close();
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e));
-  try {
-    thief.Join("127.0.0.1", host.Port(), HelloOf({"Thief"}, 7));
-    FAIL() << "a stranger took the seat";
-  } catch (const InOutError& err) {
-    EXPECT_NE(std::string(err.what()).find("already started"), std::string::npos) << err.what();
+  // A stranger with another token, new or claiming to come back, takes nothing.
+  for (bool back : {false, true}) {
+    HelloRecord other = HelloOf({"Thief"}, 7);
+    other.Back = back;
+    try {
+      thief.Join("127.0.0.1", host.Port(), other);
+      FAIL() << "a stranger took the seat";
+    } catch (const InOutError& err) {
+      EXPECT_NE(std::string(err.what()).find("already started"), std::string::npos) << err.what();
+    }
   }
+  // The proof answers one challenge only: one seen on the wire is worth nothing the next time.
+  SessionChallenge c1{}, c2{};
+  c2[0] = 1;
+  EXPECT_NE(KeyedHash(token, c1), KeyedHash(token, c2));
+  SessionToken near = token;
+  near[15] ^= 1;
+  EXPECT_NE(KeyedHash(token, c1), KeyedHash(near, c1));
+  // The hello of a machine coming back carries the proof, never the token.
+  hello.Back = true;
+  hello.Proof = KeyedHash(token, c1);
+  const std::vector<uint8_t> wire = EncodeHello(hello);
+  EXPECT_EQ(std::search(wire.begin(), wire.end(), token.begin(), token.end()), wire.end()) << "the token travelled";
   Session again;
   again.Join("127.0.0.1", host.Port(), hello);
   EXPECT_EQ(again.Seat(), 1);
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerBack, e));
   EXPECT_EQ(e.Seat, 1);
   EXPECT_EQ(e.Names, std::vector<std::string>{"Guest"});
+  EXPECT_FALSE(e.Data.empty()) << "a new connection: the state must follow";
+}
+
+TEST(SessionLink, ALobbySeatLeftIsFreeAgain) {
+  Session host, first, second;
+  host.Host(0, "Arena", "Sova", "", 1);
+  first.Join("127.0.0.1", host.Port(), HelloOf({"First"}, 1));
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  first.Close();
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e));
+  EXPECT_EQ(host.SeatsTaken(), 0) << "no ghost seat";
+  EXPECT_NO_THROW(second.Join("127.0.0.1", host.Port(), HelloOf({"Second"}, 2)));
+  EXPECT_EQ(second.Seat(), 1);
 }
 
 // What a player picks in the connection dialog opens the session: the machines a host waits
@@ -180,6 +214,17 @@ TEST(SessionLink, AMachineOfAnotherVersionIsToldSoPlainly) {
     EXPECT_NE(std::string(err.what()).find("version " + std::to_string(NetworkVersion)), std::string::npos) << err.what();
   }
   EXPECT_EQ(host.SeatsTaken(), 0);
+  // The same version of another build: its simulation differs, so it is refused at its hello.
+  host.Fingerprint = 0x1234;
+  HelloRecord built = HelloOf({"Other"});
+  built.Fingerprint = 0x4321;
+  try {
+    other.Join("127.0.0.1", host.Port(), built);
+    FAIL() << "another build joined";
+  } catch (const InOutError& err) {
+    EXPECT_NE(std::string(err.what()).find("another build"), std::string::npos) << err.what();
+  }
+  EXPECT_EQ(host.SeatsTaken(), 0);
 }
 
 TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
@@ -218,68 +263,72 @@ TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   a.sin_family = AF_INET;
   a.sin_port = htons(host.Port());
   ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  ::sendto(fd, "FRAGFIELD2?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::sendto(fd, "FRAGFIELD3?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   pollfd p{fd, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 300), 0) << "no answer to an unpadded search";
   ::close(fd);
 }
 
 namespace {
-// A machine that speaks our protocol by hand, to misbehave in ways the game never does.
-int RawConnect(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  return fd;
-}
-void RawSend(int fd, const std::string& bytes) { ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-std::string RawFrame(char kind, const std::string& payload) {
-  const uint32_t n = static_cast<uint32_t>(payload.size());
-  return std::string(1, kind) + static_cast<char>(n) + static_cast<char>(n >> 8) + static_cast<char>(n >> 16) +
-         static_cast<char>(n >> 24) + payload;
-}
-std::string RawHello(const std::string& name) {
+// A machine that speaks ENet by hand, to misbehave in ways the game never does.
+struct RawPeer {
+  ENetHost* Net = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetPeer* Peer = nullptr;
+  explicit RawPeer(uint16_t port) {
+    ENetAddress a{};
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = port;
+    Peer = enet_host_connect(Net, &a, 2, 0);
+  }
+  ~RawPeer() { enet_host_destroy(Net); }
+  // Services the link for `ms`; true when the other side ended it.
+  bool Serve(int ms) {
+    ENetEvent ev;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      if (enet_host_service(Net, &ev, 5) <= 0) continue;
+      if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+      if (ev.type == ENET_EVENT_TYPE_DISCONNECT) return true;
+    }
+    return false;
+  }
+  void Send(const std::vector<uint8_t>& bytes) {
+    enet_peer_send(Peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+};
+std::vector<uint8_t> RawHello(const std::string& name) {
   std::vector<uint8_t> h = EncodeHello(HelloOf({name}, static_cast<uint8_t>(name.size())));
-  return RawFrame('H', std::string(h.begin(), h.end()));
+  h.insert(h.begin(), 'H');
+  return h;
 }
 }  // namespace
 
 TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
   {
-    // Half-open connections and a hello dribbled a byte at a time keep nobody else out, and
-    // hold no seat when their time is up.
+    // Connections that never say hello keep nobody else out, and hold no seat when their time
+    // is up.
     Session host;
     host.GreetWithinMs = 300;
     host.Host(0, "Arena", "Sova", "", 1);
-    std::vector<int> squatters;
-    for (size_t i = 0; i < Session::MaxWaiting + 4; ++i) squatters.push_back(RawConnect(host.Port()));
-    int loris = RawConnect(host.Port());
-    RawSend(loris, std::string(1, 'H') + static_cast<char>(200));
-    for (int i = 0; i < 4; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      RawSend(loris, "F");
-    }
+    std::vector<std::unique_ptr<RawPeer>> squatters;
+    for (size_t i = 0; i < Session::MaxWaiting + 4; ++i) squatters.push_back(std::make_unique<RawPeer>(host.Port()));
+    for (auto& q : squatters) q->Serve(10);
     Session guest;
     EXPECT_NO_THROW(guest.Join("127.0.0.1", host.Port(), HelloOf({"Guest"})));
     EXPECT_EQ(guest.Seat(), 1);
-    ::close(loris);
-    for (int fd : squatters) ::close(fd);
+    EXPECT_TRUE(squatters.back()->Serve(3000)) << "a silent newcomer is hung up on";
   }
   {
-    // A hello that says it is longer than any hello, and one with three players, end at once.
+    // A hello longer than any hello, and one with three players, end at once.
     Session host;
     host.Host(0, "Arena", "Sova", "", 1);
-    for (const std::string& bad : {std::string("H\xff\xff\xff\x0f"), RawFrame('H', std::string("FRAGFIELD\x02\x00", 11) + std::string(16, 'x') + "\x03")}) {
-      int fd = RawConnect(host.Port());
-      RawSend(fd, bad);
-      pollfd p{fd, POLLIN, 0};
-      char buf[64];
-      EXPECT_EQ(::poll(&p, 1, 5000), 1);
-      EXPECT_LE(::recv(fd, buf, sizeof buf, 0), 0) << "hung up on";
-      ::close(fd);
+    std::vector<uint8_t> three = RawHello("Three");
+    three[three.size() - 7] = 3;  // the player count
+    for (const std::vector<uint8_t>& bad : {std::vector<uint8_t>(MaxHelloBytes + 10, 'H'), three}) {
+      RawPeer p(host.Port());
+      p.Serve(100);
+      p.Send(bad);
+      EXPECT_TRUE(p.Serve(3000)) << "hung up on";
     }
     EXPECT_EQ(host.SeatsTaken(), 0);
   }
@@ -287,43 +336,14 @@ TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
     // A flood of game messages is not queued without end.
     Session host;
     host.Host(0, "Arena", "Sova", "", 1);
-    int flood = RawConnect(host.Port());
-    RawSend(flood, RawHello("Flood"));
-    std::string burst;
-    for (size_t i = 0; i < 2 * Session::MaxQueuedEvents; ++i) burst += RawFrame('M', std::string(8, '\1'));
-    RawSend(flood, burst);
-    pollfd p{flood, POLLIN, 0};
-    char buf[256];
-    bool hungUp = false;
-    while (!hungUp && ::poll(&p, 1, 20000) == 1) hungUp = ::recv(flood, buf, sizeof buf, 0) <= 0;
-    EXPECT_TRUE(hungUp);
+    RawPeer flood(host.Port());
+    flood.Serve(100);
+    flood.Send(RawHello("Flood"));
+    flood.Serve(200);
+    for (size_t i = 0; i < 2 * Session::MaxQueuedEvents; ++i) flood.Send({'M', 1, 1, 1});
+    EXPECT_TRUE(flood.Serve(10000));
     SessionEvent e;
-    EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerLost, e));
-    ::close(flood);
-  }
-  {
-    // A peer that takes nothing in cannot stall the machine sending to it.
-    Session host;
-    host.SendTimeoutMs = 200;
-    host.Host(0, "Arena", "Sova", "", 1);
-    int deaf = RawConnect(host.Port());
-    int small = 4096;
-    ::setsockopt(deaf, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    RawSend(deaf, RawHello("Deaf"));
-    std::atomic<bool> stop{false};
-    std::thread sender([&] {
-      const std::vector<uint8_t> m(4096, 0);
-      while (!stop) host.Send(1, m);
-    });
-    bool left = Eventually([&] {
-      SessionEvent e;
-      return Polled(host, SessionEvent::PlayerLost, e);
-    }, 20000);  // filling the loopback's buffers takes long on a busy machine
-    ::shutdown(deaf, SHUT_RDWR);  // frees a sender stuck for good
-    stop = true;
-    sender.join();
-    ::close(deaf);
-    EXPECT_TRUE(left);
+    EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerGone, e));
   }
 }
 
@@ -342,17 +362,24 @@ TEST(NetworkMessages, EveryMessageComesBackWholeAndAnyCutOrLieIsRefused) {
   }
   setup.Map = {1, 2, 3, 4};
   setup.MapName = "pit";
-  NetFrameInput input;
+  NetInputsRecord input;
   input.Frame = 77;
-  input.Count = 3;
-  input.Buttons[2] = 31;
-  input.Aim[2] = 127;
+  input.Restored = 12;
   input.HashFrame = 76;
   input.Hash = 0xdeadbeefULL;
-  NetStateRecord state{9, {1, 2, 3}, {4, 5}};
+  input.AckCount = 2;
+  input.Acks[0] = {1, 70};
+  input.Acks[1] = {3, 75};
+  input.RunCount = 1;
+  input.Runs[0].Slot = 2;
+  input.Runs[0].First = 71;
+  input.Runs[0].Count = 3;
+  input.Runs[0].Buttons[2] = 31;
+  input.Runs[0].Aim[2] = 127;
+  NetStateRecord state{9, std::vector<uint8_t>(5000, 7), {4, 5}};
 
   NetSetupRecord s2;
-  NetFrameInput i2;
+  NetInputsRecord i2;
   NetStateRecord t2;
   NetEndRecord e2;
   int32_t frame = 0;
@@ -362,7 +389,7 @@ TEST(NetworkMessages, EveryMessageComesBackWholeAndAnyCutOrLieIsRefused) {
     std::function<bool(const uint8_t*, size_t)> Decode;
   } cases[] = {
       {"set-up", EncodeSetup(setup), [&](const uint8_t* p, size_t n) { return DecodeSetup(p, n, s2); }},
-      {"input", EncodeFrameInput(NetInput, input), [&](const uint8_t* p, size_t n) { return DecodeFrameInput(p, n, i2); }},
+      {"inputs", EncodeInputs(input), [&](const uint8_t* p, size_t n) { return DecodeInputs(p, n, i2); }},
       {"state", EncodeState(state), [&](const uint8_t* p, size_t n) { return DecodeState(p, n, t2); }},
       {"end", EncodeEnd({12, "Sova"}), [&](const uint8_t* p, size_t n) { return DecodeEnd(p, n, e2); }},
       {"out of step", EncodeOutOfStep(5), [&](const uint8_t* p, size_t n) { return DecodeOutOfStep(p, n, frame); }},
@@ -379,9 +406,14 @@ TEST(NetworkMessages, EveryMessageComesBackWholeAndAnyCutOrLieIsRefused) {
   EXPECT_EQ(s2.Slots[3].Name, "P3");
   EXPECT_EQ(s2.Slots[5].Machine, NetNoMachine);
   EXPECT_EQ(s2.Map, setup.Map);
-  ASSERT_TRUE(DecodeFrameInput(cases[1].Bytes.data(), cases[1].Bytes.size(), i2));
-  EXPECT_EQ(i2.Buttons[2], 31);
+  ASSERT_TRUE(DecodeInputs(cases[1].Bytes.data(), cases[1].Bytes.size(), i2));
+  EXPECT_EQ(i2.Runs[0].Buttons[2], 31);
+  EXPECT_EQ(i2.Runs[0].First, 71);
+  EXPECT_EQ(i2.Acks[1].Have, 75);
   EXPECT_EQ(i2.Hash, input.Hash);
+  ASSERT_TRUE(DecodeState(cases[2].Bytes.data(), cases[2].Bytes.size(), t2));
+  EXPECT_EQ(t2.Snapshot, state.Snapshot);
+  EXPECT_LT(cases[2].Bytes.size(), 200u) << "the state travels compressed";
 
   // A set-up that no match could start from: more fighters than slots, a computer played by a
   // machine, a human played by nobody.
@@ -396,11 +428,16 @@ TEST(NetworkMessages, EveryMessageComesBackWholeAndAnyCutOrLieIsRefused) {
     std::vector<uint8_t> b = EncodeSetup(bad);
     EXPECT_FALSE(DecodeSetup(b.data(), b.size(), s2));
   }
-  // A count that would read past the inputs the message holds.
-  std::vector<uint8_t> lying = EncodeFrameInput(NetFrameSet, input);
-  lying[5] = 200;
-  EXPECT_FALSE(DecodeFrameInput(lying.data(), lying.size(), i2));
-  std::vector<uint8_t> state3 = EncodeState(state);
-  state3[5] = 0xff;  // the snapshot's length
-  EXPECT_FALSE(DecodeState(state3.data(), state3.size(), t2));
+  // Counts that would read past what the message holds, a slot past the table, a run too long.
+  for (auto [at, value] : std::initializer_list<std::pair<size_t, uint8_t>>{{21, 200}, {22, 11}, {22, 0}, {33, 200}, {32, 0}}) {
+    std::vector<uint8_t> lying = EncodeInputs(input);
+    lying[at] = value;
+    EXPECT_FALSE(DecodeInputs(lying.data(), lying.size(), i2)) << "byte " << at << " = " << int(value);
+  }
+  // A state that says it unpacks to more than any state, or to another size than it does.
+  for (uint8_t v : {0xff, 0x10}) {
+    std::vector<uint8_t> state3 = EncodeState(state);
+    state3[7] = v;  // the snapshot's unpacked size, high byte
+    EXPECT_FALSE(DecodeState(state3.data(), state3.size(), t2));
+  }
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "effects/projectiles.h"
 #include "replay/sim_state.h"
 #include "replay/snapshot_store.h"
+#include "shell/dump.h"
 #include "rules/control_points.h"
 #include "rules/flags.h"
 #include "world/doors.h"
@@ -26,67 +26,76 @@
 #include "world/spawn_points.h"
 
 namespace {
-struct Listed {
-  const char* Name;
-  size_t Size, Align;
-  std::function<std::vector<fields::FieldRef>(void*)> Leaves;
-  void* Sample;
+struct Span {
+  size_t Start, Size;
+  std::string Path;
+  bool operator<(const Span& o) const { return Start < o.Start; }
 };
 
-template <typename T>
-Listed Of(const char* name, T& sample) {
-  return {name, sizeof(T), alignof(T),
-          [](void* p) {
-            std::vector<fields::FieldRef> out;
-            CollectFields<true>(out, nullptr, *static_cast<T*>(p));
-            return out;
-          },
-          &sample};
+// Every listed leaf of a registered record, with every record of every pool, as byte spans.
+std::vector<Span> LeafSpans(const SimRecord& r) {
+  std::vector<fields::FieldRef> leaves;
+  r.Collect(leaves, r.Name, fields::Reach::Whole);
+  std::vector<Span> spans;
+  for (const fields::FieldRef& f : leaves)
+    spans.push_back({static_cast<size_t>(static_cast<uint8_t*>(f.Address) - static_cast<uint8_t*>(r.Address)), f.Size, f.Path});
+  std::sort(spans.begin(), spans.end());
+  return spans;
 }
 
-// The first byte of `r` that no listed field covers, where it is more than padding could be;
-// -1 when the list covers the record.
-long FirstUnlistedByte(const Listed& r) {
-  std::vector<fields::FieldRef> leaves = r.Leaves(r.Sample);
-  struct Span {
-    size_t Start, Size;
-    std::string Record;  // the path of the record the field sits in
-    bool operator<(const Span& o) const { return Start < o.Start; }
-  };
-  std::vector<Span> spans;
-  for (const fields::FieldRef& f : leaves) {
-    const size_t dot = f.Path.rfind('.');
-    spans.push_back({static_cast<size_t>(static_cast<uint8_t*>(f.Address) - static_cast<uint8_t*>(r.Sample)), f.Size,
-                     dot == std::string::npos ? std::string() : f.Path.substr(0, dot)});
-  }
-  std::sort(spans.begin(), spans.end());
+// The first span of the record that no listed field covers and that is longer than padding
+// could be (shorter than the alignment of what comes after it: the field, or a record of its
+// own that starts there), a field listed twice or one outside the record; "" when none.
+std::string FirstUnlistedByte(const SimRecord& r) {
+  const std::vector<Span> spans = LeafSpans(r);
   size_t at = 0;
   std::string record;
   for (const Span& s : spans) {
-    // A gap is padding only if it is shorter than the alignment of what comes after it: the
-    // field, or a record of its own that starts there, aligned to at most 8.
-    const size_t align = s.Record != record && s.Start % 8 == 0 ? 8 : std::min(s.Size, size_t{8});
-    if (s.Start > at && s.Start - at >= align) return static_cast<long>(at);
-    at = std::max(at, s.Start + s.Size);
-    record = s.Record;
+    if (s.Start < at) return s.Path + " overlaps the field before it";
+    const size_t dot = s.Path.rfind('.');
+    const std::string in = dot == std::string::npos ? std::string() : s.Path.substr(0, dot);
+    const size_t align = in != record && s.Start % 8 == 0 ? 8 : std::min(s.Size, size_t{8});
+    if (s.Start - at >= align) return "bytes " + std::to_string(at) + ".." + std::to_string(s.Start) + ", before " + s.Path;
+    at = s.Start + s.Size;
+    record = in;
   }
-  return r.Size - at >= r.Align ? static_cast<long>(at) : -1;
+  if (at > r.Size) return "a field lies outside the record";
+  return r.Size - at >= 8 ? "bytes from " + std::to_string(at) + " to the end" : "";
 }
 }  // namespace
 
+// Every registered record, every record inside one and every pool's record has a list with as
+// many entries as it has members, and the listed fields cover its bytes: a field left out of
+// its list anywhere fails, even one that fits into another's padding.
 TEST(SimState, EveryRecordListsEveryField) {
-  const Listed records[] = {
-      Of("MatchState", Match),        Of("PlayerSlot", Slots[1]),      Of("BotWork", Slots[1].BotState),
-      Of("Bullet", Projectiles.Bullets[1]),       Of("Bolt", Projectiles.Bolts[1]),            Of("Orb", Projectiles.Orbs[1]),
-      Of("Rocket", Projectiles.Rockets[1]),       Of("Grenade", Projectiles.Grenades[1]),      Of("BloodDrop", Particles.Blood[1]),
-      Of("Gib", Particles.Gibs[1]),             Of("PelletRecord", Shots.Pellets[1]),  Of("BulletRecord", Shots.BulletMarks[1]),
-      Of("Casing", Shots.Casings[1]),       Of("MedPickup", Pickups.MedPickups[1]),  Of("WeaponPickup", Pickups.WeaponPickups[1]),
-      Of("ArmourPickup", Pickups.ArmourPickups[1]), Of("AmmoPickup", Pickups.AmmoPickups[1]), Of("PowerUp", PowerUps.Quad),
-      Of("AuraParticle", PowerUps.QuadAura[0]), Of("DoorRecord", Doors.DoorList[1]),  Of("ButtonRecord", Doors.ButtonList[1]),
-      Of("FlagRecord", Flags[1]),     Of("ControlPoint", ControlPointSet.ControlPoints[1]), Of("Head", Heads[1]),
-      Of("SpawnPoint", SpawnPoints[1]),
-  };
-  for (const Listed& r : records) EXPECT_EQ(FirstUnlistedByte(r), -1) << r.Name << " has a field its list leaves out";
+  ASSERT_GT(SimRecordCount(), 20);
+  std::vector<std::string> faults;
+  for (int i = 0; i < SimRecordCount(); ++i) {
+    const SimRecord& r = SimRecordAt(i);
+    r.CheckLists(faults, r.Name);
+    EXPECT_EQ(FirstUnlistedByte(r), "") << r.Name << " has a field its list leaves out";
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// The registry holds each record once, under a name of its own, and the hash parts are the
+// ones the recordings' hashes were made of, in their order.
+TEST(SimState, TheRegistryNamesEachRecordOnce) {
+  std::vector<std::string> names;
+  std::vector<std::pair<uint8_t*, uint8_t*>> ranges;
+  for (int i = 0; i < SimRecordCount(); ++i) {
+    const SimRecord& r = SimRecordAt(i);
+    names.push_back(r.Name);
+    ranges.push_back({static_cast<uint8_t*>(r.Address), static_cast<uint8_t*>(r.Address) + r.Size});
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "two records of one name";
+  std::sort(ranges.begin(), ranges.end());
+  for (size_t i = 1; i < ranges.size(); ++i) EXPECT_LE(ranges[i - 1].second, ranges[i].first) << "two records share bytes";
+  std::vector<std::string> parts;
+  for (int i = 0; i < SimHashPartCount(); ++i) parts.push_back(SimHashPartAt(i).Name);
+  EXPECT_EQ(parts, (std::vector<std::string>{"match", "random", "fighters", "arena", "doors", "items", "heads", "shots",
+                                             "blood and gibs", "projectiles", "flags and control points"}));
 }
 
 // A started match with one record of every pool in use, so that the pools' fields are hashed.
@@ -127,6 +136,38 @@ TEST(SimState, WhatIsNotSimulatedLeavesTheHashAlone) {
   Flags[1].Particles[4].Brightness = 9;
   InputRandom(5);
   EXPECT_EQ(SimHash(), base);
+}
+
+// The dump walks the registry: every record reaches it, a record registered anywhere without
+// another edit, and the members bug reports have always read stay.
+TEST(SimState, EveryRecordReachesTheDump) {
+  ClearSimulatedState();
+  // One of each kind in use, so that the records written in a shape of their own show it.
+  Particles.Blood[1].Active = Particles.Gibs[1].Active = true;
+  SpawnPointCount = 2;
+  Doors.DoorCount = Doors.ButtonCount = 1;
+  ControlPointSet.ControlPointCount = 1;
+  const std::string base = DumpStateJson();
+  for (const char* member : {"frame", "gametype", "frontend", "matchover", "replay", "match", "teamscore", "slots",
+                             "projectiles", "gibs", "blood", "pickups", "quad", "god", "flags", "controlpoints",
+                             "visible", "deaths", "bindings", "volume", "effectsvolume", "mute", "map"})
+    EXPECT_NE(base.find(std::string("\n  \"") + member + "\": "), std::string::npos) << member;
+  for (int i = 0; i < SimRecordCount(); ++i) {
+    const SimRecord& r = SimRecordAt(i);
+    std::vector<fields::FieldRef> leaves;
+    r.Collect(leaves, r.Name, fields::Reach::Listed);
+    bool shows = false;
+    for (const fields::FieldRef& f : leaves) {
+      auto* b = static_cast<uint8_t*>(f.Address);
+      const uint8_t old = b[0];
+      b[0] = f.IsBool ? !old : old ^ 1;
+      shows = DumpStateJson() != base;
+      b[0] = old;
+      if (shows) break;
+    }
+    EXPECT_TRUE(shows) << r.Name << " is not in the dump";
+  }
+  EXPECT_EQ(DumpStateJson(), base);
 }
 
 // A playback of any length keeps its snapshots within bounds: past the budget every other one

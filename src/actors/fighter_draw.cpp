@@ -229,7 +229,13 @@ void PanelLine(int slot, int left, int width) {
 }  // namespace
 
 void DrawStatusPanels() {
-  if (OverNetwork() || Match.HumanCount == 1) {
+  if (OverNetwork() && LocalSlotCount == 2 && IsFighterSlot(LocalSlot) && IsFighterSlot(LocalSlot + 1)) {
+    // A network machine's two players, each with a panel of its own.
+    DrawPanel(Slots[LocalSlot], TwoPlayers[0]);
+    DrawPanel(Slots[LocalSlot + 1], TwoPlayers[1]);
+    PanelLine(LocalSlot, 0, 320);
+    PanelLine(LocalSlot + 1, 320, 320);
+  } else if (OverNetwork() || Match.HumanCount == 1) {
     if (!IsFighterSlot(LocalSlot)) return;
     DrawPanel(Slots[LocalSlot], OnePlayer);
     PanelLine(LocalSlot, 0, 640);

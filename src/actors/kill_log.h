@@ -4,6 +4,7 @@
 // stays out of the state hash (a snapshot keeps it with the rest, so a seek shows the same).
 #include <cstdint>
 
+#include "core/fields.h"
 #include "core/state.h"
 
 enum KillKind : int32_t {
@@ -27,6 +28,15 @@ struct KillLogState {
   int32_t Deaths[MaxSlots + 1];
   int32_t LastWeapon[MaxSlots + 1];  // what last hit each fighter; -1 a blast or nothing
 };
+template <typename V>
+void Fields(V& v, KillMessage& m) {
+  v("kind", m.Kind), v("actor", m.Actor), v("victim", m.Victim), v("weapon", m.Weapon), v("count", m.Count);
+  v("ticks", m.Ticks);
+}
+template <typename V>
+void Fields(V& v, KillLogState& k) {
+  v("messages", k.Messages), v("deaths", k.Deaths), v("lastweapon", k.LastWeapon);
+}
 extern KillLogState KillLog;
 
 void ClearKillLog();

@@ -9,12 +9,13 @@
 // pictures (a view flag, a sparkle), `v.Input(name, field)` is a copy of the frame's input and
 // `v.Plan(name, field)` a computer player's own mind and `v.Tally(name, field)` a count kept
 // for the players and the tournament tool (shots, hits, kills): none of them enters the hash, all
-// are dumped. Whole records are copied byte for byte by the snapshot, so nothing needs listing for
-// that.
+// are dumped. Whole records are copied byte for byte by the snapshot; the tests hold every list
+// against every member and byte of its record, so a field left out of its list fails them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/hash.h"
@@ -22,6 +23,10 @@
 namespace fields {
 template <typename T>
 inline constexpr bool IsPlain = std::is_arithmetic_v<T>;
+
+// How far a walk reaches: the simulated fields; every listed field with the pools' records in
+// use; or every record of every pool, unused ones and index 0 too (the tests' byte check).
+enum class Reach { Simulated, Listed, Whole };
 
 // Walks one field of any shape: a plain value, an array of them, a record with its own list.
 template <typename V, typename T>
@@ -43,6 +48,7 @@ void Walk(V& v, const char* name, T& x) {
 // fields that are not simulated reach the visitor only when it asks for them.
 template <typename V>
 struct Lister {
+  static constexpr bool Whole = V::Reaches == Reach::Whole;
   V& Inner;
   template <typename T>
   void operator()(const char* name, T& x) {
@@ -50,30 +56,37 @@ struct Lister {
   }
   template <typename T>
   void Drawn(const char* name, T& x) {
-    if constexpr (V::WantsAll) Walk(*this, name, x);
+    if constexpr (V::Reaches != Reach::Simulated) Walk(*this, name, x);
   }
   template <typename T>
   void Input(const char* name, T& x) {
-    if constexpr (V::WantsAll) Walk(*this, name, x);
+    if constexpr (V::Reaches != Reach::Simulated) Walk(*this, name, x);
   }
   template <typename T>
   void Plan(const char* name, T& x) {
-    if constexpr (V::WantsAll) Walk(*this, name, x);
+    if constexpr (V::Reaches != Reach::Simulated) Walk(*this, name, x);
   }
   template <typename T>
   void Tally(const char* name, T& x) {
-    if constexpr (V::WantsAll) Walk(*this, name, x);
+    if constexpr (V::Reaches != Reach::Simulated) Walk(*this, name, x);
   }
   // A fixed pool numbered from 1: only the records in use, each with its number.
   template <typename T, size_t N>
   void Pool(const char* name, T (&pool)[N]) {
     Inner.BeginArray(name);
-    for (size_t i = 1; i < N; ++i) {
-      if (!InUse(pool[i])) continue;
+    for (size_t i = Whole ? 0 : 1; i < N; ++i) {
+      if (!Whole && !InUse(pool[i])) continue;
       Inner.BeginPoolRecord(static_cast<int32_t>(i));
       Fields(*this, pool[i]);
       Inner.EndRecord();
     }
+    Inner.EndArray();
+  }
+  // A table numbered from 1 whose index 0 is unused: every entry from 1, as a plain array.
+  template <typename T, size_t N>
+  void FromOne(const char* name, T (&table)[N]) {
+    Inner.BeginArray(name, Whole ? 0 : 1);
+    for (size_t i = Whole ? 0 : 1; i < N; ++i) Walk(*this, nullptr, table[i]);
     Inner.EndArray();
   }
   template <typename T>
@@ -81,7 +94,7 @@ struct Lister {
     Inner.Value(name, x);
   }
   void BeginPoolRecord(int32_t i) { Inner.BeginPoolRecord(i); }
-  void BeginArray(const char* name) { Inner.BeginArray(name); }
+  void BeginArray(const char* name, int first = 0) { Inner.BeginArray(name, first); }
   void EndArray() { Inner.EndArray(); }
   void BeginRecord(const char* name) { Inner.BeginRecord(name); }
   void EndRecord() { Inner.EndRecord(); }
@@ -89,14 +102,14 @@ struct Lister {
 
 // Feeds the simulated fields to the state hash, in list order.
 struct Hasher {
-  static constexpr bool WantsAll = false;
+  static constexpr Reach Reaches = Reach::Simulated;
   StateHash& H;
   template <typename T>
   void Value(const char*, T& x) {
     H.Add(x);
   }
   void BeginPoolRecord(int32_t i) { H.Add(i); }
-  void BeginArray(const char*) {}
+  void BeginArray(const char*, int = 0) {}
   void EndArray() {}
   void BeginRecord(const char*) {}
   void EndRecord() {}
@@ -104,7 +117,7 @@ struct Hasher {
 
 // Writes every field as JSON: "name": value, records as objects, arrays as arrays.
 struct JsonWriter {
-  static constexpr bool WantsAll = true;
+  static constexpr Reach Reaches = Reach::Listed;
   std::string& Out;
   bool First = true;
 
@@ -119,7 +132,7 @@ struct JsonWriter {
     First = false;
   }
   void BeginPoolRecord(int32_t i);
-  void BeginArray(const char* name) { Open(name, '['); }
+  void BeginArray(const char* name, int = 0) { Open(name, '['); }
   void EndArray() { Close(']'); }
   void BeginRecord(const char* name) { Open(name, '{'); }
   void EndRecord() { Close('}'); }
@@ -136,22 +149,24 @@ struct FieldRef {
   void* Address;
   size_t Size;
   bool IsBool;
+  bool IsFloat = false;
 };
 std::string FieldPath(const std::vector<std::string>& path, std::vector<int>& index, const char* name);
 
-template <bool All>
+template <Reach R>
 struct RefCollector {
-  static constexpr bool WantsAll = All;
+  static constexpr Reach Reaches = R;
   std::vector<FieldRef>& Out;
   std::vector<std::string> Path;
   std::vector<int> Index;
 
   template <typename T>
   void Value(const char* name, T& x) {
-    Out.push_back({Here(name), &x, sizeof x, std::is_same_v<T, bool>});
+    Out.push_back({Here(name), &x, sizeof x, std::is_same_v<T, bool>, std::is_floating_point_v<T>});
   }
   void BeginPoolRecord(int32_t i) { Enter(Path.back() + "[" + std::to_string(i) + "]"); }
-  void BeginArray(const char* name) { Enter(Here(name)), Index.back() = 0; }
+  // Elements are named by their index, counted from `first`.
+  void BeginArray(const char* name, int first = 0) { Enter(Here(name)), Index.back() = first; }
   void EndArray() { Leave(); }
   void BeginRecord(const char* name) { Enter(Here(name)); }
   void EndRecord() { Leave(); }
@@ -161,7 +176,87 @@ struct RefCollector {
   void Enter(const std::string& p) { Path.push_back(p), Index.push_back(-1); }
   void Leave() { Path.pop_back(), Index.pop_back(); }
 };
+
+// The check that a list names every member of its record: the compiler counts a record's
+// members by how many braced initialisers it takes, a walk counts its list's entries.
+struct AnyMember {
+  template <typename U>
+  constexpr operator U() const noexcept;  // never called: only asked whether it converts
+};
+template <size_t>
+using AnyMemberAt = AnyMember;
+template <typename T, size_t... I>
+constexpr bool TakesInitialisers(std::index_sequence<I...>) {
+  return requires { T{{AnyMemberAt<I>{}}...}; };
+}
+template <typename T, size_t N = 0>
+constexpr size_t MemberCount() {
+  if constexpr (N > 100 || !TakesInitialisers<T>(std::make_index_sequence<N + 1>{})) return N;
+  else return MemberCount<T, N + 1>();
+}
+
+struct EntryCounter {
+  size_t Count = 0;
+  template <typename T>
+  void operator()(const char*, T&) { ++Count; }
+  template <typename T>
+  void Drawn(const char*, T&) { ++Count; }
+  template <typename T>
+  void Input(const char*, T&) { ++Count; }
+  template <typename T>
+  void Plan(const char*, T&) { ++Count; }
+  template <typename T>
+  void Tally(const char*, T&) { ++Count; }
+  template <typename T, size_t N>
+  void Pool(const char*, T (&)[N]) { ++Count; }
+  template <typename T, size_t N>
+  void FromOne(const char*, T (&)[N]) { ++Count; }
+};
+
+// Visits every record inside a record, and names each one whose list has fewer or more entries
+// than the record has members.
+struct ListChecker {
+  std::vector<std::string>& Faults;
+  std::string Path;
+
+  template <typename T>
+  void Check(const std::string& path, T& x) {
+    if constexpr (std::is_array_v<T>) {
+      Check(path + "[0]", x[0]);
+    } else if constexpr (!IsPlain<T>) {
+      static_assert(std::is_aggregate_v<T>, "a record of the match state is a plain aggregate");
+      EntryCounter c;
+      Fields(c, x);
+      if (c.Count != MemberCount<T>())
+        Faults.push_back(path + ": " + std::to_string(MemberCount<T>()) + " members, " + std::to_string(c.Count) + " listed");
+      ListChecker inner{Faults, path};
+      Fields(inner, x);
+    }
+  }
+  std::string In(const char* name) const { return Path + "." + (name ? name : "?"); }
+  template <typename T>
+  void operator()(const char* name, T& x) { Check(In(name), x); }
+  template <typename T>
+  void Drawn(const char* name, T& x) { Check(In(name), x); }
+  template <typename T>
+  void Input(const char* name, T& x) { Check(In(name), x); }
+  template <typename T>
+  void Plan(const char* name, T& x) { Check(In(name), x); }
+  template <typename T>
+  void Tally(const char* name, T& x) { Check(In(name), x); }
+  template <typename T, size_t N>
+  void Pool(const char* name, T (&pool)[N]) { Check(In(name), pool); }
+  template <typename T, size_t N>
+  void FromOne(const char* name, T (&table)[N]) { Check(In(name), table); }
+};
 }  // namespace fields
+
+// Names in `faults` every record in `record` (itself included) whose list misses a member.
+template <typename T>
+void CheckEveryMemberListed(std::vector<std::string>& faults, const char* name, T& record) {
+  fields::ListChecker c{faults, name};
+  c.Check(name, record);
+}
 
 // The hash of one record's simulated fields.
 template <typename T>
@@ -179,11 +274,11 @@ void HashField(StateHash& h, T& x) {
   v(nullptr, x);
 }
 
-// Every simulated leaf of `record` (with `all`, every listed leaf), named from `name`.
-template <bool All = false, typename T>
+// Every leaf of `record` that a walk of reach `R` meets, named from `name`.
+template <fields::Reach R = fields::Reach::Simulated, typename T>
 void CollectFields(std::vector<fields::FieldRef>& out, const char* name, T& record) {
-  fields::RefCollector<All> c{out, {}, {}};
-  fields::Lister<fields::RefCollector<All>> v{c};
+  fields::RefCollector<R> c{out, {}, {}};
+  fields::Lister<fields::RefCollector<R>> v{c};
   v(name, record);
 }
 

@@ -4,6 +4,7 @@
 // takes out only what it uses up (a next-weapon press, a granted spawn request).
 #include <cstdint>
 
+#include "core/fields.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
 
@@ -16,6 +17,12 @@ struct FighterInput {
   // fire button of a dead fighter acts; it stays until the fighter is put into play.
   int32_t SpawnRequest;
 };
+
+template <typename V>
+void Fields(V& v, FighterInput& in) {
+  v.Input("buttons", in.Buttons), v.Input("aim", in.Aim), v.Input("action", in.Action);
+  v.Input("spawnrequest", in.SpawnRequest);
+}
 
 extern FighterInput FighterInputs[MaxSlots + 1];  // index 0 unused
 

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
+RandomState Generators{0x853c49e6748fea9bULL, 0x2545f4914f6cdd1dULL};
+
 namespace {
-uint64_t State = 0x853c49e6748fea9bULL;
-uint64_t InputState = 0x2545f4914f6cdd1dULL;
 
 uint64_t Next(uint64_t& state) {
   // splitmix64: small, fast and well mixed for any seed, including 0.
@@ -22,8 +22,8 @@ int32_t Draw(uint64_t& state, int32_t n) {
 }
 }  // namespace
 
-void RandSeed(uint64_t seed) { State = seed; }
-uint64_t RandState() { return State; }
+void RandSeed(uint64_t seed) { Generators.Simulation = seed; }
+uint64_t RandState() { return Generators.Simulation; }
 
 void Randomize() {
   const auto now = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -31,8 +31,8 @@ void Randomize() {
   InputRandSeed(now ^ 0x6a09e667f3bcc909ULL);
 }
 
-int32_t Random(int32_t n) { return Draw(State, n); }
+int32_t Random(int32_t n) { return Draw(Generators.Simulation, n); }
 
-int32_t InputRandom(int32_t n) { return Draw(InputState, n); }
-void InputRandSeed(uint64_t seed) { InputState = seed; }
-uint64_t InputRandState() { return InputState; }
+int32_t InputRandom(int32_t n) { return Draw(Generators.Input, n); }
+void InputRandSeed(uint64_t seed) { Generators.Input = seed; }
+uint64_t InputRandState() { return Generators.Input; }

@@ -11,9 +11,11 @@ TDXPlay DXPlay1;
 void TDXPlay::Open() {
   Net.Close();
   auto open = [this](const ConnectionChoice& c, bool patient) {
+    Net.Fingerprint = Fingerprint;
     if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, c.Machines - 1);
     HelloRecord hello;
-    hello.Token = JoinToken ? JoinToken() : NewSessionToken();
+    hello.Fingerprint = Fingerprint;
+    hello.Token = JoinToken ? JoinToken(hello.Back) : NewSessionToken();
     hello.Names.push_back(c.PlayerName);
     if (c.Players == 2) hello.Names.push_back(c.SecondName);
     // From the command line the host may still be starting: keep knocking for a while. A host

@@ -1,21 +1,20 @@
 #include "platform/session.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
+#include <enet/enet.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "platform/clock.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 
@@ -23,142 +22,118 @@ namespace {
 
 const char Magic[] = "FRAGFIELD";  // the start of every hello, whatever its version
 constexpr size_t MagicLength = sizeof(Magic) - 1;
-const char SearchMagic[] = "FRAGFIELD2";
+const char SearchMagic[] = "FRAGFIELD3";
 constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
-constexpr uint8_t Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', Ping = 'K', Pong = 'P', Bye = 'B';
-constexpr int PingEveryMs = 200;
+// The first byte of every packet says what it is.
+constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M';
+constexpr enet_uint32 ByeData = 'B';  // a disconnect with this is a goodbye; without, a failure
+constexpr uint8_t SureChannel = 0, FastChannel = 1;
 constexpr size_t TripsKept = 16;
+constexpr int SampleTripsEveryMs = 200;
+constexpr int RejoinEveryMs = 500;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
+const char NoSeatWords[] = "that host holds no seat of this machine";
 
 std::string Reason() { return std::strerror(errno); }
 
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
-bool WriteAll(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
-
-std::vector<uint8_t> Frame(uint8_t kind, const uint8_t* payload, size_t n) {
-  std::vector<uint8_t> f{kind, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                         static_cast<uint8_t>(n >> 24)};
-  f.insert(f.end(), payload, payload + n);
-  return f;
-}
-std::vector<uint8_t> Frame(uint8_t kind, const std::string& text) {
-  return Frame(kind, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-// Blocking, so a frame is written whole, but only for so long.
-void SetUpPeerSocket(int fd, int sendTimeoutMs) {
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  int on = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  timeval tv{sendTimeoutMs / 1000, (sendTimeoutMs % 1000) * 1000};
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
-}
-
-bool Resolve(const std::string& address, uint16_t port, sockaddr_in& out) {
-  addrinfo hints{}, *res = nullptr;
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  if (::getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &res) != 0 || !res) return false;
-  std::memcpy(&out, res->ai_addr, sizeof out);
-  ::freeaddrinfo(res);
-  return true;
-}
-
-bool SameToken(const SessionToken& a, const SessionToken& b) {
+bool SameToken(const uint8_t* a, const uint8_t* b, size_t n) {
   uint8_t d = 0;  // every byte compared, so the time taken tells nothing
-  for (size_t i = 0; i < TokenLength; ++i) d |= a[i] ^ b[i];
+  for (size_t i = 0; i < n; ++i) d |= a[i] ^ b[i];
   return d == 0;
 }
 
-// What a connection attempt came back with.
-struct Greeting {
-  int Fd = -1;
-  bool Refused = false;
-  std::string Why;  // the host's words, or what went wrong
-  int Seat = 0;
-  std::string HostName;
-  std::vector<uint8_t> Rest;  // bytes after the welcome
-};
+void PutU64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint64_t GetU64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
 
-Greeting ConnectAndGreet(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs, int sendTimeoutMs) {
-  Greeting g;
-  sockaddr_in a{};
-  if (!Resolve(address, port, a)) {
-    g.Why = "no such address";
-    return g;
+struct EnetLibrary {
+  EnetLibrary() { ok = enet_initialize() == 0; }
+  ~EnetLibrary() {
+    if (ok) enet_deinitialize();
   }
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) {
-    g.Why = Reason();
-    return g;
+  bool ok = false;
+};
+bool EnetReady() {
+  static EnetLibrary lib;
+  return lib.ok;
+}
+
+ENetPacket* Packet(uint8_t kind, const uint8_t* p, size_t n, bool reliable) {
+  ENetPacket* pk = enet_packet_create(nullptr, n + 1, reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
+  if (!pk) return nullptr;
+  pk->data[0] = kind;
+  if (n) std::memcpy(pk->data + 1, p, n);
+  return pk;
+}
+void SendTo(ENetPeer* peer, uint8_t kind, const uint8_t* p, size_t n, bool reliable = true) {
+  if (!peer) return;
+  ENetPacket* pk = Packet(kind, p, n, reliable);
+  if (pk && enet_peer_send(peer, reliable ? SureChannel : FastChannel, pk) != 0) enet_packet_destroy(pk);
+}
+void SendText(ENetPeer* peer, uint8_t kind, const std::string& s) {
+  SendTo(peer, kind, reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
+// A link that waits out outages: only a minute of silence ends it, and the unreliable inputs
+// are never thinned by ENet's throttle (they carry their own redundancy).
+void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
+  enet_peer_timeout(peer, 1u << 30, static_cast<enet_uint32>(goneAfterMs), static_cast<enet_uint32>(goneAfterMs));
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+  enet_peer_ping_interval(peer, 250);
+}
+
+// What a search is told; the callback runs inside enet_host_service on the worker.
+thread_local std::string SearchAnswer;
+
+int InterceptSearch(ENetHost* host, ENetEvent*) {
+  if (host->receivedDataLength < SearchSize || std::memcmp(host->receivedData, SearchMagic, SearchMagicLength) != 0)
+    return 0;
+  if (host->receivedData[SearchMagicLength] == '?' && !SearchAnswer.empty()) {
+    ENetBuffer b;
+    b.data = const_cast<char*>(SearchAnswer.data());
+    b.dataLength = SearchAnswer.size();
+    enet_socket_send(host->socket, &host->receivedAddress, &b, 1);
   }
-  auto fail = [&](const std::string& why) {
-    ::close(fd);
-    g.Why = why;
-    return g;
-  };
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno != EINPROGRESS) return fail(Reason());
-  const long long until = NowMs() + timeoutMs;
-  pollfd p{fd, POLLOUT, 0};
-  if (::poll(&p, 1, timeoutMs) <= 0) return fail("no answer");
-  int err = 0;
-  socklen_t el = sizeof err;
-  ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el);
-  if (err != 0) return fail(std::strerror(err));
-  SetUpPeerSocket(fd, sendTimeoutMs);
-  std::vector<uint8_t> body = EncodeHello(hello);
-  std::vector<uint8_t> f = Frame(Hello, body.data(), body.size());
-  if (!WriteAll(fd, f.data(), f.size())) return fail(Reason());
-  // The welcome (or a refusal) is the first frame back.
-  std::vector<uint8_t> got;
-  while (got.size() < FrameHeadSize || got.size() < FrameHeadSize + ReadFrameHead(got.data()).Length) {
-    if (got.size() >= FrameHeadSize && ReadFrameHead(got.data()).Length > MaxHelloBytes) return fail("that is not a Fragfield game");
-    long long left = until - NowMs();
-    pollfd r{fd, POLLIN, 0};
-    if (left <= 0 || ::poll(&r, 1, static_cast<int>(left)) <= 0) return fail("the host did not answer");
-    uint8_t buf[512];
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) return fail("the host closed the connection (a game of another version?)");
-    got.insert(got.end(), buf, buf + n);
-  }
-  const FrameHead head = ReadFrameHead(got.data());
-  const uint8_t* payload = got.data() + FrameHeadSize;
-  if (head.Kind == Refused) {
-    g.Refused = true;
-    return fail(CleanText(std::string(payload, payload + head.Length), 200));
-  }
-  if (head.Kind != Welcome || head.Length < 1 || payload[0] < 1 || payload[0] > MaxJoiners)
-    return fail("that is not a Fragfield game");
-  g.Fd = fd;
-  g.Seat = payload[0];
-  g.HostName = CleanPlayerName(std::string(payload + 1, payload + head.Length));
-  g.Rest.assign(got.begin() + static_cast<long>(FrameHeadSize + head.Length), got.end());
-  return g;
+  return 1;
 }
 
 }  // namespace
+
+struct Session::Impl {
+  ENetHost* Net = nullptr;
+  ENetPeer* Peer[MaxJoiners + 1] = {};  // greeted links by seat (joiner: 0, the host)
+  bool LostSaid[MaxJoiners + 1] = {};
+  struct Newcomer {
+    ENetPeer* Peer;
+    long long Since;
+    SessionChallenge Challenge;
+  };
+  std::deque<Newcomer> Waiting;
+  // Joining side: the connection being tried, and how far it came.
+  ENetPeer* Trying = nullptr;
+  long long TrySince = 0, LastTry = 0;
+  bool Rejoining = false;
+  // Join waits for these.
+  std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
+  std::string JoinWhy;
+  long long TripsSampled = 0;
+};
 
 std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
   std::vector<uint8_t> out(Magic, Magic + MagicLength);
   out.push_back(static_cast<uint8_t>(h.Version));
   out.push_back(static_cast<uint8_t>(h.Version >> 8));
-  out.insert(out.end(), h.Token.begin(), h.Token.end());
+  PutU64(out, h.Fingerprint);
+  out.push_back(h.Back ? 1 : 0);
+  if (h.Back) PutU64(out, h.Proof);
+  else out.insert(out.end(), h.Token.begin(), h.Token.end());
   const size_t count = std::min<size_t>(h.Names.size(), MaxMachinePlayers);
   out.push_back(static_cast<uint8_t>(count));
   for (size_t i = 0; i < count; ++i) {
@@ -180,22 +155,36 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
   at += 2;
   // Another version's hello says no more that we could read.
   if (out.Version != NetworkVersion) return true;
-  if (size < at + TokenLength + 1) {
+  auto cut = [&] {
     why = "a hello cut short";
     return false;
+  };
+  if (size < at + 9) return cut();
+  out.Fingerprint = GetU64(bytes + at);
+  at += 8;
+  const uint8_t flags = bytes[at++];
+  if (flags > 1) {
+    why = "a hello of unknown kind";
+    return false;
   }
-  std::memcpy(out.Token.data(), bytes + at, TokenLength);
-  at += TokenLength;
+  out.Back = flags == 1;
+  if (out.Back) {
+    if (size < at + 8) return cut();
+    out.Proof = GetU64(bytes + at);
+    at += 8;
+  } else {
+    if (size < at + TokenLength) return cut();
+    std::memcpy(out.Token.data(), bytes + at, TokenLength);
+    at += TokenLength;
+  }
+  if (at >= size) return cut();
   const size_t count = bytes[at++];
   if (count < 1 || count > MaxMachinePlayers) {
     why = "a hello with " + std::to_string(count) + " players";
     return false;
   }
   for (size_t i = 0; i < count; ++i) {
-    if (at >= size || bytes[at] > PlayerNameLength || size - at - 1 < bytes[at]) {
-      why = "a hello cut short";
-      return false;
-    }
+    if (at >= size || bytes[at] > PlayerNameLength || size - at - 1 < bytes[at]) return cut();
     const size_t n = bytes[at++];
     out.Names.push_back(CleanPlayerName(std::string(bytes + at, bytes + at + n)));
     at += n;
@@ -207,9 +196,28 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
   return true;
 }
 
-FrameHead ReadFrameHead(const uint8_t* b) {
-  return {b[0], static_cast<uint32_t>(b[1]) | static_cast<uint32_t>(b[2]) << 8 | static_cast<uint32_t>(b[3]) << 16 |
-                    static_cast<uint32_t>(b[4]) << 24};
+uint64_t KeyedHash(const SessionToken& key, const SessionChallenge& m) {
+  auto rotl = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
+  const uint64_t k0 = GetU64(key.data()), k1 = GetU64(key.data() + 8);
+  uint64_t v0 = 0x736f6d6570736575ULL ^ k0, v1 = 0x646f72616e646f6dULL ^ k1, v2 = 0x6c7967656e657261ULL ^ k0,
+           v3 = 0x7465646279746573ULL ^ k1;
+  auto round = [&] {
+    v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
+    v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
+    v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
+    v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
+  };
+  auto eat = [&](uint64_t word) {
+    v3 ^= word;
+    round(), round();
+    v0 ^= word;
+  };
+  eat(GetU64(m.data()));
+  eat(GetU64(m.data() + 8));
+  eat(static_cast<uint64_t>(ChallengeLength) << 56);
+  v2 ^= 0xff;
+  round(), round(), round(), round();
+  return v0 ^ v1 ^ v2 ^ v3;
 }
 
 std::string CleanPlayerName(const std::string& name) {
@@ -255,31 +263,24 @@ SessionToken NewSessionToken() {
   return t;
 }
 
+
 void Session::Host(uint16_t port, const std::string& sessionName, const std::string& playerName, const std::string& setup,
                    int seats) {
   Close();
-  ListenFd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (ListenFd < 0) throw InOutError("Cannot open a network game: " + Reason());
-  int on = 1;
-  ::setsockopt(ListenFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_ANY);
-  a.sin_port = htons(port);
-  if (::bind(ListenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(ListenFd, 8) != 0) {
-    std::string why = Reason();
-    CloseFd(ListenFd);
-    throw InOutError("Cannot open a network game on port " + std::to_string(port) + ": " + why);
-  }
-  socklen_t len = sizeof a;
-  ::getsockname(ListenFd, reinterpret_cast<sockaddr*>(&a), &len);
-  BoundPort = ntohs(a.sin_port);
-  // The search answer shares the port number; without it the game can still be joined by address.
-  SearchFd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  if (SearchFd >= 0) {
-    ::setsockopt(SearchFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(SearchFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) CloseFd(SearchFd);
-  }
+  if (!EnetReady()) throw InOutError("Cannot open a network game: the network library does not start");
+  ENetAddress a{};
+  a.host = ENET_HOST_ANY;
+  a.port = port;
+  ENetHost* net = enet_host_create(&a, MaxJoiners + MaxWaiting + 4, 2, 0, 0);
+  if (!net) throw InOutError("Cannot open a network game on port " + std::to_string(port) + ": " + Reason());
+  net->maximumPacketSize = MaxMessageBytes + 1;
+  net->intercept = InterceptSearch;
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  ::getsockname(net->socket, reinterpret_cast<sockaddr*>(&bound), &len);
+  BoundPort = ntohs(bound.sin_port);
+  I = new Impl;
+  I->Net = net;
   Name = CleanPlayerName(playerName);
   SessionName = CleanPlayerName(sessionName);
   Setup = setup.substr(0, 120);
@@ -291,70 +292,67 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
 
 void Session::Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs) {
   Close();
-  Greeting g = ConnectAndGreet(address, port, hello, timeoutMs, SendTimeoutMs);
+  LastJoinRefused = false;
   const std::string where = address + ":" + std::to_string(port);
-  LastJoinRefused = g.Refused;
-  if (g.Fd < 0) throw InOutError("Cannot join the network game at " + where + ": " + g.Why);
+  if (!EnetReady()) throw InOutError("Cannot join the network game at " + where + ": the network library does not start");
+  ENetHost* net = enet_host_create(nullptr, 2, 2, 0, 0);
+  if (!net) throw InOutError("Cannot join the network game at " + where + ": " + Reason());
+  net->maximumPacketSize = MaxMessageBytes + 1;
+  I = new Impl;
+  I->Net = net;
   HostAddress = address;
   HostPort = port;
   MyHello = hello;
-  MySeat = g.Seat;
   Name = hello.Names.empty() ? "" : CleanPlayerName(hello.Names[0]);
-  {
-    std::lock_guard<std::mutex> lk(Lock);
-    Host_ = g.HostName;
-  }
-  Link& l = Links[0];
-  l.In = std::move(g.Rest);
-  l.Greeted = true;
-  l.Heard = l.Sent = NowMs();
-  l.Fd = g.Fd;
   Hosting = false;
-  Open = true;
   Stop = false;
+  Open = true;
+  I->Rejoining = true;  // the first knock is a rejoin of nothing yet
   Worker = std::thread(&Session::Run, this);
+  const long long until = NowMs() + timeoutMs;
+  while (I->JoinState == 0 && NowMs() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const int state = I->JoinState;
+  if (state == 1) return;
+  std::string why;
+  {
+    std::lock_guard<std::mutex> g(Lock);
+    why = state == 0 ? "the host did not answer" : I->JoinWhy;
+  }
+  LastJoinRefused = state == 2;
+  Close();
+  throw InOutError("Cannot join the network game at " + where + ": " + why);
 }
 
 void Session::Close() {
   if (Worker.joinable()) {
-    for (Link& l : Links)
-      if (l.Greeted) SendFrame(l, Bye, nullptr, 0);
     Stop = true;
     Worker.join();
   }
-  // Said goodbye, the links end gently: what the other side sent last is read away, so the
-  // close does not reset the connection under the frames it has still to read.
-  const long long until = NowMs() + 300;
-  for (Link& l : Links) {
-    int fd = l.Fd.exchange(-1);
-    if (fd >= 0 && l.Greeted) {
-      ::shutdown(fd, SHUT_WR);
-      uint8_t buf[4096];
-      for (long long left; (left = until - NowMs()) > 0;) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0 || ::recv(fd, buf, sizeof buf, 0) <= 0) break;
-      }
+  if (I) {
+    // Said goodbye, the links end gently, so the others hear it was no failure.
+    bool any = false;
+    for (ENetPeer* p : I->Peer)
+      if (p) enet_peer_disconnect_later(p, ByeData), any = true;
+    if (any) {
+      ENetEvent ev;
+      const long long until = NowMs() + 300;
+      while (NowMs() < until && enet_host_service(I->Net, &ev, 10) >= 0)
+        if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0) break;
     }
-    CloseFd(fd);
-    l.In.clear();
-    l.Greeted = false;
-    l.Trips.clear();
-    l.LastTrip = -1;
+    enet_host_destroy(I->Net);
+    delete I;
+    I = nullptr;
   }
-  for (Link& w : Waiting) {
-    int fd = w.Fd.exchange(-1);
-    CloseFd(fd);
-  }
-  Waiting.clear();
-  CloseFd(ListenFd);
-  CloseFd(SearchFd);
-  Open = Hosting = Rejoining = false;
+  Open = Hosting = false;
   SeatsClosed = false;
   MySeat = 0;
+  BoundPort = 0;
   std::lock_guard<std::mutex> lk(Lock);
   for (SeatInfo& s : Seats) s = SeatInfo{};
   Host_.clear();
   Events.clear();
+  Out.clear();
 }
 
 std::string Session::HostName() const {
@@ -375,21 +373,16 @@ int Session::SeatsTaken() const {
   return n;
 }
 
-bool Session::SendFrame(Link& l, uint8_t kind, const uint8_t* payload, size_t n) {
-  std::lock_guard<std::mutex> g(SendLock);
-  int fd = l.Fd;
-  if (fd < 0) return false;
-  std::vector<uint8_t> f = Frame(kind, payload, n);
-  if (WriteAll(fd, f.data(), f.size())) return true;
-  // A frame cut short leaves the stream unreadable: end it, and the worker drops the link.
-  ::shutdown(fd, SHUT_RDWR);
-  return false;
+void Session::Send(int seat, const std::vector<uint8_t>& data) {
+  if (!Open || (Hosting && (seat < 1 || seat > MaxJoiners))) return;
+  std::lock_guard<std::mutex> g(Lock);
+  Out.push_back({Hosting ? seat : 0, true, GameMessage, data});
 }
 
-void Session::Send(int seat, const std::vector<uint8_t>& data) {
-  if (Hosting && (seat < 1 || seat > MaxJoiners)) return;
-  Link& l = LinkOf(seat);
-  if (l.Greeted) SendFrame(l, GameMessage, data.data(), data.size());
+void Session::SendFast(int seat, const std::vector<uint8_t>& data) {
+  if (!Open || (Hosting && (seat < 1 || seat > MaxJoiners))) return;
+  std::lock_guard<std::mutex> g(Lock);
+  Out.push_back({Hosting ? seat : 0, false, GameMessage, data});
 }
 
 void Session::Broadcast(const std::vector<uint8_t>& data) {
@@ -408,15 +401,15 @@ bool Session::Poll(SessionEvent& e) {
 int Session::RoundTripMs(int seat) const {
   if (Hosting && (seat < 1 || seat > MaxJoiners)) return -1;
   std::lock_guard<std::mutex> g(Lock);
-  const Link& l = Links[Hosting ? seat : 0];
-  if (l.Trips.empty()) return -1;
-  return *std::max_element(l.Trips.begin(), l.Trips.end());
+  const SeatInfo& s = Seats[Hosting ? seat : 0];
+  if (s.Trips.empty()) return -1;
+  return *std::max_element(s.Trips.begin(), s.Trips.end());
 }
 
 int Session::LastRoundTripMs(int seat) const {
   if (Hosting && (seat < 1 || seat > MaxJoiners)) return -1;
   std::lock_guard<std::mutex> g(Lock);
-  return Links[Hosting ? seat : 0].LastTrip;
+  return Seats[Hosting ? seat : 0].LastTrip;
 }
 
 void Session::Push(SessionEvent e) {
@@ -424,248 +417,255 @@ void Session::Push(SessionEvent e) {
   Events.push_back(std::move(e));
 }
 
-void Session::DropLink(int seat, bool lost) {
-  Link& l = LinkOf(seat);
-  {
-    std::lock_guard<std::mutex> g(SendLock);
-    int fd = l.Fd.exchange(-1);
-    CloseFd(fd);
-  }
-  const bool was = l.Greeted;
-  l.Greeted = false;
-  l.In.clear();
-  if (!was || !lost) return;
-  std::vector<std::string> names;
-  if (Hosting) {
-    std::lock_guard<std::mutex> g(Lock);
-    Seats[seat].Lost = true;
-    names = Seats[seat].Names;
-  }
-  Push({SessionEvent::PlayerLost, Hosting ? seat : 0, names, {}});
-  if (!Hosting) {
-    Rejoining = true;
-    LastTry = 0;
-  }
-}
-
-void Session::Accept() {
-  int fd = ::accept(ListenFd, nullptr, nullptr);
-  if (fd < 0) return;
-  SetUpPeerSocket(fd, SendTimeoutMs);
-  // Nobody waiting for a seat holds it: the oldest silent newcomer makes room.
-  if (Waiting.size() >= MaxWaiting) {
-    int old = Waiting.front().Fd.exchange(-1);
-    CloseFd(old);
-    Waiting.pop_front();
-  }
-  Link& w = Waiting.emplace_back();
-  w.Fd = fd;
-  w.Since = w.Heard = NowMs();
-}
-
-// Hands a newcomer's connection a seat, or turns it away; false when the connection ends here.
-bool Session::Greet(Link& w, const HelloRecord& h) {
-  auto refuse = [&](const std::string& why) {
-    std::vector<uint8_t> f = Frame(Refused, why);
-    WriteAll(w.Fd, f.data(), f.size());
-    return false;
+void Session::Run() {
+  Impl& s = *I;
+  ENetHost* net = s.Net;
+  auto seatOf = [&](ENetPeer* p) {
+    for (int i = 0; i <= MaxJoiners; ++i)
+      if (p && s.Peer[i] == p) return i;
+    return -1;
   };
-  if (h.Version != NetworkVersion)
-    return refuse("this host plays network version " + std::to_string(NetworkVersion) + " of Fragfield, that machine version " +
-                  std::to_string(h.Version) + ": both need the same version");
-  int seat = 0;
-  bool back = false;
-  {
+  auto refuse = [&](ENetPeer* p, const std::string& why) {
+    SendText(p, Refused, why);
+    enet_peer_disconnect_later(p, 0);
+  };
+  auto namesOf = [&](int seat) {
     std::lock_guard<std::mutex> g(Lock);
-    for (int s = 1; s <= MaxJoiners && seat == 0; ++s)
-      if (Seats[s].Taken && SameToken(Seats[s].Token, h.Token)) seat = s, back = true;
-    if (seat == 0 && !SeatsClosed)
-      for (int s = 1; s <= SeatLimit && seat == 0; ++s)
-        if (!Seats[s].Taken) seat = s;
-    if (seat != 0) {
-      Seats[seat].Taken = true;
-      Seats[seat].Lost = false;
-      Seats[seat].Token = h.Token;
-      if (!back) Seats[seat].Names = h.Names;
+    return Hosting ? Seats[seat].Names : std::vector<std::string>{};
+  };
+  // Host: a newcomer's whole hello takes a seat or is turned away.
+  auto greet = [&](Impl::Newcomer& w, const HelloRecord& h) {
+    if (h.Version != NetworkVersion)
+      return refuse(w.Peer, "this host plays network version " + std::to_string(NetworkVersion) +
+                                " of Fragfield, that machine version " + std::to_string(h.Version) + ": both need the same version");
+    if (h.Fingerprint != Fingerprint)
+      return refuse(w.Peer, "that machine runs another build of Fragfield, whose simulation differs from this host's: both need the same build");
+    int seat = 0;
+    {
+      std::lock_guard<std::mutex> g(Lock);
+      if (h.Back) {
+        for (int i = 1; i <= MaxJoiners && seat == 0; ++i) {
+          if (!Seats[i].Taken) continue;
+          const uint64_t want = KeyedHash(Seats[i].Token, w.Challenge);
+          if (SameToken(reinterpret_cast<const uint8_t*>(&want), reinterpret_cast<const uint8_t*>(&h.Proof), 8)) seat = i;
+        }
+      } else if (!SeatsClosed) {
+        for (int i = 1; i <= SeatLimit && seat == 0; ++i)
+          if (!Seats[i].Taken) seat = i;
+      }
+      if (seat != 0) {
+        Seats[seat].Lost = false;
+        if (!h.Back) Seats[seat] = SeatInfo{true, false, h.Token, h.Names, {}, -1};
+      }
     }
-  }
-  if (seat == 0) return refuse(SeatsClosed ? "the match on that host has already started" : "that game already has all its players");
-  // A stale link of the same player (a cable pulled a moment ago) gives way.
-  Link& l = Links[seat];
-  {
-    std::lock_guard<std::mutex> g(SendLock);
-    int old = l.Fd.exchange(-1);
-    CloseFd(old);
-  }
-  l.In = std::move(w.In);
-  l.Heard = l.Sent = NowMs();
-  l.Greeted = true;
-  l.Fd = w.Fd.exchange(-1);
-  std::string welcome(1, static_cast<char>(seat));
-  welcome += Name;
-  if (!SendFrame(l, Welcome, reinterpret_cast<const uint8_t*>(welcome.data()), welcome.size())) return true;
-  Push({back ? SessionEvent::PlayerBack : SessionEvent::PlayerAdded, seat, SeatNames(seat), {}});
-  return true;
-}
-
-bool Session::OnFrame(Link& l, int seat, uint8_t kind, const std::vector<uint8_t>& payload) {
-  switch (kind) {
-    case GameMessage: {
+    if (seat == 0)
+      return refuse(w.Peer, h.Back ? NoSeatWords
+                           : SeatsClosed ? "the match on that host has already started"
+                                         : "that game already has all its players");
+    // A stale link of the same machine (a cable pulled a moment ago, a crash) gives way.
+    if (s.Peer[seat] && s.Peer[seat] != w.Peer) enet_peer_disconnect_now(s.Peer[seat], 0);
+    s.Peer[seat] = w.Peer;
+    s.LostSaid[seat] = false;
+    std::string welcome(1, static_cast<char>(seat));
+    welcome += Name;
+    SendText(w.Peer, Welcome, welcome);
+    if (h.Back) Push({SessionEvent::PlayerBack, seat, namesOf(seat), {'n', 'e', 'w'}});
+    else Push({SessionEvent::PlayerAdded, seat, namesOf(seat), {}});
+  };
+  // A greeted link ended: with a goodbye, or by failing.
+  auto ended = [&](int seat, bool bye) {
+    s.Peer[seat] = nullptr;
+    s.LostSaid[seat] = false;
+    std::vector<std::string> names = namesOf(seat);
+    if (Hosting) {
+      std::lock_guard<std::mutex> g(Lock);
+      // A lobby seat left is free again; a match's seat waits for its machine to come back.
+      if (!SeatsClosed) Seats[seat] = SeatInfo{};
+      else Seats[seat].Lost = true;
+    }
+    Push({bye ? SessionEvent::PlayerLeft : SessionEvent::PlayerGone, seat, names, {}});
+    if (!Hosting && !bye) s.Rejoining = true, s.LastTry = 0;
+  };
+  auto onPacket = [&](ENetEvent& ev) {
+    const uint8_t* d = ev.packet->data;
+    const size_t n = ev.packet->dataLength;
+    const int seat = seatOf(ev.peer);
+    if (n == 0) return;
+    if (seat >= 0) {
+      if (d[0] != GameMessage) return;
       {
         std::lock_guard<std::mutex> g(Lock);
-        if (Events.size() >= MaxQueuedEvents) return false;
-      }
-      Push({SessionEvent::Message, seat, {}, payload});
-      return true;
-    }
-    case Ping:
-      if (payload.size() != 8) return false;
-      SendFrame(l, Pong, payload.data(), payload.size());
-      return true;
-    case Pong: {
-      if (payload.size() != 8) return false;
-      long long sent = 0;
-      std::memcpy(&sent, payload.data(), 8);
-      const long long trip = NowMs() - sent;
-      if (trip < 0 || trip > 60000) return true;  // not an answer to a ping of ours
-      std::lock_guard<std::mutex> g(Lock);
-      l.LastTrip = static_cast<int>(trip);
-      l.Trips.push_back(l.LastTrip);
-      if (l.Trips.size() > TripsKept) l.Trips.pop_front();
-      return true;
-    }
-    case Bye:
-      Push({SessionEvent::PlayerLeft, seat, Hosting ? SeatNames(seat) : std::vector<std::string>{}, {}});
-      return false;
-    default:
-      return false;
-  }
-}
-
-// False when the link has to go: closed, or speaking something that is not our game.
-bool Session::ReadLink(Link& l, int seat) {
-  uint8_t buf[65536];
-  ssize_t n = ::recv(l.Fd, buf, sizeof buf, MSG_DONTWAIT);
-  if (n == 0) return false;
-  if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  l.In.insert(l.In.end(), buf, buf + n);
-  l.Heard = NowMs();
-  size_t at = 0;
-  while (l.In.size() - at >= FrameHeadSize) {
-    const FrameHead head = ReadFrameHead(l.In.data() + at);
-    if (head.Length > MaxMessageBytes) return false;
-    if (l.In.size() - at - FrameHeadSize < head.Length) break;
-    std::vector<uint8_t> payload(l.In.begin() + static_cast<long>(at + FrameHeadSize),
-                                 l.In.begin() + static_cast<long>(at + FrameHeadSize + head.Length));
-    at += FrameHeadSize + head.Length;
-    if (!OnFrame(l, seat, head.Kind, payload)) {
-      l.In.clear();
-      return false;
-    }
-  }
-  l.In.erase(l.In.begin(), l.In.begin() + static_cast<long>(at));
-  return true;
-}
-
-void Session::AnswerSearch() {
-  uint8_t buf[SearchSize + 16];
-  sockaddr_in from{};
-  socklen_t fl = sizeof from;
-  ssize_t n = ::recvfrom(SearchFd, buf, sizeof buf, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fl);
-  if (n < static_cast<ssize_t>(SearchSize) || std::memcmp(buf, SearchMagic, SearchMagicLength) != 0 ||
-      buf[SearchMagicLength] != '?')
-    return;
-  const bool full = SeatsClosed || SeatsTaken() >= SeatLimit;
-  std::string answer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
-                       std::to_string(BoundPort) + "\n" + Setup;
-  answer.resize(std::min(answer.size(), SearchSize));
-  ::sendto(SearchFd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), fl);
-}
-
-void Session::TryRejoin() {
-  const long long now = NowMs();
-  if (now - LastTry < 500) return;
-  LastTry = now;
-  Greeting g = ConnectAndGreet(HostAddress, HostPort, MyHello, 1000, SendTimeoutMs);
-  if (g.Fd < 0) {
-    if (g.Refused) {
-      Rejoining = false;
-      Push({SessionEvent::PlayerLeft, 0, {}, std::vector<uint8_t>(g.Why.begin(), g.Why.end())});
-    }
-    return;
-  }
-  Link& l = Links[0];
-  l.In = std::move(g.Rest);
-  l.Heard = l.Sent = NowMs();
-  l.Greeted = true;
-  l.Fd = g.Fd;
-  Rejoining = false;
-  Push({SessionEvent::PlayerBack, 0, {}, {}});
-}
-
-void Session::Run() {
-  while (!Stop) {
-    std::vector<pollfd> fds;
-    std::vector<int> seatOf;  // -2 listen, -3 search, -1 waiting (by order), else the seat
-    if (ListenFd >= 0) fds.push_back({ListenFd, POLLIN, 0}), seatOf.push_back(-2);
-    if (SearchFd >= 0) fds.push_back({SearchFd, POLLIN, 0}), seatOf.push_back(-3);
-    for (int s = 0; s <= MaxJoiners; ++s)
-      if (Links[s].Fd >= 0) fds.push_back({Links[s].Fd, POLLIN, 0}), seatOf.push_back(s);
-    for (Link& w : Waiting) fds.push_back({w.Fd, POLLIN, 0}), seatOf.push_back(-1);
-    ::poll(fds.data(), static_cast<nfds_t>(fds.size()), 20);
-    for (size_t i = 0; i < fds.size(); ++i) {
-      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-      if (seatOf[i] == -2) Accept();
-      else if (seatOf[i] == -3) AnswerSearch();
-      else if (seatOf[i] >= 0 && Links[seatOf[i]].Fd == fds[i].fd && !ReadLink(Links[seatOf[i]], seatOf[i]))
-        DropLink(seatOf[i], true);
-    }
-    // Newcomers: a complete hello takes a seat or is turned away; anything else ends here.
-    for (auto it = Waiting.begin(); it != Waiting.end();) {
-      Link& w = *it;
-      bool keep = true;
-      const auto polled = std::find_if(fds.begin(), fds.end(), [&](const pollfd& p) { return p.fd == w.Fd; });
-      if (polled != fds.end() && (polled->revents & (POLLIN | POLLHUP | POLLERR))) {
-        uint8_t buf[MaxHelloBytes + FrameHeadSize];
-        ssize_t n = ::recv(w.Fd, buf, sizeof buf - std::min(w.In.size(), sizeof buf - 1), MSG_DONTWAIT);
-        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) keep = false;
-        if (n > 0) w.In.insert(w.In.end(), buf, buf + n);
-        if (keep && w.In.size() >= FrameHeadSize) {
-          const FrameHead head = ReadFrameHead(w.In.data());
-          if (head.Kind != Hello || head.Length > MaxHelloBytes) keep = false;
-          else if (w.In.size() >= FrameHeadSize + head.Length) {
-            HelloRecord h;
-            std::string why;
-            const bool ok = ParseHello(w.In.data() + FrameHeadSize, head.Length, h, why);
-            w.In.erase(w.In.begin(), w.In.begin() + static_cast<long>(FrameHeadSize + head.Length));
-            keep = false;
-            if (ok) Greet(w, h);
-          }
+        if (Events.size() >= MaxQueuedEvents) {
+          // A flood of unreliable datagrams costs only those; of reliable ones, the link.
+          if (ev.channelID == FastChannel) return;
+        } else {
+          SessionEvent e{SessionEvent::Message, seat, {}, std::vector<uint8_t>(d + 1, d + n)};
+          e.Fast = ev.channelID == FastChannel;
+          Events.push_back(std::move(e));
+          return;
         }
       }
-      if (keep && NowMs() - w.Since > GreetWithinMs) keep = false;
-      if (!keep) {
-        int fd = w.Fd.exchange(-1);
-        CloseFd(fd);
-        it = Waiting.erase(it);
-      } else {
-        ++it;
+      enet_peer_disconnect_now(ev.peer, 0);
+      ended(seat, false);
+      return;
+    }
+    if (Hosting) {
+      auto w = std::find_if(s.Waiting.begin(), s.Waiting.end(), [&](const Impl::Newcomer& c) { return c.Peer == ev.peer; });
+      if (w == s.Waiting.end()) return;
+      HelloRecord h;
+      std::string why;
+      Impl::Newcomer c = *w;
+      s.Waiting.erase(w);
+      if (n > MaxHelloBytes || d[0] != Hello || !ParseHello(d + 1, n - 1, h, why)) {
+        enet_peer_disconnect_now(c.Peer, 0);
+        return;
       }
+      greet(c, h);
+      return;
+    }
+    if (ev.peer != s.Trying || n > MaxHelloBytes) return;
+    if (d[0] == Challenge && n == 1 + ChallengeLength) {
+      SessionChallenge ch;
+      std::memcpy(ch.data(), d + 1, ChallengeLength);
+      HelloRecord h = MyHello;
+      if (h.Back) h.Proof = KeyedHash(h.Token, ch);
+      std::vector<uint8_t> b = EncodeHello(h);
+      SendTo(s.Trying, Hello, b.data(), b.size());
+    } else if (d[0] == Welcome && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners) {
+      s.Peer[0] = s.Trying;
+      s.Trying = nullptr;
+      s.Rejoining = false;
+      MySeat = d[1];
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        Host_ = CleanPlayerName(std::string(d + 2, d + n));
+      }
+      // From now on this machine only ever comes back to its seat.
+      const bool first = s.JoinState == 0;
+      MyHello.Back = true;
+      if (first) s.JoinState = 1;
+      else Push({SessionEvent::PlayerBack, 0, {}, {'n', 'e', 'w'}});
+    } else if (d[0] == Refused) {
+      const std::string words = CleanText(std::string(d + 1, d + n), 200);
+      enet_peer_reset(s.Trying);
+      s.Trying = nullptr;
+      if (s.JoinState == 0 && MyHello.Back && words == NoSeatWords) {
+        MyHello.Back = false;  // a token left by an earlier match: this is a new seat
+        s.LastTry = 0;
+        return;
+      }
+      s.Rejoining = false;
+      if (s.JoinState == 0) {
+        std::lock_guard<std::mutex> g(Lock);
+        I->JoinWhy = words;
+        s.JoinState = 2;
+      } else {
+        Push({SessionEvent::PlayerLeft, 0, {}, std::vector<uint8_t>(words.begin(), words.end())});
+      }
+    }
+  };
+  // What a search is told: kept up to date, ready before the first datagram comes.
+  auto answer = [&] {
+    std::lock_guard<std::mutex> g(Lock);
+    int taken = 0;
+    for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
+    const bool full = SeatsClosed || taken >= SeatLimit;
+    SearchAnswer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
+                   std::to_string(BoundPort) + "\n" + Setup;
+    SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
+  };
+  if (Hosting) answer();
+  while (!Stop) {
+    std::deque<Outgoing> out;
+    {
+      std::lock_guard<std::mutex> g(Lock);
+      out.swap(Out);
+    }
+    for (Outgoing& o : out) SendTo(s.Peer[o.Seat], o.Kind, o.Data.data(), o.Data.size(), o.Reliable);
+    ENetEvent ev;
+    int r = enet_host_service(net, &ev, 1);
+    while (r > 0) {
+      switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+          SetUpPeer(ev.peer, GoneAfterMs);
+          if (Hosting) {
+            if (s.Waiting.size() >= MaxWaiting) {
+              enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
+              s.Waiting.pop_front();
+            }
+            Impl::Newcomer c{ev.peer, NowMs(), {}};
+            const SessionToken t = NewSessionToken();
+            std::copy(t.begin(), t.end(), c.Challenge.begin());
+            s.Waiting.push_back(c);
+            SendTo(ev.peer, Challenge, c.Challenge.data(), c.Challenge.size());
+          }
+          break;
+        case ENET_EVENT_TYPE_RECEIVE:
+          onPacket(ev);
+          enet_packet_destroy(ev.packet);
+          break;
+        case ENET_EVENT_TYPE_DISCONNECT: {
+          const int seat = seatOf(ev.peer);
+          if (seat >= 0) ended(seat, ev.data == ByeData);
+          if (ev.peer == s.Trying) s.Trying = nullptr;
+          s.Waiting.erase(std::remove_if(s.Waiting.begin(), s.Waiting.end(), [&](const Impl::Newcomer& c) { return c.Peer == ev.peer; }),
+                          s.Waiting.end());
+          break;
+        }
+        default:
+          break;
+      }
+      r = enet_host_service(net, &ev, 0);
     }
     const long long now = NowMs();
-    for (int s = 0; s <= MaxJoiners; ++s) {
-      Link& l = Links[s];
-      if (l.Fd < 0 || !l.Greeted) continue;
-      if (now - l.Heard > LostAfterMs) {
-        DropLink(s, true);
-      } else if (now - l.Sent >= PingEveryMs) {
-        l.Sent = now;
-        uint8_t stamp[8];
-        std::memcpy(stamp, &now, 8);
-        SendFrame(l, Ping, stamp, 8);
+    // Newcomers that do not say their hello in time make room.
+    while (!s.Waiting.empty() && now - s.Waiting.front().Since > GreetWithinMs) {
+      enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
+      s.Waiting.pop_front();
+    }
+    for (int i = 0; i <= MaxJoiners; ++i) {
+      ENetPeer* p = s.Peer[i];
+      if (!p) continue;
+      const bool silent = static_cast<enet_uint32>(enet_time_get() - p->lastReceiveTime) > static_cast<enet_uint32>(LostAfterMs);
+      if (silent != s.LostSaid[i]) {
+        s.LostSaid[i] = silent;
+        Push({silent ? SessionEvent::PlayerLost : SessionEvent::PlayerBack, i, namesOf(i), {}});
       }
     }
-    if (!Hosting && Rejoining) TryRejoin();
+    if (now - s.TripsSampled >= SampleTripsEveryMs) {
+      s.TripsSampled = now;
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        for (int i = 0; i <= MaxJoiners; ++i) {
+          if (!s.Peer[i] || s.LostSaid[i]) continue;
+          SeatInfo& si = Seats[i];
+          si.LastTrip = static_cast<int>(s.Peer[i]->roundTripTime);
+          si.Trips.push_back(si.LastTrip);
+          if (si.Trips.size() > TripsKept) si.Trips.pop_front();
+        }
+      }
+      if (Hosting) answer();
+    }
+    if (!Hosting) {
+      if (s.Trying && now - s.TrySince > 2000) {
+        enet_peer_reset(s.Trying);
+        s.Trying = nullptr;
+      }
+      if (s.Rejoining && !s.Trying && now - s.LastTry >= RejoinEveryMs) {
+        s.LastTry = now;
+        ENetAddress a{};
+        if (enet_address_set_host(&a, HostAddress.c_str()) == 0) {
+          a.port = HostPort;
+          s.Trying = enet_host_connect(net, &a, 2, 0);
+          s.TrySince = now;
+        } else if (s.JoinState == 0) {
+          std::lock_guard<std::mutex> g(Lock);
+          I->JoinWhy = "no such address";
+          s.JoinState = 3;
+          s.Rejoining = false;
+        }
+      }
+    }
   }
 }
 

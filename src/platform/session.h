@@ -1,15 +1,17 @@
 #pragma once
-// A session of up to four machines over TCP: one hosts, up to three join, and game messages of
-// any length reach the other side once and in order. A background thread does the socket work
-// and answers the keep-alive pings (so the round trip it measures is the network's, not the
-// frames'); the game takes what arrived with Poll between two frames. A seat is held only by a
-// complete, correct hello; a machine that drops may take its seat back with the token of its
-// hello. Hosts on the local network answer a broadcast search. Wire format: docs/NETWORK.md.
+// A session of up to four machines over UDP with ENet: one hosts, up to three join. Each link
+// has two channels on one port: a reliable, ordered one for messages that must arrive whole
+// (set-up, state, leaving, out of step) and an unreliable one for the inputs, which carry their
+// own redundancy. A background thread owns the ENet host, so the round trip it measures is the
+// network's, not the frames'; the game takes what arrived with Poll between two frames. A seat
+// is held only by a complete, correct hello of this very build; a machine that drops takes its
+// seat back by answering the host's challenge with a keyed hash of its token, so the token never
+// travels again and a replayed hello takes nothing. Hosts on the local network answer a
+// broadcast search on the same port. Wire format: docs/NETWORK.md.
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,47 +20,49 @@
 inline constexpr uint16_t DefaultSessionPort = 28470;
 inline constexpr size_t PlayerNameLength = 32;
 // The version of the messages; machines of different versions do not play together.
-inline constexpr uint16_t NetworkVersion = 2;
+inline constexpr uint16_t NetworkVersion = 3;
 inline constexpr int MaxJoiners = 3;
 inline constexpr int MaxMachinePlayers = 2;  // local players of one machine
 inline constexpr size_t TokenLength = 16;
 using SessionToken = std::array<uint8_t, TokenLength>;
+inline constexpr size_t ChallengeLength = 16;
+using SessionChallenge = std::array<uint8_t, ChallengeLength>;
 
-// What a joining machine says first: its version, the token that lets it take its seat back,
-// and its players' names.
+// What a joining machine says first: its version, the fingerprint of its simulation, and either
+// the token of a new seat or the proof of an old one, then its players' names.
 struct HelloRecord {
   uint16_t Version = NetworkVersion;
-  SessionToken Token{};
+  uint64_t Fingerprint = 0;
+  bool Back = false;     // comes back to a seat it held: Proof, not Token, travels
+  SessionToken Token{};  // a new seat's secret (sent once, when the seat is taken)
+  uint64_t Proof = 0;    // KeyedHash(token, the host's challenge)
   std::vector<std::string> Names;  // 1..MaxMachinePlayers
 };
 std::vector<uint8_t> EncodeHello(const HelloRecord& h);
 // False with a reason for bytes that are not a hello of any version; a hello of another version
 // parses (Version says which) so it can be told so. Names come out cleaned.
 bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string& why);
+// SipHash-2-4 of the challenge keyed with the token.
+uint64_t KeyedHash(const SessionToken& key, const SessionChallenge& challenge);
 
-// Every frame on the stream: kind, payload length (little-endian), payload.
-inline constexpr size_t FrameHeadSize = 5;
-struct FrameHead {
-  uint8_t Kind;
-  uint32_t Length;
-};
-FrameHead ReadFrameHead(const uint8_t* bytes);  // FrameHeadSize bytes
-// The longest payload a greeted peer may send (a whole match state with its recording) and the
-// longest before it is greeted.
-inline constexpr uint32_t MaxMessageBytes = 48u << 20;
+// The longest message a greeted peer may send (a whole compressed state with its recording)
+// and the longest before it is greeted.
+inline constexpr uint32_t MaxMessageBytes = 4u << 20;
 inline constexpr uint32_t MaxHelloBytes = 1024;
 
 struct SessionEvent {
   enum Kind {
     PlayerAdded,  // a new machine took a seat (host)
-    PlayerLost,   // the link to a seat (host) or to the host (joiner) broke
-    PlayerBack,   // ... and is whole again; the state must follow
+    PlayerLost,   // nothing heard from a seat (host) or from the host (joiner) for a while
+    PlayerBack,   // ... heard again; on a new connection (Data non-empty: "new") the state must follow
     PlayerLeft,   // the other side said goodbye, or turned a rejoin away (Data: its words)
+    PlayerGone,   // the link timed out for good or broke without a goodbye (a crash)
     Message,
   } What;
   int Seat = 0;  // on the host the joiner's seat 1..3; on a joiner 0, the host
   std::vector<std::string> Names;
   std::vector<uint8_t> Data;
+  bool Fast = false;  // a Message that came on the unreliable channel
 };
 
 // A host found on the local network.
@@ -85,6 +89,8 @@ class Session {
   void Close();
   // The last Join failed because the host answered and turned this machine away.
   bool LastJoinRefused = false;
+  // The simulation's fingerprint; a host turns away a hello with another one.
+  uint64_t Fingerprint = 0;
 
   bool IsOpen() const { return Open; }
   bool IsHost() const { return Hosting; }
@@ -97,12 +103,14 @@ class Session {
   std::vector<std::string> SeatNames(int seat) const;
   int SeatsTaken() const;
   int SeatCount() const { return SeatLimit; }
-  // The match has started: from now on a seat is taken only back, by its token.
+  // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
 
-  // To one seat (host) or to the host (joiner); without a link it goes nowhere.
+  // Reliable and ordered, to one seat (host) or to the host (joiner); without a link it goes nowhere.
   void Send(int seat, const std::vector<uint8_t>& data);
   void Broadcast(const std::vector<uint8_t>& data);
+  // Unreliable and unordered: may be lost, late, doubled.
+  void SendFast(int seat, const std::vector<uint8_t>& data);
   // The next event in arrival order; false when none waits.
   bool Poll(SessionEvent& e);
   // The slowest of the last few round trips to a seat (joiner: to the host) in ms, -1 unknown;
@@ -110,66 +118,54 @@ class Session {
   int RoundTripMs(int seat) const;
   int LastRoundTripMs(int seat) const;
 
-  // A peer silent this long is taken as lost.
-  int LostAfterMs = 5000;
+  // A peer silent this long is reported lost (the link itself waits on).
+  int LostAfterMs = 2000;
+  // A link silent this long is given up.
+  int GoneAfterMs = 60000;
   // A newcomer has this long from its connection to say its whole hello.
   int GreetWithinMs = 2000;
-  // A peer that takes nothing in for this long is dropped rather than stalling the frame.
-  int SendTimeoutMs = 2000;
   // More unread events than this are a flood, not a game: the peer is dropped.
   static constexpr size_t MaxQueuedEvents = 4096;
   // Connections waiting for their hello; a newer one pushes out the oldest.
   static constexpr size_t MaxWaiting = 16;
 
+  struct Impl;
+
  private:
-  struct Link {
-    std::atomic<int> Fd{-1};
-    std::vector<uint8_t> In;
-    long long Since = 0, Heard = 0, Sent = 0;
-    std::deque<int> Trips;  // recent round trips, ms
-    int LastTrip = -1;
-    bool Greeted = false;
+  struct Outgoing {
+    int Seat;
+    bool Reliable;
+    uint8_t Kind;
+    std::vector<uint8_t> Data;
   };
   struct SeatInfo {
     bool Taken = false, Lost = false;
     SessionToken Token{};
     std::vector<std::string> Names;
+    std::deque<int> Trips;
+    int LastTrip = -1;
   };
 
   void Run();
-  void Accept();
-  bool ReadLink(Link& l, int seat);
-  bool Greet(Link& waiting, const HelloRecord& h);
-  bool OnFrame(Link& l, int seat, uint8_t kind, const std::vector<uint8_t>& payload);
-  void AnswerSearch();
   void Push(SessionEvent e);
-  void DropLink(int seat, bool lost);
-  void TryRejoin();
-  bool SendFrame(Link& l, uint8_t kind, const uint8_t* payload, size_t n);
-  Link& LinkOf(int seat) { return Links[Hosting ? seat : 0]; }
+  bool ConnectAndGreet(const std::string& address, uint16_t port, HelloRecord hello, int timeoutMs, std::string& why);
 
   bool Open = false, Hosting = false;
   std::atomic<bool> SeatsClosed{false};
   int SeatLimit = 1;
   uint16_t BoundPort = 0;
-  int ListenFd = -1, SearchFd = -1;
   std::string Name, SessionName, Setup;
-  // Joining side: where the host is and what to say again after a loss.
   std::string HostAddress;
   uint16_t HostPort = 0;
   HelloRecord MyHello;
   int MySeat = 0;
   std::string Host_;
-  bool Rejoining = false;
-  long long LastTry = 0;
+  Impl* I = nullptr;
 
-  Link Links[MaxJoiners + 1];  // host: seats 1..3; joiner: 0, the host
-  SeatInfo Seats[MaxJoiners + 1];
-  std::list<Link> Waiting;  // host: connected, not yet greeted
-
-  mutable std::mutex Lock;  // Seats, Host_, Events, Trips
-  std::mutex SendLock;      // whole frames on the sockets
+  SeatInfo Seats[MaxJoiners + 1];  // host: seats 1..3; joiner: 0, the host (its trips)
+  mutable std::mutex Lock;         // Seats, Host_, Events, Out
   std::deque<SessionEvent> Events;
+  std::deque<Outgoing> Out;
   std::atomic<bool> Stop{false};
   std::thread Worker;
 };

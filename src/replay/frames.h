@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/fields.h"
 #include "core/state.h"
 #include "platform/files.h"
 
@@ -46,6 +47,12 @@ struct ReplayProgress {
   int32_t MismatchSlot;
   uint8_t RecordedX, RecordedY, OwnX, OwnY;
 };
+template <typename V>
+void Fields(V& v, ReplayProgress& r) {
+  v("frames", r.Frames), v("ended", r.Ended), v("cutshort", r.CutShort), v("recordinglost", r.RecordingLost);
+  v("mismatchframe", r.MismatchFrame), v("mismatchslot", r.MismatchSlot), v("recordedx", r.RecordedX);
+  v("recordedy", r.RecordedY), v("ownx", r.OwnX), v("owny", r.OwnY);
+}
 extern ReplayProgress Replay;
 
 // A recording that cannot be written is closed and said once; the match plays on without it.

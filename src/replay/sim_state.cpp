@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "actors/fighter_draw.h"
 #include "core/fighters.h"
@@ -9,7 +10,6 @@
 #include "actors/kill_log.h"
 #include "actors/weapons.h"
 #include "core/fighter_input.h"
-#include "core/hash.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "effects/particles.h"
@@ -27,125 +27,126 @@
 #include "world/view.h"
 
 namespace {
-// The random state moves with every draw, so one draw too many or too few shows at once.
-struct RandomState {
-  uint64_t Simulation;
-  uint64_t Input;  // drawn only for inputs, which the replay carries: not hashed
-};
-template <typename V>
-void Fields(V& v, RandomState& r) {
-  v("state", r.Simulation);
-  v.Input("inputstate", r.Input);
-}
-RandomState ReadRandom() { return {RandState(), InputRandState()}; }
-void WriteRandom(const RandomState& r) { RandSeed(r.Simulation), InputRandSeed(r.Input); }
+// A fighter table's index 0 is unused: the walks start at 1, the bytes hold it all.
+enum class Shape { Whole, FromOne };
 
-// The arena as the map left it and the doors change it.
-struct ArenaRef {};
-template <typename V>
-void Fields(V& v, ArenaRef&) {
-  v("grid", MapGridStore), v("translucent", TranslucentMark), v("spawnpointcount", SpawnPointCount);
-  v("spawnpoints", SpawnPoints);
-}
-
-struct FighterRef {};
-template <typename V>
-void Fields(V& v, FighterRef&) {
-  for (int i = 1; i <= MaxSlots; ++i) v(nullptr, Slots[i]);
-}
-
-struct FlagsRef {};
-template <typename V>
-void Fields(V& v, FlagsRef&) {
-  v("flags", Flags), v("controlpoints", ControlPointSet);
-}
-
-// What the screen shows between frames and only the pictures read.
-struct PictureState {
-  int32_t PanelPos, PanelDir, PanelHold;
-  bool DrawnFlag[11];
-  bool VisibleCells[65][49];
-};
-PictureState ReadPicture() {
-  PictureState p{PanelPos, PanelDir, PanelHold, {}, {}};
-  std::memcpy(p.DrawnFlag, DrawnFlag, sizeof DrawnFlag);
-  std::memcpy(p.VisibleCells, VisibleCells, sizeof VisibleCells);
-  return p;
-}
-void WritePicture(const PictureState& p) {
-  PanelPos = p.PanelPos, PanelDir = p.PanelDir, PanelHold = p.PanelHold;
-  std::memcpy(DrawnFlag, p.DrawnFlag, sizeof DrawnFlag);
-  std::memcpy(VisibleCells, p.VisibleCells, sizeof VisibleCells);
-}
-
+// A record's own empty value, element by element for a table of them.
 template <typename T>
-uint64_t HashOf(T&& x) {
-  StateHash h;
-  HashField(h, x);
-  return h.Value;
+void EmptyValue(T& x) {
+  if constexpr (std::is_array_v<T>) {
+    for (auto& e : x) EmptyValue(e);
+  } else {
+    x = T{};
+  }
 }
 
-uint64_t MatchPart() { return HashOf(Match); }
-uint64_t RandomPart() {
-  RandomState r = ReadRandom();
-  return HashOf(r);
-}
-uint64_t FightersPart() { return HashOf(FighterRef{}); }
-uint64_t ArenaPart() { return HashOf(ArenaRef{}); }
-uint64_t DoorsPart() { return HashOf(Doors); }
-uint64_t ItemsPart() {
-  StateHash h;
-  HashField(h, PowerUps);
-  HashField(h, Pickups);
-  return h.Value;
-}
-uint64_t HeadsPart() { return HashOf(Heads); }
-uint64_t ShotsPart() { return HashOf(Shots); }
-uint64_t ParticlesPart() { return HashOf(Particles); }
-uint64_t ProjectilesPart() { return HashOf(Projectiles); }
-uint64_t FlagsPart() { return HashOf(FlagsRef{}); }
+// The walks of one record, made from the record itself and its field list.
+template <auto& R, Shape S>
+struct Walks {
+  using T = std::remove_reference_t<decltype(R)>;
 
-const SimHashPart Parts[] = {
-    {"match", MatchPart},         {"random", RandomPart},       {"fighters", FightersPart},
-    {"arena", ArenaPart},         {"doors", DoorsPart},         {"items", ItemsPart},
-    {"heads", HeadsPart},         {"shots", ShotsPart},         {"blood and gibs", ParticlesPart},
-    {"projectiles", ProjectilesPart}, {"flags and control points", FlagsPart},
+  template <typename V>
+  static void Walk(V& v, const char* name) {
+    if constexpr (S == Shape::FromOne) v.FromOne(name, R);
+    else v(name, R);
+  }
+  static void Hash(StateHash& h) {
+    fields::Hasher hasher{h};
+    fields::Lister<fields::Hasher> v{hasher};
+    Walk(v, nullptr);
+  }
+  template <fields::Reach Reach>
+  static void CollectOf(std::vector<fields::FieldRef>& out, const char* name) {
+    fields::RefCollector<Reach> c{out, {}, {}};
+    fields::Lister<fields::RefCollector<Reach>> v{c};
+    Walk(v, name);
+  }
+  static void Collect(std::vector<fields::FieldRef>& out, const char* name, fields::Reach r) {
+    if (r == fields::Reach::Simulated) CollectOf<fields::Reach::Simulated>(out, name);
+    else if (r == fields::Reach::Listed) CollectOf<fields::Reach::Listed>(out, name);
+    else CollectOf<fields::Reach::Whole>(out, name);
+  }
+  static std::string Json() {
+    std::string s;
+    fields::JsonWriter w{s, true};
+    fields::Lister<fields::JsonWriter> v{w};
+    Walk(v, nullptr);
+    return s;
+  }
+  static void Empty() { EmptyValue(R); }
+  static void CheckLists(std::vector<std::string>& faults, const char* name) {
+    if constexpr (S == Shape::FromOne) CheckEveryMemberListed(faults, name, R[0]);
+    else CheckEveryMemberListed(faults, name, R);
+  }
 };
 
-// The snapshot's byte layout: every record whole, in this order. All are plain records, so
-// their bytes are their state.
-template <typename F>
-void EachRecord(F&& f) {
-  f(&Match, sizeof Match);
-  f(Slots, sizeof Slots);
-  f(ShotOfTheDead, sizeof ShotOfTheDead);
-  f(&Projectiles, sizeof Projectiles);
-  f(&Particles, sizeof Particles);
-  f(&Shots, sizeof Shots);
-  f(&Pickups, sizeof Pickups);
-  f(&PowerUps, sizeof PowerUps);
-  f(&Doors, sizeof Doors);
-  f(Flags, sizeof Flags);
-  f(&ControlPointSet, sizeof ControlPointSet);
-  f(Heads, sizeof Heads);
-  f(MapGridStore, sizeof MapGridStore);
-  f(TranslucentMark, sizeof TranslucentMark);
-  f(SpawnPoints, sizeof SpawnPoints);
-  f(&SpawnPointCount, sizeof SpawnPointCount);
-  f(FighterInputs, sizeof FighterInputs);
-  f(&Replay, sizeof Replay);
-  f(&KillLog, sizeof KillLog);
+template <auto& R, Shape S = Shape::Whole>
+SimRecord Record(const char* name, const char* part, bool emptiedAtMatchStart = false) {
+  using W = Walks<R, S>;
+  static_assert(std::is_trivially_copyable_v<typename W::T>, "a snapshot copies records byte for byte");
+  return {name, part, emptiedAtMatchStart, &R, sizeof R, W::Hash, W::Collect, W::Json, W::Empty, W::CheckLists};
 }
 
-struct FileState {
-  int64_t PlaybackPosition;
-  RandomState Random;
-  PictureState Picture;
+constexpr bool Emptied = true;  // a match start empties the record whole
+
+// Every record of the match state, once. Records of one hash part stand together, and the parts
+// in this order make the hash the recordings hold. The records without a part decide nothing
+// by themselves but are kept with the match, so a restored snapshot plays on, sounds and looks
+// exactly as the first time.
+const SimRecord Records[] = {
+    Record<Match>("match", "match"),
+    Record<Generators>("random", "random"),
+    Record<Slots, Shape::FromOne>("fighters", "fighters"),
+    Record<MapGridStore>("grid", "arena"),
+    Record<TranslucentMark>("translucent", "arena"),
+    Record<SpawnPointCount>("spawnpointcount", "arena"),
+    Record<SpawnPoints>("spawnpoints", "arena"),
+    Record<Doors>("doors", "doors"),
+    Record<PowerUps>("powerups", "items", Emptied),
+    Record<Pickups>("pickups", "items"),
+    Record<Heads>("heads", "heads", Emptied),
+    Record<Shots>("shots", "shots", Emptied),
+    Record<Particles>("particles", "blood and gibs", Emptied),
+    Record<Projectiles>("projectiles", "projectiles", Emptied),
+    Record<Flags>("flags", "flags and control points"),
+    Record<ControlPointSet>("controlpoints", "flags and control points"),
+    Record<ShotOfTheDead>("shotofthedead", nullptr),
+    Record<FighterInputs>("inputs", nullptr),
+    Record<Replay>("replayprogress", nullptr),
+    Record<KillLog>("killlog", nullptr),
+    Record<PanelPos>("panelpos", nullptr),
+    Record<PanelDir>("paneldir", nullptr),
+    Record<PanelHold>("panelhold", nullptr),
+    Record<DrawnFlag>("drawnflag", nullptr),
+    Record<VisibleCells>("visible", nullptr),
 };
+constexpr int RecordCount = static_cast<int>(sizeof Records / sizeof Records[0]);
+
+std::vector<SimHashPart> MakeParts() {
+  std::vector<SimHashPart> parts;
+  for (int i = 0; i < RecordCount; ++i) {
+    const char* part = Records[i].Part;
+    if (!part) continue;
+    if (!parts.empty() && std::strcmp(parts.back().Name, part) == 0 && parts.back().First + parts.back().Count == i)
+      ++parts.back().Count;
+    else parts.push_back({part, i, 1});
+  }
+  return parts;
+}
+const std::vector<SimHashPart> Parts = MakeParts();
 }  // namespace
 
-int SimHashPartCount() { return static_cast<int>(sizeof Parts / sizeof Parts[0]); }
-const SimHashPart& SimHashPartAt(int i) { return Parts[i]; }
+int SimRecordCount() { return RecordCount; }
+const SimRecord& SimRecordAt(int i) { return Records[i]; }
+
+uint64_t SimHashPart::Hash() const {
+  StateHash h;
+  for (int i = First; i < First + Count; ++i) Records[i].Hash(h);
+  return h.Value;
+}
+
+int SimHashPartCount() { return static_cast<int>(Parts.size()); }
+const SimHashPart& SimHashPartAt(int i) { return Parts[static_cast<size_t>(i)]; }
 
 uint64_t SimHash() {
   StateHash h;
@@ -155,54 +156,53 @@ uint64_t SimHash() {
 
 std::vector<fields::FieldRef> SimulatedFields() {
   std::vector<fields::FieldRef> out;
-  CollectFields(out, "match", Match);
-  FighterRef fighters;
-  CollectFields(out, "fighters", fighters);
-  ArenaRef arena;
-  CollectFields(out, "arena", arena);
-  CollectFields(out, "doors", Doors);
-  CollectFields(out, "powerups", PowerUps);
-  CollectFields(out, "pickups", Pickups);
-  CollectFields(out, "heads", Heads);
-  CollectFields(out, "shots", Shots);
-  CollectFields(out, "particles", Particles);
-  CollectFields(out, "projectiles", Projectiles);
-  FlagsRef flags;
-  CollectFields(out, "rules", flags);
+  for (const SimRecord& r : Records)
+    if (r.Part) r.Collect(out, r.Name, fields::Reach::Simulated);
   return out;
 }
 
 void ClearSimulatedState() {
-  EachRecord([](void* p, size_t n) { std::memset(p, 0, n); });
+  for (const SimRecord& r : Records) std::memset(r.Address, 0, r.Size);
 }
 
-void TakeSnapshot(Snapshot& s) {
+void EmptyMatchRecords() {
+  for (const SimRecord& r : Records)
+    if (r.EmptiedAtMatchStart) r.Empty();
+}
+
+void TakeSnapshot(Snapshot& s, bool withPicture) {
   s.Bytes.clear();
   auto put = [&s](const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     s.Bytes.insert(s.Bytes.end(), b, b + n);
   };
-  EachRecord(put);
-  FileState f{PlaybackFile.IsOpen() ? PlaybackFile.Position() : -1, ReadRandom(), ReadPicture()};
-  put(&f, sizeof f);
+  for (const SimRecord& r : Records) put(r.Address, r.Size);
+  const int64_t position = PlaybackFile.IsOpen() ? PlaybackFile.Position() : -1;
+  put(&position, sizeof position);
   const std::vector<uint16_t>& picture = BackgroundSurface.Data();
-  put(picture.data(), picture.size() * sizeof(uint16_t));
+  if (withPicture) put(picture.data(), picture.size() * sizeof(uint16_t));
   s.Frame = Match.FrameCounter;
+}
+
+size_t RecordBytes() {
+  size_t n = 0;
+  for (const SimRecord& r : Records) n += r.Size;
+  return n;
 }
 
 void RestoreSnapshot(const Snapshot& s) {
   if (s.Frame < 0) throw std::logic_error("restoring an empty snapshot");
+  // A snapshot from another build or a damaged message would write past the records.
+  if (s.Bytes.size() < RecordBytes() + sizeof(int64_t)) throw std::invalid_argument("a snapshot of another shape");
   const uint8_t* at = s.Bytes.data();
   auto get = [&at](void* p, size_t n) {
     std::memcpy(p, at, n);
     at += n;
   };
-  EachRecord(get);
-  FileState f;
-  get(&f, sizeof f);
-  if (f.PlaybackPosition >= 0 && PlaybackFile.IsOpen()) PlaybackFile.Seek(f.PlaybackPosition);
-  WriteRandom(f.Random);
-  WritePicture(f.Picture);
+  for (const SimRecord& r : Records) get(r.Address, r.Size);
+  int64_t position;
+  get(&position, sizeof position);
+  if (position >= 0 && PlaybackFile.IsOpen()) PlaybackFile.Seek(position);
   std::vector<uint16_t>& picture = BackgroundSurface.Data();
   const size_t rest = static_cast<size_t>(s.Bytes.data() + s.Bytes.size() - at);
   if (rest == picture.size() * sizeof(uint16_t)) get(picture.data(), rest);

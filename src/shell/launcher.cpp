@@ -69,12 +69,16 @@ const char* const Usage =
     "  --map NAME          start a local match on maps/NAME.kvm at once\n"
     "  --mode MODE         its game: dm, team, rail, ctf, rocket, points or heads (default dm)\n"
     "  --network           open the connection dialog of a network match at once\n"
-    "  --host [PORT]       open a network match (port 28470 unless given); --map, --mode, --bots and\n"
-    "                      --skill set it up, --players 2 seats two players at this machine\n"
+    "  --host [PORT]       open a network match (port 28470 unless given; 0: any free port, printed\n"
+    "                      as \"hosting on port N\"); --map, --mode, --bots and --skill set it up,\n"
+    "                      --players 2 seats two players at this machine\n"
     "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
-    "  --sim-log FILE      write the frame number and state hash of every simulated frame\n"
+    "  --sim-log FILE      write the frame number and state hash of every simulated frame (a network\n"
+    "                      match: of every confirmed frame)\n"
+    "  --input-delay N     a network match plays this machine's input N frames later, 0..10 (default 0)\n"
+    "  --net-stats FILE    a network match writes a CSV row for every frame it simulates\n"
     "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n"
     "  --at F              start watching it at frame F; --frames then counts the ticks after it\n"
     "  --keep              keep a headless match in the replay archive too\n";
@@ -87,7 +91,8 @@ struct Options {
   int Machines = 2;
   std::string Screenshot, Dump, Gallery, Icons, SoundOut;
   std::string Map, Mode, Replay;
-  std::string Name, SimLog;
+  std::string Name, SimLog, NetStats;
+  int InputDelay = -1;  // -1: the setting's
   bool Network = false;                 // the connection dialog at once
   std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
@@ -249,8 +254,9 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--host") {
       o.Net = ConnectionChoice{};
       std::string unused;
-      if (i + 1 < argc && argv[i + 1][0] != '-' && !SplitAddress(std::string("x:") + argv[++i], unused, o.Net->Port))
-        throw std::runtime_error("--host takes a port number 1..65535, not \"" + std::string(argv[i]) + "\"");
+      if (i + 1 < argc && argv[i + 1][0] != '-' && std::string(argv[i + 1]) == "0") o.Net->Port = 0, ++i;
+      else if (i + 1 < argc && argv[i + 1][0] != '-' && !SplitAddress(std::string("x:") + argv[++i], unused, o.Net->Port))
+        throw std::runtime_error("--host takes a port number 0..65535, not \"" + std::string(argv[i]) + "\"");
     } else if (a == "--join") {
       std::string v = value("an address");
       o.Net = ConnectionChoice{};
@@ -259,6 +265,13 @@ bool Parse(int argc, char** argv, Options& o) {
         throw std::runtime_error("--join needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
     } else if (a == "--name") {
       o.Name = value("a player name");
+    } else if (a == "--input-delay") {
+      const std::string v = value("a number of frames");
+      if (v.size() > 2 || v.empty() || v.find_first_not_of("0123456789") != std::string::npos || std::stoi(v) > 10)
+        throw std::runtime_error("--input-delay needs a number of frames from 0 to 10, not \"" + v + "\"");
+      o.InputDelay = std::stoi(v);
+    } else if (a == "--net-stats") {
+      o.NetStats = Absolute(value("a file name"));
     } else if (a == "--sim-log") {
       o.SimLog = Absolute(value("a file name"));
     } else if (a == "--map") {
@@ -292,6 +305,10 @@ int RunGame(int argc, char** argv) {
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
+    // Every other machine brings a player at least: the host says so before anyone joins.
+    if (opt.Net && opt.Net->Host && opt.Players + (opt.Machines - 1) + std::max(opt.Bots, 0) > MaxSlots)
+      throw std::runtime_error("a match holds at most 10 fighters: " + std::to_string(opt.Machines) + " machines leave room for " +
+                               std::to_string(MaxSlots - opt.Players - (opt.Machines - 1)) + " computer players at most");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 2;
@@ -329,9 +346,8 @@ int RunGame(int argc, char** argv) {
   // A network match may run several frames in one tick: each is logged as it ends.
   static std::FILE* networkLog = nullptr;
   networkLog = simLog;
-  NetworkFrameDone = [] {
-    if (networkLog)
-      std::fprintf(networkLog, "%d %016llx\n", static_cast<int>(Match.FrameCounter), static_cast<unsigned long long>(SimHash()));
+  NetworkFrameDone = [](int32_t frame, uint64_t hash) {
+    if (networkLog) std::fprintf(networkLog, "%d %016llx\n", static_cast<int>(frame), static_cast<unsigned long long>(hash));
   };
   AppEvents ev;
   ev.KeyDown = [](int k) { Form1->FormKeyDown(k); };
@@ -346,7 +362,14 @@ int RunGame(int argc, char** argv) {
   ev.BeforePresent = [] { DrawMuteSign(); };
   auto fpsSince = std::chrono::steady_clock::now();
   int fpsFlips = DXDraw1.FlipCount;
+  bool portAnnounced = false;
   ev.AfterTick = [&] {
+    // A host that asked for any free port says which one it was given, for those who join.
+    if (opt.Net && opt.Net->Host && opt.Net->Port == 0 && !portAnnounced && DXPlay1.Opened()) {
+      std::printf("hosting on port %u\n", static_cast<unsigned>(DXPlay1.Port()));
+      std::fflush(stdout);
+      portAnnounced = true;
+    }
     if (opt.Fps && std::chrono::steady_clock::now() - fpsSince >= std::chrono::seconds(1)) {
       const auto now = std::chrono::steady_clock::now();
       const double seconds = std::chrono::duration<double>(now - fpsSince).count();
@@ -373,7 +396,7 @@ int RunGame(int argc, char** argv) {
     }
     if (opt.Net || opt.Network) {
       // A network match counts the frames it simulated, which the other machines simulate too.
-      if (opt.Frames > 0 && NetworkFramesPlayed() >= opt.Frames && !AppTerminated()) Form1->QuitPath();
+      if (opt.Frames > 0 && NetworkFramesPlayed() >= opt.Frames && NetworkSettled() && !AppTerminated()) Form1->QuitPath();
     } else if (seekTick) {
       seekTick = false;
       if (opt.Frames == 0 && !AppTerminated()) Form1->QuitPath();
@@ -450,6 +473,17 @@ int RunGame(int argc, char** argv) {
     c.Machines = opt.Machines;
     c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
+    if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;
+    if (!opt.NetStats.empty()) {
+      NetStatsFile = std::fopen(opt.NetStats.c_str(), "w");
+      if (!NetStatsFile) {
+        std::fprintf(stderr, "fragfield: cannot write \"%s\"\n", opt.NetStats.c_str());
+        AudioClose();
+        AppShutdown();
+        return 1;
+      }
+      std::fprintf(NetStatsFile, "frame,ms,confirmed,rollback,delay,rtt\n");
+    }
     Match.GameType = GameTypeOfAction(LocalStartCode(opt.Mode.empty() ? "dm" : opt.Mode));
     form.FirstAction = MenuNetworkMatch;
   }
@@ -482,6 +516,10 @@ int RunGame(int argc, char** argv) {
     rc = 1;
   }
   if (form.StartFailed) rc = 1;
+  // A match lost to a machine that stopped answering is no normal end.
+  if (NetMatchLost && rc == 0) rc = 3;
+  if (NetStatsFile && std::fclose(NetStatsFile) != 0) rc = rc == 0 ? 1 : rc;
+  NetStatsFile = nullptr;
   if (AppStopSignal() != 0) rc = 128 + AppStopSignal();
   // The log takes its name only when it is whole.
   if (simLog && (std::fclose(simLog) != 0 || std::rename(PendingName(opt.SimLog).c_str(), opt.SimLog.c_str()) != 0)) {

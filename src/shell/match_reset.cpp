@@ -1,34 +1,25 @@
 #include "shell/match_reset.h"
 
-#include "actors/heads.h"
 #include "actors/slots.h"
-#include "actors/weapons.h"
 #include "core/fighter_input.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
-#include "effects/particles.h"
-#include "effects/projectiles.h"
 #include "platform/errors.h"
 #include "replay/archive.h"
 #include "replay/frames.h"
 #include "replay/files.h"
 #include "replay/match_setup.h"
+#include "replay/sim_state.h"
 #include "rules/flags.h"
 #include "rules/map_objects.h"
 #include "shell/input.h"
 #include "world/background.h"
 #include "world/doors.h"
 #include "world/map_list.h"
-#include "world/powerups.h"
 
 namespace {
-// A replay must start from the same state whatever ran before it (the front-end replay, another
-// match), so the pools empty whole: blasts and sparks under way stop, the pools count from
-// empty and old markers go.
-void ClearPools() {
-  ClearParticles();
-  ClearShots();
-  ClearProjectiles();
+// Old markers go and nobody presses anything.
+void ClearMarkersAndInputs() {
   for (PlayerSlot& s : Slots)
     for (auto& m : s.MarkerTrail) m[0] = -100, m[1] = 0;
   for (int i = 1; i <= MaxSlots; ++i) {
@@ -40,10 +31,11 @@ void ClearPools() {
 }  // namespace
 
 void ResetMatch(uint8_t humans, uint8_t computers) {
-  // 1. Per-match objects.
-  ClearHeads();
+  // 1. Per-match objects. A replay must start from the same state whatever ran before it (the
+  // front-end replay, another match), so the pools, heads and power-ups empty whole: blasts and
+  // sparks under way stop and the pools count from empty.
+  EmptyMatchRecords();
   Match.TeamScore[1] = Match.TeamScore[2] = 0;
-  ClearPowerUps();
   // 2. Names of the local players; those a replay brought go.
   GiveBackReplayNames();
   for (int i = 1; i <= Match.HumanCount && i <= 2; ++i) PlayerNames[i] = LocalNames[i];
@@ -53,8 +45,8 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   ClearFlagCarriers();
   Match.FrameCounter = 0;
   ClearDoorsAndButtons();
-  // 5. Pools and buttons.
-  ClearPools();
+  // 5. Markers and buttons.
+  ClearMarkersAndInputs();
   // 6.
   Match.HumanCount = humans;
   Match.ComputerCount = computers;

@@ -97,7 +97,10 @@ bool Switch(int32_t y, const char* caption) {
 }
 
 void SoundAndWindow() {
-  if (Stepper(165, "Volume ", Volumes.Master, 10, 0, 100) | Stepper(185, "Effects ", Volumes.Effects, 10, 0, 100)) {
+  // Both steppers are drawn every frame, whichever of them was clicked.
+  const bool master = Stepper(165, "Volume ", Volumes.Master, 10, 0, 100);
+  const bool effects = Stepper(185, "Effects ", Volumes.Effects, 10, 0, 100);
+  if (master || effects) {
     ApplyVolumes();
     DXWaveList1.Play("w9", 0, 0);
   }

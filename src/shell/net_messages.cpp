@@ -1,6 +1,9 @@
 #include "shell/net_messages.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include <zlib.h>
 
 #include "core/vocabulary.h"
 #include "platform/session.h"
@@ -16,8 +19,9 @@ class Writer {
   void U64(uint64_t v) {
     for (int i = 0; i < 8; ++i) Out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
+  // A name as it may travel; an empty one stays empty (an end without a leaver).
   void Text(const std::string& s) {
-    const std::string t = CleanPlayerName(s);
+    const std::string t = CleanText(s, PlayerNameLength);
     U8(static_cast<uint8_t>(t.size()));
     Out.insert(Out.end(), t.begin(), t.end());
   }
@@ -50,7 +54,7 @@ class Reader {
     if (!Ok || len > PlayerNameLength || !Need(len)) return Ok = false, "";
     std::string s(P + At, P + At + len);
     At += len;
-    return CleanPlayerName(s);
+    return CleanText(s, PlayerNameLength);
   }
   std::vector<uint8_t> Bytes(size_t limit) {
     const size_t len = U32();
@@ -125,37 +129,68 @@ bool DecodeSetup(const uint8_t* p, size_t n, NetSetupRecord& r) {
   return true;
 }
 
-std::vector<uint8_t> EncodeFrameInput(NetMessageKind kind, const NetFrameInput& r) {
-  Writer w(kind);
+std::vector<uint8_t> EncodeInputs(const NetInputsRecord& r) {
+  Writer w(NetInputs);
   w.U32(static_cast<uint32_t>(r.Frame));
-  w.U8(r.Count);
-  for (int i = 0; i < r.Count && i < MaxSlots; ++i) w.U8(r.Buttons[i]), w.U8(r.Aim[i]);
+  w.U32(static_cast<uint32_t>(r.Restored));
   w.U32(static_cast<uint32_t>(r.HashFrame));
   w.U64(r.Hash);
+  const int acks = std::min<int>(r.AckCount, MaxSlots), runs = std::min<int>(r.RunCount, MaxSlots);
+  w.U8(static_cast<uint8_t>(acks));
+  for (int i = 0; i < acks; ++i) w.U8(r.Acks[i].Slot), w.U32(static_cast<uint32_t>(r.Acks[i].Have));
+  w.U8(static_cast<uint8_t>(runs));
+  for (int i = 0; i < runs; ++i) {
+    const NetInputRun& run = r.Runs[i];
+    const int count = std::clamp<int>(run.Count, 0, NetMaxRun);
+    w.U8(run.Slot), w.U32(static_cast<uint32_t>(run.First)), w.U8(static_cast<uint8_t>(count));
+    for (int k = 0; k < count; ++k) w.U8(run.Buttons[k]), w.U8(run.Aim[k]);
+  }
   return w.Out;
 }
 
-bool DecodeFrameInput(const uint8_t* p, size_t n, NetFrameInput& r) {
-  if (n < 1 || (p[0] != NetInput && p[0] != NetFrameSet)) return false;
-  Reader in(p, n, static_cast<NetMessageKind>(p[0]));
-  r = NetFrameInput{};
+bool DecodeInputs(const uint8_t* p, size_t n, NetInputsRecord& r) {
+  Reader in(p, n, NetInputs);
+  r = NetInputsRecord{};
   r.Frame = static_cast<int32_t>(in.U32());
-  r.Count = in.U8();
-  if (r.Count > MaxSlots) return false;
-  for (int i = 0; i < r.Count; ++i) {
-    r.Buttons[i] = in.U8() & 31;  // five buttons, as the replay keeps them
-    r.Aim[i] = in.U8() & 127;
-  }
+  r.Restored = static_cast<int32_t>(in.U32());
   r.HashFrame = static_cast<int32_t>(in.U32());
   r.Hash = in.U64();
-  return in.Done() && FrameInRange(r.Frame) && FrameInRange(r.HashFrame);
+  r.AckCount = in.U8();
+  if (r.AckCount > MaxSlots) return false;
+  for (int i = 0; i < r.AckCount; ++i) {
+    r.Acks[i].Slot = in.U8();
+    r.Acks[i].Have = static_cast<int32_t>(in.U32());
+    if (r.Acks[i].Slot < 1 || r.Acks[i].Slot > MaxSlots || !FrameInRange(r.Acks[i].Have)) return false;
+  }
+  r.RunCount = in.U8();
+  if (r.RunCount > MaxSlots) return false;
+  for (int i = 0; i < r.RunCount; ++i) {
+    NetInputRun& run = r.Runs[i];
+    run.Slot = in.U8();
+    run.First = static_cast<int32_t>(in.U32());
+    run.Count = in.U8();
+    if (run.Slot < 1 || run.Slot > MaxSlots || run.Count < 1 || run.Count > NetMaxRun || run.First < 1 ||
+        !FrameInRange(run.First + run.Count))
+      return false;
+    for (int k = 0; k < run.Count; ++k) {
+      run.Buttons[k] = in.U8() & 31;  // five buttons, as the replay keeps them
+      run.Aim[k] = in.U8() & 127;
+    }
+  }
+  return in.Done() && FrameInRange(r.Frame) && FrameInRange(r.Restored) && FrameInRange(r.HashFrame);
 }
 
 std::vector<uint8_t> EncodeState(const NetStateRecord& r) {
   Writer w(NetState);
   w.U32(static_cast<uint32_t>(r.Frame));
-  w.Bytes(r.Snapshot);
-  w.Bytes(r.Recording);
+  for (const std::vector<uint8_t>* part : {&r.Snapshot, &r.Recording}) {
+    uLongf size = compressBound(static_cast<uLong>(part->size()));
+    std::vector<uint8_t> packed(size);
+    if (compress2(packed.data(), &size, part->data(), static_cast<uLong>(part->size()), 6) != Z_OK) size = 0;
+    packed.resize(size);
+    w.U32(static_cast<uint32_t>(part->size()));
+    w.Bytes(packed);
+  }
   return w.Out;
 }
 
@@ -163,8 +198,14 @@ bool DecodeState(const uint8_t* p, size_t n, NetStateRecord& r) {
   Reader in(p, n, NetState);
   r = NetStateRecord{};
   r.Frame = static_cast<int32_t>(in.U32());
-  r.Snapshot = in.Bytes(MaxMessageBytes);
-  r.Recording = in.Bytes(MaxMessageBytes);
+  for (std::vector<uint8_t>* part : {&r.Snapshot, &r.Recording}) {
+    const size_t size = in.U32();
+    const std::vector<uint8_t> packed = in.Bytes(MaxMessageBytes);
+    if (!in.Ok || size > NetMaxStateBytes) return false;
+    part->resize(size);
+    uLongf got = static_cast<uLongf>(size);
+    if (uncompress(part->data(), &got, packed.data(), static_cast<uLong>(packed.size())) != Z_OK || got != size) return false;
+  }
   return in.Done() && FrameInRange(r.Frame);
 }
 

@@ -13,8 +13,7 @@
 
 enum NetMessageKind : uint8_t {
   NetSetup = 'S',      // host -> joiner: the whole set-up of the match
-  NetInput = 'I',      // joiner -> host: its players' input for one frame
-  NetFrameSet = 'F',   // host -> all: every human's input for one frame
+  NetInputs = 'I',     // either way, unreliable: inputs not yet acknowledged, acks, hash
   NetState = 'T',      // host -> joiner: the whole state, and the recording so far
   NetOutOfStep = 'O',  // joiner -> host: the hashes differ at a frame
   NetEnd = 'E',        // either way: the match ends after a frame
@@ -40,21 +39,41 @@ struct NetSetupRecord {
   std::string MapName;               // for the archive's file name
 };
 
-// One frame's input of some humans: buttons (bits of the replay's control byte) and aim.
-struct NetFrameInput {
-  int32_t Frame = 0;
-  uint8_t Count = 0;
-  uint8_t Buttons[MaxSlots] = {}, Aim[MaxSlots] = {};
-  // A recent frame of the sender and its state hash (frame 0: none yet).
-  int32_t HashFrame = 0;
+// The inputs one machine sends another, many times over until they are acknowledged: for some
+// humans a run of frames each (buttons as bits of the replay's control byte, and aim), what the
+// sender holds of every human (so the other side stops sending it), the sender's newest frame
+// (so the faster machine can slow down), and a confirmed frame's state hash.
+inline constexpr int NetMaxRun = 64;
+struct NetInputRun {
+  uint8_t Slot = 0;
+  int32_t First = 0;  // the frame of the first input
+  uint8_t Count = 0;  // 1..NetMaxRun
+  uint8_t Buttons[NetMaxRun] = {}, Aim[NetMaxRun] = {};
+};
+struct NetInputAck {
+  uint8_t Slot = 0;
+  int32_t Have = 0;  // every input of the slot up to this frame is here
+};
+struct NetInputsRecord {
+  int32_t Frame = 0;     // the sender's newest simulated frame
+  int32_t Restored = 0;  // the frame of the last whole state the sender restored (0 none)
+  int32_t HashFrame = 0;  // a confirmed frame of the sender and its state hash (0: none yet)
   uint64_t Hash = 0;
+  uint8_t AckCount = 0, RunCount = 0;
+  NetInputAck Acks[MaxSlots];
+  NetInputRun Runs[MaxSlots];
 };
 
+// The whole state for a repair or a rejoin, of a confirmed frame: every record of the match
+// (not the background picture, which the map rebuilds) and the recording so far; both travel
+// compressed.
 struct NetStateRecord {
   int32_t Frame = 0;
-  std::vector<uint8_t> Snapshot;   // TakeSnapshot's bytes
+  std::vector<uint8_t> Snapshot;   // TakeSnapshot's bytes without the picture
   std::vector<uint8_t> Recording;  // the recording's bytes so far
 };
+// The largest uncompressed parts a state may unpack to.
+inline constexpr size_t NetMaxStateBytes = 8u << 20;
 
 struct NetEndRecord {
   int32_t Frame = 0;  // the last frame played
@@ -68,9 +87,8 @@ struct NetNoticeRecord {
 
 std::vector<uint8_t> EncodeSetup(const NetSetupRecord& r);
 bool DecodeSetup(const uint8_t* p, size_t n, NetSetupRecord& r);
-// NetInput and NetFrameSet share their layout.
-std::vector<uint8_t> EncodeFrameInput(NetMessageKind kind, const NetFrameInput& r);
-bool DecodeFrameInput(const uint8_t* p, size_t n, NetFrameInput& r);
+std::vector<uint8_t> EncodeInputs(const NetInputsRecord& r);
+bool DecodeInputs(const uint8_t* p, size_t n, NetInputsRecord& r);
 std::vector<uint8_t> EncodeState(const NetStateRecord& r);
 bool DecodeState(const uint8_t* p, size_t n, NetStateRecord& r);
 std::vector<uint8_t> EncodeOutOfStep(int32_t frame);

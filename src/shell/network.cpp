@@ -7,7 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 #include "actors/control_step.h"
 #include "core/fighters.h"
@@ -38,7 +40,9 @@
 #include "shell/match_reset.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/net_fingerprint.h"
 #include "shell/net_messages.h"
+#include "shell/net_state_check.h"
 #include "shell/pause.h"
 #include "shell/crosshair.h"
 #include "shell/simulate.h"
@@ -52,7 +56,10 @@ int32_t NetMessageTime = 0;
 int32_t NetWaitingTicks = 0;
 int32_t NetFrameLimit = 0;
 bool NetTextsRussian = false;
-void (*NetworkFrameDone)() = nullptr;
+void (*NetworkFrameDone)(int32_t frame, uint64_t hash) = nullptr;
+int32_t NetInputDelay = 0;
+std::FILE* NetStatsFile = nullptr;
+bool NetMatchLost = false;
 
 namespace {
 
@@ -60,7 +67,7 @@ namespace {
 
 enum TextId {
   TxtWaitingMachines, TxtWaitingSetup, TxtWaitingPlayers, TxtEscapeLeaves, TxtLeft, TxtLost, TxtLostHost, TxtBack,
-  TxtOutOfStep, TxtJoined, TxtRoundTrip, TxtCount
+  TxtOutOfStep, TxtJoined, TxtRoundTrip, TxtHostSilent, TxtMatchLost, TxtHostLeftLobby, TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
 const char* const Texts[TxtCount][2] = {
@@ -76,7 +83,10 @@ const char* const Texts[TxtCount][2] = {
     {"%1 is back", "Игрок %1 вернулся"},
     {"out of step at frame %1", "рассинхронизация на кадре %1"},
     {"%1 joined the match", "Игрок \"%1\" вошел в игру..."},
-    {"round trip %1 ms", "пинг %1 мс"},
+    {"round trip %1 ms, rollback %2", "пинг %1 мс, откат %2"},
+    {"The host stopped answering", "Сервер не отвечает"},
+    {"the match was lost: %1 stopped answering", "игра потеряна: %1 не отвечает"},
+    {"The host left before the match started", "Сервер ушел до начала игры"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -97,52 +107,87 @@ void Notice(const std::string& canvasText, int32_t frames = 100) {
 
 // ---- The exchange's state ---------------------------------------------------------------
 
-constexpr int32_t Ring = 512;   // frames of inputs and hashes kept
-constexpr int32_t HostDelay = 2;
-constexpr int32_t MaxDelay = 40;
-constexpr int CatchUpFrames = 4;  // a machine behind runs this many frames in one tick
-constexpr long long LostForGoodMs = 60000;
+constexpr int32_t Ring = 256;       // frames of inputs, hashes and frame records kept
+constexpr int32_t Window = 15;      // frames a machine may run past its newest confirmed one
+constexpr int32_t SnapRing = Window + 3;
+constexpr int32_t MaxDelay = 10;
+constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
+constexpr int CatchUpFrames = 4;      // a machine far behind runs this many frames in one tick
 constexpr long long LeaveWithinMs = 2000;
+constexpr long long HostSilentMs = 5000;  // a joiner in the lobby waits this long for a silent host
+constexpr int32_t NoFrame = INT32_MAX;
+const auto ProcessStarted = std::chrono::steady_clock::now();  // --net-stats counts from here
 
 struct SlotInput {
   int32_t Frame = -1;  // the frame it is for; -1 none
   uint8_t Buttons = 0, Aim = 0;
 };
+bool SameInput(const SlotInput& a, const SlotInput& b) { return a.Buttons == b.Buttons && a.Aim == b.Aim; }
+
+// What one other machine (a seat on the host; the host on a joiner) holds and says.
+struct Peer {
+  int32_t Have[MaxSlots + 1] = {};  // every input of a slot up to this frame is there
+  int32_t Frame = 0;                // its newest simulated frame, as last heard
+  int32_t Restored = 0;             // the frame of the last whole state it restored
+  int32_t HashFrame = 0;            // a confirmed frame of its and the hash
+  uint64_t Hash = 0;
+  int32_t StateSent = 0;            // the host: the frame of the last state sent it
+  long long LostSince = 0;          // silent since (0: heard)
+  bool Gone = false;                // its link broke without a goodbye
+};
 
 struct Exchange {
-  bool Lobby = false;    // no match yet: the host waits for machines, a joiner for the set-up
-  bool Ended = false;    // the match is over here
-  bool Resyncing = false;  // a joiner waits for the host's whole state
-  int MySeat = 0;        // 0 the host
+  bool Lobby = false;      // no match yet: the host waits for machines, a joiner for the set-up
+  bool Ended = false;      // the match is over here
+  bool AwaitingState = false;  // a joiner told the host it is out of step
+  int MySeat = 0;          // 0 the host
   int LocalFirst = 1, LocalCount = 1;
-  int32_t Frame = 0;     // the last frame simulated here
-  int32_t Delay = HostDelay;
-  int32_t LastSent = 0;  // the last frame this machine's input was given for
-  int32_t EndFrame = -1;  // the match ends after this frame
-  std::string EndName;    // ... because this player left
+  int32_t Frame = 0;       // the newest frame simulated here, guesses and all
+  int32_t Confirmed = 0;   // the newest frame simulated with every human's real input
+  int32_t Delay = 0;       // this machine's input delay
+  int32_t LastGiven = 0;   // the newest frame this machine's players' input is given for
+  int32_t FirstWrong = NoFrame;  // the first frame simulated with a guess that proved wrong
+  int32_t Restored = 0;    // the frame of the last whole state restored here
+  int32_t EndFrame = -1;   // the match ends after this frame
+  std::string EndName;     // ... because this player left
+  bool EndLost = false;    // ... because a machine stopped answering
   long long LeavingSince = 0;  // this machine asked to leave and plays out to EndFrame
-  SlotInput In[Ring][MaxSlots + 1];  // by frame: every human's input (a joiner: the host's sets)
-  bool SetIn[Ring] = {};             // a joiner: the set of that frame has come
-  int32_t SetFrame[Ring] = {};
-  uint64_t OwnHash[Ring] = {};
-  int32_t OwnHashFrame[Ring] = {};
-  uint64_t HostHash[Ring] = {};  // a joiner: the host's hash of a frame
-  int32_t HostHashFrame[Ring] = {};
-  int32_t StateSentFrame[MaxJoiners + 1] = {};  // the host: the frame of the last state a seat was sent
-  long long StateSentAt[MaxJoiners + 1] = {};
-  long long LostSince[MaxJoiners + 1] = {};  // a lost machine (a joiner: 0, the host)
-  int SeatOfSlot[MaxSlots + 1] = {};         // 0 the host, else a seat; -1 no human
+  long long EndedAt = 0;
+  long long StartAt = 0;   // the host starts its clock when the set-up has reached the joiners
+  long long LobbySilentSince = 0;
+  int SlowedAgo = 0;       // frames since this machine last gave up a tick
+  int32_t RolledBack = 0;  // frames re-simulated this tick
+  bool RecordOk = true;    // the recording file takes frames
+  int32_t Written = 0;     // frame records written
+  SlotInput In[Ring][MaxSlots + 1];    // every input known, by frame
+  SlotInput Used[Ring][MaxSlots + 1];  // what each simulated frame used, guesses too
+  int32_t Have[MaxSlots + 1] = {};     // every input of a slot up to this frame is here
+  uint64_t Hash[Ring] = {};
+  int32_t HashFrame[Ring] = {};
+  bool OverAt[Ring] = {};
+  std::vector<uint8_t> Record[Ring];   // each frame's record for the replay, written once confirmed
+  Snapshot Snap[SnapRing];             // the state after a frame
+  Peer Peers[MaxJoiners + 1];          // the host: seats 1..3; a joiner: 0, the host
+  int SeatOfSlot[MaxSlots + 1] = {};   // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
-  int32_t FaultFrame = 0;  // a test makes this machine fall out of step after this frame
+  std::vector<int32_t> FaultFrames;    // a test makes this machine fall out of step at these frames
+  bool TestInputs = false;             // a test plays this machine's players
   std::string Names[MaxMachinePlayers];  // this machine's players, UTF-8
   int32_t AimAsked[MaxMachinePlayers] = {-1, -1};  // what the keys last turned the aim to
 };
 Exchange X;
 
 bool IsHost() { return Mode == MatchMode::NetworkHost; }
+
+// The last frame of the match as far as it is known: the agreed end, or --frames; -1 neither.
+int32_t LastFrame() {
+  if (NetFrameLimit > 0) return X.EndFrame >= 0 ? std::min(X.EndFrame, NetFrameLimit) : NetFrameLimit;
+  return X.EndFrame;
+}
 Session& Link() { return DXPlay1.Link(); }
 
 int32_t Humans() { return Match.HumanCount; }
+bool Mine(int slot) { return X.SeatOfSlot[slot] == X.MySeat; }
 
 std::string SlotName(int slot) { return slot >= 1 && slot <= MaxSlots ? X.Setup.Slots[slot].Name : ""; }
 
@@ -153,6 +198,21 @@ std::string SeatName(int seat) {
     if (X.SeatOfSlot[i] == seat) n += (n.empty() ? "" : " & ") + SlotName(i);
   return n;
 }
+
+// The links this machine talks to: the host every taken seat, a joiner the host.
+template <typename F>
+void EachPeer(F f) {
+  if (!IsHost()) return f(0);
+  for (int s = 1; s <= MaxJoiners; ++s)
+    for (int i = 1; i <= Humans(); ++i)
+      if (X.SeatOfSlot[i] == s) {
+        f(s);
+        break;
+      }
+}
+
+// The match ends after `frame` for every machine; `name` left it, or (`lost`) stopped answering.
+void EndAfter(int32_t frame, const std::string& name, bool lost = false);
 
 // ---- Starting ---------------------------------------------------------------------------
 
@@ -185,7 +245,14 @@ NetSetupRecord DescribeSetup() {
   for (int seat = 1; seat <= MaxJoiners; ++seat)
     for (const std::string& n : Link().SeatNames(seat)) human(seat, n);
   r.Humans = static_cast<uint8_t>(slot);
-  // The computer players of the set-up screen, in its order, fill the slots after the humans.
+  // The computer players of the set-up screen, in its order, fill the slots after the humans;
+  // more than the humans leave free is said plainly, not played short.
+  int asked = 0;
+  if (Match.GameType != GameHeads)
+    for (int i = 1; i <= MaxSlots; ++i) asked += SlotChoice[i] > 2;
+  if (slot + asked > MaxSlots)
+    throw InOutError("a match holds at most " + std::to_string(MaxSlots) + " fighters: " + std::to_string(slot) + " players and " +
+                     std::to_string(asked) + " computer players are too many");
   if (Match.GameType != GameHeads)
     for (int i = 1; i <= MaxSlots && slot < MaxSlots; ++i) {
       if (SlotChoice[i] <= 2) continue;
@@ -198,8 +265,12 @@ NetSetupRecord DescribeSetup() {
   for (int i = slot + 1; i <= MaxSlots; ++i) r.Slots[i].Machine = NetNoMachine;
   const bool teams = !IsFreeForAll(Match.GameType);
   for (int i = 1; i <= MaxSlots; ++i) {
-    r.Slots[i].Team = static_cast<uint8_t>(SlotColour[i]);
-    r.Slots[i].Colour = static_cast<uint8_t>(teams ? SlotColour[i] - 1 : Slots[i].Colour);
+    // Rows the set-up screen never coloured take its own first colours: by slot, or by team.
+    int32_t team = SlotColour[i];
+    if (teams ? team != 1 && team != 2 : team < 1 || team > MaxSlots) team = teams ? (i % 2 == 1 ? 2 : 1) : i;
+    r.Slots[i].Team = static_cast<uint8_t>(team);
+    const int32_t colour = teams ? team - 1 : Slots[i].Colour;
+    r.Slots[i].Colour = static_cast<uint8_t>(colour >= 0 && colour < MaxSlots ? colour : i - 1);
   }
   r.MapName = DisplayName(MapList[static_cast<size_t>(SelectedMap)]);
   // The map as a replay holds it; the joiners need no copy of their own.
@@ -210,9 +281,24 @@ NetSetupRecord DescribeSetup() {
 void ClearExchange() {
   const int seat = X.MySeat, first = X.LocalFirst, count = X.LocalCount;
   const std::string n0 = X.Names[0], n1 = X.Names[1];
-  const int32_t fault = X.FaultFrame;
+  const std::vector<int32_t> faults = X.FaultFrames;
+  const bool testInputs = X.TestInputs;
   X = Exchange{};
-  X.MySeat = seat, X.LocalFirst = first, X.LocalCount = count, X.Names[0] = n0, X.Names[1] = n1, X.FaultFrame = fault;
+  X.TestInputs = testInputs;
+  X.MySeat = seat, X.LocalFirst = first, X.LocalCount = count, X.Names[0] = n0, X.Names[1] = n1, X.FaultFrames = faults;
+  X.Delay = std::clamp(NetInputDelay, 0, MaxDelay);
+}
+
+// The state after a frame, kept for going back to it. Its hash waits until the frame is
+// confirmed: most frames played under a rollback are guesses played again later, and hashing
+// is the dearest part of a frame.
+void KeepFrame(int32_t f) {
+  const int32_t k = f % Ring;
+  X.HashFrame[k] = -1;
+  X.OverAt[k] = Match.MatchOver;
+  // Without the picture: a guess undone may leave a stain, but going back stays cheap.
+  TakeSnapshot(X.Snap[f % SnapRing], false);
+  X.Snap[f % SnapRing].Frame = f;
 }
 
 // Every machine builds its match from the same record, the host too, so all start alike.
@@ -252,47 +338,69 @@ void StartFromSetup(const NetSetupRecord& r) {
   bool keep[11];
   std::copy(std::begin(WeaponAvailable), std::end(WeaponAvailable), keep);
   for (int i = 0; i < 10; ++i) WeaponAvailable[i + 1] = r.ArenaWeapons[i] != 0;
+  // Every machine simulates the recording's frames alike, whether or not its file takes them.
   NetworkRecording = NetworkRecorded = true;
+  X.RecordOk = true;
   try {
     ResetMatch(r.Humans, r.Computers);
   } catch (const InOutError& e) {
     // The match is played all the same; only its recording is lost.
-    NetworkRecording = NetworkRecorded = false;
+    X.RecordOk = false;
     ReportError(e.what());
     ResetMatch(r.Humans, r.Computers);
   }
   // A recording that could not be opened was said once; the match plays on without it.
   if (Replay.RecordingLost) NetworkRecording = NetworkRecorded = false;
   std::copy(std::begin(keep), std::end(keep), WeaponAvailable);
-  if (NetworkRecording) ArchiveBegins(r.MapName, Match.GameType);
+  if (X.RecordOk) ArchiveBegins(r.MapName, Match.GameType);
   for (int i = 1; i <= MaxSlots; ++i)
     PlayerNames[i] = Utf8ToCp1251(r.Slots[i].Name.empty() ? "Computer" + std::to_string(i - 1) : r.Slots[i].Name);
   Match.MatchClockRunning = true;
-  if (NetworkRecording) RecordFile.Write(r.Map.data(), r.Map.size());
+  auto write = [](const uint8_t* p, size_t n) {
+    if (!X.RecordOk) return;
+    try {
+      RecordFile.Write(p, n);
+      RecordFile.Flush();
+    } catch (const InOutError& e) {
+      X.RecordOk = false;
+      ReportError(std::string(e.what()) + "; this match is no longer recorded");
+    }
+  };
+  write(r.Map.data(), r.Map.size());
   LoadMap(map);
   BuildNavigation();
   BuildArena();
-  if (NetworkRecording) KeepRecording();
+  if (X.RecordOk) KeepRecording();
   // Every machine draws the computer players' choices and the spawn requests from this stream.
   InputRandSeed(r.Seed);
-  X.Frame = Match.FrameCounter;
-  X.LastSent = X.Frame;
-  X.Delay = HostDelay;
+  X.Frame = X.Confirmed = Match.FrameCounter;
+  X.LastGiven = X.Frame;
+  for (int i = 1; i <= MaxSlots; ++i) X.Have[i] = X.Frame;
+  for (Peer& p : X.Peers)
+    for (int32_t& h : p.Have) h = X.Frame;
+  KeepFrame(X.Frame);
   NetWaitingTicks = 0;
+  // --frames is this machine's last frame: every machine ends there with it, so all record alike.
+  if (NetFrameLimit > 0) {
+    if (IsHost()) EndAfter(NetFrameLimit, "");
+    else Link().Send(0, EncodeEnd({NetFrameLimit, ""}));
+  }
 }
 
 // The joiner's token lives in the game's state folder, readable by its owner only, so a joiner that
 // crashed and is started again takes its seat back. A finished match leaves none behind.
 std::string TokenPath() { return Folders.State + "network.token"; }
 
-SessionToken JoinerToken() {
+SessionToken JoinerToken(bool& kept) {
   const std::string file = TokenPath();
   SessionToken t{};
+  kept = false;
   try {
     if (FileExists(file)) {
       const std::vector<uint8_t> b = ReadAllBytes(file);
       if (b.size() == t.size()) {
         std::copy(b.begin(), b.end(), t.begin());
+        kept = true;
         return t;
       }
     }
@@ -308,16 +416,22 @@ SessionToken JoinerToken() {
   return t;
 }
 
-// ---- Sending and receiving --------------------------------------------------------------
-
-uint64_t OwnHashOf(int32_t frame, bool& known) {
-  const int32_t k = frame % Ring;
-  known = frame > 0 && X.OwnHashFrame[k] == frame;
-  return X.OwnHash[k];
-}
+// ---- Inputs -----------------------------------------------------------------------------
 
 // This machine's players, sampled now (the keys turn the aim the player last asked for).
 void SampleLocal(uint8_t (&buttons)[MaxMachinePlayers], uint8_t (&aim)[MaxMachinePlayers]) {
+  if (X.TestInputs) {
+    // A test's player: presses that change every few frames, differently on every machine, so
+    // the others' guesses go wrong and are corrected all match long.
+    for (int k = 0; k < X.LocalCount; ++k) {
+      const uint32_t step = static_cast<uint32_t>(X.LastGiven + 1) / 7;
+      uint32_t v = (step + 1) * 2654435761u ^ static_cast<uint32_t>(X.MySeat * 2 + k + 1) * 40503u;
+      v ^= v >> 13, v *= 0x5bd1e995u, v ^= v >> 15;
+      buttons[k] = static_cast<uint8_t>(v & 31);
+      aim[k] = static_cast<uint8_t>((v >> 8) % 128);
+    }
+    return;
+  }
   int32_t (&aimAsked)[MaxMachinePlayers] = X.AimAsked;
   for (int k = 0; k < X.LocalCount; ++k) {
     const int slot = X.LocalFirst + k;
@@ -335,47 +449,100 @@ void SampleLocal(uint8_t (&buttons)[MaxMachinePlayers], uint8_t (&aim)[MaxMachin
   }
 }
 
+// A real input of a slot has come; a frame simulated with another guess has to be played again.
 void StoreInput(int slot, int32_t frame, uint8_t buttons, uint8_t aim) {
+  if (frame <= X.Have[slot] || frame > X.Have[slot] + Ring - 1) return;
   SlotInput& s = X.In[frame % Ring][slot];
   s.Frame = frame, s.Buttons = buttons, s.Aim = aim;
-}
-
-// This machine's input for every frame up to its delay ahead; a delay that grew fills the gap
-// with the same input, so no frame waits for an input nobody sends.
-void GiveLocalInput() {
-  if (X.LeavingSince != 0 || X.Resyncing) return;
-  const int32_t want = X.Frame + X.Delay;
-  if (X.LastSent >= want) return;
-  uint8_t buttons[MaxMachinePlayers] = {}, aim[MaxMachinePlayers] = {};
-  SampleLocal(buttons, aim);
-  while (X.LastSent < want) {
-    const int32_t f = ++X.LastSent;
-    if (IsHost()) {
-      for (int k = 0; k < X.LocalCount; ++k) StoreInput(X.LocalFirst + k, f, buttons[k], aim[k]);
-      continue;
-    }
-    NetFrameInput m;
-    m.Frame = f;
-    m.Count = static_cast<uint8_t>(X.LocalCount);
-    for (int k = 0; k < X.LocalCount; ++k) m.Buttons[k] = buttons[k], m.Aim[k] = aim[k];
-    bool known = false;
-    const uint64_t h = OwnHashOf(X.Frame, known);
-    if (known) m.HashFrame = X.Frame, m.Hash = h;
-    Link().Send(0, EncodeFrameInput(NetInput, m));
+  while (X.In[(X.Have[slot] + 1) % Ring][slot].Frame == X.Have[slot] + 1) {
+    const int32_t f = ++X.Have[slot];
+    const SlotInput& used = X.Used[f % Ring][slot];
+    if (f <= X.Frame && f > X.Confirmed && (used.Frame != f || !SameInput(used, X.In[f % Ring][slot])))
+      X.FirstWrong = std::min(X.FirstWrong, f);
   }
 }
+
+// The input a frame plays for a slot: the real one, or the slot's last real one held.
+SlotInput InputFor(int slot, int32_t f) {
+  const SlotInput& real = X.In[f % Ring][slot];
+  if (real.Frame == f) return real;
+  const SlotInput& last = X.In[X.Have[slot] % Ring][slot];
+  if (last.Frame == X.Have[slot]) return {f, last.Buttons, last.Aim};
+  return {f, 0, static_cast<uint8_t>(std::clamp(Slots[slot].Aim, 0, 127))};
+}
+
+// This machine's input for every frame up to its delay past the next.
+void GiveLocalInput() {
+  if (X.LeavingSince != 0) return;
+  const int32_t want = X.Frame + 1 + X.Delay;
+  if (X.LastGiven >= want) return;
+  uint8_t buttons[MaxMachinePlayers] = {}, aim[MaxMachinePlayers] = {};
+  SampleLocal(buttons, aim);
+  while (X.LastGiven < want) {
+    const int32_t f = ++X.LastGiven;
+    for (int k = 0; k < X.LocalCount; ++k) StoreInput(X.LocalFirst + k, f, buttons[k], aim[k]);
+  }
+}
+
+bool OwnHashOf(int32_t frame, uint64_t& hash) {
+  const int32_t k = frame % Ring;
+  hash = X.Hash[k];
+  return frame > 0 && X.HashFrame[k] == frame && frame <= X.Confirmed;
+}
+
+// What goes to one other machine this tick: every input it has not acknowledged of the humans
+// it does not play (and of its own, should it have lost them), what this machine holds, and
+// the hash of this machine's newest confirmed frame.
+NetInputsRecord InputsFor(int seat) {
+  NetInputsRecord m;
+  Peer& p = X.Peers[seat];
+  m.Frame = X.Frame;
+  m.Restored = X.Restored;
+  uint64_t h = 0;
+  if (OwnHashOf(X.Confirmed, h)) m.HashFrame = X.Confirmed, m.Hash = h;
+  for (int i = 1; i <= Humans(); ++i) {
+    m.Acks[m.AckCount++] = {static_cast<uint8_t>(i), X.Have[i]};
+    // A joiner tells the host only of its own players; the host passes everyone's on.
+    if (!IsHost() && !Mine(i)) continue;
+    const int32_t first = std::max(p.Have[i], X.Have[i] - Ring + 2) + 1;
+    if (first > X.Have[i]) continue;
+    NetInputRun& run = m.Runs[m.RunCount++];
+    run.Slot = static_cast<uint8_t>(i);
+    run.First = first;
+    run.Count = static_cast<uint8_t>(std::min<int32_t>(X.Have[i] - first + 1, NetMaxRun));
+    for (int k = 0; k < run.Count; ++k) {
+      const SlotInput& in = X.In[(first + k) % Ring][i];
+      run.Buttons[k] = in.Buttons, run.Aim[k] = in.Aim;
+    }
+  }
+  return m;
+}
+
+void SendInputs() {
+  EachPeer([](int seat) {
+    if (!X.Peers[seat].Gone) Link().SendFast(seat, EncodeInputs(InputsFor(seat)));
+  });
+}
+
+// ---- Out of step and the whole state ----------------------------------------------------
 
 std::string DumpName(int32_t frame) {
   return "outofstep-" + std::to_string(frame) + (IsHost() ? "-host" : "-seat" + std::to_string(X.MySeat)) + ".json";
 }
 
+// The dump is of the frame the hashes differ at, on every machine: the state after it is kept.
 void WriteDiagnosticDump(int32_t frame) {
+  Snapshot now;
+  const Snapshot& then = X.Snap[frame % SnapRing];
+  const bool kept = then.Frame == frame && frame != X.Frame;
+  if (kept) TakeSnapshot(now), now.Frame = X.Frame, RestoreSnapshot(then);
   try {
     const std::string json = DumpStateJson();
     WriteAllBytes(DumpName(frame), std::vector<uint8_t>(json.begin(), json.end()));
   } catch (const InOutError& e) {
     ReportError(e.what());
   }
+  if (kept) RestoreSnapshot(now);
 }
 
 void OutOfStep(int32_t frame) {
@@ -384,181 +551,88 @@ void OutOfStep(int32_t frame) {
 }
 
 std::vector<uint8_t> RecordingSoFar() {
-  if (!NetworkRecording || !RecordFile.IsOpen()) return {};
+  if (!X.RecordOk || !RecordFile.IsOpen()) return {};
   try {
     RecordFile.Flush();
     std::vector<uint8_t> bytes = ReadAllBytes(ReplayPath(LastReplayName));
-    if (bytes.size() <= MaxMessageBytes / 2) return bytes;
+    if (bytes.size() <= NetMaxStateBytes) return bytes;
   } catch (const InOutError&) {
   }
   return {};
 }
 
-// The host hands a seat its whole state: after an out-of-step, or to a machine that came back.
+// The host hands a seat its newest confirmed state: after an out-of-step, or to a machine that
+// came back on a new connection. It goes on the reliable channel while the game plays on.
 void SendState(int seat) {
+  const Snapshot& snap = X.Snap[X.Confirmed % SnapRing];
+  if (snap.Frame != X.Confirmed) return;
   NetStateRecord s;
-  s.Frame = X.Frame;
-  Snapshot snap;
-  TakeSnapshot(snap);
-  s.Snapshot = std::move(snap.Bytes);
+  s.Frame = X.Confirmed;
+  s.Snapshot = snap.Bytes;
   s.Recording = RecordingSoFar();
   Link().Send(seat, EncodeState(s));
-  X.StateSentFrame[seat] = X.Frame;
-  X.StateSentAt[seat] = NowMs();
+  X.Peers[seat].StateSent = X.Confirmed;
 }
 
-void HostHeardInput(int seat, const NetFrameInput& m) {
-  // Only the slots of that seat, and only frames still to come.
-  if (m.Frame > X.Frame && m.Frame <= X.Frame + Ring - 1) {
-    int k = 0;
-    for (int i = 1; i <= MaxSlots && k < m.Count; ++i)
-      if (X.SeatOfSlot[i] == seat) StoreInput(i, m.Frame, m.Buttons[k], m.Aim[k]), ++k;
-  }
-  bool known = false;
-  const uint64_t own = OwnHashOf(m.HashFrame, known);
-  if (known && m.HashFrame > X.StateSentFrame[seat] && own != m.Hash) {
-    OutOfStep(m.HashFrame);
-    // The joiner hears where, so it says so and keeps its dump too, before the state comes.
-    Link().Send(seat, EncodeOutOfStep(m.HashFrame));
-    SendState(seat);
-  }
-}
-
-void Compare(int32_t frame) {
-  const int32_t k = frame % Ring;
-  bool known = false;
-  const uint64_t own = OwnHashOf(frame, known);
-  if (!known || X.HostHashFrame[k] != frame || X.Resyncing) return;
-  if (own == X.HostHash[k]) return;
-  OutOfStep(frame);
-  X.Resyncing = true;
-  Link().Send(0, EncodeOutOfStep(frame));
-}
-
-void JoinerHeardSet(const NetFrameInput& m) {
-  if (m.HashFrame > 0) {
-    const int32_t k = m.HashFrame % Ring;
-    X.HostHash[k] = m.Hash;
-    X.HostHashFrame[k] = m.HashFrame;
-    Compare(m.HashFrame);
-  }
-  if (m.Frame <= X.Frame || m.Frame > X.Frame + Ring - 1 || m.Count != Humans()) return;
-  const int32_t k = m.Frame % Ring;
-  for (int i = 1; i <= m.Count; ++i) X.In[k][i] = {m.Frame, m.Buttons[i - 1], m.Aim[i - 1]};
-  X.SetIn[k] = true;
-  X.SetFrame[k] = m.Frame;
-}
-
-void RestoreState(const NetStateRecord& s) {
-  Snapshot own;
-  TakeSnapshot(own);
-  // Only a state of this very build and set-up fits byte for byte.
-  if (s.Snapshot.size() != own.Bytes.size()) {
-    ReportError("The host's state does not fit this machine (" + std::to_string(s.Snapshot.size()) + " bytes, not " +
-                std::to_string(own.Bytes.size()) + ")");
-    return;
-  }
-  Snapshot theirs;
-  theirs.Frame = s.Frame;
-  theirs.Bytes = s.Snapshot;
-  RestoreSnapshot(theirs);
-  LocalSlot = X.LocalFirst;
-  if (NetworkRecording && !s.Recording.empty()) {
-    try {
-      RecordFile.Close();
-      RecordFile.Create(ReplayPath(LastReplayName));
-      RecordFile.Write(s.Recording.data(), s.Recording.size());
-      RecordFile.Flush();
-    } catch (const InOutError& e) {
-      NetworkRecording = false;
-      ReportError(e.what());
-    }
-  }
-  X.Frame = s.Frame;
-  X.LastSent = std::max(X.LastSent, X.Frame);
-  for (bool& b : X.SetIn) b = false;
-  X.Resyncing = false;
-  X.OwnHash[X.Frame % Ring] = SimHash();
-  X.OwnHashFrame[X.Frame % Ring] = X.Frame;
-}
-
-// The match ends after `frame` for every machine; `name` left it.
-void EndAfter(int32_t frame, const std::string& name) {
-  if (X.EndFrame >= 0 && X.EndFrame <= frame) return;
-  X.EndFrame = std::max(frame, X.Frame);
-  X.EndName = name;
-  if (IsHost()) Link().Broadcast(EncodeEnd({X.EndFrame, name}));
-}
-
-void Finish() {
-  if (X.Ended) return;
-  X.Ended = true;
-  NetworkRecording = false;
-  if (!IsHost()) std::remove(TokenPath().c_str());
-  try {
-    CloseReplayFiles();
-  } catch (const InOutError& e) {
-    ReportError(e.what());
-  }
-  Match.MatchOver = true;
-  if (!X.EndName.empty()) Notice(Say(TxtLeft, X.EndName), 1 << 30);
-  MenuSlide = 0;
-}
-
-void OnMessage(const SessionEvent& e) {
-  const uint8_t* p = e.Data.data();
-  const size_t n = e.Data.size();
-  if (n == 0) return;
-  NetFrameInput in;
-  NetEndRecord end;
-  NetNoticeRecord notice;
-  NetStateRecord state;
-  int32_t frame = 0;
+void CompareHash(int seat) {
+  Peer& p = X.Peers[seat];
+  uint64_t own = 0;
+  if (p.HashFrame <= 0 || !OwnHashOf(p.HashFrame, own) || own == p.Hash) return;
   if (IsHost()) {
-    if (p[0] == NetInput && DecodeFrameInput(p, n, in)) HostHeardInput(e.Seat, in);
-    else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
-      if (NowMs() - X.StateSentAt[e.Seat] > 500) OutOfStep(frame), SendState(e.Seat);
-    } else if (p[0] == NetEnd && DecodeEnd(p, n, end))
-      EndAfter(std::min(end.Frame, X.Frame + Ring - 1), SeatName(e.Seat));
-    return;
+    // A state is on its way already until the seat says it restored it.
+    if (p.Restored < p.StateSent || p.HashFrame <= p.StateSent) return;
+    OutOfStep(p.HashFrame);
+    Link().Send(seat, EncodeOutOfStep(p.HashFrame));
+    SendState(seat);
+  } else if (!X.AwaitingState && p.HashFrame > X.Restored) {
+    OutOfStep(p.HashFrame);
+    X.AwaitingState = true;
+    Link().Send(0, EncodeOutOfStep(p.HashFrame));
   }
-  if (p[0] == NetSetup) {
-    NetSetupRecord r;
-    if (!X.Lobby) return;  // a machine that came back keeps its match and takes the state
-    if (!DecodeSetup(p, n, r)) {
-      ReportError("The host's set-up cannot be read");
-      return;
+  p.HashFrame = 0;
+}
+
+void HeardInputs(int seat, const NetInputsRecord& m) {
+  Peer& p = X.Peers[seat];
+  p.Frame = std::max(p.Frame, m.Frame);
+  p.Restored = std::max(p.Restored, m.Restored);
+  for (int i = 0; i < m.AckCount; ++i) p.Have[m.Acks[i].Slot] = std::max(p.Have[m.Acks[i].Slot], m.Acks[i].Have);
+  for (int r = 0; r < m.RunCount; ++r) {
+    const NetInputRun& run = m.Runs[r];
+    if (run.Slot > Humans()) continue;
+    // Only a seat's own players from a seat; from the host anyone's, this machine's own too
+    // (a machine started again has lost what it gave).
+    if (IsHost() ? X.SeatOfSlot[run.Slot] != seat : false) continue;
+    const bool own = Mine(run.Slot);
+    for (int k = 0; k < run.Count; ++k) {
+      const int32_t f = run.First + k;
+      if (own && f <= X.LastGiven) continue;
+      StoreInput(run.Slot, f, run.Buttons[k], run.Aim[k]);
+      if (own) X.LastGiven = std::max(X.LastGiven, X.Have[run.Slot]);
     }
-    try {
-      StartFromSetup(r);
-    } catch (const InOutError& err) {
-      ReportError(err.what());
-      Finish();
-    }
-  } else if (X.Lobby) {
-    // Nothing of a match before its set-up.
-  } else if (p[0] == NetFrameSet && DecodeFrameInput(p, n, in)) {
-    JoinerHeardSet(in);
-  } else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
-    if (!X.Resyncing) OutOfStep(frame);
-    X.Resyncing = true;
-  } else if (p[0] == NetState && DecodeState(p, n, state)) {
-    RestoreState(state);
-  } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
-    X.EndFrame = end.Frame;
-    X.EndName = end.Name;
-  } else if (p[0] == NetNotice && DecodeNotice(p, n, notice)) {
-    Notice(notice.Lost ? Say(TxtLost, notice.Name) : Say(TxtBack, notice.Name), notice.Lost ? 1 << 30 : 100);
   }
+  if (m.HashFrame > 0 && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  CompareHash(seat);
 }
 
 // ---- Frames -----------------------------------------------------------------------------
 
-// One frame simulated, recorded, drawn with the network's own lines over it, heard and shown.
-void ShowFrame(FrameInputs& in) {
-  ReadPlayedFrame(in.Played);
-  SimulateFrame(in);
-  WriteFrameRecord();
+void WriteRecord(int32_t f) {
+  if (!X.RecordOk || !RecordFile.IsOpen()) return;
+  const std::vector<uint8_t>& r = X.Record[f % Ring];
+  try {
+    RecordFile.Write(r.data(), r.size());
+    RecordFile.Flush();
+    ++X.Written;
+  } catch (const InOutError& e) {
+    // Said once; the match goes on unrecorded, and in step: the frames are simulated alike.
+    X.RecordOk = false;
+    ReportError(std::string(e.what()) + "; this match is no longer recorded");
+  }
+}
+
+// The newest frame's picture with the network's own lines over it, and its sounds.
+void ShowFrame() {
   PlayFrameSounds();
   // With smooth motion the pictures between the ticks show the frame.
   if (PicturesBetweenTicks) return;
@@ -569,60 +643,235 @@ void ShowFrame(FrameInputs& in) {
   DXDraw1.Flip();
 }
 
-bool SetReady(int32_t f) {
+// One frame with the best inputs known. `shown`: the newest frame, drawn and heard; a frame
+// played again under a rollback is neither, so no sound plays twice for one event and a shot
+// the rollback undid is never heard later.
+void Step(int32_t f, bool shown) {
   const int32_t k = f % Ring;
-  if (!IsHost()) return X.SetIn[k] && X.SetFrame[k] == f;
-  for (int i = 1; i <= Humans(); ++i)
-    if (X.In[k][i].Frame != f) return false;
-  return true;
-}
-
-void RunNetworkFrame(int32_t f) {
-  const int32_t k = f % Ring;
-  if (IsHost()) {
-    NetFrameInput m;
-    m.Frame = f;
-    m.Count = static_cast<uint8_t>(Humans());
-    for (int i = 1; i <= Humans(); ++i) m.Buttons[i - 1] = X.In[k][i].Buttons, m.Aim[i - 1] = X.In[k][i].Aim;
-    bool known = false;
-    const uint64_t h = OwnHashOf(X.Frame, known);
-    if (known) m.HashFrame = X.Frame, m.Hash = h;
-    Link().Broadcast(EncodeFrameInput(NetFrameSet, m));
-  }
-  // The humans as the set has them; the computers decide alike everywhere.
   FrameInputs in;
   in.Humans = Humans();
+  in.Drawn = shown;
   for (int i = 1; i <= in.Humans; ++i) {
-    UnpackControls(X.In[k][i].Buttons, in.Human[i].Buttons);
-    in.Human[i].Aim = X.In[k][i].Aim;
+    const SlotInput s = InputFor(i, f);
+    X.Used[k][i] = s;
+    UnpackControls(s.Buttons, in.Human[i].Buttons);
+    in.Human[i].Aim = s.Aim;
   }
-  ShowFrame(in);
-  X.SetIn[k] = false;
-  X.Frame = Match.FrameCounter;
-  if (X.FaultFrame > 0 && X.Frame == X.FaultFrame) {
-    // The test's fault: a value every hash covers and nothing reads.
-    Match.TeamScore[0] += 1;
-    X.FaultFrame = 0;
-  }
-  X.OwnHash[X.Frame % Ring] = SimHash();
-  X.OwnHashFrame[X.Frame % Ring] = X.Frame;
-  if (NetworkFrameDone) NetworkFrameDone();
-  if (!IsHost()) Compare(X.Frame);
-  // A limit ends the match at the same frame on every machine.
-  if (Match.MatchOver) EndAfter(X.Frame, "");
+  SimulateFrame(in);
+  const RecordedFrame& r = LastFrameRecord();
+  X.Record[k].assign(r.Bytes, r.Bytes + (r.Made ? r.Size : 0));
+  X.Frame = f;
+  // The test's fault: a value every hash covers and nothing reads, upset as this frame ends
+  // however often it is played.
+  for (int32_t fault : X.FaultFrames)
+    if (f == fault && f > X.Restored) Match.TeamScore[0] += 1;
+  KeepFrame(f);
+  if (shown) ShowFrame();
 }
 
-int32_t JoinerDelay() {
-  const int trip = Link().RoundTripMs(0);
-  if (trip < 0) return X.Delay;
-  // The input must reach the host before the host's frame: a round trip, a tick on each side.
-  return std::clamp((trip + 2 * 30 + 29) / 30, HostDelay, MaxDelay);
+// Back to the first frame played with a wrong guess, and forward again to the present.
+void Rollback() {
+  X.RolledBack = 0;
+  if (X.FirstWrong > X.Frame) {
+    X.FirstWrong = NoFrame;
+    return;
+  }
+  const int32_t from = std::max(X.FirstWrong, X.Confirmed + 1), to = X.Frame;
+  X.FirstWrong = NoFrame;
+  const Snapshot& before = X.Snap[(from - 1) % SnapRing];
+  if (before.Frame != from - 1) return;  // cannot happen: the window keeps every state since the newest confirmed
+  RestoreSnapshot(before);
+  for (int32_t f = from; f <= to; ++f) Step(f, false);
+  X.RolledBack = to - from + 1;
+}
+
+// The frames every human's input is in for are settled: recorded, hashed for the others, and
+// where a limit ended the match, its end.
+void Confirm() {
+  int32_t c = X.Frame;
+  for (int i = 1; i <= Humans(); ++i) c = std::min(c, X.Have[i]);
+  if (LastFrame() >= 0) c = std::min(c, LastFrame());
+  bool away = false;  // the live state is another frame's, hashed
+  while (X.Confirmed < c) {
+    const int32_t f = ++X.Confirmed;
+    const int32_t k = f % Ring;
+    if (f != X.Frame || away) RestoreSnapshot(X.Snap[f % SnapRing]), away = f != X.Frame;
+    X.Hash[k] = SimHash();
+    X.HashFrame[k] = f;
+    WriteRecord(f);
+    if (NetworkFrameDone) NetworkFrameDone(f, X.Hash[f % Ring]);
+    // A limit ends the match at the same frame on every machine.
+    if (X.OverAt[f % Ring] && (X.EndFrame < 0 || X.EndFrame > f)) X.EndFrame = f, X.EndName.clear();
+  }
+  if (away) RestoreSnapshot(X.Snap[X.Frame % SnapRing]);
+  EachPeer(CompareHash);
+}
+
+void EndAfter(int32_t frame, const std::string& name, bool lost) {
+  frame = std::max(frame, X.Confirmed);
+  if (X.EndFrame >= 0 && X.EndFrame <= frame) return;
+  X.EndFrame = frame;
+  X.EndName = name;
+  X.EndLost = lost;
+  if (IsHost()) Link().Broadcast(EncodeEnd({X.EndFrame, name}));
+}
+
+void Finish() {
+  if (X.Ended) return;
+  X.Ended = true;
+  X.EndedAt = NowMs();
+  // Every machine shows the agreed last frame, not a guess past it.
+  const int32_t last = LastFrame();
+  if (last >= 0 && X.Frame > last && X.Snap[last % SnapRing].Frame == last) {
+    RestoreSnapshot(X.Snap[last % SnapRing]);
+    X.Frame = last;
+  }
+  NetworkRecording = false;
+  if (!IsHost()) std::remove(TokenPath().c_str());
+  Replay.Frames = X.Written;  // the frames the file holds, not those a rollback counted
+  try {
+    CloseReplayFiles();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
+  Match.MatchOver = true;
+  if (X.EndLost) {
+    NetMatchLost = true;
+    Notice(Say(TxtMatchLost, X.EndName), 1 << 30);
+  } else if (!X.EndName.empty()) {
+    Notice(Say(TxtLeft, X.EndName), 1 << 30);
+  }
+  MenuSlide = 0;
+}
+
+void RestoreState(const NetStateRecord& s) {
+  if (s.Frame < X.Restored) return;
+  Snapshot own;
+  TakeSnapshot(own, false);
+  own.Frame = X.Frame;
+  // Only a state of this very build and set-up fits byte for byte.
+  const size_t want = own.Bytes.size();
+  if (s.Snapshot.size() != want) {
+    ReportError("The host's state does not fit this machine (" + std::to_string(s.Snapshot.size()) + " bytes, not " +
+                std::to_string(want) + ")");
+    return;
+  }
+  Snapshot theirs;
+  theirs.Frame = s.Frame;
+  theirs.Bytes = s.Snapshot;
+  RestoreSnapshot(theirs);  // the picture stays this machine's: the same map, drawn here
+  std::string why;
+  if (!StateIsSound(why)) {
+    RestoreSnapshot(own);
+    ReportError("The host's state is refused: " + why);
+    return;
+  }
+  LocalSlot = X.LocalFirst;
+  if (X.RecordOk && !s.Recording.empty()) {
+    try {
+      RecordFile.Close();
+      RecordFile.Create(ReplayPath(LastReplayName));
+      RecordFile.Write(s.Recording.data(), s.Recording.size());
+      RecordFile.Flush();
+    } catch (const InOutError& e) {
+      X.RecordOk = false;
+      ReportError(e.what());
+    }
+  }
+  X.Frame = X.Confirmed = X.Restored = s.Frame;
+  X.FirstWrong = NoFrame;
+  X.AwaitingState = false;
+  X.LastGiven = std::max(X.LastGiven, X.Frame);
+  for (int i = 1; i <= Humans(); ++i) X.Have[i] = std::max(X.Have[i], X.Frame);
+  X.Peers[0].HashFrame = 0;
+  KeepFrame(X.Frame);
+}
+
+void OnMessage(const SessionEvent& e) {
+  const uint8_t* p = e.Data.data();
+  const size_t n = e.Data.size();
+  if (n == 0) return;
+  NetInputsRecord in;
+  NetEndRecord end;
+  NetNoticeRecord notice;
+  int32_t frame = 0;
+  if (IsHost()) {
+    if (X.Lobby) return;
+    if (p[0] == NetInputs && DecodeInputs(p, n, in)) HeardInputs(e.Seat, in);
+    else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
+      // However often: a new out-of-step after the last state sent is answered with a new one.
+      if (frame > X.Peers[e.Seat].StateSent) OutOfStep(frame), SendState(e.Seat);
+    } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
+      // A machine that leaves has given no input past its window; one that says its last frame
+      // ahead of time (--frames) has.
+      if (end.Name.empty()) EndAfter(end.Frame, "");
+      else EndAfter(std::min(end.Frame, X.Confirmed + Ring - 1), SeatName(e.Seat));
+    }
+    return;
+  }
+  if (p[0] == NetSetup) {
+    NetSetupRecord r;
+    if (!X.Lobby) return;  // a machine that came back keeps its match and takes the state
+    if (!DecodeSetup(p, n, r)) {
+      ReportError("The host's set-up cannot be read");
+      Finish();
+      return;
+    }
+    try {
+      StartFromSetup(r);
+    } catch (const InOutError& err) {
+      ReportError(err.what());
+      Finish();
+    }
+  } else if (X.Lobby) {
+    // Nothing of a match before its set-up.
+  } else if (p[0] == NetInputs && DecodeInputs(p, n, in)) {
+    HeardInputs(0, in);
+  } else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
+    if (!X.AwaitingState) OutOfStep(frame);
+    X.AwaitingState = true;
+  } else if (p[0] == NetState) {
+    NetStateRecord state;
+    if (DecodeState(p, n, state)) RestoreState(state);
+    else ReportError("The host's state cannot be read");
+  } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
+    if (X.EndFrame < 0 || end.Frame < X.EndFrame) X.EndFrame = std::max(end.Frame, X.Confirmed);
+    X.EndName = end.Name;
+  } else if (p[0] == NetNotice && DecodeNotice(p, n, notice)) {
+    if (X.EndFrame < 0) Notice(notice.Lost ? Say(TxtLost, notice.Name) : Say(TxtBack, notice.Name), notice.Lost ? 1 << 30 : 100);
+  }
+}
+
+// How far this machine runs ahead of the slowest other one, in frames: its newest frame as last
+// heard, and the half round trip it has come on since.
+int32_t FramesAhead() {
+  int32_t ahead = INT32_MIN;
+  EachPeer([&](int seat) {
+    const Peer& p = X.Peers[seat];
+    if (p.Gone || p.LostSince != 0) return;
+    const int trip = std::max(0, Link().LastRoundTripMs(seat));
+    ahead = std::max(ahead, X.Frame - (p.Frame + (trip / 2 + 15) / 30));
+  });
+  return ahead == INT32_MIN ? 0 : ahead;
+}
+
+int LatestTrip() {
+  int trip = -1;
+  EachPeer([&](int seat) { trip = std::max(trip, Link().LastRoundTripMs(seat)); });
+  return trip;
 }
 
 bool AnyLost() {
-  for (long long t : X.LostSince)
-    if (t != 0) return true;
-  return false;
+  bool lost = false;
+  EachPeer([&](int seat) { lost |= X.Peers[seat].LostSince != 0 || X.Peers[seat].Gone; });
+  return lost;
+}
+
+void StatsRow() {
+  if (!NetStatsFile) return;
+  const long long ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - ProcessStarted).count();
+  std::fprintf(NetStatsFile, "%d,%lld,%d,%d,%d,%d\n", X.Frame, ms, X.Confirmed, X.RolledBack, X.Delay, LatestTrip());
 }
 
 void DrawBox(const std::string& first, const std::string& second) {
@@ -646,6 +895,7 @@ bool StartNetworkMatch() {
   offer.SecondName = Cp1251ToUtf8(LocalNames[2]);
   if (offer.Host || !DXPlay1.Preset) EnsureHostMap();
   DXPlay1.JoinToken = JoinerToken;
+  DXPlay1.Fingerprint = SimulationFingerprint();
   DXPlay1.LocalSetup = "map=" + (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size()
                                      ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "");
   DXPlay1.Open();
@@ -658,10 +908,20 @@ bool StartNetworkMatch() {
   X.Names[1] = chosen.Players == 2 ? CleanPlayerName(chosen.SecondName) : "";
   X.LocalCount = chosen.Players == 2 ? 2 : 1;
   X.MySeat = DXPlay1.IsHost() ? 0 : Link().Seat();
-  if (const char* f = std::getenv("FRAGFIELD_TEST_OUT_OF_STEP")) X.FaultFrame = std::atoi(f);
+  X.FaultFrames.clear();
+  if (const char* f = std::getenv("FRAGFIELD_TEST_OUT_OF_STEP"))
+    for (const char* at = f; *at;) {
+      char* end = nullptr;
+      const long v = std::strtol(at, &end, 10);
+      if (end == at) break;
+      if (v > 0) X.FaultFrames.push_back(static_cast<int32_t>(v));
+      at = *end == ',' ? end + 1 : end;
+    }
+  X.TestInputs = std::getenv("FRAGFIELD_TEST_INPUTS") != nullptr;
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
   X.Lobby = true;
   NetworkRecording = NetworkRecorded = false;
+  NetMatchLost = false;
   Match.MatchClockRunning = false;
   NetMessageTime = 0;
   return true;
@@ -669,6 +929,9 @@ bool StartNetworkMatch() {
 
 void NetworkEvent(const SessionEvent& e) {
   if (!OverNetwork()) return;
+  // Once the agreed end is near a link may close before this machine has played out to it.
+  const bool over = X.Ended || (X.EndFrame >= 0 && X.EndFrame <= X.Frame + Window);
+  Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxJoiners)];
   switch (e.What) {
     case SessionEvent::Message:
       return OnMessage(e);
@@ -676,10 +939,12 @@ void NetworkEvent(const SessionEvent& e) {
       if (!e.Names.empty()) Notice(Say(TxtJoined, e.Names[0]));
       return;
     case SessionEvent::PlayerLost:
-      // Once the end is agreed a link may close before this machine has played out to it: the
-      // frames up to the end are here already, so nobody is lost.
-      if (X.Lobby || X.Ended || X.EndFrame >= 0) return;
-      X.LostSince[e.Seat] = NowMs();
+      if (X.Lobby) {
+        if (!IsHost()) X.LobbySilentSince = NowMs();
+        return;
+      }
+      if (over || peer.LostSince != 0) return;
+      peer.LostSince = NowMs();
       if (IsHost()) {
         Notice(Say(TxtLost, SeatName(e.Seat)), 1 << 30);
         Link().Broadcast(EncodeNotice({1, SeatName(e.Seat)}));
@@ -687,39 +952,60 @@ void NetworkEvent(const SessionEvent& e) {
         Notice(Say(TxtLostHost), 1 << 30);
       }
       return;
-    case SessionEvent::PlayerBack:
-      X.LostSince[e.Seat] = 0;
+    case SessionEvent::PlayerBack: {
+      X.LobbySilentSince = 0;
+      const bool fresh = !e.Data.empty();  // on a new connection: it may have lost everything
+      const bool wasLost = peer.LostSince != 0 || peer.Gone || fresh;
+      peer.LostSince = 0;
+      peer.Gone = false;
+      if (X.Lobby || over) return;
       if (IsHost()) {
-        if (X.Lobby) return;
-        Notice(Say(TxtBack, SeatName(e.Seat)));
-        // A machine that came back is handed the set-up (a fresh process needs it) and the state.
-        Link().Send(e.Seat, EncodeSetup(X.Setup));
-        SendState(e.Seat);
-        Link().Broadcast(EncodeNotice({0, SeatName(e.Seat)}));
+        if (fresh) {
+          // A machine started again needs the set-up, and either needs the state.
+          Link().Send(e.Seat, EncodeSetup(X.Setup));
+          SendState(e.Seat);
+          if (X.EndFrame >= 0) Link().Send(e.Seat, EncodeEnd({X.EndFrame, X.EndName}));
+          for (int32_t& h : peer.Have) h = 0;
+        }
+        if (wasLost) {
+          Notice(Say(TxtBack, SeatName(e.Seat)));
+          Link().Broadcast(EncodeNotice({0, SeatName(e.Seat)}));
+        }
       } else {
         NetMessageTime = 0;
-        if (!X.Lobby) X.Resyncing = true;
       }
       return;
+    }
     case SessionEvent::PlayerLeft:
-      if (X.Lobby && IsHost()) return;
-      if (IsHost()) {
-        // Gone without a word of when: it ends after the last frame it gave.
-        int32_t last = X.Frame;
-        for (int i = 1; i <= Humans(); ++i)
-          if (X.SeatOfSlot[i] == e.Seat)
-            for (int32_t f = X.Frame + 1; f < X.Frame + Ring && X.In[f % Ring][i].Frame == f; ++f) last = std::max(last, f);
-        EndAfter(last, SeatName(e.Seat));
-      } else if (X.EndFrame < 0) {
+    case SessionEvent::PlayerGone: {
+      const bool lost = e.What == SessionEvent::PlayerGone;
+      if (X.Lobby) {
+        if (IsHost()) return;  // the seat is free again
         const std::string words(e.Data.begin(), e.Data.end());
         if (!words.empty()) ReportError("The host turned this machine away: " + words);
-        int32_t last = X.Frame;
-        while (SetReady(last + 1)) ++last;
-        X.EndFrame = last;
-        X.EndName = X.Lobby ? "" : SlotName(1);
-        if (X.Lobby) Finish();
+        else ReportError(Say(lost ? TxtHostSilent : TxtHostLeftLobby));
+        X.EndName.clear();
+        Finish();
+        return;
+      }
+      if (X.Ended) return;
+      if (IsHost()) {
+        // Gone without a word of when: it ends after the last frame it gave.
+        peer.Gone = lost;
+        int32_t last = X.Confirmed + Ring - 1;
+        for (int i = 1; i <= Humans(); ++i)
+          if (X.SeatOfSlot[i] == e.Seat) last = std::min(last, X.Have[i]);
+        EndAfter(last, SeatName(e.Seat), lost);
+      } else if (X.EndFrame < 0 || lost) {
+        const std::string words(e.Data.begin(), e.Data.end());
+        if (!words.empty()) ReportError("The host turned this machine away: " + words);
+        peer.Gone = true;
+        X.EndFrame = X.Confirmed;
+        X.EndName = SlotName(1);
+        X.EndLost = lost;
       }
       return;
+    }
   }
 }
 
@@ -727,9 +1013,13 @@ bool NetworkTick() {
   if (X.Ended) {
     FrameInputs in;
     in.TakesInputs = false;
-    ShowFrame(in);
-    return AppHeadless();
+    SimulateFrame(in);
+    ShowFrame();
+    // The inputs up to the end still go to whoever lacks them, so every machine ends there.
+    if (!NetworkSettled()) SendInputs();
+    return AppHeadless() && NetworkSettled();
   }
+  const long long now = NowMs();
   if (X.Lobby) {
     if (IsHost() && Link().SeatsTaken() >= Link().SeatCount()) {
       Link().CloseSeats();
@@ -737,47 +1027,62 @@ bool NetworkTick() {
         NetSetupRecord r = DescribeSetup();
         Link().Broadcast(EncodeSetup(r));
         StartFromSetup(r);
+        // The set-up reaches the joiners half a round trip later: the host's clock waits for it,
+        // so no machine starts ahead of the others.
+        int trip = 0;
+        for (int s = 1; s <= MaxJoiners; ++s) trip = std::max(trip, Link().RoundTripMs(s));
+        X.StartAt = now + trip / 2;
       } catch (const InOutError& e) {
         ReportError(e.what());
         Finish();
         return false;
       }
     } else {
+      if (!IsHost() && X.LobbySilentSince != 0 && now - X.LobbySilentSince > HostSilentMs - Link().LostAfterMs) {
+        ReportError(Say(TxtHostSilent));
+        Finish();
+        return false;
+      }
       DrawBox(IsHost() ? Say(TxtWaitingMachines, std::to_string(Link().SeatsTaken() + 1), std::to_string(Link().SeatCount() + 1))
                        : Say(TxtWaitingSetup),
               Say(TxtEscapeLeaves));
       return false;
     }
   }
-  const long long now = NowMs();
-  for (int s = 0; s <= MaxJoiners; ++s)
-    if (X.LostSince[s] != 0 && now - X.LostSince[s] > LostForGoodMs) {
-      X.LostSince[s] = 0;
-      EndAfter(X.Frame, IsHost() ? SeatName(s) : SlotName(1));
-      if (!IsHost()) X.EndFrame = X.Frame;
-    }
-  if (!IsHost()) X.Delay = JoinerDelay();
-  GiveLocalInput();
+  if (now < X.StartAt) return false;
+  Rollback();
+  // Pace: the machine ahead of the others gives up a tick now and then; one far behind (after
+  // a whole state, or a stall) catches up.
+  const int32_t ahead = FramesAhead();
+  int steps = 1;
+  if (ahead >= 2 && X.SlowedAgo >= SlowEveryFrames) steps = 0, X.SlowedAgo = 0;
+  else if (ahead <= -3) steps = std::min(CatchUpFrames, -ahead - 1);
   int ran = 0;
-  const int most = IsHost() ? 1 : CatchUpFrames;
-  while (ran < most && !X.Resyncing && !X.Ended) {
-    const int32_t f = X.Frame + 1;
-    if (X.EndFrame >= 0 && X.Frame >= X.EndFrame) break;
-    if (NetFrameLimit > 0 && X.Frame >= NetFrameLimit) break;
-    if (!SetReady(f)) break;
-    RunNetworkFrame(f);
-    ++ran;
+  for (; ran < steps; ++ran) {
+    if (LastFrame() >= 0 && X.Frame >= LastFrame()) break;
+    if (X.Frame - X.Confirmed >= Window) break;
+    GiveLocalInput();
+    Step(X.Frame + 1, true);
+    ++X.SlowedAgo;
+    StatsRow();
+    X.RolledBack = 0;
   }
+  Confirm();
+  SendInputs();
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
-  if ((X.EndFrame >= 0 && X.Frame >= X.EndFrame) || leftForGood) {
+  if ((LastFrame() >= 0 && X.Confirmed >= LastFrame()) || leftForGood) {
     Finish();
     return false;
   }
-  if (ran > 0) {
+  if (ran > 0 || steps == 0) {
     NetWaitingTicks = 0;
-  } else if (++NetWaitingTicks > 33 || AnyLost()) {
+  } else if (Pause.EndQuestion) {
+    // A match standing still still shows the question Escape asked, in place of the notice.
+    if (DXDraw1.CanDraw()) DrawEndQuestion(), DXDraw1.Flip();
+  } else if (++NetWaitingTicks > 10 || AnyLost()) {
     DrawBox(Say(TxtWaitingPlayers), NetMessageTime > 0 ? NetMessage : Say(TxtEscapeLeaves));
   }
+  return false;
   return false;
 }
 
@@ -789,43 +1094,53 @@ void NetworkLeave() {
     Finish();
     return;
   }
-  if (IsHost()) {
-    EndAfter(X.Frame, me);
-    Finish();
-    return;
-  }
-  // The host ends it after the last frame this machine gave; this machine plays out to there.
-  Link().Send(0, EncodeEnd({X.LastSent, me}));
+  // Every machine ends after the last frame this machine gave, and this one plays out to there.
   X.LeavingSince = NowMs();
-  X.EndName = me;
+  if (IsHost()) {
+    EndAfter(X.LastGiven, me);
+  } else {
+    Link().Send(0, EncodeEnd({X.LastGiven, me}));
+    if (X.EndFrame < 0 || X.EndFrame > X.LastGiven) X.EndFrame = X.LastGiven;
+    X.EndName = me;
+  }
   if (AnyLost()) Finish();
 }
 
 bool NetworkEnded() { return OverNetwork() && X.Ended; }
 
+bool NetworkSettled() {
+  if (!OverNetwork() || X.Lobby || !X.Ended) return true;
+  if (NowMs() - X.EndedAt > LeaveWithinMs) return true;
+  const int32_t last = X.Confirmed;
+  bool all = true;
+  EachPeer([&](int seat) {
+    const Peer& p = X.Peers[seat];
+    if (p.Gone || p.LostSince != 0) return;
+    for (int i = 1; i <= Humans(); ++i) all &= p.Have[i] >= last;
+  });
+  return all;
+}
+
 bool NetworkLobby() { return OverNetwork() && X.Lobby && !X.Ended; }
 
-int32_t NetworkFramesPlayed() { return OverNetwork() && !X.Lobby ? X.Frame : 0; }
+int32_t NetworkFramesPlayed() { return OverNetwork() && !X.Lobby ? X.Confirmed : 0; }
 
 void NetworkQuit() {
   if (!OverNetwork()) return;
   if (!X.Ended && !X.Lobby) {
     const std::string me = X.Names[0];
-    if (IsHost()) Link().Broadcast(EncodeEnd({X.EndFrame >= 0 ? std::min(X.EndFrame, X.Frame) : X.Frame, me}));
-    else Link().Send(0, EncodeEnd({X.LastSent, me}));
+    if (IsHost()) Link().Broadcast(EncodeEnd({X.EndFrame >= 0 ? std::min(X.EndFrame, X.LastGiven) : X.LastGiven, me}));
+    else Link().Send(0, EncodeEnd({X.LastGiven, me}));
   }
+  if (!IsHost()) std::remove(TokenPath().c_str());
   DXPlay1.Close();
 }
 
 void DrawNetworkPanel() {
   if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw()) return;
-  int trip = -1;
-  if (IsHost()) {
-    for (int s = 1; s <= MaxJoiners; ++s) trip = std::max(trip, Link().LastRoundTripMs(s));
-  } else {
-    trip = Link().LastRoundTripMs(0);
-  }
-  if (trip >= 0) DXDraw1.Back.TextOut(540, 2, Say(TxtRoundTrip, std::to_string(trip)), 0, 205, 0);
+  const int trip = LatestTrip();
+  if (trip >= 0)
+    DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);
 }
 
 void ConnectSessionHandlers() { DXPlay1.OnEvent = NetworkEvent; }

@@ -1,12 +1,14 @@
 #pragma once
 // A match of up to four machines. The host hands every joiner the whole set-up (map bytes as a
 // replay holds them, game, limits, weapons, teams, skills, names, the seed of the computer
-// players' stream); then every frame's input of every human travels, in lockstep: the host
-// builds the set of a frame once every machine's input for it is in and sends it to all, and a
-// machine simulates a frame only with its set. Computer players run on every machine alike.
-// Every message carries a recent frame's state hash; a machine out of step is handed the host's
-// whole state. Protocol: docs/NETWORK.md.
+// players' stream); then only inputs travel, with rollback: every machine plays its own
+// players' input on the next frame and guesses the others' (their last input held); when a
+// real input proves a guess wrong it goes back to the state of that frame and plays forward to
+// the present again. Computer players run on every machine alike. Confirmed frames are recorded
+// and their state hashes compared; a machine out of step is handed the host's whole state.
+// Protocol: docs/NETWORK.md.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct SessionEvent;
@@ -20,8 +22,15 @@ extern int32_t NetFrameLimit;
 // The texts of the dialog and notices in Russian (kvsetup.ini: language=ru).
 extern bool NetTextsRussian;
 
-// Called after every frame a network match simulates (--sim-log).
-extern void (*NetworkFrameDone)();
+// Called for every frame of a network match once its inputs are all confirmed, with its state
+// hash (--sim-log).
+extern void (*NetworkFrameDone)(int32_t frame, uint64_t hash);
+// --input-delay N: this machine's players' input takes effect N frames later (0: the next frame).
+extern int32_t NetInputDelay;
+// --net-stats FILE: one CSV row per simulated frame (header written by the opener).
+extern std::FILE* NetStatsFile;
+// The match ended because a machine stopped answering (the process exits 3).
+extern bool NetMatchLost;
 
 // False when the player cancelled the connection dialog.
 bool StartNetworkMatch();
@@ -33,6 +42,9 @@ bool NetworkTick();
 void NetworkLeave();
 // The match has ended here (a limit, somebody left); the end screen shows.
 bool NetworkEnded();
+// The match has ended here and every other machine holds the inputs up to its end (or has
+// had 2 s to take them): a process may quit.
+bool NetworkSettled();
 // The match has not started yet: the host waits for machines, a joiner for the set-up.
 bool NetworkLobby();
 // Frames simulated in this network match (for --frames).

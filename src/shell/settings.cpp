@@ -87,6 +87,8 @@ void ReadSettings(const std::string& path) {
   // The network dialog and notices speak English unless [Network] language=ru asks otherwise.
   NetTextsRussian = ini.ReadString("Network", "language", "en") == "ru";
   ConnectionDialogRussian = NetTextsRussian;
+  // Frames a network match holds this machine's input back, for players who like fewer corrections.
+  NetInputDelay = std::clamp(ini.ReadInteger("Network", "inputdelay", 0), 0, 10);
   KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 

@@ -208,3 +208,5 @@ void PlayFrameSounds() {
 }
 
 void WriteFrameRecord() { WriteRecordedFrame(Last.Record); }
+
+const RecordedFrame& LastFrameRecord() { return Last.Record; }

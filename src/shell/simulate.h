@@ -43,3 +43,6 @@ bool FrameHasPicture();
 void PlayFrameSounds();
 // The last simulated frame's record into the recording (phase 10's file write).
 void WriteFrameRecord();
+// The last simulated frame's record, for a network match, which writes a frame only once every
+// input of it is confirmed.
+const RecordedFrame& LastFrameRecord();

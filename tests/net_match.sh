@@ -1,0 +1,145 @@
+#!/bin/bash
+# Headless games over the loopback, each in a folder of its own (a joiner has no map, or one
+# that differs from the host's), every player's presses changing every few frames so that the
+# guesses of the others go wrong and are rolled back all match long: every machine must confirm
+# the same frames with the same state hash and write the same recording, which verifies.
+#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|otherbuild]
+#   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
+#     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
+#     stands for a look; timings are measured, not asserted);
+#   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired twice;
+#   rejoin: the second machine is killed mid-match and started again; it takes its seat back;
+#   outage: the link breaks both ways for 6 s mid-match, then the match plays on in step;
+#   otherbuild: a machine of another build is refused at its hello with a plain sentence;
+#   leave: the last machine plays half the frames and leaves: every machine ends where it did.
+# Every wait is bounded: each machine by `timeout`, the proxy by its own --for.
+set -e
+run=$1
+machines=${2:-2}
+bots=${3:-0}
+how=${4:-plain}
+frames=300
+dir=$(mktemp -d)
+extra="--realtime"
+pids=""
+proxy=""
+cleanup() {
+  for p in $pids $host $proxy; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true  # nothing writes into the folder while it goes
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+export FRAGFIELD_TEST_INPUTS=1
+for m in $(seq 1 "$machines"); do
+  mkdir -p "$dir/m$m/replays" "$dir/m$m/maps"
+  ln "$run/fragfield" "$dir/m$m/fragfield" 2>/dev/null || cp "$run/fragfield" "$dir/m$m/fragfield"
+done
+cp "$run/maps/foundry.kvm" "$dir/m1/maps/"
+# A joiner's own foundry differs in one cell: the host's map is played all the same.
+cp "$run/maps/foundry.kvm" "$dir/m2/maps/"
+printf '\002' | dd of="$dir/m2/maps/foundry.kvm" bs=1 seek=1500 conv=notrunc 2>/dev/null
+# The first line of FILE that says "... on port N", once it is written (at most 30 s).
+port_in() {
+  for _ in $(seq 1 300); do
+    p=$(sed -n 's/.* on port \([0-9][0-9]*\)$/\1/p' "$1" 2>/dev/null | head -n 1)
+    [ -n "$p" ] && { echo "$p"; return 0; }
+    sleep 0.1
+  done
+  echo "no port in $1" >&2
+  cat "$1" >&2
+  return 1
+}
+[ "$how" = outage ] && frames=600
+# The host and the proxy take ports the kernel hands out, so tests running side by side never
+# take each other's.
+start=$(date +%s)
+timeout 100 "$dir/m1/fragfield" --headless $extra --host 0 --machines "$machines" --map foundry --mode dm \
+  --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" --net-stats "$dir/stats1" > "$dir/out1" 2>&1 &
+host=$!
+port=$(port_in "$dir/out1")
+joinport=$port
+case $how in
+  proxy) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
+  *) link="" ;;
+esac
+if [ -n "$link" ]; then
+  "$run/../tests/udp_proxy" 0 "$port" $link --for 100 > "$dir/proxy" &
+  proxy=$!
+  joinport=$(port_in "$dir/proxy")
+fi
+if [ "$how" = otherbuild ]; then
+  # Refused at once, and said why; the host is still waiting for a machine of its own build.
+  (cd "$dir/m2" && FRAGFIELD_TEST_OTHER_BUILD=1 timeout 30 ./fragfield --headless --join 127.0.0.1:$port --name Other \
+    --frames $frames > "$dir/out2" 2>&1) && { echo "a machine of another build joined"; exit 1; }
+  grep -q "another build" "$dir/out2" || { cat "$dir/out2"; echo "no plain sentence"; exit 1; }
+  kill "$host" 2>/dev/null || true
+  exit 0
+fi
+for m in $(seq 2 "$machines"); do
+  if [ "$how" = outofstep ] && [ "$m" = 2 ]; then export FRAGFIELD_TEST_OUT_OF_STEP=100,160; else unset FRAGFIELD_TEST_OUT_OF_STEP; fi
+  # The machine to be killed runs bare, so the kill reaches the game itself; it dies in seconds.
+  bound="timeout 100"
+  [ "$how" = rejoin ] && [ "$m" = 2 ] && bound=""
+  own=$frames
+  [ "$how" = leave ] && [ "$m" = "$machines" ] && own=$((frames / 2))
+  (cd "$dir/m$m" && exec $bound ./fragfield --headless $extra --join 127.0.0.1:$joinport --name "Guest$m" \
+    --frames $own --sim-log "$dir/log$m" --net-stats "$dir/stats$m" > "$dir/out$m" 2>&1) &
+  eval "pid$m=$!"
+  pids="$pids $!"
+done
+unset FRAGFIELD_TEST_OUT_OF_STEP
+status=0
+if [ "$how" = rejoin ]; then
+  # Killed once the match is under way, however long a busy machine takes to get there.
+  for _ in $(seq 1 300); do grep -q "joined the match" "$dir/out1" 2>/dev/null && break; sleep 0.1; done
+  sleep 3
+  kill -9 "$pid2" 2>/dev/null || true
+  wait "$pid2" 2>/dev/null || true
+  pids=$(echo "$pids" | sed "s/\b$pid2\b//")
+  [ -s "$dir/m2/network.token" ] || { echo "the joiner kept no token"; status=1; }
+  (cd "$dir/m2" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$joinport --name Guest2 \
+    --frames $frames --sim-log "$dir/log2" > "$dir/out2" 2>&1) &
+  pids="$pids $!"
+fi
+wait $host || status=1
+for p in $pids; do wait "$p" || status=1; done
+echo "$frames frames in $(( $(date +%s) - start )) s"
+for m in $(seq 1 "$machines"); do
+  echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
+  case $how in
+    plain|proxy|outage) cmp "$dir/log1" "$dir/log$m" || status=1
+      [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
+    leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
+    # A repaired or returning machine skips to the host's frame: the frames from there agree.
+    *) [ "$(tail -n 50 "$dir/log1")" = "$(tail -n 50 "$dir/log$m")" ] || { echo "machine $m ends elsewhere"; status=1; } ;;
+  esac
+  cmp "$dir/m1/replays/last.kvr" "$dir/m$m/replays/last.kvr" || status=1
+  [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
+  [ $status -eq 0 ] || cat "$dir/out$m"
+done
+if [ "$how" = outofstep ]; then
+  # Each upset is found at the first confirmed frame whose hashes are compared from it on, and
+  # both machines dump that same frame.
+  for f in 100 160; do
+    n=$(ls "$dir/m1" | sed -n 's/^outofstep-\([0-9]*\)-host.json$/\1/p' | sort -n | awk -v f=$f '$1 >= f { print; exit }')
+    if [ -z "$n" ] || [ "$n" -ge $((f + 30)) ]; then echo "no out-of-step found after frame $f"; status=1; continue; fi
+    [ -s "$dir/m2/outofstep-$n-seat1.json" ] || { echo "no dump of frame $n on the joiner"; status=1; }
+    grep -q "out of step at frame $n" "$dir/out2" || { echo "the joiner did not say frame $n"; status=1; }
+  done
+fi
+if [ "$how" = leave ]; then
+  [ "$(wc -l < "$dir/log1")" = $((frames / 2)) ] || { echo "the others did not end where the leaver did"; status=1; }
+fi
+if [ "$how" = rejoin ]; then
+  grep -q "is back" "$dir/out1" || { echo "the joiner did not come back"; status=1; }
+fi
+if [ "$how" = outage ]; then
+  grep -q "is lost" "$dir/out1" || { echo "the outage went unseen"; status=1; }
+  grep -q "is back" "$dir/out1" || { echo "the link did not come back"; status=1; }
+fi
+if [ "$how" = proxy ]; then
+  grep -q "lost" "$dir/out1" "$dir/out2" && { echo "a machine was lost on a slow link"; status=1; }
+fi
+"$run/fragfield-replay" verify "$dir/m1/replays/last.kvr" || status=1
+exit $status
