@@ -140,7 +140,8 @@ void ReplayFastForward(benchmark::State& st) {
     frames = c.Frames;
   }
   st.counters["frames"] = frames;
-  st.counters["realtime"] = benchmark::Counter(frames * 0.030 * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["realtime"] =
+      benchmark::Counter(frames * 0.030 * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(ReplayFastForward)->Unit(benchmark::kMillisecond);
 
@@ -180,7 +181,7 @@ void Present(benchmark::State& st) {
   AppOpen(o, AppEvents{});
   uint32_t s = 7;
   for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) DXDraw1.Back.Row(y)[x] = static_cast<uint16_t>(s = s * 1664525u + 1013904223u) ;
+    for (int x = 0; x < 640; ++x) DXDraw1.Back.Row(y)[x] = static_cast<uint16_t>(s = s * 1664525u + 1013904223u);
   for (auto _ : st) DXDraw1.Flip();
   AppShutdown();
   if (was) setenv("SDL_VIDEODRIVER", before.c_str(), 1);

@@ -49,7 +49,8 @@ void EnterScratchFolder() {
       fs::copy_file(fs::path(FRAG_RUN_DIR) / "maps" / (m + ".kvm"), d / "maps" / (m + ".kvm"),
                     fs::copy_options::overwrite_existing, ec);
     fs::create_directories(d / "sound");
-    fs::copy_file(fs::path(FRAG_RUN_DIR) / "sound" / "kvols.snd", d / "sound" / "kvols.snd", fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(fs::path(FRAG_RUN_DIR) / "sound" / "kvols.snd", d / "sound" / "kvols.snd", fs::copy_options::overwrite_existing,
+                  ec);
     fs::copy_file(fs::path(FRAG_RUN_DIR) / "kvsetup.ini", d / "kvsetup.ini", fs::copy_options::overwrite_existing, ec);
     return d;
   }();

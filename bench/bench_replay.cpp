@@ -85,7 +85,8 @@ void PlayTenMinuteReplay(benchmark::State& st) {
     frames = c.Frames;
   }
   st.counters["frames"] = frames;
-  st.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+  st.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(frames) * static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(PlayTenMinuteReplay)->Unit(benchmark::kMillisecond);
 }  // namespace

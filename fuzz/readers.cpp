@@ -45,8 +45,7 @@ std::vector<uint8_t> AsBytes(const uint8_t* data, size_t size) { return std::vec
 
 bool SameMap(const MapFile& a, const MapFile& b) {
   return a.Old == b.Old && a.Texts[0] == b.Texts[0] && a.Texts[1] == b.Texts[1] && a.Texts[2] == b.Texts[2] &&
-         std::memcmp(a.Grid, b.Grid, sizeof a.Grid) == 0 && a.Doors == b.Doors && a.Buttons == b.Buttons &&
-         a.Extra == b.Extra;
+         std::memcmp(a.Grid, b.Grid, sizeof a.Grid) == 0 && a.Doors == b.Doors && a.Buttons == b.Buttons && a.Extra == b.Extra;
 }
 
 // A file of this process's own in the temporary folder, for the readers that take a path.
@@ -78,7 +77,8 @@ void GameMessages(const std::vector<uint8_t>& m) {
   NetInputsRecord in;
   if (DecodeInputs(m.data(), m.size(), in))
     for (int i = 0; i < in.RunCount; ++i)
-      if (in.Runs[i].Slot < 1 || in.Runs[i].Slot > MaxSlots || in.Runs[i].Count > NetMaxRun) Fault("inputs", "a run past its table");
+      if (in.Runs[i].Slot < 1 || in.Runs[i].Slot > MaxSlots || in.Runs[i].Count > NetMaxRun)
+        Fault("inputs", "a run past its table");
   RoundTrip<NetStateRecord>("state", m, DecodeState, EncodeState);
   RoundTrip<NetEndRecord>("end", m, DecodeEnd, EncodeEnd);
   RoundTrip<NetNoticeRecord>("notice", m, DecodeNotice, EncodeNotice);
@@ -195,8 +195,8 @@ bool operator==(const VolumeSettings& a, const VolumeSettings& b) {
   return a.Master == b.Master && a.Effects == b.Effects && a.Mute == b.Mute;
 }
 bool operator==(const SettingsSeen& a, const SettingsSeen& b) {
-  return a.Sets[0] == b.Sets[0] && a.Sets[1] == b.Sets[1] && a.Sets[2] == b.Sets[2] && a.Volume == b.Volume &&
-         a.Fit == b.Fit && a.Names[0] == b.Names[0] && a.Names[1] == b.Names[1] && a.Meat == b.Meat;
+  return a.Sets[0] == b.Sets[0] && a.Sets[1] == b.Sets[1] && a.Sets[2] == b.Sets[2] && a.Volume == b.Volume && a.Fit == b.Fit &&
+         a.Names[0] == b.Names[0] && a.Names[1] == b.Names[1] && a.Meat == b.Meat;
 }
 }  // namespace
 
@@ -269,8 +269,8 @@ void ReadyGameForReplays() {
 }
 
 const Reader Readers[] = {
-    {"map_bytes", MapBytes}, {"map_text", MapText}, {"replay", ReplayFile}, {"settings", Settings},
-    {"sound_file", SoundFile}, {"wav", WavFile},    {"network", NetworkMessage},
+    {"map_bytes", MapBytes},   {"map_text", MapText}, {"replay", ReplayFile},      {"settings", Settings},
+    {"sound_file", SoundFile}, {"wav", WavFile},      {"network", NetworkMessage},
 };
 const size_t ReaderCount = sizeof Readers / sizeof Readers[0];
 

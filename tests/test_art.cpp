@@ -15,7 +15,6 @@
 
 namespace {
 
-
 const SpriteEntry& Entry(int catalogueIndex) { return BuiltLibrary().Item(catalogueIndex); }
 
 const SpriteEntry& Named(const char* name) {
@@ -103,8 +102,8 @@ TEST(Art, FigureFramesKeepClearOfTheirSides) {
     const char* Name;
     bool Top;  // the standing body's helmet outline may touch the top row
   };
-  for (Sheet s : {Sheet{"lllrrr", false}, Sheet{"kv_zakr", true}, Sheet{"kv_krut", true},
-                  Sheet{"kv_ruka", false}, Sheet{"head", true}, Sheet{"quad", true}, Sheet{"god", true}}) {
+  for (Sheet s : {Sheet{"lllrrr", false}, Sheet{"kv_zakr", true}, Sheet{"kv_krut", true}, Sheet{"kv_ruka", false},
+                  Sheet{"head", true}, Sheet{"quad", true}, Sheet{"god", true}}) {
     const SpriteEntry& e = Named(s.Name);
     for (int n = 0; n < e.FrameCount(); ++n) {
       Frame f = FrameOf(e, n);
@@ -123,8 +122,8 @@ TEST(Art, TeamSheetsPutGreenBeforeRed) {
     const char* Name;
     int PerTeam;
   };
-  for (Sheet s : {Sheet{"lllrrr", 12}, Sheet{"kv_zakr", 12}, Sheet{"kv_krut", 8}, Sheet{"kv_ruka", 1},
-                  Sheet{"head", 1}, Sheet{"flags", 8}, Sheet{"altars", 8}, Sheet{"flag_nes", 2}}) {
+  for (Sheet s : {Sheet{"lllrrr", 12}, Sheet{"kv_zakr", 12}, Sheet{"kv_krut", 8}, Sheet{"kv_ruka", 1}, Sheet{"head", 1},
+                  Sheet{"flags", 8}, Sheet{"altars", 8}, Sheet{"flag_nes", 2}}) {
     const SpriteEntry& e = Named(s.Name);
     for (int n = 0; n < s.PerTeam; ++n) {
       EXPECT_GT(GreenMinusRed(FrameOf(e, n)), 0) << s.Name << " frame " << n;
@@ -180,7 +179,7 @@ TEST(Art, SuitRowsRepeatThePosesInTheirOwnColour) {
 TEST(Art, FightersFaceTheWayTheirFrameSays) {
   struct Sheet {
     const char* Name;
-    int Group;   // frames per facing
+    int Group;  // frames per facing
     int HeadRows;
   };
   for (Sheet s : {Sheet{"lllrrr", 3, 9}, Sheet{"kv_zakr", 6, 24}}) {
@@ -238,8 +237,7 @@ TEST(Art, DoorFramesOpenFromTheBottom) {
     Frame f = FrameOf(e, n);
     int openRows = n <= 9 ? n : n == 10 ? 10 : 0;
     for (int y = 0; y < 10; ++y)
-      for (int x = 1; x < 9; ++x)
-        EXPECT_EQ(f.At(x, y) == 0, y >= 10 - openRows) << "frame " << n << " at " << x << "," << y;
+      for (int x = 1; x < 9; ++x) EXPECT_EQ(f.At(x, y) == 0, y >= 10 - openRows) << "frame " << n << " at " << x << "," << y;
   }
 }
 
@@ -259,8 +257,7 @@ TEST(Art, GlyphSheetsHoldThreeLooksOfDistinctGlyphs) {
     return last;
   };
   int capitalBase = -1;
-  for (Sheet s : {Sheet{"font1", "QWERTYUIOPASDFGHJKLZXCVBNM "},
-                  Sheet{"font2", "qwertyuiopasdfghjklzxcvbnm0123456789_!?@"}}) {
+  for (Sheet s : {Sheet{"font1", "QWERTYUIOPASDFGHJKLZXCVBNM "}, Sheet{"font2", "qwertyuiopasdfghjklzxcvbnm0123456789_!?@"}}) {
     const SpriteEntry& e = Named(s.Name);
     int per = static_cast<int>(std::strlen(s.Order));
     ASSERT_EQ(e.FrameCount(), 3 * per);

@@ -20,8 +20,7 @@ int HelmetHidden(int weapon, int aim, int facing) {
   lib.Draw(bare, "lllrrr", 10, 13, frame);
   lib.Draw(armed, "lllrrr", 10, 13, frame);
   std::string name = (facing == 1 ? "w" : "ww") + std::to_string(weapon);
-  lib.DrawRotate(armed, name, 20, 22, 30, Weapons[weapon].Height, 0, 0.5, 0.5,
-                 facing == 1 ? aim - 64 : 64 - aim);
+  lib.DrawRotate(armed, name, 20, 22, 30, Weapons[weapon].Height, 0, 0.5, 0.5, facing == 1 ? aim - 64 : 64 - aim);
   int helmet = 0, hidden = 0;
   for (int y = 12; y <= 22; ++y)
     for (int x = 15; x <= 25; ++x) {
@@ -40,8 +39,7 @@ TEST(ArtInHand, GunsLeaveTheHelmetInSight) {
   for (int weapon = 0; weapon < WeaponCount; ++weapon)
     for (int facing : {1, -1})
       for (int aim : aims)
-        EXPECT_LE(HelmetHidden(weapon, aim, facing), 33)
-            << "weapon " << weapon << " aim " << aim << " facing " << facing;
+        EXPECT_LE(HelmetHidden(weapon, aim, facing), 33) << "weapon " << weapon << " aim " << aim << " facing " << facing;
 }
 
 }  // namespace

@@ -31,9 +31,7 @@
 #include "world/pickups.h"
 
 namespace {
-void ClearBotButtons(int slot) {
-  ReleaseInput(FighterInputs[slot]);
-}
+void ClearBotButtons(int slot) { ReleaseInput(FighterInputs[slot]); }
 }  // namespace
 
 class BotTest : public ArenaTest {
@@ -67,11 +65,11 @@ TEST_F(BotTest, BestWeaponTakesTheHighestPreferenceThatHasAmmunition) {
       {{BoltPistol, GrenadeLauncher}, AmmoGrenades, 5, BoltPistol},
       // ... unless it is the only weapon with ammunition
       {{GrenadeLauncher, Shotgun}, AmmoGrenades, 5, GrenadeLauncher},
-      {{BoltPistol, GrenadeLauncher, Shotgun}, AmmoShells, 5, Shotgun},  // a shotgun does
-      {{BoltPistol, DoubleShotgun}, AmmoShells, 1, BoltPistol},  // the double shotgun needs two rounds
+      {{BoltPistol, GrenadeLauncher, Shotgun}, AmmoShells, 5, Shotgun},         // a shotgun does
+      {{BoltPistol, DoubleShotgun}, AmmoShells, 1, BoltPistol},                 // the double shotgun needs two rounds
       {{BoltPistol, RailGun, RocketLauncher}, AmmoRockets, 5, RocketLauncher},  // the rail gun has no slugs
-      {{BoltPistol, OrbCannon}, AmmoCells, 49, BoltPistol},  // the orb needs fifty charges
-      {{BoltPistol, OrbCannon, HeavyGun}, AmmoCells, 50, HeavyGun},  // the heavy gun shares them and is preferred
+      {{BoltPistol, OrbCannon}, AmmoCells, 49, BoltPistol},                     // the orb needs fifty charges
+      {{BoltPistol, OrbCannon, HeavyGun}, AmmoCells, 50, HeavyGun},             // the heavy gun shares them and is preferred
   };
   for (const Case& c : cases) {
     PlayerSlot& s = Bot(2, 100, 391, 3);
@@ -86,17 +84,16 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
   InputRandSeed(11);
   struct Case {
     int skill, weapon;
-    int enemyX;   // the enemy stands on the same floor
-    bool team;    // the enemy is a team mate
-    bool wall;    // a wall between them
+    int enemyX;              // the enemy stands on the same floor
+    bool team;               // the enemy is a team mate
+    bool wall;               // a wall between them
     int minShots, maxShots;  // of 480 frames
   } cases[] = {
       {5, Shotgun, 300, false, false, 480, 480},     // every frame, no error
       {1, Shotgun, 300, false, false, 30, 90},       // about one in eight once it has reacted
       {1, MachineGun, 300, false, false, 465, 465},  // the bullet guns at every chance once it has reacted
       {5, Shotgun, 50, false, false, 0, 0},          // behind its back
-      {5, Shotgun, 300, true, false, 0, 0},
-      {5, Shotgun, 300, false, true, 0, 0},
+      {5, Shotgun, 300, true, false, 0, 0},          {5, Shotgun, 300, false, true, 0, 0},
       {5, GrenadeLauncher, 300, false, false, 0, 0},  // grenades are never aimed
   };
   for (const Case& c : cases) {
@@ -120,7 +117,7 @@ TEST_F(BotTest, FiresAtEnemiesInFrontByLevelAndNeverThroughWalls) {
           EXPECT_EQ(aim, 64);
         }
         EXPECT_LE(std::abs(aim - 64), BotLevels[c.skill].AimError);
-        low += aim < 64, high += aim > 64;
+        low += aim<64, high += aim> 64;
       }
     }
     if (c.skill == 1 && shots > 0) {
@@ -538,9 +535,9 @@ TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
     for (double& v : p) v = kind(next());
     switch (n / std::size(kinds) % 6) {
       case 0: p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16; break;  // many samples a cell
-      case 1: p[2] = p[0]; break;                                                           // upright
-      case 2: p[3] = p[1]; break;                                                           // level
-      case 3: p[2] = p[0] + 1e-12, p[3] = p[1]; break;                                      // all but one point
+      case 1: p[2] = p[0]; break;                                                         // upright
+      case 2: p[3] = p[1]; break;                                                         // level
+      case 3: p[2] = p[0] + 1e-12, p[3] = p[1]; break;                                    // all but one point
       default: break;
     }
     const bool want = plain(p[0], p[1], p[2], p[3]);

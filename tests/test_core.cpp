@@ -7,8 +7,10 @@
 #include "core/random.h"
 
 TEST(Round, HalfGoesToEven) {
-  struct { double in; int out; } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
-                                            {2.4999, 2}, {2.5001, 3}, {-2.5, -2}, {7.0, 7}};
+  struct {
+    double in;
+    int out;
+  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5, -2}, {7.0, 7}};
   for (auto c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
 }
 

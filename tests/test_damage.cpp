@@ -8,12 +8,13 @@
 #include "platform/sound.h"
 
 TEST_F(ArenaTest, ArmourTakesHitsAtOneAndAHalfTimes) {
-  struct { int armour, health, d, armourAfter, healthAfter; } cases[] = {
-      {100, 100, 7, 90, 100},   // 10.5 rounds to 10
-      {20, 100, 110, 0, 3},     // 145 uncovered: Round(145 / 1.5) = 97
-      {0, 100, 50, 0, 50},
-      {1, 100, 1, 0, 99},       // 1.5 rounds to 2: the uncovered 1 / 1.5 rounds to 1
-      {10, 100, 7, 0, 100},     // 10.5 -> 10 exactly covered
+  struct {
+    int armour, health, d, armourAfter, healthAfter;
+  } cases[] = {
+      {100, 100, 7, 90, 100},                      // 10.5 rounds to 10
+      {20, 100, 110, 0, 3},                        // 145 uncovered: Round(145 / 1.5) = 97
+      {0, 100, 50, 0, 50},    {1, 100, 1, 0, 99},  // 1.5 rounds to 2: the uncovered 1 / 1.5 rounds to 1
+      {10, 100, 7, 0, 100},                        // 10.5 -> 10 exactly covered
       {0, 5, 20, 0, -15},
   };
   for (auto c : cases) {
@@ -29,7 +30,10 @@ TEST_F(ArenaTest, ArmourTakesHitsAtOneAndAHalfTimes) {
 }
 
 TEST_F(ArenaTest, QuadTriplesAndGodCancelsButBothStillBleedAndMark) {
-  struct { bool quad, god; int healthAfter; } cases[] = {{false, false, -50}, {true, false, -350}, {true, true, 100}};
+  struct {
+    bool quad, god;
+    int healthAfter;
+  } cases[] = {{false, false, -50}, {true, false, -350}, {true, true, 100}};
   for (auto c : cases) {
     ClearParticles();
     Fighter(1, 50, 100);
@@ -168,7 +172,14 @@ TEST(CosDegreeTable, MatchesLibmWithExactQuarterTurns) {
 TEST_F(ArenaTest, OwnHitsTickOnceAFrameAndTouchNothingSimulated) {
   ASSERT_TRUE(AudioOpen(true));
   const Wave tick{"hitmark", 22050, std::vector<int16_t>(2000, 1000)};
-  struct { MatchMode mode; int local, attacker, victim; bool secondHuman, dead; int32_t game; bool ticks; const char* why; } cases[] = {
+  struct {
+    MatchMode mode;
+    int local, attacker, victim;
+    bool secondHuman, dead;
+    int32_t game;
+    bool ticks;
+    const char* why;
+  } cases[] = {
       {MatchMode::Local, 1, 1, 2, false, false, GameDeathMatch, true, "the player's hit"},
       {MatchMode::Local, 1, 3, 2, false, false, GameDeathMatch, false, "a computer's hit"},
       {MatchMode::Local, 1, 2, 3, true, false, GameDeathMatch, true, "the second player at the keyboard"},

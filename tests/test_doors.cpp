@@ -58,9 +58,13 @@ TEST_F(DoorTest, ApproachFreesTheCellsFromTheBottomAndTheDoorWaitsThenCloses) {
   DoorRecord& d = Door(1, 3, 2, true, true);
   PlayerSlot& f = Fighter(1, 205, 130);
   // The approach moves the door in its own frame: bottom cell free at step 5, middle at 10, top at 15.
-  struct { int step; int opening; const char* cells; bool fullyOpen; } open[] = {
-      {1, 2, "WWW", false}, {4, 8, "WWW", false}, {5, 10, "WW.", false}, {9, 18, "WW.", false},
-      {10, 20, "W..", false}, {14, 28, "W..", false}, {15, 30, "...", true}};
+  struct {
+    int step;
+    int opening;
+    const char* cells;
+    bool fullyOpen;
+  } open[] = {{1, 2, "WWW", false},   {4, 8, "WWW", false},   {5, 10, "WW.", false}, {9, 18, "WW.", false},
+              {10, 20, "W..", false}, {14, 28, "W..", false}, {15, 30, "...", true}};
   int done = 0;
   for (auto c : open) {
     Pass(c.step - done);
@@ -93,15 +97,17 @@ TEST_F(DoorTest, ApproachFreesTheCellsFromTheBottomAndTheDoorWaitsThenCloses) {
 }
 
 TEST_F(DoorTest, OnlyALivingFighterStandingInTheZoneOpensARestingDoor) {
-  struct { double x, y; bool alive, inAir, approach; int opening; bool opens; } cases[] = {
-      {205, 130, true, false, true, 0, true},
-      {205, 130, true, true, true, 0, false},   // jumping past
-      {205, 130, false, false, true, 0, false},
-      {205, 130, true, false, false, 0, false}, // a door that only a button opens
-      {219.9, 130, true, false, true, 0, true}, {220, 130, true, false, true, 0, false},
-      {191, 106, true, false, true, 0, true},   {205, 105, true, false, true, 0, false},
-      {205, 139.9, true, false, true, 0, true}, {205, 140, true, false, true, 0, false},
-      {205, 130, true, false, true, 14, false}, // moving: standing there changes nothing
+  struct {
+    double x, y;
+    bool alive, inAir, approach;
+    int opening;
+    bool opens;
+  } cases[] = {
+      {205, 130, true, false, true, 0, true},   {205, 130, true, true, true, 0, false},    // jumping past
+      {205, 130, false, false, true, 0, false}, {205, 130, true, false, false, 0, false},  // a door that only a button opens
+      {219.9, 130, true, false, true, 0, true}, {220, 130, true, false, true, 0, false},  {191, 106, true, false, true, 0, true},
+      {205, 105, true, false, true, 0, false},  {205, 139.9, true, false, true, 0, true}, {205, 140, true, false, true, 0, false},
+      {205, 130, true, false, true, 14, false},  // moving: standing there changes nothing
   };
   for (auto c : cases) {
     DoorRecord& d = Door(1, 3, 5, c.approach, true);
@@ -176,17 +182,18 @@ TEST_F(DoorTest, OpenOnlyAndCloseOnlyButtonsActOnlyAtTheirEnd) {
 
 TEST_F(DoorTest, PressZonesFollowTheMount) {
   // bx = 300, by = 200.
-  struct { uint8_t mount; double x, y; bool hit; } cases[] = {
-      {MountLeftWall, 290.1, 212, true}, {MountLeftWall, 290, 212, false},
-      {MountLeftWall, 300, 199.1, true}, {MountLeftWall, 300, 225, false},
-      {MountCeiling, 305, 212.1, true}, {MountCeiling, 305, 212, false},
-      {MountCeiling, 314.9, 220, true}, {MountCeiling, 315, 220, false},
-      {MountRightWall, 319.9, 212, true}, {MountRightWall, 320, 212, false},
-      {MountRightWall, 310, 224.9, true}, {MountRightWall, 310, 225, false},
-      {MountFloor, 305, 197.1, true}, {MountFloor, 305, 213, false},
-      {MountFloor, 295.1, 205, true}, {MountFloor, 295, 205, false},
-      {MountFree, 292.1, 210, true}, {MountFree, 292, 210, false},
-      {MountFree, 305, 197.1, true}, {MountFree, 305, 223, false},
+  struct {
+    uint8_t mount;
+    double x, y;
+    bool hit;
+  } cases[] = {
+      {MountLeftWall, 290.1, 212, true}, {MountLeftWall, 290, 212, false},   {MountLeftWall, 300, 199.1, true},
+      {MountLeftWall, 300, 225, false},  {MountCeiling, 305, 212.1, true},   {MountCeiling, 305, 212, false},
+      {MountCeiling, 314.9, 220, true},  {MountCeiling, 315, 220, false},    {MountRightWall, 319.9, 212, true},
+      {MountRightWall, 320, 212, false}, {MountRightWall, 310, 224.9, true}, {MountRightWall, 310, 225, false},
+      {MountFloor, 305, 197.1, true},    {MountFloor, 305, 213, false},      {MountFloor, 295.1, 205, true},
+      {MountFloor, 295, 205, false},     {MountFree, 292.1, 210, true},      {MountFree, 292, 210, false},
+      {MountFree, 305, 197.1, true},     {MountFree, 305, 223, false},
   };
   for (auto c : cases) {
     DoorRecord& d = Door(1, 2, 0, false, false);
@@ -223,8 +230,10 @@ TEST_F(DoorTest, ButtonsWithoutADoorAndDoorsWithoutCellsWorkNothing) {
 
 TEST_F(DoorTest, PicturesStepWithTheMovement) {
   DoorRecord& d = Door(1, 2, 0, false, false);
-  struct { int opening; int top, bottom; } cases[] = {
-      {0, 11, 11}, {4, 15, 4}, {10, 11, 10}, {16, 6, 10}, {20, 10, 10}};
+  struct {
+    int opening;
+    int top, bottom;
+  } cases[] = {{0, 11, 11}, {4, 15, 4}, {10, 11, 10}, {16, 6, 10}, {20, 10, 10}};
   for (auto c : cases) {
     d.Opening = c.opening;
     d.Motion = DoorStill;

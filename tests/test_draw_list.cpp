@@ -20,7 +20,8 @@ SpriteLibrary& Library() {
       e.Picture.Create(16, 8, 0);
       for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 16; ++x)
-          if (n == 1 || (x % 8 - 4) * (x % 8 - 4) + (y - 4) * (y - 4) < 12) e.Picture.SetPixel(x, y, Rgb565(40 * (x % 6), 30 * y, x < 8 ? 200 : 60));
+          if (n == 1 || (x % 8 - 4) * (x % 8 - 4) + (y - 4) * (y - 4) < 12)
+            e.Picture.SetPixel(x, y, Rgb565(40 * (x % 6), 30 * y, x < 8 ? 200 : 60));
       l.Add(std::move(e));
     }
     return l;
@@ -130,8 +131,14 @@ TEST(DrawList, MoversArePlacedBetweenTheirLastTwoPlaces) {
       Library().Draw(s, "ball", 100, 20, 0);
       s.TextOut(100, 30, "x", 255, 255, 255);
     }
-    { const MoverScope newcomer(2, 50, 10); s.FillRect(50, 10, 2, 2, ink); }
-    { const MoverScope jumper(3, 150, 10); s.FillRect(150, 10, 2, 2, ink); }
+    {
+      const MoverScope newcomer(2, 50, 10);
+      s.FillRect(50, 10, 2, 2, ink);
+    }
+    {
+      const MoverScope jumper(3, 150, 10);
+      s.FillRect(150, 10, 2, 2, ink);
+    }
   }
   ASSERT_EQ(list.Movers().size(), 3u);
   const std::vector<Mover> before = {{1, 90, 14}, {3, 10, 10}};

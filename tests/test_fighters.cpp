@@ -44,8 +44,9 @@ void Grid(int firstRow, const std::vector<std::string>& rows) {
   ClearMapGrid();
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
-      MapGrid(static_cast<int>(c), firstRow + static_cast<int>(r)) =
-          rows[r][c] == '#' ? Wall : rows[r][c] == '-' ? Platform : Empty;
+      MapGrid(static_cast<int>(c), firstRow + static_cast<int>(r)) = rows[r][c] == '#'   ? Wall
+                                                                     : rows[r][c] == '-' ? Platform
+                                                                                         : Empty;
 }
 const std::string Floor(64, '#');
 
@@ -101,10 +102,26 @@ TEST(Movement, CollisionRules) {
     bool eInAir;
     int eFacing;
   } cases[] = {
-      {"walking into a wall undoes the step", 18, wallAhead, 112.5, 201, 0, 0, false, 1, ActionStepRight, 112.5, 201, 0, 0, false, 1},
+      {"walking into a wall undoes the step", 18, wallAhead, 112.5, 201, 0, 0, false, 1, ActionStepRight, 112.5, 201, 0, 0, false,
+       1},
       {"flying into a wall is pushed back by 1", 18, wallAhead, 112.5, 185, 3, 0, true, 1, 0, 114.5, 185, 0, 0.3, true, 1},
       {"a wall above the head stops the jump", 15, {Floor}, 100, 182, 0, -3, true, 1, 0, 100, 180, 0, 0.3, true, 1},
-      {"a platform above lets the jump through", 15, {std::string(64, '-')}, 100, 182, 0, -3, true, 1, 0, 100, 179, 0, -2.7, true, 1},
+      {"a platform above lets the jump through",
+       15,
+       {std::string(64, '-')},
+       100,
+       182,
+       0,
+       -3,
+       true,
+       1,
+       0,
+       100,
+       179,
+       0,
+       -2.7,
+       true,
+       1},
       {"falling onto a platform lands", 20, {std::string(64, '-')}, 100, 198, 0, 2.5, true, 1, 0, 100, 201, 0, 0, false, 1},
       {"fast to the right stops at 637", 20, {}, 630, 100, 20, 0, true, 1, 0, 637, 100, 20, 0.3, true, 1},
       {"fast to the left stops at 5", 20, {}, 10, 100, -20, 0, true, -1, 0, 5, 100, -20, 0.3, true, -1},
@@ -174,9 +191,12 @@ TEST(Controls, ButtonsTurnIntoActionsInOrder) {
       {"left and jump mirror it", false, true, true, 0, 100, -1.85, -5, -1, PoseTakingOff, true},
       {"right and left: a step, then a turn", true, false, true, 0, 102.5, 0, 0, -1, PoseWalking, false},
       {"a pending bot code stops walking", true, false, false, ActionBotJump, 100, 0, -5, 1, PoseTakingOff, false},
-      {"the first bot jump to the right has speed 0", false, false, false, ActionBotJump + 1, 100, 0, -5, 1, PoseTakingOff, false},
-      {"the last bot jump is the fastest to the left", false, false, false, ActionBotJumpLast, 100, -3.5, -5, -1, PoseTakingOff, false},
-      {"the one before is the fastest to the right", false, false, false, ActionBotJumpLast - 1, 100, 3.5, -5, 1, PoseTakingOff, false},
+      {"the first bot jump to the right has speed 0", false, false, false, ActionBotJump + 1, 100, 0, -5, 1, PoseTakingOff,
+       false},
+      {"the last bot jump is the fastest to the left", false, false, false, ActionBotJumpLast, 100, -3.5, -5, -1, PoseTakingOff,
+       false},
+      {"the one before is the fastest to the right", false, false, false, ActionBotJumpLast - 1, 100, 3.5, -5, 1, PoseTakingOff,
+       false},
       {"an unknown code does nothing", false, false, false, 17, 100, 0, 0, 1, PoseStanding, false},
   };
   for (const Case& c : cases) {
@@ -261,11 +281,16 @@ TEST(Controls, ThePointerAimsFromTheGunOnTheSideTheFighterFaces) {
     int aim;
     const char* what;
   } cases[] = {
-      {1, 400, 183, true, 64, "level in front"},   {-1, 100, 183, true, 64, "level in front, facing left"},
-      {1, 300, 50, true, 0, "straight up"},         {1, 300, 400, true, 127, "straight down holds at the end"},
-      {1, 400, 83, true, 32, "up at 45 degrees"},   {-1, 200, 283, true, 96, "down at 45 degrees, facing left"},
-      {1, 100, 100, true, 0, "behind and above"},   {1, 100, 300, true, 127, "behind and below"},
-      {-1, 500, 150, true, 0, "behind, facing left"}, {1, 300, 183, true, 45, "on the gun keeps the aim"},
+      {1, 400, 183, true, 64, "level in front"},
+      {-1, 100, 183, true, 64, "level in front, facing left"},
+      {1, 300, 50, true, 0, "straight up"},
+      {1, 300, 400, true, 127, "straight down holds at the end"},
+      {1, 400, 83, true, 32, "up at 45 degrees"},
+      {-1, 200, 283, true, 96, "down at 45 degrees, facing left"},
+      {1, 100, 100, true, 0, "behind and above"},
+      {1, 100, 300, true, 127, "behind and below"},
+      {-1, 500, 150, true, 0, "behind, facing left"},
+      {1, 300, 183, true, 45, "on the gun keeps the aim"},
       {1, 400, 183, false, 45, "a dead fighter's aim stays"},
   };
   for (auto c : cases) {
@@ -306,7 +331,8 @@ TEST(Controls, KeySamplingClampsAimAndReadsNextWeaponOnce) {
   EXPECT_EQ(FighterInputs[2].Aim, 127);
   KeyDown[VkShift] = KeyDown[VkRight] = KeyDown[VkCtrl] = true;
   SampleKeyboardPlayer(2, set);
-  EXPECT_TRUE(FighterInputs[2].Buttons[ControlNextWeapon] && FighterInputs[2].Buttons[ControlRight] && FighterInputs[2].Buttons[ControlFire]);
+  EXPECT_TRUE(FighterInputs[2].Buttons[ControlNextWeapon] && FighterInputs[2].Buttons[ControlRight] &&
+              FighterInputs[2].Buttons[ControlFire]);
   EXPECT_FALSE(KeyDown[VkShift]) << "holding next weapon switches once";
   SampleKeyboardPlayer(2, set);
   EXPECT_FALSE(FighterInputs[2].Buttons[ControlNextWeapon]);
@@ -324,7 +350,10 @@ TEST(Controls, RebindingReplacesTheWaitingKeyAndMarksItDown) {
     int index;
     KeyBindingSet* set;
     int key;
-  } cases[] = {{13, &Twoplayers1, BindRight}, {5, &Oneplayer, BindAimDown}, {27, &Twoplayers2, BindNextWeapon}, {21, &Twoplayers2, BindLeft}};
+  } cases[] = {{13, &Twoplayers1, BindRight},
+               {5, &Oneplayer, BindAimDown},
+               {27, &Twoplayers2, BindNextWeapon},
+               {21, &Twoplayers2, BindLeft}};
   for (auto c : cases) {
     RebindIndex = c.index;
     KeyDown[KeyOf('F')] = false;
@@ -524,8 +553,8 @@ TEST(Sound, VolumeAndPanFollowDistanceAndSide) {
     double dx, dy;
     int volume, pan;
   } cases[] = {
-      {0, 0, -1000, 0},         {99, 0, -1000, 1980},   {100, 0, -1400, 2000},  {-300, 0, -2200, -4000},
-      {50, 60, -1440, 1000},    {0, -2250, -10000, 0},  {2000, 1000, -10000, 4000},
+      {0, 0, -1000, 0},      {99, 0, -1000, 1980},  {100, 0, -1400, 2000},      {-300, 0, -2200, -4000},
+      {50, 60, -1440, 1000}, {0, -2250, -10000, 0}, {2000, 1000, -10000, 4000},
   };
   for (auto c : cases) {
     EXPECT_EQ(PlayedVolume(VolumeFor(c.dx, c.dy)), c.volume) << c.dx << "," << c.dy;
@@ -650,7 +679,8 @@ TEST_F(Drawing, PanelShowsArmourColourAndAmmunitionOfTheWeapon) {
     const char* icon;  // "" none
     int patronsFrame;  // -1 none
   } cases[] = {
-      {0, BoltPistol, 0, "", -1}, {100, MachineGun, 30, "bg", 1}, {101, BoltPistol, 0, "by", -1}, {151, OrbCannon, 250, "br", 5}, {200, RocketLauncher, 3, "br", 3},
+      {0, BoltPistol, 0, "", -1},     {100, MachineGun, 30, "bg", 1},    {101, BoltPistol, 0, "by", -1},
+      {151, OrbCannon, 250, "br", 5}, {200, RocketLauncher, 3, "br", 3},
   };
   for (const Case& c : cases) {
     Draws.clear();
@@ -687,7 +717,7 @@ TEST_F(Drawing, BodiesFollowPoseDirectionAndColour) {
     int bodyFrame, bodyY;
     bool onFeet;
   } cases[] = {
-      {PoseStanding, 3, 1, 1, "lllrrr", 17, 175, true},  {PoseWalking, 5, -1, 0, "lllrrr", 8, 175, true},
+      {PoseStanding, 3, 1, 1, "lllrrr", 17, 175, true},   {PoseWalking, 5, -1, 0, "lllrrr", 8, 175, true},
       {PoseTakingOff, 2, 1, 0, "kv_zakr", 7, 163, false}, {PoseLanding, 6, -1, 1, "kv_zakr", 17, 163, false},
       {PoseRolling, 8, 1, 1, "kv_krut", 15, 167, false},
   };

@@ -65,14 +65,23 @@ TEST(GameFolders, AnInstalledGameReadsItsSharedDataAndWritesToThePlayersFolders)
     Env env;
     std::string settings, replays, maps, state;
   } cases[] = {
-      {"HOME alone", {{"HOME", "/home/p"}},
-       "/home/p/.config/fragfield/", "/home/p/.local/share/fragfield/replays/", "/home/p/.local/share/fragfield/maps/",
+      {"HOME alone",
+       {{"HOME", "/home/p"}},
+       "/home/p/.config/fragfield/",
+       "/home/p/.local/share/fragfield/replays/",
+       "/home/p/.local/share/fragfield/maps/",
        "/home/p/.local/state/fragfield/"},
       {"the XDG folders given",
        {{"HOME", "/home/p"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d/"}, {"XDG_STATE_HOME", "/s"}},
-       "/c/fragfield/", "/d/fragfield/replays/", "/d/fragfield/maps/", "/s/fragfield/"},
-      {"relative XDG folders are not taken", {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", ""}},
-       "/home/p/.config/fragfield/", "/home/p/.local/share/fragfield/replays/", "/home/p/.local/share/fragfield/maps/",
+       "/c/fragfield/",
+       "/d/fragfield/replays/",
+       "/d/fragfield/maps/",
+       "/s/fragfield/"},
+      {"relative XDG folders are not taken",
+       {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", ""}},
+       "/home/p/.config/fragfield/",
+       "/home/p/.local/share/fragfield/replays/",
+       "/home/p/.local/share/fragfield/maps/",
        "/home/p/.local/state/fragfield/"},
   };
   for (const Case& c : cases) {
@@ -97,8 +106,12 @@ class InstalledGame : public GameTest {
     SavedSettings = SettingsFileName;
     SettingsFileName.clear();
     for (const char* d : {"maps", "replays"}) fs::create_directories(d);
-    Folders = GameFolders{"", (Dir / "config/").string(), (Dir / "data/replays/").string(), (Dir / "data/maps/").string(),
-                          (Dir / "state/").string(), false};
+    Folders = GameFolders{"",
+                          (Dir / "config/").string(),
+                          (Dir / "data/replays/").string(),
+                          (Dir / "data/maps/").string(),
+                          (Dir / "state/").string(),
+                          false};
     MakeWritableFolders(Folders);
   }
   void TearDown() override {

@@ -43,11 +43,15 @@ TEST_F(GameTest, FirstTickWithoutReplayRunsAnEmptyFrontEnd) {
 }
 
 TEST_F(GameTest, LocalMatchCodesSetTheirGameTypesAndRecord) {
-  struct { int code, type; } cases[] = {
-      {MenuStartDeathMatch, GameDeathMatch},         {MenuStartTeam, GameTeam},
-      {MenuStartRailArena, GameRailArena},           {MenuStartCaptureTheFlag, GameCaptureTheFlag},
-      {MenuStartRocketArena, GameRocketArena},       {MenuStartPoints, GamePoints},
-      {MenuStartHeads, GameHeads}};
+  struct {
+    int code, type;
+  } cases[] = {{MenuStartDeathMatch, GameDeathMatch},
+               {MenuStartTeam, GameTeam},
+               {MenuStartRailArena, GameRailArena},
+               {MenuStartCaptureTheFlag, GameCaptureTheFlag},
+               {MenuStartRocketArena, GameRocketArena},
+               {MenuStartPoints, GamePoints},
+               {MenuStartHeads, GameHeads}};
   SetUpOneHumanTwoComputers();
   for (auto c : cases) {
     MenuAction(c.code);
@@ -100,9 +104,18 @@ TEST_F(GameTest, PlaybackTakesTheSetUpFromTheFile) {
 }
 
 TEST_F(GameTest, DamagedReplaysAreRejected) {
-  struct { std::vector<uint8_t> bytes; const char* why; } cases[] = {
+  struct {
+    std::vector<uint8_t> bytes;
+    const char* why;
+  } cases[] = {
       {std::vector<uint8_t>(20, 0), "cut short"},
-      {[] { std::vector<uint8_t> b(43, 0); b[0] = 6; b[1] = 5; return b; }(), "eleven fighters"},
+      {[] {
+         std::vector<uint8_t> b(43, 0);
+         b[0] = 6;
+         b[1] = 5;
+         return b;
+       }(),
+       "eleven fighters"},
   };
   for (auto& c : cases) {
     {
@@ -183,7 +196,10 @@ TEST_F(GameTest, TimeLimitEndsOnFrame1980) {
 }
 
 TEST_F(GameTest, FragLimitEndsTheMatchWhenReachedOrPassed) {
-  struct { int32_t frags; bool over; } cases[] = {{4, false}, {5, true}, {6, true}, {-5, false}};
+  struct {
+    int32_t frags;
+    bool over;
+  } cases[] = {{4, false}, {5, true}, {6, true}, {-5, false}};
   for (const auto& c : cases) {
     MenuAction(MenuStartDeathMatch);
     Match.FragLimit = 5;
@@ -250,14 +266,16 @@ TEST_F(GameTest, EndOfFrameReleasesComputerButtonsButFire) {
   MenuAction(MenuStartDeathMatch);
   KeyDown[KeyOf('D')] = MouseLeft = MouseRight = true;  // the human holds right, fire and next weapon
   Tick();
-  EXPECT_TRUE(FighterInputs[1].Buttons[ControlRight] && FighterInputs[1].Buttons[ControlFire]) << "a human's buttons are the sampler's";
+  EXPECT_TRUE(FighterInputs[1].Buttons[ControlRight] && FighterInputs[1].Buttons[ControlFire])
+      << "a human's buttons are the sampler's";
   EXPECT_FALSE(FighterInputs[1].Buttons[ControlNextWeapon]) << "next weapon acts once";
   // The computer's own choice of this frame aside, the release at the frame's end:
   for (int b = 1; b <= 5; ++b) FighterInputs[2].Buttons[b] = true;
   FighterInputs[2].Action = ActionBotJump;
   EndOfFrameRelease();
   EXPECT_TRUE(FighterInputs[2].Buttons[ControlFire]) << "a computer keeps firing until it lets go";
-  EXPECT_FALSE(FighterInputs[2].Buttons[ControlRight] || FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Buttons[ControlLeft] || FighterInputs[2].Buttons[ControlNextWeapon]);
+  EXPECT_FALSE(FighterInputs[2].Buttons[ControlRight] || FighterInputs[2].Buttons[ControlJump] ||
+               FighterInputs[2].Buttons[ControlLeft] || FighterInputs[2].Buttons[ControlNextWeapon]);
   EXPECT_EQ(FighterInputs[2].Action, ActionNone);
 }
 

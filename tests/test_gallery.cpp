@@ -12,9 +12,9 @@ TEST(PictureOverrides, RightSizeReplacesWrongSizeIsRefusedByName) {
   fs::path dir = fs::temp_directory_path() / ("fraggfx-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  SaveSurfacePng(Surface(10, 10, Rgb565(255, 0, 0)), (dir / "BLOK.png").string());     // 10 x 10: fits
-  SaveSurfacePng(Surface(12, 10, Rgb565(0, 255, 0)), (dir / "black.png").string());    // must be 10 x 10
-  SaveSurfacePng(Surface(10, 10, Rgb565(0, 0, 255)), (dir / "cursor.png").string());   // the 10 x 10 cursor
+  SaveSurfacePng(Surface(10, 10, Rgb565(255, 0, 0)), (dir / "BLOK.png").string());    // 10 x 10: fits
+  SaveSurfacePng(Surface(12, 10, Rgb565(0, 255, 0)), (dir / "black.png").string());   // must be 10 x 10
+  SaveSurfacePng(Surface(10, 10, Rgb565(0, 0, 255)), (dir / "cursor.png").string());  // the 10 x 10 cursor
   SpriteLibrary lib;
   BuildSpriteLibrary(lib);
   auto problems = ApplyPictureOverrides(lib, dir.string());

@@ -56,7 +56,12 @@ class ItemsTest : public ArenaTest {
 
 TEST_F(ItemsTest, ObjectCodesBecomePickupsAfterTheGameTypeSubstitutes) {
   const int32_t codes[] = {11, 15, 20, 22, 30, 31, 32, 33, 35, 41, 42};
-  struct { int32_t gameType; std::vector<int32_t> weapons, ammo; int meds, armour; bool quad; } cases[] = {
+  struct {
+    int32_t gameType;
+    std::vector<int32_t> weapons, ammo;
+    int meds, armour;
+    bool quad;
+  } cases[] = {
       {GameDeathMatch, {OrbCannon, SpinningGun}, {AmmoShells, AmmoGrenades}, 3, 2, true},
       {GameRailArena, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 3, 2, true},
       {GameRailNoItems, {RailGun, RailGun}, {AmmoSlugs, AmmoSlugs}, 0, 0, false},
@@ -125,10 +130,14 @@ TEST_F(ItemsTest, OnlyTheFirst20OfAListInColumnOrderAreLaidAndNothingPastTheTabl
 }
 
 TEST_F(ItemsTest, HealthKitsHealUpTo100AndTheLargeOneBeyond) {
-  struct { int32_t code, health, after; bool taken; int32_t countdown; } cases[] = {
-      {30, 50, 68, true, 600},  {31, 50, 85, true, 1200}, {31, 90, 100, true, 1200}, {30, 99, 100, true, 600},
-      {30, 100, 100, false, 0}, {31, 120, 120, false, 0}, {32, 100, 200, true, 3500}, {32, 150, 250, true, 3500},
-      {32, 1, 101, true, 3500},
+  struct {
+    int32_t code, health, after;
+    bool taken;
+    int32_t countdown;
+  } cases[] = {
+      {30, 50, 68, true, 600},    {31, 50, 85, true, 1200},   {31, 90, 100, true, 1200},
+      {30, 99, 100, true, 600},   {30, 100, 100, false, 0},   {31, 120, 120, false, 0},
+      {32, 100, 200, true, 3500}, {32, 150, 250, true, 3500}, {32, 1, 101, true, 3500},
   };
   for (auto c : cases) {
     ClearPickupLists();
@@ -159,7 +168,9 @@ TEST_F(ItemsTest, ExtraHealthWearsOffEvery23FramesDownTo100) {
   f.X = 400;
   Fighter(2, 500, 100).Health = 103;
   Slots[2].Alive = false;  // the dead keep their extra until it wears off
-  struct { int32_t frame, health; } checks[] = {{22, 200}, {23, 199}, {45, 199}, {46, 198}, {2300, 100}, {2400, 100}};
+  struct {
+    int32_t frame, health;
+  } checks[] = {{22, 200}, {23, 199}, {45, 199}, {46, 198}, {2300, 100}, {2400, 100}};
   for (auto c : checks) {
     while (Match.FrameCounter < c.frame) Frame();
     EXPECT_EQ(f.Health, c.health) << c.frame;
@@ -168,9 +179,12 @@ TEST_F(ItemsTest, ExtraHealthWearsOffEvery23FramesDownTo100) {
 }
 
 TEST_F(ItemsTest, ArmourIsSetNotAddedAndOnlyWhenItRaisesIt) {
-  struct { int32_t code, armour, after; bool taken; } cases[] = {
-      {33, 0, 100, true}, {33, 99, 100, true}, {33, 100, 100, false}, {33, 180, 180, false},
-      {34, 120, 150, true}, {34, 150, 150, false}, {35, 199, 200, true}, {35, 200, 200, false},
+  struct {
+    int32_t code, armour, after;
+    bool taken;
+  } cases[] = {
+      {33, 0, 100, true},   {33, 99, 100, true},   {33, 100, 100, false}, {33, 180, 180, false},
+      {34, 120, 150, true}, {34, 150, 150, false}, {35, 199, 200, true},  {35, 200, 200, false},
   };
   for (auto c : cases) {
     ClearPickupLists();
@@ -185,9 +199,13 @@ TEST_F(ItemsTest, ArmourIsSetNotAddedAndOnlyWhenItRaisesIt) {
 }
 
 TEST_F(ItemsTest, AWeaponOwnedStaysOutOfHandButItsAmmunitionIsAdded) {
-  struct { int32_t code; bool owned; int32_t kind, ammoAfter, inHandAfter; } cases[] = {
-      {15, false, AmmoRounds, 53, SpinningGun},     {15, true, AmmoRounds, 53, DoubleShotgun},
-      {11, false, AmmoCells, 53, OrbCannon},       {17, true, AmmoRockets, 8, DoubleShotgun},
+  struct {
+    int32_t code;
+    bool owned;
+    int32_t kind, ammoAfter, inHandAfter;
+  } cases[] = {
+      {15, false, AmmoRounds, 53, SpinningGun},   {15, true, AmmoRounds, 53, DoubleShotgun},
+      {11, false, AmmoCells, 53, OrbCannon},      {17, true, AmmoRockets, 8, DoubleShotgun},
       {13, false, AmmoShells, 13, DoubleShotgun},
   };
   for (auto c : cases) {
@@ -211,7 +229,10 @@ TEST_F(ItemsTest, AWeaponOwnedStaysOutOfHandButItsAmmunitionIsAdded) {
 }
 
 TEST_F(ItemsTest, TwoFightersOnOnePickupBothReceiveIt) {
-  struct { int32_t code; const char* sound; } cases[] = {{31, "med10"}, {20, "tammo"}, {19, "wpick"}, {34, "bpick"}};
+  struct {
+    int32_t code;
+    const char* sound;
+  } cases[] = {{31, "med10"}, {20, "tammo"}, {19, "wpick"}, {34, "bpick"}};
   for (auto c : cases) {
     ClearPickupLists();
     Lay(c.code);
@@ -222,13 +243,18 @@ TEST_F(ItemsTest, TwoFightersOnOnePickupBothReceiveIt) {
     a.Ammo[AmmoSlugs] = 250;  // far above the cap: it is taken all the same
     int sounds = Plays(c.sound, [] { Frame(); });
     EXPECT_EQ(sounds, 2) << c.code;
-    EXPECT_EQ(a.Health + a.Ammo[AmmoShells] + a.Ammo[AmmoSlugs] + a.Armour, b.Health + b.Ammo[AmmoShells] + b.Ammo[AmmoSlugs] + b.Armour + 250) << c.code;
+    EXPECT_EQ(a.Health + a.Ammo[AmmoShells] + a.Ammo[AmmoSlugs] + a.Armour,
+              b.Health + b.Ammo[AmmoShells] + b.Ammo[AmmoSlugs] + b.Armour + 250)
+        << c.code;
     EXPECT_GT(b.Health + b.Ammo[AmmoShells] + b.Ammo[AmmoSlugs] + b.Armour, 50) << c.code;
   }
 }
 
 TEST_F(ItemsTest, TakenPickupsComeBackAfterTheirTime) {
-  struct { int32_t code; int frames; } cases[] = {{30, 600}, {31, 1200}, {32, 3500}, {16, 1200}, {35, 1500}, {25, 1000}};
+  struct {
+    int32_t code;
+    int frames;
+  } cases[] = {{30, 600}, {31, 1200}, {32, 3500}, {16, 1200}, {35, 1500}, {25, 1000}};
   for (auto c : cases) {
     ClearPickupLists();
     Lay(c.code);
@@ -237,7 +263,10 @@ TEST_F(ItemsTest, TakenPickupsComeBackAfterTheirTime) {
     f.Y = c.code >= 30 && c.code <= 32 ? Pickups.MedPickups[1].Y + 8 : c.code == 35 ? 112 : c.code == 25 ? 113 : 108;
     Frame();
     f.Alive = false;
-    bool (*present)() = [] { return Pickups.MedPickups[1].Present || Pickups.WeaponPickups[1].Present || Pickups.ArmourPickups[1].Present || Pickups.AmmoPickups[1].Present; };
+    bool (*present)() = [] {
+      return Pickups.MedPickups[1].Present || Pickups.WeaponPickups[1].Present || Pickups.ArmourPickups[1].Present ||
+             Pickups.AmmoPickups[1].Present;
+    };
     ASSERT_FALSE(present()) << c.code;
     for (int i = 1; i < c.frames; ++i) Frame();
     EXPECT_FALSE(present()) << c.code;
@@ -247,7 +276,10 @@ TEST_F(ItemsTest, TakenPickupsComeBackAfterTheirTime) {
 }
 
 TEST_F(ItemsTest, ArmourAndAmmunitionBobAndHiddenCellsHideButStillGive) {
-  struct { int32_t phase; int armourY, ammoX, ammoY; } cases[] = {{15, 96, 104, 95}, {255, 91, 104, 90}, {47, 86, 100, 85}};
+  struct {
+    int32_t phase;
+    int armourY, ammoX, ammoY;
+  } cases[] = {{15, 96, 104, 95}, {255, 91, 104, 90}, {47, 86, 100, 85}};
   for (auto c : cases) {
     ClearPickupLists();
     Lay(35);
@@ -292,9 +324,17 @@ TEST_F(ItemsTest, PowerUpsLastTheirTimeWarnOnceAndReturnAfterDeathOrExpiry) {
     EXPECT_EQ(p.EffectTimer, 1000);
     Slots[2].Alive = false;
     holder.X = 400;
-    EXPECT_EQ(Plays("quade", [] { for (int i = 1; i < 900; ++i) ItemsPass(); }), 0);
+    EXPECT_EQ(Plays("quade",
+                    [] {
+                      for (int i = 1; i < 900; ++i) ItemsPass();
+                    }),
+              0);
     EXPECT_EQ(Plays("quade", [] { ItemsPass(); }), quad ? 1 : 0) << "900 frames after the pickup";
-    EXPECT_EQ(Plays("quade", [] { for (int i = 0; i < 200; ++i) ItemsPass(); }), 0);
+    EXPECT_EQ(Plays("quade",
+                    [] {
+                      for (int i = 0; i < 200; ++i) ItemsPass();
+                    }),
+              0);
     // Pass 1000 used the last frame; pass 1001 ends it.
     EXPECT_FALSE(p.Taken);
     EXPECT_EQ(p.Countdown, 4000 - 99);

@@ -254,8 +254,8 @@ TEST_F(KeepingTest, NamesTravelBesideTheReplay) {
   Record(5);
   MenuAction(MenuFrontEnd);
   EXPECT_EQ(Bytes("replays/last.kvr.names"),
-            (std::vector<uint8_t>{'A', 'l', 'i', 'c', 'e', '\n', 'C', 'o', 'm', 'p', 'u', 't', 'e', 'r', '1', '\n', 'C', 'o',
-                                  'm', 'p', 'u', 't', 'e', 'r', '2', '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'}));
+            (std::vector<uint8_t>{'A', 'l', 'i', 'c', 'e', '\n', 'C', 'o', 'm',  'p',  'u',  't',  'e',  'r',  '1',  '\n', 'C',
+                                  'o', 'm', 'p', 'u', 't', 'e',  'r', '2', '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'}));
   LocalNames[1] = "Viewer";
   ReplayList = {"last.kvr"};
   SelectedReplay = 0;
@@ -285,7 +285,8 @@ TEST_F(KeepingTest, KeepingWithoutReplacingNeedsNoHardLinks) {
   EXPECT_THROW(CopyFileNoOverwrite("replays/last.kvr", "replays/Taken.kvr"), InOutError);
   EXPECT_EQ(Bytes("replays/Taken.kvr"), std::vector<uint8_t>{9}) << "never replaced";
   LinkFile = ::link;
-  for (const auto& e : fs::directory_iterator("replays")) EXPECT_EQ(e.path().extension(), e.path().extension() == ".part" ? ".none" : e.path().extension()) << e.path();
+  for (const auto& e : fs::directory_iterator("replays"))
+    EXPECT_EQ(e.path().extension(), e.path().extension() == ".part" ? ".none" : e.path().extension()) << e.path();
 }
 
 // What a killed game left: its recording, whole frames only, is kept in the archive and listed

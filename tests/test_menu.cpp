@@ -34,11 +34,12 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 
 }  // namespace
 
-
 TEST_F(MenuTest, MainMenuButtonsAnswerInsideTheirEdgesOnly) {
-  struct { int x, y, screen; } cases[] = {
-      {320, 150, 2}, {320, 200, 3}, {320, 250, 4}, {320, 300, 5}, {196, 126, 2}, {444, 174, 2},
-      {195, 150, 1}, {445, 150, 1}, {320, 125, 1}, {320, 175, 1} /* between two buttons */, {320, 400, 1}};
+  struct {
+    int x, y, screen;
+  } cases[] = {{320, 150, 2}, {320, 200, 3}, {320, 250, 4}, {320, 300, 5}, {196, 126, 2},
+               {444, 174, 2}, {195, 150, 1}, {445, 150, 1}, {320, 125, 1}, {320, 175, 1} /* between two buttons */,
+               {320, 400, 1}};
   for (auto c : cases) {
     MenuScreen = 1;
     MenuSlide = 0;
@@ -211,7 +212,9 @@ TEST_F(MenuTest, StartIsDeadWithoutAnEntryOfThisList) {
 }
 
 TEST_F(MenuTest, CancelAndOkGoBackToTheMainMenu) {
-  struct { int screen, x; } cases[] = {{12, 600}, {14, 600}, {15, 600}};
+  struct {
+    int screen, x;
+  } cases[] = {{12, 600}, {14, 600}, {15, 600}};
   for (auto c : cases) {
     MenuScreen = c.screen;
     MenuSlide = 0;
@@ -234,9 +237,13 @@ TEST_F(MenuTest, AFailedNetworkStartLeavesTheFrontEndRunning) {
 }
 
 TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
-  struct { bool shift; std::vector<int> keys; const char* text; } cases[] = {
-      {false, {65}, "a"}, {true, {65}, "A"}, {true, {49, 57}, "19"}, {false, {66, 65}, "ab"} /* ascending codes */,
-      {false, {32, 189, 191}, ""}, {false, {8}, ""}};
+  struct {
+    bool shift;
+    std::vector<int> keys;
+    const char* text;
+  } cases[] = {{false, {65}, "a"},          {true, {65}, "A"},
+               {true, {49, 57}, "19"},      {false, {66, 65}, "ab"} /* ascending codes */,
+               {false, {32, 189, 191}, ""}, {false, {8}, ""}};
   for (const auto& c : cases) {
     EditBuffer.clear();
     KeyDown[VkShift] = c.shift;
@@ -271,7 +278,11 @@ TEST_F(MenuTest, TextEntryBoxTypesLettersAndDigits) {
 
 TEST_F(MenuTest, TypedTextStopsAtTheEdgeOfItsBox) {
   // Capitals advance 14 pixels, small letters and digits 11: the 200-pixel box holds 14 or 18.
-  struct { bool shift; int key; size_t fits; } cases[] = {{true, 87, 14}, {false, 87, 18}, {false, 48, 18}};
+  struct {
+    bool shift;
+    int key;
+    size_t fits;
+  } cases[] = {{true, 87, 14}, {false, 87, 18}, {false, 48, 18}};
   for (auto c : cases) {
     EditBuffer.clear();
     for (int i = 0; i < 30; ++i) {
@@ -341,9 +352,14 @@ TEST_F(MenuTest, EscapeGoesBackOneScreen) {
 }
 
 TEST_F(MenuTest, KeyIconsWaitForTheNextKey) {
-  struct { int x, y, index; KeyBindingSet* set; int key; } cases[] = {
-      {110, 110, 1, &Oneplayer, 1}, {160, 110, 3, &Oneplayer, 3}, {135, 160, 12, &Twoplayers1, 2},
-      {260, 185, 27, &Twoplayers2, 7}};
+  struct {
+    int x, y, index;
+    KeyBindingSet* set;
+    int key;
+  } cases[] = {{110, 110, 1, &Oneplayer, 1},
+               {160, 110, 3, &Oneplayer, 3},
+               {135, 160, 12, &Twoplayers1, 2},
+               {260, 185, 27, &Twoplayers2, 7}};
   Oneplayer.Mouse = true;
   Twoplayers1.Mouse = false;
   Twoplayers2.Mouse = false;
@@ -568,7 +584,10 @@ TEST_F(MenuTest, MenuSoundsFollowThePointerAndTheChoices) {
   const std::vector<int16_t> tone(4000, 1000);
   DXWaveList1.Assign({Wave{"mover", 22050, tone}, Wave{"mchoice", 22050, tone}});
   MenuScreen = 1;
-  struct { int x, y, voices; const char* why; } pointer[] = {
+  struct {
+    int x, y, voices;
+    const char* why;
+  } pointer[] = {
       {320, 150, 1, "onto the first button"}, {330, 152, 1, "still on it"},   {320, 200, 2, "onto the second"},
       {320, 400, 2, "off every button"},      {320, 200, 3, "back onto one"},
   };
@@ -601,8 +620,8 @@ TEST_F(MenuTest, TheMenuThemeInTheFrontEndAndTheMatchTracksInTurn) {
   DXWaveList1.Assign({Wave{"mmenu", 22050, level}, Wave{"mmatch1", 22050, level}, Wave{"mmatch2", 22050, level}});
   auto playing = [] { return MixerMusicPlaying() ? MixerMusicPlaying()->Name : std::string("none"); };
   std::vector<std::string> heard;
-  for (MatchMode m : {MatchMode::FrontEnd, MatchMode::Local, MatchMode::FrontEndReplay, MatchMode::Replay,
-                      MatchMode::FrontEnd, MatchMode::NetworkHost, MatchMode::FrontEnd}) {
+  for (MatchMode m : {MatchMode::FrontEnd, MatchMode::Local, MatchMode::FrontEndReplay, MatchMode::Replay, MatchMode::FrontEnd,
+                      MatchMode::NetworkHost, MatchMode::FrontEnd}) {
     Mode = m;
     UpdateMusic();
     heard.push_back(playing());

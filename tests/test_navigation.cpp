@@ -78,16 +78,13 @@ TEST(Navigation, TheBottomRowAndTheRightEdgeOfTheLastRow) {
 }
 
 TEST(Navigation, JumpsLandOnLedgesInReachAndNotThroughWalls) {
-  const char* withWall[] = {"................................",
-                            "................................",
+  const char* withWall[] = {"................................", "................................",
                             "..................------........",  // 5 rows above the low ledge
                             "................................",
                             "............#...................",  // a wall too high to jump over
-                            "............#...................",
-                            "............#...................",
+                            "............#...................", "............#...................",
                             "............#.------............",  // 3 rows above the floor
-                            "............#...................",
-                            "............#...................",
+                            "............#...................", "............#...................",
                             "################################"};
   Map({withWall[0], withWall[1], withWall[2], withWall[3], withWall[4], withWall[5], withWall[6], withWall[7], withWall[8],
        withWall[9], withWall[10]},
@@ -113,18 +110,15 @@ TEST(Navigation, JumpsLandOnLedgesInReachAndNotThroughWalls) {
       30);
   bool reached = false;
   for (int x = 8; x <= 11; ++x)
-    for (int a = 0; a < BotJumps; ++a) reached |= LandingTable[PlatformOfCell(x, 40)][PositionOf[x][40]][a] == PlatformOfCell(15, 37);
+    for (int a = 0; a < BotJumps; ++a)
+      reached |= LandingTable[PlatformOfCell(x, 40)][PositionOf[x][40]][a] == PlatformOfCell(15, 37);
   EXPECT_TRUE(reached);
 }
 
 TEST(Navigation, LedgesOutOfReachHaveNoRouteAndNoJump) {
   Map({"..........------..........",  // 6 rows up: out of reach
-       "..........................",
-       "..........................",
-       "..........................",
-       "..........................",
-       "..........................",
-       "##########################"},
+       "..........................", "..........................", "..........................", "..........................",
+       "..........................", "##########################"},
       34);
   const int high = PlatformOfCell(12, 34), floor = PlatformOfCell(5, 40);
   EXPECT_EQ(HopDistance[floor][high], NoHops);
@@ -137,15 +131,9 @@ TEST(Navigation, LedgesOutOfReachHaveNoRouteAndNoJump) {
 }
 
 TEST(Navigation, NextJumpTakesTheNearestTakeOffAndRoutesListOnePlatformPerJump) {
-  Map({"...................--------.",
-       "............................",
-       "............................",
-       "............................",
-       "............-----...........",
-       "............................",
-       "............................",
-       "............................",
-       "############################"},
+  Map({"...................--------.", "............................", "............................",
+       "............................", "............-----...........", "............................",
+       "............................", "............................", "############################"},
       32);
   const int top = PlatformOfCell(20, 32), mid = PlatformOfCell(14, 36), floor = PlatformOfCell(2, 40);
   int32_t action = 0, column = 0;
@@ -162,10 +150,7 @@ TEST(Navigation, NextJumpTakesTheNearestTakeOffAndRoutesListOnePlatformPerJump) 
 }
 
 TEST(Navigation, NoJumpStartsFromACellAWallKeepsTheFighterOutOf) {
-  Map({"........#.....................",
-       "........#.....................",
-       "##############################"},
-      38);
+  Map({"........#.....................", "........#.....................", "##############################"}, 38);
   const int floor = PlatformOfCell(2, 40);
   ASSERT_EQ(PlatformOfCell(7, 40), floor);
   int landings = 0;
@@ -243,12 +228,11 @@ class ShippedGraphTest : public GameTest {};
 // step missed) moves some landing and shows here; a change of a shipped map needs new prints.
 TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
   const std::map<std::string, uint64_t> prints = {
-      {"altars.kvm", 0x965f10b149d799faULL},     {"crossroads.kvm", 0xabc4502004127be7ULL},
-      {"foundry.kvm", 0x7b0fe705a3dcffa3ULL},    {"glasshouse.kvm", 0x94db2065bd106a42ULL},
-      {"oldtown.kvm", 0x46f9dc396f742182ULL},    {"pit.kvm", 0xd3a500fd011cb40dULL},
-      {"practice.kvm", 0xc48ed61e64d0e37dULL},
-      {"switchyard.kvm", 0x9e440d68adc8d2ccULL}, {"towers.kvm", 0xac70a384986ad0a5ULL},
-      {"twinbase.kvm", 0xcaee542ffb8b26ddULL},
+      {"altars.kvm", 0x965f10b149d799faULL},   {"crossroads.kvm", 0xabc4502004127be7ULL},
+      {"foundry.kvm", 0x7b0fe705a3dcffa3ULL},  {"glasshouse.kvm", 0x94db2065bd106a42ULL},
+      {"oldtown.kvm", 0x46f9dc396f742182ULL},  {"pit.kvm", 0xd3a500fd011cb40dULL},
+      {"practice.kvm", 0xc48ed61e64d0e37dULL}, {"switchyard.kvm", 0x9e440d68adc8d2ccULL},
+      {"towers.kvm", 0xac70a384986ad0a5ULL},   {"twinbase.kvm", 0xcaee542ffb8b26ddULL},
   };
   std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
   ListMaps();
@@ -268,9 +252,7 @@ TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
 // The graph is kept for a match on the same arena and built again for any other, also after
 // the passes ran on their own or a playback built its platforms alone.
 TEST(Navigation, TheGraphIsBuiltAgainOnlyForAnotherArena) {
-  auto tables = [] {
-    return std::vector<uint8_t>(&LandingTable[0][0][0], &LandingTable[0][0][0] + sizeof LandingTable);
-  };
+  auto tables = [] { return std::vector<uint8_t>(&LandingTable[0][0][0], &LandingTable[0][0][0] + sizeof LandingTable); };
   Map({"          ----      ", "                    ", "                    ", "####################"}, 37);
   const std::vector<uint8_t> first = tables();
   ASSERT_TRUE(Lands(PlatformOfCell(5, 40), PlatformOfCell(12, 37))) << "the floor reaches the ledge";

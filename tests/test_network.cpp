@@ -58,7 +58,6 @@ bool NextMessage(Session& s, SessionEvent& out) { return NextEvent(s, SessionEve
 
 }  // namespace
 
-
 namespace {
 HelloRecord HelloOf(std::vector<std::string> names, uint8_t tokenByte = 0) {
   HelloRecord h;
@@ -101,7 +100,8 @@ TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
   } catch (const InOutError& err) {
     EXPECT_NE(std::string(err.what()).find("all its players"), std::string::npos) << err.what();
   }
-  EXPECT_TRUE(Eventually([&] { return a.RoundTripMs(0) >= 0 && host.RoundTripMs(1) >= 0; })) << "both ends measure the round trip";
+  EXPECT_TRUE(Eventually([&] { return a.RoundTripMs(0) >= 0 && host.RoundTripMs(1) >= 0; }))
+      << "both ends measure the round trip";
 }
 
 TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes) {
@@ -231,13 +231,17 @@ TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
   EXPECT_EQ(CleanPlayerName(std::string(40, 'a')).size(), PlayerNameLength);
   // Bytes that are not UTF-8 become question marks and the rest is kept; a name is never empty,
   // or its slot would show a computer player's name.
-  const struct { std::string in, out; } names[] = {{"ab\xD0", "ab?"},
-                                                  {"\xff\xfe" "Bob", "??Bob"},
-                                                  {"\xC3(x", "?(x"},
-                                                  {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
-                                                  {"", "Player"},
-                                                  {"\x01\x7f", "Player"},
-                                                  {std::string(40, '\xff'), std::string(PlayerNameLength, '?')}};
+  const struct {
+    std::string in, out;
+  } names[] = {{"ab\xD0", "ab?"},
+               {"\xff\xfe"
+                "Bob",
+                "??Bob"},
+               {"\xC3(x", "?(x"},
+               {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD"},
+               {"", "Player"},
+               {"\x01\x7f", "Player"},
+               {std::string(40, '\xff'), std::string(PlayerNameLength, '?')}};
   for (const auto& n : names) EXPECT_EQ(CleanPlayerName(n.in), n.out) << n.in;
   std::string host;
   uint16_t port = 1;

@@ -30,10 +30,13 @@ TEST(SpriteLibrary, CatalogueGeometryAndOrder) {
   EXPECT_EQ(lib.Item(0).Name, "railfire");
   EXPECT_EQ(lib.Item(165).Name, "eye");
   EXPECT_EQ(lib.Item(166).Name, "crosshair");
-  struct { const char* name; int w, h, fw, fh, frames; bool transparent; } cases[] = {
-      {"block1", 160, 100, 10, 10, 160, false}, {"font1", 405, 45, 15, 15, 81, true},
-      {"font2", 441, 45, 11, 15, 120, true},    {"kv_zakr", 336, 480, 28, 40, 144, true},
-      {"buttons", 750, 250, 250, 50, 15, true}, {"panel", 640, 20, 640, 20, 1, false},
+  struct {
+    const char* name;
+    int w, h, fw, fh, frames;
+    bool transparent;
+  } cases[] = {
+      {"block1", 160, 100, 10, 10, 160, false}, {"font1", 405, 45, 15, 15, 81, true},     {"font2", 441, 45, 11, 15, 120, true},
+      {"kv_zakr", 336, 480, 28, 40, 144, true}, {"buttons", 750, 250, 250, 50, 15, true}, {"panel", 640, 20, 640, 20, 1, false},
       {"quad", 120, 15, 15, 15, 8, true},       {"granade", 10, 4, 10, 4, 1, false},
   };
   for (auto c : cases) {
@@ -161,14 +164,16 @@ TEST(BitmapText, PenAdvanceAndRightAlignment) {
 }
 
 TEST(Keys, ScancodesBecomeWindowsKeyCodes) {
-  struct { SDL_Scancode sc; int vk; } cases[] = {
-      {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},       {SDL_SCANCODE_0, 48},     {SDL_SCANCODE_9, 57},
-      {SDL_SCANCODE_SPACE, 32},  {SDL_SCANCODE_ESCAPE, 27},  {SDL_SCANCODE_BACKSPACE, 8},
-      {SDL_SCANCODE_RETURN, 13}, {SDL_SCANCODE_LSHIFT, 16},  {SDL_SCANCODE_RCTRL, 17}, {SDL_SCANCODE_LALT, 18},
-      {SDL_SCANCODE_LEFT, 37},   {SDL_SCANCODE_UP, 38},      {SDL_SCANCODE_RIGHT, 39}, {SDL_SCANCODE_DOWN, 40},
-      {SDL_SCANCODE_F1, 112},    {SDL_SCANCODE_F12, 123},    {SDL_SCANCODE_GRAVE, 192},
-      {SDL_SCANCODE_KP_0, 96},   {SDL_SCANCODE_KP_9, 105},   {SDL_SCANCODE_MINUS, 189},
-      {SDL_SCANCODE_DELETE, 46}, {SDL_SCANCODE_UNKNOWN, 0},
+  struct {
+    SDL_Scancode sc;
+    int vk;
+  } cases[] = {
+      {SDL_SCANCODE_A, 65},      {SDL_SCANCODE_Z, 90},      {SDL_SCANCODE_0, 48},        {SDL_SCANCODE_9, 57},
+      {SDL_SCANCODE_SPACE, 32},  {SDL_SCANCODE_ESCAPE, 27}, {SDL_SCANCODE_BACKSPACE, 8}, {SDL_SCANCODE_RETURN, 13},
+      {SDL_SCANCODE_LSHIFT, 16}, {SDL_SCANCODE_RCTRL, 17},  {SDL_SCANCODE_LALT, 18},     {SDL_SCANCODE_LEFT, 37},
+      {SDL_SCANCODE_UP, 38},     {SDL_SCANCODE_RIGHT, 39},  {SDL_SCANCODE_DOWN, 40},     {SDL_SCANCODE_F1, 112},
+      {SDL_SCANCODE_F12, 123},   {SDL_SCANCODE_GRAVE, 192}, {SDL_SCANCODE_KP_0, 96},     {SDL_SCANCODE_KP_9, 105},
+      {SDL_SCANCODE_MINUS, 189}, {SDL_SCANCODE_DELETE, 46}, {SDL_SCANCODE_UNKNOWN, 0},
   };
   for (auto c : cases) EXPECT_EQ(VirtualKeyOf(c.sc), c.vk) << SDL_GetScancodeName(c.sc);
 }
@@ -207,7 +212,8 @@ TEST(Surface, RowConversionGivesTheChannelFormulasForEveryColour) {
 TEST(SurfaceFill, RectanglesOffTheSurfaceFillNothing) {
   Surface s;
   s.Create(10, 10, 7);
-  for (auto r : {std::array<int, 4>{12, 2, 4, 4}, {-8, 2, 4, 4}, {2, 12, 4, 4}, {2, -9, 4, 4}}) s.FillRect(r[0], r[1], r[2], r[3], 1);
+  for (auto r : {std::array<int, 4>{12, 2, 4, 4}, {-8, 2, 4, 4}, {2, 12, 4, 4}, {2, -9, 4, 4}})
+    s.FillRect(r[0], r[1], r[2], r[3], 1);
   for (uint16_t p : s.Data()) ASSERT_EQ(p, 7);
   s.FillRect(8, 8, 5, 5, 1);
   EXPECT_EQ(s.Row(9)[9], 1);
@@ -233,7 +239,8 @@ TEST(CanvasText, KeptTextsDrawTheirFirstPixelsAndClipAtEveryEdge) {
     CanvasTextOut(part, -at[0], -at[1], text, 0xFFFF);
     for (int y = 0; y < 12; ++y)
       for (int x = 0; x < 60; ++x)
-        ASSERT_EQ(part.GetPixel(x, y), whole.GetPixel(40 + at[0] + x, 20 + at[1] + y)) << at[0] << "," << at[1] << " at " << x << "," << y;
+        ASSERT_EQ(part.GetPixel(x, y), whole.GetPixel(40 + at[0] + x, 20 + at[1] + y))
+            << at[0] << "," << at[1] << " at " << x << "," << y;
   }
 }
 
@@ -294,7 +301,8 @@ TEST(Surface, ScaledWindowPictureRepeatsWholeFactorsAndKeepsToItsBox) {
         const uint32_t want = k > 0 ? xrgb(x / k, y / k) : xrgb((2 * x + 1) * 640 / (2 * w), (2 * y + 1) * 480 / (2 * h));
         ASSERT_EQ(row[x], want) << w << "x" << h << " at " << x << "," << y;
       }
-      for (int b = w * 4; b < pitch; ++b) ASSERT_EQ(box[static_cast<size_t>(y) * pitch + b], 0xAB) << w << "x" << h << " row " << y;
+      for (int b = w * 4; b < pitch; ++b)
+        ASSERT_EQ(box[static_cast<size_t>(y) * pitch + b], 0xAB) << w << "x" << h << " row " << y;
     }
   }
 }

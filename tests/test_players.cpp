@@ -111,11 +111,14 @@ TEST_F(GameTest, AVirtualGamepadDrivesAFighter) {
 }
 
 TEST(Scaling, WindowSizesGivePictureRectanglesAndMouseMapsBack) {
-  struct { int w, h; bool fit; PictureRect r; } cases[] = {
-      {640, 480, false, {0, 0, 640, 480}},     {1366, 768, false, {363, 144, 640, 480}},
-      {1366, 768, true, {171, 0, 1024, 768}},  {1920, 1080, false, {320, 60, 1280, 960}},
-      {1920, 1080, true, {240, 0, 1440, 1080}}, {1280, 1200, false, {0, 120, 1280, 960}},
-      {800, 1000, true, {0, 200, 800, 600}},   {320, 240, false, {0, 0, 320, 240}} /* too small: shrinks */};
+  struct {
+    int w, h;
+    bool fit;
+    PictureRect r;
+  } cases[] = {{640, 480, false, {0, 0, 640, 480}},      {1366, 768, false, {363, 144, 640, 480}},
+               {1366, 768, true, {171, 0, 1024, 768}},   {1920, 1080, false, {320, 60, 1280, 960}},
+               {1920, 1080, true, {240, 0, 1440, 1080}}, {1280, 1200, false, {0, 120, 1280, 960}},
+               {800, 1000, true, {0, 200, 800, 600}},    {320, 240, false, {0, 0, 320, 240}} /* too small: shrinks */};
   for (const auto& c : cases) {
     const PictureRect r = PictureRectFor(c.w, c.h, c.fit);
     EXPECT_EQ(std::vector<int>({r.X, r.Y, r.W, r.H}), std::vector<int>({c.r.X, c.r.Y, c.r.W, c.r.H}))
@@ -228,7 +231,10 @@ TEST_F(GameTest, KillMessagesForEveryKindOfDeathCaptureAndRound) {
     FighterDeath(victim);
     Slots[victim].Alive = true;
   };
-  struct { int victim, killer, weapon; KillMessage want; } cases[] = {
+  struct {
+    int victim, killer, weapon;
+    KillMessage want;
+  } cases[] = {
       {3, 1, Shotgun, {KillFrag, 1, 3, Shotgun, 0, 0}},
       {2, 2, GrenadeLauncher, {KillSuicide, 2, 2, GrenadeLauncher, 0, 0}},
       {2, 1, RailGun, {KillTeammate, 1, 2, RailGun, 0, 0}},

@@ -95,7 +95,11 @@ TEST_F(ArenaTest, AnOrbChargesThirtyFramesThenLeavesFromTheFirerAndArcs) {
 }
 
 TEST_F(ArenaTest, RocketsBurstOnTheFloorWhenFallingAndInTheAirOtherwise) {
-  struct { int aim; const char* row; int kind; } cases[] = {
+  struct {
+    int aim;
+    const char* row;
+    int kind;
+  } cases[] = {
       {128, "-", 1},  // falling onto a ledge: floor burst
       {128, "#", 0},  // falling onto a wall cell: air burst
       {0, "-", 0},    // rising into a ceiling
@@ -129,10 +133,17 @@ TEST_F(ArenaTest, RocketsBurstOnTheFloorWhenFallingAndInTheAirOtherwise) {
 }
 
 TEST_F(ArenaTest, SplashFallsWithDistanceAndPushesOnlyTheAirborne) {
-  struct { double dx; int pose; bool firer; int damage; double lift; } cases[] = {
-      {0, PoseRolling, false, 100, 4.0}, {0, PoseRolling, true, 44, 3.3}, {0, PoseStanding, false, 100, 0}, {0, PoseWalking, true, 44, 0},
+  struct {
+    double dx;
+    int pose;
+    bool firer;
+    int damage;
+    double lift;
+  } cases[] = {
+      {0, PoseRolling, false, 100, 4.0}, {0, PoseRolling, true, 44, 3.3},
+      {0, PoseStanding, false, 100, 0},  {0, PoseWalking, true, 44, 0},
       {10, PoseRolling, false, 75, 3.0}, {15, PoseTakingOff, false, 43, 0},  // m = 175: no push
-      {20, PoseRolling, false, 0, 0},    // just outside
+      {20, PoseRolling, false, 0, 0},                                        // just outside
   };
   for (auto c : cases) {
     PlayerSlot& p = Fighter(c.firer ? 1 : 2, 200 + c.dx, 300);

@@ -74,7 +74,8 @@ MapFile Arena() {
   // One of every object: weapons 0 and 2..9, ammunition, health, armour, both power-ups, both
   // bases and a control point, along the floor.
   const int objects[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 31, 32, 33, 34, 35, 41, 42, 43, 44, 45};
-  for (int i = 0; i < static_cast<int>(std::size(objects)); ++i) m.Cell(3 + 2 * i + (i >= 13), 43) = static_cast<uint8_t>(objects[i]);
+  for (int i = 0; i < static_cast<int>(std::size(objects)); ++i)
+    m.Cell(3 + 2 * i + (i >= 13), 43) = static_cast<uint8_t>(objects[i]);
   m.Doors.push_back({32, 30, 3, 5, 0});
   m.Buttons.push_back({30, 43, 0, 1, 1});
   return m;
@@ -127,8 +128,8 @@ class ReplayTest : public GameTest {
   // second local player has keys of its own; the first walks on A, W, D and aims with the mouse.
   void PlayScripted(Script& script, int frames) {
     Twoplayers1 = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, true, 0};
-    Twoplayers2 = KeyBindingSet{
-        {VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false, 0};
+    Twoplayers2 =
+        KeyBindingSet{{VkNone, KeyOf('J'), KeyOf('I'), KeyOf('L'), KeyOf('U'), KeyOf('O'), KeyOf('K'), KeyOf('M')}, false, 0};
     for (int f = 0; f < frames; ++f) {
       uint32_t r = script.Next();
       KeyDown[KeyOf('A')] = (r & 3) == 1;
@@ -172,14 +173,18 @@ class ReplayTest : public GameTest {
 };
 
 TEST(ReplayFrames, SlotRecordsAndTheirBytes) {
-  struct { int humans, computers, bytes; } sizes[] = {{1, 0, 5}, {1, 2, 17}, {2, 0, 10}, {1, 9, 59}, {0, 0, 0}};
+  struct {
+    int humans, computers, bytes;
+  } sizes[] = {{1, 0, 5}, {1, 2, 17}, {2, 0, 10}, {1, 9, 59}, {0, 0, 0}};
   for (const auto& c : sizes) {
     int32_t kinds[MaxSlots + 1];
     KindsFromCounts(c.humans, c.computers, kinds);
     EXPECT_EQ(FrameRecordSize(kinds), c.bytes) << c.humans << "+" << c.computers;
   }
-  struct { double v; uint8_t byte; } positions[] = {
-      {-0.1, 0}, {0, 0}, {12.5, 2}, {17.5, 4}, {637.4, 127}, {1280, 0}, {1e300, 0}, {std::nan(""), 0}};
+  struct {
+    double v;
+    uint8_t byte;
+  } positions[] = {{-0.1, 0}, {0, 0}, {12.5, 2}, {17.5, 4}, {637.4, 127}, {1280, 0}, {1e300, 0}, {std::nan(""), 0}};
   for (const auto& c : positions) EXPECT_EQ(PositionByte(c.v), c.byte) << c.v;
   for (int b : {0, 1, 31, 32, 33, 200, 255}) EXPECT_EQ(ControlFromFile(static_cast<uint8_t>(b)), b > 31 ? 31 : b) << b;
 
@@ -199,7 +204,9 @@ TEST(ReplayFrames, SlotRecordsAndTheirBytes) {
 }
 
 TEST_F(ReplayTest, EveryFrameAppendsOneRecordPerSlotInPlay) {
-  struct { int humans, computers, bytes; } cases[] = {{1, 0, 5}, {1, 2, 17}, {2, 0, 10}, {1, 9, 59}};
+  struct {
+    int humans, computers, bytes;
+  } cases[] = {{1, 0, 5}, {1, 2, 17}, {2, 0, 10}, {1, 9, 59}};
   for (const auto& c : cases) {
     StartLocal(c.humans, c.computers);
     Tick(7);
@@ -243,7 +250,9 @@ TEST_F(ReplayTest, PlaybackReproducesTheRecordingFrameByFrame) {
       EXPECT_EQ(Replay.MismatchFrame, 0);
     }
     ASSERT_EQ(played.size(), recorded.size());
-    for (size_t f = 0; f < recorded.size(); ++f) ASSERT_EQ(played[f], recorded[f]) << "frame " << f + 1 << (frontEnd ? " behind the menu" : "") << ":" << PartsThatDiffer(played[f], recorded[f]);
+    for (size_t f = 0; f < recorded.size(); ++f)
+      ASSERT_EQ(played[f], recorded[f]) << "frame " << f + 1 << (frontEnd ? " behind the menu" : "") << ":"
+                                        << PartsThatDiffer(played[f], recorded[f]);
   }
 }
 
@@ -283,10 +292,11 @@ TEST_F(ReplayTest, APauseLeavesTheRecordingAsIfThereWasNone) {
 // of them; state compared frame by frame through a whole played-back match.
 TEST_F(ReplayTest, EveryGameTypePlaysBackTheSame) {
   for (bool& w : WeaponAvailable) w = true;
-  struct { int code, humans, computers; } games[] = {
-      {MenuStartDeathMatch, 1, 3},  {MenuStartTeam, 2, 2},        {MenuStartRailArena, 1, 3},
-      {MenuStartCaptureTheFlag, 2, 2}, {MenuStartRocketArena, 1, 3}, {MenuStartRocketArena, 2, 1},
-      {MenuStartPoints, 2, 2},      {MenuStartHeads, 2, 0}};
+  struct {
+    int code, humans, computers;
+  } games[] = {{MenuStartDeathMatch, 1, 3},     {MenuStartTeam, 2, 2},        {MenuStartRailArena, 1, 3},
+               {MenuStartCaptureTheFlag, 2, 2}, {MenuStartRocketArena, 1, 3}, {MenuStartRocketArena, 2, 1},
+               {MenuStartPoints, 2, 2},         {MenuStartHeads, 2, 0}};
   int totalDeaths = 0;
   for (const auto& g : games) {
     StartLocal(g.humans, g.computers, g.code);
@@ -512,9 +522,13 @@ TEST_F(ReplayTest, SavingKeepsEveryFileThePlayerKept) {
   StartLocal(1, 0);
   Tick(4);
   Put("replays/kept.kvr", {1, 2, 3});
-  struct { const char* name; bool saved; const char* file; } cases[] = {
-      {"", false, "replays/.kvr"},      {"kept", false, nullptr},  {"../outside", false, "outside.kvr"},
-      {"a/b", false, nullptr},          {"last", false, nullptr},  {"Duel", true, "replays/Duel.kvr"},
+  struct {
+    const char* name;
+    bool saved;
+    const char* file;
+  } cases[] = {
+      {"", false, "replays/.kvr"}, {"kept", false, nullptr}, {"../outside", false, "outside.kvr"},
+      {"a/b", false, nullptr},     {"last", false, nullptr}, {"Duel", true, "replays/Duel.kvr"},
       {"Duel", false, nullptr},
   };
   for (const auto& c : cases) {
@@ -586,13 +600,24 @@ TEST_F(ReplayTest, EverySeekEndsWhereStraightPlaybackIs) {
     straight.push_back(SeenNow());
   }
   MenuAction(MenuPlayReplay);
-  const int steps[] = {50,  SnapshotEvery + 30, 20, SnapshotEvery - 1, SnapshotEvery + 1, SnapshotEvery,
-                       length, 1, length - SnapshotEvery, 2 * SnapshotEvery + 1, 2 * SnapshotEvery + 1, 3};
+  const int steps[] = {50,
+                       SnapshotEvery + 30,
+                       20,
+                       SnapshotEvery - 1,
+                       SnapshotEvery + 1,
+                       SnapshotEvery,
+                       length,
+                       1,
+                       length - SnapshotEvery,
+                       2 * SnapshotEvery + 1,
+                       2 * SnapshotEvery + 1,
+                       3};
   for (int to : steps) {
     ViewerSeek(to);
     ASSERT_EQ(ViewerNow().Position, to);
     const Seen now = SeenNow();
-    EXPECT_EQ(now.Parts, straight[static_cast<size_t>(to)].Parts) << "seek to " << to << ":" << PartsThatDiffer(now.Parts, straight[static_cast<size_t>(to)].Parts);
+    EXPECT_EQ(now.Parts, straight[static_cast<size_t>(to)].Parts)
+        << "seek to " << to << ":" << PartsThatDiffer(now.Parts, straight[static_cast<size_t>(to)].Parts);
     EXPECT_TRUE(now.Background == straight[static_cast<size_t>(to)].Background) << "stains at " << to;
     EXPECT_TRUE(now.Screen == straight[static_cast<size_t>(to)].Screen) << "picture at " << to;
   }
@@ -632,7 +657,8 @@ TEST_F(ReplayTest, SimulateFrameTwiceFromARestoredSnapshotIsStraightPlayback) {
       SimulateFrame(in);
       EXPECT_TRUE(DXDraw1.Back.Data() == start.Screen) << "the step drew pixels at frame " << at + 1;
       const Seen now = SeenNow();
-      EXPECT_EQ(now.Parts, straight.Parts) << "frame " << at + 1 << (drawn ? " drawn" : "") << ":" << PartsThatDiffer(now.Parts, straight.Parts);
+      EXPECT_EQ(now.Parts, straight.Parts) << "frame " << at + 1 << (drawn ? " drawn" : "") << ":"
+                                           << PartsThatDiffer(now.Parts, straight.Parts);
       EXPECT_TRUE(now.Background == straight.Background) << "stains at " << at + 1;
       if (!drawn) continue;
       DrawFrame();
@@ -661,7 +687,9 @@ TEST_F(ReplayTest, PauseStepAndSpeedsPlayTheSameFrames) {
   EXPECT_EQ(ViewerNow().Position, 11);
   EXPECT_EQ(StateParts(), straight[11]);
   ViewerSetPaused(false);
-  struct { int speed, ticks, frames; } cases[] = {{6, 3, 48}, {3, 2, 4}, {0, 8, 2}, {1, 4, 2}, {2, 1, 1}};
+  struct {
+    int speed, ticks, frames;
+  } cases[] = {{6, 3, 48}, {3, 2, 4}, {0, 8, 2}, {1, 4, 2}, {2, 1, 1}};
   int at = 11;
   for (const auto& c : cases) {
     ViewerSetSpeed(c.speed);
@@ -765,8 +793,12 @@ TEST_F(ReplayTest, SaveReplayOffersTheNextFreeNameAndSaysWhyItFailed) {
   EXPECT_EQ(NextFreeReplayName("Duel"), "Duel_3");
   EXPECT_EQ(NextFreeReplayName("abcdefghijklmnopqrstuvwxyz").size(), 24u);
   EXPECT_EQ(NextFreeReplayName("a/b"), "");
-  const struct { const char* name; bool saved; const char* free; bool problem; } cases[] = {
-      {"Duel", false, "Duel_3", true}, {"a/b", false, "", true}, {"", false, "", true}, {"Fresh", true, "", false}};
+  const struct {
+    const char* name;
+    bool saved;
+    const char* free;
+    bool problem;
+  } cases[] = {{"Duel", false, "Duel_3", true}, {"a/b", false, "", true}, {"", false, "", true}, {"Fresh", true, "", false}};
   for (const auto& c : cases) {
     StartLocal(1, 0);
     Tick(3);
@@ -797,8 +829,10 @@ TEST(ReplayList, LinesGiveMapGameLengthFightersAndDate) {
   ReplayInfo r;
   r.Header.Humans = 1, r.Header.Computers = 7, r.Header.GameType = GameCaptureTheFlag;
   r.Map.Texts[0] = "Foundry";
-  const struct { int64_t frames; const char* length; } lengths[] = {{0, "0:00"}, {32, "0:00"}, {33, "0:01"}, {1979, "0:59"},
-                                                                    {1980, "1:00"}, {6000, "3:01"}, {19800, "10:00"}};
+  const struct {
+    int64_t frames;
+    const char* length;
+  } lengths[] = {{0, "0:00"}, {32, "0:00"}, {33, "0:01"}, {1979, "0:59"}, {1980, "1:00"}, {6000, "3:01"}, {19800, "10:00"}};
   for (const auto& l : lengths) {
     EXPECT_EQ(MatchTime(l.frames), l.length);
     r.Frames = l.frames + 500;  // an older build's end screen after the match
@@ -832,7 +866,8 @@ TEST_F(ReplayTest, TheWindowsBarAndMappingAheadChangeNoFrame) {
   EXPECT_TRUE(ViewerNow().Paused);
   EXPECT_TRUE(Match.MatchOver);
   EXPECT_EQ(PanelPos, 20) << "the score panel is held open at the end";
-  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)]) << PartsThatDiffer(StateParts(), straight[static_cast<size_t>(length + 1)]);
+  EXPECT_EQ(StateParts(), straight[static_cast<size_t>(length + 1)])
+      << PartsThatDiffer(StateParts(), straight[static_cast<size_t>(length + 1)]);
   Tick(5);
   EXPECT_EQ(ViewerNow().Position, length + 1);
   // E jumps to the end from anywhere, and paused there the bar says so.
@@ -917,8 +952,11 @@ TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
   EXPECT_EQ(InspectReplayFile("replays/old.kvr").OwnFrames, over - 1) << "listed as long as its match";
   EXPECT_EQ(InspectReplay(old, "old.kvr").OwnFrames, over - 1);
 
-  const struct { const char* file; int32_t frags, minutes; } cases[] = {
-      {"last.kvr", 0, 0}, {"last.kvr", 1, 0}, {"last.kvr", 0, 1}, {"last.kvr", 1000, 100}, {"old.kvr", 1, 0}, {"old.kvr", 0, 0}};
+  const struct {
+    const char* file;
+    int32_t frags, minutes;
+  } cases[] = {{"last.kvr", 0, 0},      {"last.kvr", 1, 0}, {"last.kvr", 0, 1},
+               {"last.kvr", 1000, 100}, {"old.kvr", 1, 0},  {"old.kvr", 0, 0}};
   for (const auto& c : cases) {
     Match.FragLimit = c.frags, Match.TimeLimit = c.minutes;
     // The limits themselves are part of the match record: only they may differ.
@@ -944,10 +982,11 @@ TEST_F(ReplayTest, AReplayEndsItsMatchWhereTheRecordingDidWhateverTheLimits) {
 // Which idle tail of an older file is its end screen: a long one, or one starting on a minute
 // (a time limit); a short one elsewhere is computer players waiting to come back.
 TEST(ReplayFrames, AnOlderFilesEndScreenIsLongOrStartsOnAMinute) {
-  const struct { int64_t frames, tail, own; } cases[] = {
-      {6000, 0, 6000},    {6000, 1, 6000},     {6000, 59, 6000},         {6000, LongEndScreen, 6000 - LongEndScreen},
-      {2019, 40, 1979},   {2019, 39, 2019},    {1981, 2, 1979},          {1981, 1, 1981},
-      {500, 500, 500},    {400, 399, 400 - 399}};
+  const struct {
+    int64_t frames, tail, own;
+  } cases[] = {{6000, 0, 6000},  {6000, 1, 6000},      {6000, 59, 6000}, {6000, LongEndScreen, 6000 - LongEndScreen},
+               {2019, 40, 1979}, {2019, 39, 2019},     {1981, 2, 1979},  {1981, 1, 1981},
+               {500, 500, 500},  {400, 399, 400 - 399}};
   for (const auto& c : cases) EXPECT_EQ(OwnFrames(c.frames, c.tail), c.own) << c.frames << " frames, tail " << c.tail;
 }
 

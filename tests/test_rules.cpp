@@ -114,7 +114,11 @@ TEST_F(RulesTest, CarriedFlagShowsOnlyOnADrawnFighterOnHisFeet) {
     int pose, facing;
     bool drawn;
     int frame;  // -1: not drawn
-  } cases[] = {{PoseStanding, 1, true, 2}, {PoseWalking, -1, true, 3}, {PoseRolling, 1, true, -1}, {PoseLanding, 1, true, -1}, {PoseStanding, 1, false, -1}};
+  } cases[] = {{PoseStanding, 1, true, 2},
+               {PoseWalking, -1, true, 3},
+               {PoseRolling, 1, true, -1},
+               {PoseLanding, 1, true, -1},
+               {PoseStanding, 1, false, -1}};
   for (const Case& c : cases) {
     Fresh();
     TwoBases();
@@ -223,8 +227,8 @@ TEST_F(RulesTest, EachGameTypeDrawsItsOwnObjects) {
   struct Case {
     int gameType;
     int flags, pads, altars;
-  } cases[] = {{GameDeathMatch, 0, 0, 0}, {GameCaptureTheFlag, 2, 2, 0}, {GamePoints, 0, 3, 0}, {GameHeads, 0, 2, 2},
-               {GameTeam, 0, 0, 0}};
+  } cases[] = {
+      {GameDeathMatch, 0, 0, 0}, {GameCaptureTheFlag, 2, 2, 0}, {GamePoints, 0, 3, 0}, {GameHeads, 0, 2, 2}, {GameTeam, 0, 0, 0}};
   for (const Case& c : cases) {
     Fresh();
     SetFlagBase(1, 10, 20);
@@ -271,9 +275,12 @@ TEST(GameTypeTable, EveryNameAndSetupRowReachesItsOwnGameType) {
     const char* mode;
     int code, type;
     const char* name;
-  } fixed[] = {{"dm", 100, GameDeathMatch, "DeathMatch"},       {"team", 101, GameTeam, "Team Game"},
-               {"rail", 102, GameRailArena, "Rail Arena"},     {"ctf", 103, GameCaptureTheFlag, "Capture the flag"},
-               {"rocket", 104, GameRocketArena, "Rocket Arena"}, {"points", 105, GamePoints, "Points"},
+  } fixed[] = {{"dm", 100, GameDeathMatch, "DeathMatch"},
+               {"team", 101, GameTeam, "Team Game"},
+               {"rail", 102, GameRailArena, "Rail Arena"},
+               {"ctf", 103, GameCaptureTheFlag, "Capture the flag"},
+               {"rocket", 104, GameRocketArena, "Rocket Arena"},
+               {"points", 105, GamePoints, "Points"},
                {"heads", 106, GameHeads, "Heads"}};
   for (const auto& f : fixed) {
     EXPECT_EQ(LocalStartCode(f.mode), f.code) << f.mode;

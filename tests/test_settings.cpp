@@ -40,8 +40,9 @@ struct SettingsFile : ::testing::Test {
 }  // namespace
 
 TEST_F(SettingsFile, ReadsSectionsAndKeysWithoutCaseAndSkipsBadValues) {
-  Write("; players' own\r\n[ONEPLAYER]\r\nUseMouse = 0\r\nkey6=32\r\nkey7= 81 \r\n[Players]\r\nname1=Ёжик\r\n"
-        "[Graphic]\r\nmeatlevel=many\r\n");
+  Write(
+      "; players' own\r\n[ONEPLAYER]\r\nUseMouse = 0\r\nkey6=32\r\nkey7= 81 \r\n[Players]\r\nname1=Ёжик\r\n"
+      "[Graphic]\r\nmeatlevel=many\r\n");
   TIniFile ini(Path);
   EXPECT_FALSE(ini.ReadBool("Oneplayer", "usemouse", true));
   EXPECT_EQ(ini.ReadInteger("oneplayer", "KEY6", 0), 32);

@@ -37,9 +37,9 @@ TEST(SightTables, RaysWalkCellByCellFromTheViewersCell) {
   struct Case {
     int ray, entry, dx, dy;
   } cases[] = {
-      {0, 1, 0, 1},     {0, 40, 0, 40},    // straight down
-      {64, 1, 1, 0},    {64, 40, 40, 0},   // to the side
-      {128, 1, 0, -1},  {128, 40, 0, -40}, // up: the cell above starts ten pixels above the start
+      {0, 1, 0, 1},    {0, 40, 0, 40},     // straight down
+      {64, 1, 1, 0},   {64, 40, 40, 0},    // to the side
+      {128, 1, 0, -1}, {128, 40, 0, -40},  // up: the cell above starts ten pixels above the start
       {32, 1, 1, 1},                       // a diagonal enters the corner cell at once
   };
   for (const Case& c : cases) {
@@ -171,10 +171,10 @@ TEST_F(SightTest, OutlineDotsRunClockwiseOnOpenSides) {
     int frame, x, y;
     uint16_t colour;
   } cases[] = {
-      {0, 100, 100, top},    {0, 105, 100, second}, {3, 103, 100, top},   // top runs right
-      {0, 120, 109, side},   {3, 117, 109, side},                         // bottom runs left
-      {3, 100, 107, side},                                                // left runs up
-      {3, 119, 103, side},                                                // right runs down
+      {0, 100, 100, top},  {0, 105, 100, second}, {3, 103, 100, top},  // top runs right
+      {0, 120, 109, side}, {3, 117, 109, side},                        // bottom runs left
+      {3, 100, 107, side},                                             // left runs up
+      {3, 119, 103, side},                                             // right runs down
   };
   for (const Case& c : cases) {
     DXDraw1.Back.Fill(0);

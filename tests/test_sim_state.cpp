@@ -148,9 +148,10 @@ TEST(SimState, EveryRecordReachesTheDump) {
   Doors.DoorCount = Doors.ButtonCount = 1;
   ControlPointSet.ControlPointCount = 1;
   const std::string base = DumpStateJson();
-  for (const char* member : {"frame", "gametype", "frontend", "matchover", "replay", "match", "teamscore", "slots",
-                             "projectiles", "gibs", "blood", "pickups", "quad", "god", "flags", "controlpoints",
-                             "visible", "deaths", "bindings", "volume", "effectsvolume", "mute", "map"})
+  for (const char* member :
+       {"frame",       "gametype", "frontend", "matchover", "replay",        "match", "teamscore", "slots",
+        "projectiles", "gibs",     "blood",    "pickups",   "quad",          "god",   "flags",     "controlpoints",
+        "visible",     "deaths",   "bindings", "volume",    "effectsvolume", "mute",  "map"})
     EXPECT_NE(base.find(std::string("\n  \"") + member + "\": "), std::string::npos) << member;
   for (int i = 0; i < SimRecordCount(); ++i) {
     const SimRecord& r = SimRecordAt(i);

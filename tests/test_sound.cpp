@@ -37,7 +37,10 @@ class Mixer : public ::testing::Test {
 }  // namespace
 
 TEST(SoundGains, FollowVolumeAndPan) {
-  struct Case { int Volume, Pan; double Left, Right; };
+  struct Case {
+    int Volume, Pan;
+    double Left, Right;
+  };
   const Case cases[] = {
       {0, 0, 1, 1},
       {0, 10000, 1e-5, 1},
@@ -76,13 +79,22 @@ TEST(SoundFile, DamagedFilesAreRejectedNamingTheFile) {
   // rate 11..14, sample count 15..18, samples 19..24; then the second entry; checksum last.
   using Edit = void (*)(std::vector<uint8_t>&);
   // Each damage is named by its own reason, not merely by the checksum that also catches it.
-  struct Case { const char* What; Edit Change; const char* Reason; };
+  struct Case {
+    const char* What;
+    Edit Change;
+    const char* Reason;
+  };
   const Case cases[] = {
       {"empty", [](std::vector<uint8_t>& b) { b.clear(); }, "not a sound file"},
       {"bad magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }, "not a sound file"},
       {"header only", [](std::vector<uint8_t>& b) { b.resize(6); }, "cut short"},
       {"other version", [](std::vector<uint8_t>& b) { b[4] = 2; }, "version 2"},
-      {"absurd count", [](std::vector<uint8_t>& b) { b[6] = 0xFF; b[7] = 0xFF; }, "65535 sounds"},
+      {"absurd count",
+       [](std::vector<uint8_t>& b) {
+         b[6] = 0xFF;
+         b[7] = 0xFF;
+       },
+       "65535 sounds"},
       {"count past the entries", [](std::vector<uint8_t>& b) { b[6] = 3; }, "cut short in sound 3"},
       {"empty name", [](std::vector<uint8_t>& b) { b[8] = 0; }, "empty name"},
       {"name past the end", [](std::vector<uint8_t>& b) { b[8] = 255; }, "cut short"},
@@ -110,9 +122,7 @@ TEST(SoundFile, DamagedFilesAreRejectedNamingTheFile) {
   }
 }
 
-TEST(SoundFile, MissingFileIsAnInOutError) {
-  EXPECT_THROW(ReadSoundFile("/nonexistent/kvols.snd"), InOutError);
-}
+TEST(SoundFile, MissingFileIsAnInOutError) { EXPECT_THROW(ReadSoundFile("/nonexistent/kvols.snd"), InOutError); }
 
 TEST_F(Mixer, TwoSoundsSumAndStopAtTheirEnd) {
   WaveList list;
@@ -121,8 +131,8 @@ TEST_F(Mixer, TwoSoundsSumAndStopAtTheirEnd) {
   list.Play("a", 0, 0);
   list.Play("B", -2000, 10000);  // names match without regard to case
   std::vector<float> out = Render(400);
-  EXPECT_NEAR(out[2 * 50], 0.25f, 1e-5);          // left: b is panned away
-  EXPECT_NEAR(out[2 * 50 + 1], 0.2625f, 1e-5);     // right: b adds at -20 dB
+  EXPECT_NEAR(out[2 * 50], 0.25f, 1e-5);        // left: b is panned away
+  EXPECT_NEAR(out[2 * 50 + 1], 0.2625f, 1e-5);  // right: b adds at -20 dB
   EXPECT_NEAR(out[2 * 190 + 1], 0.2625f, 1e-5);
   EXPECT_NEAR(out[2 * 210 + 1], 0.0f, 1e-6);
   EXPECT_EQ(AudioVoicesPlaying(), 0);

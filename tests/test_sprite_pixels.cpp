@@ -27,8 +27,8 @@ uint16_t AddRef(uint16_t d, uint16_t s, int a) {
 }
 
 // The draw as the game first had it, pixel by pixel: 'r' copy, 'a' mix, 'A' add.
-void ReferenceTransform(Surface& dst, const SpriteEntry& e, int frame, double x, double y, int w, int h, double cx,
-                        double cy, int angle, char blend, int alpha) {
+void ReferenceTransform(Surface& dst, const SpriteEntry& e, int frame, double x, double y, int w, int h, double cx, double cy,
+                        int angle, char blend, int alpha) {
   if (frame < 0 || frame >= e.FrameCount() || w <= 0 || h <= 0 || alpha <= 0) return;
   alpha = std::min(alpha, 255);
   Rect fr = e.FrameRect(frame);
@@ -39,8 +39,10 @@ void ReferenceTransform(Surface& dst, const SpriteEntry& e, int frame, double x,
   double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
   for (int i = 0; i < 4; ++i) {
     double rx = xs[i] * c - ys[i] * s, ry = xs[i] * s + ys[i] * c;
-    minx = std::min(minx, rx); maxx = std::max(maxx, rx);
-    miny = std::min(miny, ry); maxy = std::max(maxy, ry);
+    minx = std::min(minx, rx);
+    maxx = std::max(maxx, rx);
+    miny = std::min(miny, ry);
+    maxy = std::max(maxy, ry);
   }
   int bx0 = std::max(0, static_cast<int>(std::floor(x + minx)));
   int bx1 = std::min(dst.Width() - 1, static_cast<int>(std::ceil(x + maxx)));
@@ -95,10 +97,9 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   mine.Add(std::move(own));
   mine.Add(std::move(opaque));
   const Case cases[] = {
-      {"lll", 35, 35, 0.5, 0.5},   {"lll", 20, 20, 0.5, 0.5},      {"lllrrr", 20, 25, 0.5, 0.5},
-      {"lllrrr", 61, 13, 0.2, 0.9}, {"w7", 30, 8, 0.5, 0.5},        {"w7", 3, 90, 0, 0},
-      {"ramp", 13, 7, 1, 1},        {"ramp", 140, 97, 0.37, 0.61},  {"ramp", 1, 1, 0.5, 0.5},
-      {"k1", 10, 10, 0.5, 0.5},     {"lllrrr", 700, 500, 0.5, 0.5}, {"opaque", 21, 17, 0.3, 0.6},
+      {"lll", 35, 35, 0.5, 0.5}, {"lll", 20, 20, 0.5, 0.5}, {"lllrrr", 20, 25, 0.5, 0.5},   {"lllrrr", 61, 13, 0.2, 0.9},
+      {"w7", 30, 8, 0.5, 0.5},   {"w7", 3, 90, 0, 0},       {"ramp", 13, 7, 1, 1},          {"ramp", 140, 97, 0.37, 0.61},
+      {"ramp", 1, 1, 0.5, 0.5},  {"k1", 10, 10, 0.5, 0.5},  {"lllrrr", 700, 500, 0.5, 0.5}, {"opaque", 21, 17, 0.3, 0.6},
       {"opaque", 40, 40, 1, 0},
   };
   const int angles[] = {0, 1, 7, 16, 31, 32, 63, 64, 65, 100, 128, 160, 192, 200, 255, 256 + 19, -3};
@@ -112,42 +113,42 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   int checked = 0;
   // Drawn afresh every time, and with the small draws kept.
   for (bool keep : {false, true})
-  for (const Case& k : cases) {
-    lib.KeepsTurnedDraws = mine.KeepsTurnedDraws = keep;
-    SpriteLibrary& from = std::string(k.Sprite) == "ramp" || std::string(k.Sprite) == "opaque" ? mine : lib;
-    const SpriteEntry& e = from.Find(k.Sprite);
-    for (int angle : angles)
-      for (const auto& at : places)
-        for (char blend : {'r', 'a', 'A'})
-          for (int alpha : alphas) {
-            if (blend == 'r' && alpha != 255) continue;
-            const int frame = (angle & 255) % e.FrameCount();
-            for (const Surface& screen : screens) {
-              Surface want = screen, got = screen;
-              const int x = static_cast<int>(at[0] * screen.Width() / 640), y = static_cast<int>(at[1] * screen.Width() / 640);
-              ReferenceTransform(want, e, frame, x, y, k.W, k.H, k.Cx, k.Cy, angle, blend, alpha);
-              if (blend == 'r') from.DrawRotate(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle);
-              if (blend == 'a') from.DrawRotateAlpha(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle, alpha);
-              if (blend == 'A') from.DrawRotateAdd(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle, alpha);
-              ASSERT_EQ(got.Data(), want.Data()) << k.Sprite << " " << k.W << "x" << k.H << " angle " << angle << " at "
-                                                 << x << "," << y << " blend " << blend << " alpha " << alpha
-                                                 << " on " << screen.Width() << (keep ? " kept" : "");
-              ++checked;
+    for (const Case& k : cases) {
+      lib.KeepsTurnedDraws = mine.KeepsTurnedDraws = keep;
+      SpriteLibrary& from = std::string(k.Sprite) == "ramp" || std::string(k.Sprite) == "opaque" ? mine : lib;
+      const SpriteEntry& e = from.Find(k.Sprite);
+      for (int angle : angles)
+        for (const auto& at : places)
+          for (char blend : {'r', 'a', 'A'})
+            for (int alpha : alphas) {
+              if (blend == 'r' && alpha != 255) continue;
+              const int frame = (angle & 255) % e.FrameCount();
+              for (const Surface& screen : screens) {
+                Surface want = screen, got = screen;
+                const int x = static_cast<int>(at[0] * screen.Width() / 640), y = static_cast<int>(at[1] * screen.Width() / 640);
+                ReferenceTransform(want, e, frame, x, y, k.W, k.H, k.Cx, k.Cy, angle, blend, alpha);
+                if (blend == 'r') from.DrawRotate(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle);
+                if (blend == 'a') from.DrawRotateAlpha(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle, alpha);
+                if (blend == 'A') from.DrawRotateAdd(got, k.Sprite, x, y, k.W, k.H, frame, k.Cx, k.Cy, angle, alpha);
+                ASSERT_EQ(got.Data(), want.Data())
+                    << k.Sprite << " " << k.W << "x" << k.H << " angle " << angle << " at " << x << "," << y << " blend " << blend
+                    << " alpha " << alpha << " on " << screen.Width() << (keep ? " kept" : "");
+                ++checked;
+              }
             }
-          }
-    // The stretched draws centre on half pixels.
-    for (const auto& at : places) {
-      Surface want = screens[0], got = screens[0];
-      const Rect r{static_cast<int>(at[0] * 200 / 640) - 7, static_cast<int>(at[1] * 200 / 640) - 4, k.W, k.H + 1};
-      ReferenceTransform(want, e, 0, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, 'r', 255);
-      ReferenceTransform(want, e, 0, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, 'a', 77);
-      ReferenceTransform(want, e, 0, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, 'A', 190);
-      from.StretchDraw(got, k.Sprite, r, 0);
-      from.DrawAlpha(got, k.Sprite, r, 0, 77);
-      from.DrawAdd(got, k.Sprite, r, 0, 190);
-      ASSERT_EQ(got.Data(), want.Data()) << k.Sprite << " stretched at " << r.X << "," << r.Y << (keep ? " kept" : "");
+      // The stretched draws centre on half pixels.
+      for (const auto& at : places) {
+        Surface want = screens[0], got = screens[0];
+        const Rect r{static_cast<int>(at[0] * 200 / 640) - 7, static_cast<int>(at[1] * 200 / 640) - 4, k.W, k.H + 1};
+        ReferenceTransform(want, e, 0, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, 'r', 255);
+        ReferenceTransform(want, e, 0, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, 'a', 77);
+        ReferenceTransform(want, e, 0, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, 'A', 190);
+        from.StretchDraw(got, k.Sprite, r, 0);
+        from.DrawAlpha(got, k.Sprite, r, 0, 77);
+        from.DrawAdd(got, k.Sprite, r, 0, 190);
+        ASSERT_EQ(got.Data(), want.Data()) << k.Sprite << " stretched at " << r.X << "," << r.Y << (keep ? " kept" : "");
+      }
     }
-  }
   lib.KeepsTurnedDraws = true;
   EXPECT_GT(checked, 10000);
 }

@@ -114,7 +114,10 @@ TEST(SetupMemory, TheSettingsFileKeepsItsLineEnds) {
   const fs::path dir = fs::temp_directory_path() / ("fragends-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string path = (dir / "kvsetup.ini").string();
-  struct { const char* before; const char* after; } cases[] = {
+  struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
       {"[A]\nx=1\n", "[A]\nx=2\n"}, {"[A]\r\nx=1\r\n", "[A]\r\nx=2\r\n"}, {"[A]\rx=1\r", "[A]\rx=2\r"}, {"", "[A]\nx=2\n"}};
   for (auto c : cases) {
     fs::remove(path);
@@ -149,10 +152,16 @@ TEST(SetupChoicesRules, RightClicksStepBackAndFillTakesOnlyEmptySlots) {
 }
 
 TEST(SetupChoicesRules, StartSaysWhyItWaits) {
-  struct { int row, entry, listed; const char* why; } cases[] = {
-      {1, 0, 5, "Choose a map from the list first"}, {1, 5, 5, "Choose a map from the list first"},
-      {1, 0, 1, "No maps in the maps folder"},       {0, 0, 1, "No replays yet: play a match first"},
-      {0, 0, 3, "Choose a replay from the list first"}, {1, 2, 5, ""}, {0, 1, 2, ""}};
+  struct {
+    int row, entry, listed;
+    const char* why;
+  } cases[] = {{1, 0, 5, "Choose a map from the list first"},
+               {1, 5, 5, "Choose a map from the list first"},
+               {1, 0, 1, "No maps in the maps folder"},
+               {0, 0, 1, "No replays yet: play a match first"},
+               {0, 0, 3, "Choose a replay from the list first"},
+               {1, 2, 5, ""},
+               {0, 1, 2, ""}};
   for (auto c : cases) EXPECT_EQ(WhyStartWaits(c.row, c.entry, c.listed), c.why) << c.row << " " << c.entry;
 }
 

@@ -27,7 +27,10 @@ void WeaponFrame(std::initializer_list<int> holding) {
 TEST_F(ArenaTest, TracesSpareTheFirst15StepsAndCreditTheHighestSlot) {
   Fighter(1, 100, 200);
   // Level aim to the right: the trace runs along y = 183.
-  struct { double victimX; int hit; } cases[] = {{110, 0}, {111, 0}, {112, 2}, {125, 2}};
+  struct {
+    double victimX;
+    int hit;
+  } cases[] = {{110, 0}, {111, 0}, {112, 2}, {125, 2}};
   for (auto c : cases) {
     Fighter(2, c.victimX, 200);
     int32_t x, y;
@@ -62,11 +65,15 @@ TEST_F(ArenaTest, PelletsStopAtLedgesAndWallsAndTheRailMovesItsStart) {
 }
 
 TEST_F(ArenaTest, EachWeaponNeedsItsAmmunition) {
-  struct { int weapon, kind, ammo; bool fires; int left; } cases[] = {
-      {BoltPistol, AmmoNone, 0, true, 0},        {OrbCannon, AmmoCells, 49, false, 49},
-      {OrbCannon, AmmoCells, 50, true, 0},       {OrbCannon, AmmoCells, 120, true, 70},
-      {DoubleShotgun, AmmoShells, 1, false, 1},  {DoubleShotgun, AmmoShells, 2, true, 0},
-      {Shotgun, AmmoShells, 1, true, 0},         {RailGun, AmmoSlugs, 1, true, 0},
+  struct {
+    int weapon, kind, ammo;
+    bool fires;
+    int left;
+  } cases[] = {
+      {BoltPistol, AmmoNone, 0, true, 0},         {OrbCannon, AmmoCells, 49, false, 49},
+      {OrbCannon, AmmoCells, 50, true, 0},        {OrbCannon, AmmoCells, 120, true, 70},
+      {DoubleShotgun, AmmoShells, 1, false, 1},   {DoubleShotgun, AmmoShells, 2, true, 0},
+      {Shotgun, AmmoShells, 1, true, 0},          {RailGun, AmmoSlugs, 1, true, 0},
       {RocketLauncher, AmmoRockets, 0, false, 0}, {GrenadeLauncher, AmmoGrenades, 3, true, 2},
       {MachineGun, AmmoRounds, 5, true, 4},
   };
@@ -90,9 +97,11 @@ TEST_F(ArenaTest, EachWeaponNeedsItsAmmunition) {
 }
 
 TEST_F(ArenaTest, EachShotSetsItsDelayAndStartsItsProjectile) {
-  struct { int weapon; int delay; } cases[] = {{OrbCannon, 90},      {BoltPistol, 23},      {Shotgun, 25},
-                                              {DoubleShotgun, 40},  {MachineGun, 4},       {GrenadeLauncher, 27},
-                                              {RocketLauncher, 25}, {RailGun, 44}};
+  struct {
+    int weapon;
+    int delay;
+  } cases[] = {{OrbCannon, 90}, {BoltPistol, 23},      {Shotgun, 25},        {DoubleShotgun, 40},
+               {MachineGun, 4}, {GrenadeLauncher, 27}, {RocketLauncher, 25}, {RailGun, 44}};
   for (auto c : cases) {
     PlayerSlot& p = Fighter(1, 300, 200);
     p.Weapon = c.weapon;

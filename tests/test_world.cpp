@@ -118,10 +118,18 @@ TEST_F(WorldTest, ButtonMountsFollowTheirNeighbours) {
       "...........#..###.........",
   });
   m.Doors.push_back({40, 10, 2, 0, 0});
-  struct Case { int x, kind, mount; const char* why; } cases[] = {
-      {1, 1, 1, "wall on its left"},   {4, 1, 3, "wall on its right"},      {7, 1, 5, "free"},
-      {11, 2, 4, "left, right, below"}, {15, 1, 5, "all four sides"},      {19, 1, 5, "left and right only"},
-      {23, 1, 3, "translucent wall on the left does not count"}, {1, 3, 5, "kind 3 without floor"},
+  struct Case {
+    int x, kind, mount;
+    const char* why;
+  } cases[] = {
+      {1, 1, 1, "wall on its left"},
+      {4, 1, 3, "wall on its right"},
+      {7, 1, 5, "free"},
+      {11, 2, 4, "left, right, below"},
+      {15, 1, 5, "all four sides"},
+      {19, 1, 5, "left and right only"},
+      {23, 1, 3, "translucent wall on the left does not count"},
+      {1, 3, 5, "kind 3 without floor"},
       {11, 3, 4, "kind 3 on a floor"},
   };
   for (const Case& c : cases) m.Buttons.push_back({static_cast<uint8_t>(c.x), 1, 0, static_cast<uint8_t>(c.kind), 1});
@@ -133,8 +141,8 @@ TEST_F(WorldTest, ButtonMountsFollowTheirNeighbours) {
 TEST_F(WorldTest, RecordsAreKeptInsideTheirTablesAndTheStoredGrid) {
   MapFile m = MapFromRows({"#"});
   for (int i = 0; i < 60; ++i) m.Doors.push_back({static_cast<uint8_t>(i), 5, 3, 4, static_cast<uint8_t>(i % 4)});
-  m.Doors[0] = {10, 50, 9, 0, 0};    // reaches past the bottom margin
-  m.Doors[1] = {200, 5, 3, 0, 0};    // beyond the stored columns
+  m.Doors[0] = {10, 50, 9, 0, 0};  // reaches past the bottom margin
+  m.Doors[1] = {200, 5, 3, 0, 0};  // beyond the stored columns
   for (int d : {0, 1, 50, 51, 255}) m.Buttons.push_back({3, 3, 5, 9, static_cast<uint8_t>(d)});
   Load("many.kvm", EncodeCurrentMap(m));
   EXPECT_EQ(Doors.DoorCount, MaxDoors);
@@ -172,7 +180,8 @@ TEST_F(WorldTest, MissingMapKeepsTheGridAndClearsTheMarks) {
 TEST_F(WorldTest, RecordedMapPlaysBackTheSame) {
   SlotChoice[1] = 1;
   for (int i = 2; i <= 10; ++i) SlotChoice[i] = 0;
-  MapFile current = MapFromRows({"%#=", "S.h", "###"}, "text \"Name\"\ndoor 1 1 1 3 stays\nbutton 2 1 noclose 2 1\nextra 01 02\n");
+  MapFile current =
+      MapFromRows({"%#=", "S.h", "###"}, "text \"Name\"\ndoor 1 1 1 3 stays\nbutton 2 1 noclose 2 1\nextra 01 02\n");
   std::vector<uint8_t> old = OldFile({{0, 31}, {1, 24}, {48, 9}});
   for (const std::vector<uint8_t>* bytes : std::vector<const std::vector<uint8_t>*>{&old, nullptr}) {
     Select("m.kvm", bytes ? *bytes : EncodeCurrentMap(current));
@@ -197,7 +206,11 @@ TEST_F(WorldTest, TilePassDrawsEdgesByKind) {
       if (r.Name == name && r.X == x * 10 && r.Y == y * 10) return r.Frame % 16;
     return -1;
   };
-  struct Case { const char* name; int x, y, edge; const char* why; } cases[] = {
+  struct Case {
+    const char* name;
+    int x, y, edge;
+    const char* why;
+  } cases[] = {
       {"block1", 0, 0, 15, "column 0 and row 0 count as different"},
       {"block1", 2, 1, 1 | 2 | 8, "the translucent wall on its right counts as wall"},
       {"block3", 3, 1, 1 | 2 | 4 | 8, "a translucent tile treats the solid wall as different"},
@@ -276,7 +289,10 @@ TEST(MapText, ErrorsNameTheLineAndColumn) {
   for (int y = 0; y < 48; ++y) grid += std::string(64, '.') + "\n";
   std::string badRow = grid;
   badRow[5 + 65 * 3 + 10] = '?';
-  struct Case { std::string text; int line, column; } cases[] = {
+  struct Case {
+    std::string text;
+    int line, column;
+  } cases[] = {
       {"legend . 0\n", 1, 1},
       {"fragfield-map 1\nlegend . 0\n" + badRow, 7, 11},
       {"fragfield-map 1\nlegend . 0\nlegend . 2\n", 3, 8},

@@ -12,14 +12,11 @@ void FighterAction(int slot, int32_t code) {
   PlayerSlot& s = Slots[slot];
   if (!s.Alive && code != ActionFire) return;
   switch (code) {
-    case ActionFire:
-      FireAction(slot);
-      return;
+    case ActionFire: FireAction(slot); return;
     case ActionNextWeapon:
       if (s.Charge == 0) NextWeaponAction(slot);
       return;
-    default:
-      MovementAction(s, code);
+    default: MovementAction(s, code);
   }
 }
 

@@ -104,7 +104,9 @@ void DrawFighter(int slot) {
     case PoseLanding: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
     case PoseRolling: DXImageList1.Draw(Screen(), "kv_krut", x0, y0 - 9, 8 * c + s.Frame - 1); break;
     case PoseStanding: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1); break;
-    case PoseWalking: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1); break;
+    case PoseWalking:
+      DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1);
+      break;
     default: break;
   }
   if (!OnFeet(s.Pose)) return;
@@ -115,8 +117,7 @@ void DrawFighter(int slot) {
     DXImageList1.Draw(Screen(), badge, x0, y0 - 1, 0);
   }
   std::string name = (d ? "w" : "ww") + std::to_string(WeaponIndex(s.Weapon)) + (WeaponFiring(s) ? "a" : "");
-  DXImageList1.DrawRotate(Screen(), name, Round(s.X), Round(s.Y - 17), 30, w.Height, 0, 0.5, 0.5,
-                          d ? s.Aim - 64 : 64 - s.Aim);
+  DXImageList1.DrawRotate(Screen(), name, Round(s.X), Round(s.Y - 17), 30, w.Height, 0, 0.5, 0.5, d ? s.Aim - 64 : 64 - s.Aim);
 }
 
 // The crosshair never sits on the fighter's own body.
@@ -144,8 +145,8 @@ void DrawAimingMark(int slot) {
     DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
                             Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
   } else {
-    DXImageList1.DrawRotate(Screen(), "muska", Round(p.X - 50 * CosStep(p.Aim + 64)),
-                            Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)), 5, 5, 0, 0.5, 0.5, p.Aim - 64);
+    DXImageList1.DrawRotate(Screen(), "muska", Round(p.X - 50 * CosStep(p.Aim + 64)), Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)),
+                            5, 5, 0, 0.5, 0.5, p.Aim - 64);
   }
 }
 

@@ -50,8 +50,7 @@ void UpdateHeads() {
     SpawnDirectedBlood(h.Angle, h.X, h.Y);
     if (h.Team >= 1) {
       const MoverScope mover(MoverId(MoverHead, i), h.X, h.Y);
-      DXImageList1.DrawRotate(DXDraw1.Back, "head", Round(h.X), Round(h.Y), 15, 15, h.Team - 1, 0.5, 0.5,
-                              Round(h.Angle));
+      DXImageList1.DrawRotate(DXDraw1.Back, "head", Round(h.X), Round(h.Y), 15, 15, h.Team - 1, 0.5, 0.5, Round(h.Angle));
     }
     for (int k = 1; k <= MaxSlots; ++k) {
       PlayerSlot& s = Slots[k];
@@ -69,8 +68,7 @@ void BankHeads(int greenColumn, int greenRow, int redColumn, int redRow) {
     for (int k = 1; k <= MaxSlots; ++k) {
       PlayerSlot& s = Slots[k];
       int32_t n = s.Heads;
-      if (!s.Alive || n <= 0 || std::fabs(10 * altar[t][0] - s.X) >= 15 || std::fabs(10 * altar[t][1] - s.Y) >= 15 ||
-          s.Team != t)
+      if (!s.Alive || n <= 0 || std::fabs(10 * altar[t][0] - s.X) >= 15 || std::fabs(10 * altar[t][1] - s.Y) >= 15 || s.Team != t)
         continue;
       s.Frags += n * (n + 1) / 2;
       RaiseTeamScore(t, n * (n + 1) / 2);

@@ -9,7 +9,7 @@
 
 enum KillKind : int32_t {
   KillFrag = 0,
-  KillSuicide = 1,   // a death by one's own hand, or without a known source
+  KillSuicide = 1,  // a death by one's own hand, or without a known source
   KillTeammate = 2,
   KillCapture = 3,   // a flag brought home
   KillHeads = 4,     // heads banked at the altar; Count says how many

@@ -71,8 +71,7 @@ void MovementAction(PlayerSlot& s, int32_t code) {
         s.VX += AirSteer;
       }
       return;
-    default:
-      break;
+    default: break;
   }
   if (code < ActionBotJump || code > ActionBotJumpLast || !CanLeaveGround(s)) return;
   // The bots' jumps leave InAir to the movement step.
@@ -173,8 +172,7 @@ void FighterLoop() {
 void BuildAimTable() {
   // The angle (130 - 2j) * pi / 128 is 130 - 2j steps of 256: read from the exact cosine table.
   for (int j = 0; j <= 65; ++j)
-    for (int k = 0; k <= 20; ++k)
-      AimTable[j][k] = AimOffset{SinStep(130 - 2 * j) * (k - 10), CosStep(130 - 2 * j) * (k - 10)};
+    for (int k = 0; k <= 20; ++k) AimTable[j][k] = AimOffset{SinStep(130 - 2 * j) * (k - 10), CosStep(130 - 2 * j) * (k - 10)};
 }
 
 int AimRow(int32_t aim) { return std::clamp(aim / 2, 0, 65); }

@@ -15,7 +15,6 @@
 #include "core/vocabulary.h"
 #include "world/spawn_points.h"
 
-
 namespace {
 void ClearBotWork(BotWork& b) {
   b.PauseTimer = 0;
@@ -60,8 +59,7 @@ void ResetSlotsForMatch() {
     s.Aim = 45;
   }
   bool teams = Slots[MaxSlots].Team < 8;
-  for (int i = 1; i <= MaxSlots; ++i)
-    Slots[i].Colour = teams ? Slots[i].Team - 1 : (i <= Match.HumanCount ? 1 : 0);
+  for (int i = 1; i <= MaxSlots; ++i) Slots[i].Colour = teams ? Slots[i].Team - 1 : (i <= Match.HumanCount ? 1 : 0);
 }
 
 bool Respawn(int slot, int32_t point) {

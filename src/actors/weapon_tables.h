@@ -50,9 +50,8 @@ struct AmmoInfo {
 };
 
 inline constexpr AmmoInfo AmmoKinds[AmmoKindCount] = {
-    {"none", 0, 0, ""},           {"shells", 50, 10, "ammo1"},   {"rounds", 250, 50, "ammo2"},
-    {"grenades", 30, 5, "ammo3"}, {"rockets", 30, 5, "ammo4"},   {"slugs", 50, 10, "ammo5"},
-    {"cells", 250, 50, "ammo6"},
+    {"none", 0, 0, ""},          {"shells", 50, 10, "ammo1"}, {"rounds", 250, 50, "ammo2"}, {"grenades", 30, 5, "ammo3"},
+    {"rockets", 30, 5, "ammo4"}, {"slugs", 50, 10, "ammo5"},  {"cells", 250, 50, "ammo6"},
 };
 
 inline constexpr bool IsWeapon(int32_t w) { return w >= 0 && w < WeaponCount; }

@@ -61,7 +61,6 @@ void Fields(V& v, ShotState& s) {
 }
 extern ShotState Shots;
 
-
 // The fire action of a living fighter: "noammo" without enough rounds, else a shot when ready.
 void FireWeapon(int s);
 // One shot of the weapon in hand; weapons 5 and 8 are also fired by their own passes.

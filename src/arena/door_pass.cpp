@@ -63,7 +63,8 @@ void Buttons() {
     ButtonRecord& b = Doors.ButtonList[i];
     if (b.PressTimer > 0) b.PressTimer -= 1;
     const int mount = b.Mount >= MountLeftWall && b.Mount <= MountFree ? b.Mount : uint8_t{MountFree};
-    DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10, (b.Kind - ButtonRed) * 10 + (mount - MountLeftWall) * 2 + (b.PressTimer > 0 ? 1 : 0));
+    DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10,
+                      (b.Kind - ButtonRed) * 10 + (mount - MountLeftWall) * 2 + (b.PressTimer > 0 ? 1 : 0));
     for (int s = 1; s <= MaxSlots; ++s) {
       if (!Slots[s].Alive || !InPressZone(b, Slots[s])) continue;
       b.PressTimer = 30;

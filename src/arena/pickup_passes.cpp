@@ -45,8 +45,7 @@ void MedKits() {
   for (int i = 1; i <= Pickups.MedPickupCount; ++i) {
     MedPickup& m = Pickups.MedPickups[i];
     if (!m.Present) continue;
-    if (CellVisible(m.CellX, m.CellY))
-      DXImageList1.Draw(DXDraw1.Back, MedPicture(m.Amount), m.X - m.Amount / 2, m.Y + 1, 0);
+    if (CellVisible(m.CellX, m.CellY)) DXImageList1.Draw(DXDraw1.Back, MedPicture(m.Amount), m.X - m.Amount / 2, m.Y + 1, 0);
     // A kit taken by one fighter is still there for the later slots of this frame.
     for (int s = 1; s <= MaxSlots; ++s) {
       PlayerSlot& f = Slots[s];

@@ -32,9 +32,7 @@ Rgb ToRgb(uint16_t c) { return {float(R565(c)), float(G565(c)), float(B565(c))};
 
 uint16_t Ramp::operator[](int i) const { return Ink(C[std::clamp(i, 0, 4)]); }
 
-uint16_t Ramp::At(float level) const {
-  return (*this)[static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * 4))];
-}
+uint16_t Ramp::At(float level) const { return (*this)[static_cast<int>(std::lround(std::clamp(level, 0.0f, 1.0f) * 4))]; }
 
 Ramp MakeRamp(Rgb dark, Rgb mid, Rgb light) {
   Rgb white{255, 255, 255};
@@ -182,8 +180,7 @@ void Plate(const Canvas& c, int x, int y, int w, int h, int radius, const Ramp& 
   for (int yy = y; yy < y + h; ++yy)
     for (int xx = x; xx < x + w; ++xx) {
       if (!inside(xx, yy)) continue;
-      bool edge = !inside(xx - 1, yy) || !inside(xx + 1, yy) || !inside(xx, yy - 1) ||
-                  !inside(xx, yy + 1);
+      bool edge = !inside(xx - 1, yy) || !inside(xx + 1, yy) || !inside(xx, yy - 1) || !inside(xx, yy + 1);
       if (edge) {
         c.Set(xx, yy, rim);
         continue;
@@ -202,15 +199,12 @@ void Outline(const Canvas& c, uint16_t colour, bool diagonal) {
   std::vector<uint8_t> ink(static_cast<size_t>(c.W) * c.H);
   for (int y = 0; y < c.H; ++y)
     for (int x = 0; x < c.W; ++x) ink[static_cast<size_t>(y) * c.W + x] = c.Inked(x, y);
-  auto at = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < c.W && y < c.H && ink[static_cast<size_t>(y) * c.W + x];
-  };
+  auto at = [&](int x, int y) { return x >= 0 && y >= 0 && x < c.W && y < c.H && ink[static_cast<size_t>(y) * c.W + x]; };
   for (int y = 0; y < c.H; ++y)
     for (int x = 0; x < c.W; ++x) {
       if (at(x, y)) continue;
       bool near = at(x - 1, y) || at(x + 1, y) || at(x, y - 1) || at(x, y + 1);
-      if (diagonal)
-        near = near || at(x - 1, y - 1) || at(x + 1, y - 1) || at(x - 1, y + 1) || at(x + 1, y + 1);
+      if (diagonal) near = near || at(x - 1, y - 1) || at(x + 1, y - 1) || at(x - 1, y + 1) || at(x + 1, y + 1);
       if (near) c.Set(x, y, colour);
     }
 }
@@ -257,8 +251,8 @@ void Tint(const Canvas& c, float k, Rgb toward, float amount) {
 }
 
 float Hash(int x, int y, int seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-               static_cast<uint32_t>(seed) * 2246822519u;
+  uint32_t h =
+      static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
   h ^= h >> 16;
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
@@ -300,8 +294,7 @@ int PixelTextWidth(const char* text, int scale) {
   return n ? (n * (PixelFontWidth + 1) - 1) * scale : 0;
 }
 
-void Stamp(const Canvas& c, int x, int y, std::initializer_list<const char*> rows,
-           std::initializer_list<PixelKey> keys) {
+void Stamp(const Canvas& c, int x, int y, std::initializer_list<const char*> rows, std::initializer_list<PixelKey> keys) {
   int row = 0;
   for (const char* r : rows) {
     for (int col = 0; r[col]; ++col)

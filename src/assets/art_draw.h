@@ -35,8 +35,8 @@ Ramp MakeRamp(Rgb dark, Rgb mid, Rgb light);
 
 namespace pal {
 extern const Rgb Outline;  // the near-black of every sprite edge
-extern const Ramp Green, Red, Steel, DarkSteel, Gold, Brass, Wood, Leather, Olive, Cyan, Blue,
-    Violet, Flesh, Bone, Blood, Orange, Cloth;
+extern const Ramp Green, Red, Steel, DarkSteel, Gold, Brass, Wood, Leather, Olive, Cyan, Blue, Violet, Flesh, Bone, Blood, Orange,
+    Cloth;
 extern const Ramp& Team(int colourRow);  // 0 green, 1 red, then the suits (assets/suits.h)
 }  // namespace pal
 
@@ -49,9 +49,7 @@ struct Canvas {
   void Set(int x, int y, uint16_t c) const {
     if (x >= 0 && y >= 0 && x < W && y < H) S->SetPixel(X0 + x, Y0 + y, c);
   }
-  uint16_t Get(int x, int y) const {
-    return (x >= 0 && y >= 0 && x < W && y < H) ? S->GetPixel(X0 + x, Y0 + y) : 0;
-  }
+  uint16_t Get(int x, int y) const { return (x >= 0 && y >= 0 && x < W && y < H) ? S->GetPixel(X0 + x, Y0 + y) : 0; }
   bool Inked(int x, int y) const { return Get(x, y) != 0; }
 };
 int FrameCount(const CatalogueEntry& e);
@@ -89,8 +87,8 @@ void Tint(const Canvas& c, float k, Rgb toward = {}, float amount = 0);
 // ---- noise ----------------------------------------------------------------------------------
 
 // Fixed hashes: the artwork never touches the game's random generator.
-float Hash(int x, int y, int seed);                // 0..1
-float SmoothNoise(float x, float y, int seed);     // 0..1, one lattice step per unit
+float Hash(int x, int y, int seed);                  // 0..1
+float SmoothNoise(float x, float y, int seed);       // 0..1, one lattice step per unit
 float Fbm(float x, float y, int seed, int octaves);  // 0..1
 
 // ---- lettering ------------------------------------------------------------------------------
@@ -136,8 +134,7 @@ struct PainterList {
   const Painter* Items;
   int Count;
 };
-extern const PainterList FighterArt, WeaponArt, TileArt, EffectArt, ItemArt, InterfaceArt,
-    FontArt;
+extern const PainterList FighterArt, WeaponArt, TileArt, EffectArt, ItemArt, InterfaceArt, FontArt;
 
 // ---- hand-placed pixels ---------------------------------------------------------------------
 
@@ -147,7 +144,6 @@ struct PixelKey {
   char Ch;
   uint16_t Colour;
 };
-void Stamp(const Canvas& c, int x, int y, std::initializer_list<const char*> rows,
-           std::initializer_list<PixelKey> keys);
+void Stamp(const Canvas& c, int x, int y, std::initializer_list<const char*> rows, std::initializer_list<PixelKey> keys);
 
 }  // namespace art

@@ -12,8 +12,7 @@ namespace art {
 namespace {
 
 // Fire in six hand-picked steps, white-hot to the dark red of its rim.
-const Rgb FireRamp[6] = {{110, 24, 14},  {190, 52, 18},   {236, 112, 28},
-                         {255, 176, 48}, {255, 230, 120}, {255, 252, 224}};
+const Rgb FireRamp[6] = {{110, 24, 14}, {190, 52, 18}, {236, 112, 28}, {255, 176, 48}, {255, 230, 120}, {255, 252, 224}};
 // Smoke: a warm grey that stays readable over the dark far wall.
 const Rgb SmokeRamp[5] = {{60, 52, 56}, {94, 86, 88}, {132, 124, 122}, {172, 164, 156}, {210, 204, 192}};
 const Rgb Ember{255, 150, 40};
@@ -45,9 +44,7 @@ struct Pix {
   void Set(int x, int y, uint16_t c) {
     if (x >= 0 && y >= 0 && x < W && y < H) P[static_cast<size_t>(y) * W + x] = c;
   }
-  uint16_t Get(int x, int y) const {
-    return (x >= 0 && y >= 0 && x < W && y < H) ? P[static_cast<size_t>(y) * W + x] : 0;
-  }
+  uint16_t Get(int x, int y) const { return (x >= 0 && y >= 0 && x < W && y < H) ? P[static_cast<size_t>(y) * W + x] : 0; }
   void To(const Canvas& c, int scale) const {
     for (int y = 0; y < c.H; ++y)
       for (int x = 0; x < c.W; ++x)
@@ -97,8 +94,7 @@ void Cloud(Pix& pix, const Puff* puffs, int n, int seed, float dim = 1) {
 }
 
 // Sparks thrown out of the blast: bright heads with a cooling tail pointing back to the centre.
-void Sparks(Pix& pix, float cx, float cy, int count, float r0, float r1, float heat, int seed,
-            float lift = 0) {
+void Sparks(Pix& pix, float cx, float cy, int count, float r0, float r1, float heat, int seed, float lift = 0) {
   for (int i = 0; i < count; ++i) {
     float a = (i + Hash(i, 1, seed) * 0.8f) * 6.2832f / count;
     float r = r0 + (r1 - r0) * Hash(i, 2, seed);
@@ -162,30 +158,30 @@ void PaintAirBurst(const CatalogueEntry&, Surface& pic, int step) {
     }
     case 3: {
       Sparks(pix, c, c, 8, 8.5f, 10, 0.8f, 13);
-      const Puff p[] = {{c - 4, c - 4, 4.5f, 0.7f}, {c + 4, c - 3, 4.5f, 0.7f},
-                        {c - 4, c + 4, 4.5f, 0.65f}, {c + 4, c + 4, 4.5f, 0.65f},
+      const Puff p[] = {{c - 4, c - 4, 4.5f, 0.7f},
+                        {c + 4, c - 3, 4.5f, 0.7f},
+                        {c - 4, c + 4, 4.5f, 0.65f},
+                        {c + 4, c + 4, 4.5f, 0.65f},
                         {c, c, 7, 0.9f}};
       Cloud(pix, p, 5, 13);
       break;
     }
     case 4: {
       Debris(pix, c, c, 5, 8.5f, 9.5f, 14);
-      const Puff p[] = {{c - 5, c - 4, 4.5f, 0, 0.7f}, {c + 4, c - 5, 4.5f, 0, 0.7f},
-                        {c + 6, c + 3, 4, 0, 0.9f},    {c - 5, c + 4, 4, 0, 0.9f},
-                        {c, c - 6, 4, 0, 0.5f},        {c + 0.5f, c + 1, 6, 0.62f}};
+      const Puff p[] = {{c - 5, c - 4, 4.5f, 0, 0.7f}, {c + 4, c - 5, 4.5f, 0, 0.7f}, {c + 6, c + 3, 4, 0, 0.9f},
+                        {c - 5, c + 4, 4, 0, 0.9f},    {c, c - 6, 4, 0, 0.5f},        {c + 0.5f, c + 1, 6, 0.62f}};
       Cloud(pix, p, 6, 14);
       break;
     }
     case 5: {
-      const Puff p[] = {{c - 4, c - 4, 5, 0, 0.5f}, {c + 4, c - 4, 5, 0, 0.5f},
-                        {c - 5, c + 3, 4.5f, 0, 0.8f}, {c + 5, c + 3, 4.5f, 0, 0.8f},
-                        {c, c + 1, 5.5f, 0, 1.0f},  {c, c + 2, 2.5f, 0.45f}};
+      const Puff p[] = {{c - 4, c - 4, 5, 0, 0.5f},    {c + 4, c - 4, 5, 0, 0.5f}, {c - 5, c + 3, 4.5f, 0, 0.8f},
+                        {c + 5, c + 3, 4.5f, 0, 0.8f}, {c, c + 1, 5.5f, 0, 1.0f},  {c, c + 2, 2.5f, 0.45f}};
       Cloud(pix, p, 6, 15, 0.82f);
       break;
     }
     default: {
-      const Puff p[] = {{c - 4, c - 5, 5, 0, 0.2f, 0.32f}, {c + 4, c - 5, 4.5f, 0, 0.2f, 0.32f},
-                        {c, c - 1, 5.5f, 0, 0.5f, 0.28f}};
+      const Puff p[] = {
+          {c - 4, c - 5, 5, 0, 0.2f, 0.32f}, {c + 4, c - 5, 4.5f, 0, 0.2f, 0.32f}, {c, c - 1, 5.5f, 0, 0.5f, 0.28f}};
       Cloud(pix, p, 3, 16, 0.66f);
       Embers(pix, c, c + 3, 4, 4, 0.6f, 16);
       break;
@@ -218,52 +214,46 @@ void PaintFloorBurst(const CatalogueEntry&, Surface& pic, int step) {
     case 2: {
       Sparks(pix, c, f - 3, 12, 10, 13, 0.95f, 22, 0.35f);
       Debris(pix, c, f - 3, 4, 9, 11, 22, 0.4f);
-      const Puff p[] = {{c - 6, f - 3, 4.5f, 0.8f}, {c + 5.5f, f - 3, 4.5f, 0.8f},
-                        {c, f - 11, 5, 0.9f},       {c, f - 5, 7.5f, 1.05f}};
+      const Puff p[] = {{c - 6, f - 3, 4.5f, 0.8f}, {c + 5.5f, f - 3, 4.5f, 0.8f}, {c, f - 11, 5, 0.9f}, {c, f - 5, 7.5f, 1.05f}};
       Cloud(pix, p, 4, 22);
       break;
     }
     case 3: {
       Sparks(pix, c, f - 6, 10, 11, 13, 0.8f, 23, 0.3f);
       Debris(pix, c, f - 6, 5, 11, 13, 23, 0.5f);
-      const Puff p[] = {{c, f - 17, 5.5f, 0.7f},    {c - 6, f - 12, 5, 0.7f},
-                        {c + 5.5f, f - 12, 4.5f, 0.7f}, {c - 7, f - 4, 4.5f, 0.65f},
-                        {c + 6.5f, f - 4, 4, 0.65f}, {c, f - 9, 7.5f, 0.95f},
+      const Puff p[] = {{c, f - 17, 5.5f, 0.7f},     {c - 6, f - 12, 5, 0.7f},    {c + 5.5f, f - 12, 4.5f, 0.7f},
+                        {c - 7, f - 4, 4.5f, 0.65f}, {c + 6.5f, f - 4, 4, 0.65f}, {c, f - 9, 7.5f, 0.95f},
                         {c, f - 3, 5, 1.0f}};
       Cloud(pix, p, 7, 23);
       break;
     }
     case 4: {
       Debris(pix, c, f - 8, 5, 12, 13, 24, 0.4f);
-      const Puff p[] = {{c - 4, f - 20, 4.5f, 0, 0.3f}, {c + 4, f - 20, 4.5f, 0, 0.3f},
-                        {c, f - 16, 5, 0, 0.8f},        {c - 7, f - 12, 4.5f, 0, 0.8f},
-                        {c + 6, f - 12, 4.5f, 0, 0.8f}, {c - 7, f - 3, 4, 0.55f},
-                        {c + 6.5f, f - 3, 4, 0.55f},    {c, f - 9, 6, 0.75f},
-                        {c, f - 3, 4.5f, 0.85f}};
+      const Puff p[] = {{c - 4, f - 20, 4.5f, 0, 0.3f}, {c + 4, f - 20, 4.5f, 0, 0.3f}, {c, f - 16, 5, 0, 0.8f},
+                        {c - 7, f - 12, 4.5f, 0, 0.8f}, {c + 6, f - 12, 4.5f, 0, 0.8f}, {c - 7, f - 3, 4, 0.55f},
+                        {c + 6.5f, f - 3, 4, 0.55f},    {c, f - 9, 6, 0.75f},           {c, f - 3, 4.5f, 0.85f}};
       Cloud(pix, p, 9, 24);
       break;
     }
     case 5: {
-      const Puff p[] = {{c - 1, f - 22, 4.5f, 0, 0.0f}, {c - 6, f - 18, 4.5f, 0, 0.3f},
-                        {c + 5, f - 19, 4.5f, 0, 0.3f}, {c, f - 14, 5.5f, 0, 0.7f},
-                        {c - 6, f - 9, 4, 0, 0.8f},     {c + 6, f - 9, 4, 0, 0.8f},
-                        {c, f - 6, 4, 0, 1.0f},         {c, f - 2, 3.5f, 0.6f},
-                        {c - 5, f - 1.5f, 2.5f, 0.45f}, {c + 5, f - 1.5f, 2.5f, 0.45f}};
+      const Puff p[] = {{c - 1, f - 22, 4.5f, 0, 0.0f}, {c - 6, f - 18, 4.5f, 0, 0.3f}, {c + 5, f - 19, 4.5f, 0, 0.3f},
+                        {c, f - 14, 5.5f, 0, 0.7f},     {c - 6, f - 9, 4, 0, 0.8f},     {c + 6, f - 9, 4, 0, 0.8f},
+                        {c, f - 6, 4, 0, 1.0f},         {c, f - 2, 3.5f, 0.6f},         {c - 5, f - 1.5f, 2.5f, 0.45f},
+                        {c + 5, f - 1.5f, 2.5f, 0.45f}};
       Cloud(pix, p, 10, 25);
       Embers(pix, c, f - 1, 5, 9, 0.6f, 25);
       break;
     }
     case 6: {
-      const Puff p[] = {{c - 2, f - 23, 4.5f, 0, 0, 0.3f}, {c + 5, f - 21, 4, 0, 0, 0.3f},
-                        {c - 6, f - 19, 4, 0, 0.1f, 0.3f}, {c, f - 16, 5, 0, 0.3f, 0.25f},
+      const Puff p[] = {{c - 2, f - 23, 4.5f, 0, 0, 0.3f},     {c + 5, f - 21, 4, 0, 0, 0.3f},
+                        {c - 6, f - 19, 4, 0, 0.1f, 0.3f},     {c, f - 16, 5, 0, 0.3f, 0.25f},
                         {c + 1, f - 10, 3.5f, 0, 0.6f, 0.35f}, {c, f - 2, 2.2f, 0.4f}};
       Cloud(pix, p, 6, 26, 0.88f);
       Embers(pix, c, f - 1, 6, 10, 0.55f, 26);
       break;
     }
     default: {
-      const Puff p[] = {{c - 3, f - 23, 4, 0, 0, 0.45f}, {c + 4, f - 22, 3.5f, 0, 0, 0.45f},
-                        {c, f - 18, 4, 0, 0, 0.45f}};
+      const Puff p[] = {{c - 3, f - 23, 4, 0, 0, 0.45f}, {c + 4, f - 22, 3.5f, 0, 0, 0.45f}, {c, f - 18, 4, 0, 0, 0.45f}};
       Cloud(pix, p, 3, 27, 0.7f);
       Embers(pix, c, f - 1, 4, 9, 0.45f, 27);
       break;
@@ -335,14 +325,12 @@ void PaintStar(const CatalogueEntry&, Surface& pic, int phase) {
 }
 
 const Painter Items[] = {
-    {"e1", PaintAirBurst, 1},   {"e2", PaintAirBurst, 2},   {"e3", PaintAirBurst, 3},
-    {"e4", PaintAirBurst, 4},   {"e5", PaintAirBurst, 5},   {"e6", PaintAirBurst, 6},
-    {"b1", PaintFloorBurst, 1}, {"b2", PaintFloorBurst, 2}, {"b3", PaintFloorBurst, 3},
-    {"b4", PaintFloorBurst, 4}, {"b5", PaintFloorBurst, 5}, {"b6", PaintFloorBurst, 6},
-    {"b7", PaintFloorBurst, 7}, {"i1", PaintImpact, 1},     {"i2", PaintImpact, 2},
-    {"i3", PaintImpact, 3},     {"tt1", PaintTwinkle, 1},   {"tt2", PaintTwinkle, 2},
-    {"tt3", PaintTwinkle, 3},   {"tt4", PaintTwinkle, 4},   {"tt5", PaintTwinkle, 5},
-    {"tt6", PaintTwinkle, 6},   {"tt7", PaintTwinkle, 7},   {"ttt1", PaintStar, 1},
+    {"e1", PaintAirBurst, 1},   {"e2", PaintAirBurst, 2},   {"e3", PaintAirBurst, 3},   {"e4", PaintAirBurst, 4},
+    {"e5", PaintAirBurst, 5},   {"e6", PaintAirBurst, 6},   {"b1", PaintFloorBurst, 1}, {"b2", PaintFloorBurst, 2},
+    {"b3", PaintFloorBurst, 3}, {"b4", PaintFloorBurst, 4}, {"b5", PaintFloorBurst, 5}, {"b6", PaintFloorBurst, 6},
+    {"b7", PaintFloorBurst, 7}, {"i1", PaintImpact, 1},     {"i2", PaintImpact, 2},     {"i3", PaintImpact, 3},
+    {"tt1", PaintTwinkle, 1},   {"tt2", PaintTwinkle, 2},   {"tt3", PaintTwinkle, 3},   {"tt4", PaintTwinkle, 4},
+    {"tt5", PaintTwinkle, 5},   {"tt6", PaintTwinkle, 6},   {"tt7", PaintTwinkle, 7},   {"ttt1", PaintStar, 1},
     {"ttt2", PaintStar, 2},
 };
 

@@ -82,15 +82,12 @@ Figure Build(const Pose& p, const Placement& pl, int armour = 0) {
   if (p.Hands) add(p.BackHand, p.BackHand, 1.45f, Mat::Hand, 14, true);
   add(p.BackHip, p.BackKnee, 1.35f, Mat::Leg, 11, true);
   add(p.BackKnee, p.BackAnkle, 1.2f, Mat::Leg, 11, true);
-  add(p.BackAnkle + Vec{-0.4f, 0.5f}, p.BackAnkle + Vec{-0.4f, 0.5f} + p.BackToe, 1.2f, Mat::Boot,
-      11, true);
+  add(p.BackAnkle + Vec{-0.4f, 0.5f}, p.BackAnkle + Vec{-0.4f, 0.5f} + p.BackToe, 1.2f, Mat::Boot, 11, true);
   // A pack on the back tells at a glance which way the fighter faces.
-  add(p.Chest + Vec{-3.0f, 0.6f}, p.Chest + Vec{-3.0f, 0.6f} - up * 0.55f, 1.8f, Mat::Pack, 5,
-      false);
+  add(p.Chest + Vec{-3.0f, 0.6f}, p.Chest + Vec{-3.0f, 0.6f} - up * 0.55f, 1.8f, Mat::Pack, 5, false);
   add(p.FrontHip, p.FrontKnee, 1.35f, Mat::Leg, 12, false);
   add(p.FrontKnee, p.FrontAnkle, 1.2f, Mat::Leg, 12, false);
-  add(p.FrontAnkle + Vec{-0.4f, 0.5f}, p.FrontAnkle + Vec{-0.4f, 0.5f} + p.FrontToe, 1.2f,
-      Mat::Boot, 12, false);
+  add(p.FrontAnkle + Vec{-0.4f, 0.5f}, p.FrontAnkle + Vec{-0.4f, 0.5f} + p.FrontToe, 1.2f, Mat::Boot, 12, false);
   add(p.Hip, p.Hip + up * 0.5f, 2.7f, Mat::Belly, 1, false);
   add(p.Hip + up * 0.45f, p.Chest, 3.0f, Mat::Chest, 1, false);
   Vec n0 = p.Chest + (p.Head - p.Chest) * 0.45f, n1 = p.Chest + (p.Head - p.Chest) * 0.7f;
@@ -103,9 +100,7 @@ Figure Build(const Pose& p, const Placement& pl, int armour = 0) {
     // Only the armour's own top edge may come up to the collar.
     float top = Place(p.Chest + (p.Head - p.Chest) * 0.18f, pl).Y;
     for (size_t i = first; i < f.Limbs.size(); ++i) f.Limbs[i].ClipTop = top;
-    if (armour >= 2)
-      add(p.Shoulder + Vec{-0.4f, 0.3f}, p.Shoulder + Vec{-0.4f, 0.3f}, 2.1f, Mat::Pauldron, 21,
-          false);
+    if (armour >= 2) add(p.Shoulder + Vec{-0.4f, 0.3f}, p.Shoulder + Vec{-0.4f, 0.3f}, 2.1f, Mat::Pauldron, 21, false);
   }
   add(p.Shoulder, p.Shoulder, 1.6f, Mat::Shoulder, 4, false);
   add(p.Shoulder, p.FrontElbow, 1.25f, Mat::Arm, 13, false);
@@ -118,8 +113,7 @@ const Ramp Visor = MakeRamp({20, 46, 80}, {40, 116, 170}, {150, 228, 255});
 
 // Shades one pixel of a limb from its surface normal, then applies the material's details.
 // `trim` colours the armour's edging by its kind.
-uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ramp& team,
-                const Ramp* trim) {
+uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ramp& team, const Ramp* trim) {
   float nx = d.X / l.R, ny = d.Y / l.R, nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
   float lit = nx * LightX + ny * LightY + nz * LightZ;
   float level = 0.3f + 0.62f * lit - (l.Dim ? 0.28f : 0);
@@ -132,8 +126,8 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
         return shine ? Visor[4] : Visor.At(level + 0.15f);
       }
       if (up >= 0.36f && up < 0.52f && fwd > 0.1f) return team.At(level - 0.25f);  // brim
-      if (up <= -0.3f && fwd > -0.05f) return pal::Flesh.At(level + 0.1f);  // jaw
-      if (up < 0.3f && up > -0.6f) return team.At(level - 0.3f);            // rim and ear guard
+      if (up <= -0.3f && fwd > -0.05f) return pal::Flesh.At(level + 0.1f);         // jaw
+      if (up < 0.3f && up > -0.6f) return team.At(level - 0.3f);                   // rim and ear guard
       return team.At(level + 0.12f);
     }
     case Mat::Neck: return pal::Flesh.At(level - 0.3f);
@@ -142,8 +136,7 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
       if (t > 0.8f && up > 0.55f) return team.At(level - 0.35f);
       return team.At(level - 0.1f);
     case Mat::Belly:
-      if (t < 0.45f)
-        return fwd > 0.3f && fwd < 0.95f ? pal::Brass.At(level + 0.15f) : pal::Leather.At(level);
+      if (t < 0.45f) return fwd > 0.3f && fwd < 0.95f ? pal::Brass.At(level + 0.15f) : pal::Leather.At(level);
       return team.At(level - 0.12f);
     case Mat::Vest:
     case Mat::Tasset: {
@@ -157,8 +150,7 @@ uint16_t Colour(const Figure& f, const Limb& l, Vec p, float t, Vec d, const Ram
     case Mat::Pauldron: return up > 0.1f && fwd < 0.2f ? trim->At(level) : pal::Steel.At(level + 0.1f);
     case Mat::Shoulder: return team.At(level + 0.18f);
     case Mat::Leg: return team.At(level - 0.22f);
-    case Mat::Boot:
-      return d.Y > 0.45f * l.R ? pal::DarkSteel.At(level - 0.2f) : pal::Leather.At(level);
+    case Mat::Boot: return d.Y > 0.45f * l.R ? pal::DarkSteel.At(level - 0.2f) : pal::Leather.At(level);
     case Mat::Arm: return team.At(level + 0.12f);
     case Mat::Hand: return team.At(level + 0.12f);  // gloves of the team's colour
     case Mat::Stump: return pal::Blood.At(level);
@@ -172,14 +164,11 @@ struct Raster {
   int W = 0, H = 0;
   std::vector<int> Owner;
   std::vector<uint16_t> Ink;
-  int At(int x, int y) const {
-    return x < 0 || y < 0 || x >= W || y >= H ? -1 : Owner[static_cast<size_t>(y) * W + x];
-  }
+  int At(int x, int y) const { return x < 0 || y < 0 || x >= W || y >= H ? -1 : Owner[static_cast<size_t>(y) * W + x]; }
 };
 
 Raster Paint(int w, int h, const Figure& f, const Ramp& team, const Ramp* trim) {
-  Raster r{w, h, std::vector<int>(static_cast<size_t>(w) * h, -1),
-           std::vector<uint16_t>(static_cast<size_t>(w) * h, 0)};
+  Raster r{w, h, std::vector<int>(static_cast<size_t>(w) * h, -1), std::vector<uint16_t>(static_cast<size_t>(w) * h, 0)};
   for (int i = 0; i < static_cast<int>(f.Limbs.size()); ++i) {
     const Limb& l = f.Limbs[static_cast<size_t>(i)];
     Vec ab = l.B - l.A;
@@ -303,9 +292,8 @@ Pose Tucked() {
 }
 
 Pose Shifted(Pose p, Vec by) {
-  Vec* joints[] = {&p.Head, &p.Hip, &p.Chest, &p.BackHip, &p.BackKnee, &p.BackAnkle,
-                   &p.FrontHip, &p.FrontKnee, &p.FrontAnkle, &p.Shoulder, &p.BackElbow,
-                   &p.BackHand, &p.FrontElbow, &p.FrontHand};
+  Vec* joints[] = {&p.Head,      &p.Hip,        &p.Chest,    &p.BackHip,   &p.BackKnee, &p.BackAnkle,  &p.FrontHip,
+                   &p.FrontKnee, &p.FrontAnkle, &p.Shoulder, &p.BackElbow, &p.BackHand, &p.FrontElbow, &p.FrontHand};
   for (Vec* j : joints) *j = *j + by;
   return p;
 }
@@ -398,8 +386,8 @@ Pose TakeOff(int frame) {
 // ---- sheets ---------------------------------------------------------------------------------
 
 // A figure facing left is its right-facing twin turned round about the frame's middle.
-void PaintBothFacings(const CatalogueEntry& e, Surface& pic, int left, int right, const Pose& p,
-                      float oy, const Ramp& team, int armour = 0, const Ramp* trim = nullptr) {
+void PaintBothFacings(const CatalogueEntry& e, Surface& pic, int left, int right, const Pose& p, float oy, const Ramp& team,
+                      int armour = 0, const Ramp* trim = nullptr) {
   Canvas r = FrameOf(e, pic, right), l = FrameOf(e, pic, left);
   Render(r, Build(p, Placement{10, oy, 1}, armour), team, trim);
   MirrorInto(l, r, 19);
@@ -508,33 +496,32 @@ void PaintGib(const CatalogueEntry& e, Surface& pic, int kind) {
   Canvas c = Whole(pic);
   (void)e;
   const std::initializer_list<PixelKey> keys = {
-      {'L', pal::Blood[4]}, {'R', pal::Blood[3]}, {'r', pal::Blood[2]}, {'d', pal::Blood[1]},
-      {'k', pal::Blood[0]}, {'f', pal::Flesh[4]}, {'F', pal::Flesh[2]}, {'W', pal::Bone[4]},
-      {'w', pal::Bone[3]},  {'B', pal::Bone[2]},  {'b', pal::Bone[1]},  {'i', pal::Blue[3]},
-      {'I', pal::Blue[1]},  {'P', Ink(pal::Outline)}, {'E', pal::Bone[4]}};
+      {'L', pal::Blood[4]}, {'R', pal::Blood[3]}, {'r', pal::Blood[2]}, {'d', pal::Blood[1]},     {'k', pal::Blood[0]},
+      {'f', pal::Flesh[4]}, {'F', pal::Flesh[2]}, {'W', pal::Bone[4]},  {'w', pal::Bone[3]},      {'B', pal::Bone[2]},
+      {'b', pal::Bone[1]},  {'i', pal::Blue[3]},  {'I', pal::Blue[1]},  {'P', Ink(pal::Outline)}, {'E', pal::Bone[4]}};
   switch (kind) {
     case 1:
       Stamp(c, 0, 0,
-            {"..........", "...rRR....", "..rLLRrd..", ".rRLfRRrd.", ".RRFfFRrd.",
-             ".rRRFRrdd.", "..rRrrddk.", "...dddkk..", "....dk....", ".........."},
+            {"..........", "...rRR....", "..rLLRrd..", ".rRLfRRrd.", ".RRFfFRrd.", ".rRRFRrdd.", "..rRrrddk.", "...dddkk..",
+             "....dk....", ".........."},
             keys);
       break;
     case 2:
       Stamp(c, 0, 0,
-            {"..........", ".Ww.......", "WwwB......", ".wBwB.....", "..bBwB....",
-             "...bBwB...", "....bBwBr.", ".....bBRLr", "......RrRd", ".......dk."},
+            {"..........", ".Ww.......", "WwwB......", ".wBwB.....", "..bBwB....", "...bBwB...", "....bBwBr.", ".....bBRLr",
+             "......RrRd", ".......dk."},
             keys);
       break;
     case 3:
       Stamp(c, 0, 0,
-            {"..........", ".rWWWw....", ".RrdrBWw..", ".rWWWwdBW.", ".RrdrBWdb.",
-             ".rWWWwdBW.", ".RdrdBWdb.", "..dk.dbb..", "...k......", ".........."},
+            {"..........", ".rWWWw....", ".RrdrBWw..", ".rWWWwdBW.", ".RrdrBWdb.", ".rWWWwdBW.", ".RdrdBWdb.", "..dk.dbb..",
+             "...k......", ".........."},
             keys);
       break;
     default:
       Stamp(c, 0, 0,
-            {"..........", "...EEw....", "..EiiiB...", "..EiPiBr..", "..wiIiBR..",
-             "...wBBrRd.", "......rRd.", ".......dk.", "..........", ".........."},
+            {"..........", "...EEw....", "..EiiiB...", "..EiPiBr..", "..wiIiBR..", "...wBBrRd.", "......rRd.", ".......dk.",
+             "..........", ".........."},
             keys);
       c.Set(3, 2, Ink(255, 255, 255));
       break;
@@ -543,10 +530,9 @@ void PaintGib(const CatalogueEntry& e, Surface& pic, int kind) {
 }
 
 const Painter Items[] = {
-    {"lllrrr", PaintStandWalk, 0}, {"kv_zakr", PaintTakeOff, 0}, {"kv_krut", PaintRoll, 0},
-    {"kv_ruka", PaintHands, 0},    {"bgl", PaintWornArmour, 0},  {"bgr", PaintWornArmour, 1},
-    {"byl", PaintWornArmour, 2},   {"byr", PaintWornArmour, 3},  {"brl", PaintWornArmour, 4},
-    {"brr", PaintWornArmour, 5},   {"head", PaintHeads, 0},      {"k1", PaintGib, 1},
+    {"lllrrr", PaintStandWalk, 0}, {"kv_zakr", PaintTakeOff, 0}, {"kv_krut", PaintRoll, 0},   {"kv_ruka", PaintHands, 0},
+    {"bgl", PaintWornArmour, 0},   {"bgr", PaintWornArmour, 1},  {"byl", PaintWornArmour, 2}, {"byr", PaintWornArmour, 3},
+    {"brl", PaintWornArmour, 4},   {"brr", PaintWornArmour, 5},  {"head", PaintHeads, 0},     {"k1", PaintGib, 1},
     {"k2", PaintGib, 2},           {"k3", PaintGib, 3},          {"k4", PaintGib, 4},
 };
 

@@ -138,8 +138,7 @@ int GlyphLeft(const Glyph* g) {
 
 // Running text sets glyphs by their ink, so a narrow "i" takes little room.
 int Advance(const Glyph* g, const StrokeStyle& st) {
-  return int(std::round((GlyphRight(g) - GlyphLeft(g)) * st.Scale)) + st.Brush +
-         int(std::round(2 * st.Scale));
+  return int(std::round((GlyphRight(g) - GlyphLeft(g)) * st.Scale)) + st.Brush + int(std::round(2 * st.Scale));
 }
 
 }  // namespace

@@ -83,8 +83,7 @@ void PaintMenuButtons(const CatalogueEntry& e, Surface& pic, int) {
       Canvas c = FrameOf(e, pic, 3 * b + state);
       const Ramp& plate = state == 0 ? ButtonSteel : state == 1 ? ButtonLit : ButtonDown;
       if (state == 1) Plate(c, 1, 1, 248, 48, 10, pal::Gold, false);  // a gold rim when lit
-      Plate(c, state == 1 ? 3 : 4, state == 1 ? 3 : 4, state == 1 ? 244 : 242,
-            state == 1 ? 44 : 42, 8, plate, state == 2);
+      Plate(c, state == 1 ? 3 : 4, state == 1 ? 3 : 4, state == 1 ? 244 : 242, state == 1 ? 44 : 42, 8, plate, state == 2);
       // A line of light across the upper half, like polished metal.
       if (state != 2)
         for (int x = 16; x < 234; ++x)
@@ -116,8 +115,7 @@ void PaintStrip(const CatalogueEntry& e, Surface& pic, int kind) {
   int n = std::max(e.Width, e.Height);
   for (int i = 0; i < n; ++i) {
     float t = (i + 0.5f) / n, bell = std::sin(t * 3.14159f);
-    Rgb col = kind == 2 ? Mix(Rgb{14, 18, 34}, Rgb{40, 52, 92}, bell)
-                        : Mix(Rgb{20, 30, 50}, Rgb{150, 200, 240}, bell * bell);
+    Rgb col = kind == 2 ? Mix(Rgb{14, 18, 34}, Rgb{40, 52, 92}, bell) : Mix(Rgb{20, 30, 50}, Rgb{150, 200, 240}, bell * bell);
     if (e.Width > 1) c.Set(i, 0, Ink(col));
     else c.Set(0, i, Ink(col));
   }
@@ -236,8 +234,8 @@ void PaintKeyCaps(const CatalogueEntry& e, Surface& pic, int) {
       case 5:  // fire: a burst of flame
         for (int k = 0; k < 8; ++k) {
           float a = k * 0.785f;
-          ThickLine(g, 10, 10, 10 + std::cos(a) * (k % 2 ? 3.5f : 5.5f),
-                    10 + std::sin(a) * (k % 2 ? 3.5f : 5.5f), 1, k % 2 ? pal::Orange[3] : ink);
+          ThickLine(g, 10, 10, 10 + std::cos(a) * (k % 2 ? 3.5f : 5.5f), 10 + std::sin(a) * (k % 2 ? 3.5f : 5.5f), 1,
+                    k % 2 ? pal::Orange[3] : ink);
         }
         Disc(g, 10.5f, 10.5f, 2, Ink(255, 255, 230));
         break;
@@ -378,31 +376,57 @@ void PaintCrosshair(const CatalogueEntry& e, Surface& pic, int) {
   Canvas ring = FrameOf(e, pic, 0), dot = FrameOf(e, pic, 1);
   const std::initializer_list<PixelKey> keys = {{'#', Ink(245, 245, 235)}, {'+', Ink(255, 90, 60)}};
   Stamp(ring, 0, 0,
-        {".............", ".............", "....##.##....", "...#.....#...", "..#.......#..",
-         "..#.......#..", "......+......", "..#.......#..", "..#.......#..", "...#.....#...",
-         "....##.##....", ".............", "............."},
+        {".............", ".............", "....##.##....", "...#.....#...", "..#.......#..", "..#.......#..", "......+......",
+         "..#.......#..", "..#.......#..", "...#.....#...", "....##.##....", ".............", "............."},
         keys);
   Outline(ring, Ink(pal::Outline), true);
-  Stamp(dot, 0, 0, {".............", ".............", ".............", ".............", "......#......",
-                    "......#......", "....##.##....", "......#......", "......#......"},
+  Stamp(dot, 0, 0,
+        {".............", ".............", ".............", ".............", "......#......", "......#......", "....##.##....",
+         "......#......", "......#......"},
         {{'#', Ink(190, 190, 180)}});
   Outline(dot, Ink(pal::Outline), true);
 }
 
 const Painter Items[] = {
-    {"panel", PaintPanel, 0},        {"0", PaintDigit, 0},          {"1", PaintDigit, 1},
-    {"2", PaintDigit, 2},            {"3", PaintDigit, 3},          {"4", PaintDigit, 4},
-    {"5", PaintDigit, 5},            {"6", PaintDigit, 6},          {"7", PaintDigit, 7},
-    {"8", PaintDigit, 8},            {"9", PaintDigit, 9},          {"minus", PaintMinus, 0},
-    {"buttons", PaintMenuButtons, 0}, {"b11", PaintSmallButton, 11}, {"b12", PaintSmallButton, 12},
-    {"b13", PaintSmallButton, 13},   {"b21", PaintSmallButton, 21}, {"b22", PaintSmallButton, 22},
-    {"b23", PaintSmallButton, 23},   {"b31", PaintSmallButton, 31}, {"b32", PaintSmallButton, 32},
-    {"b33", PaintSmallButton, 33},   {"line", PaintStrip, 1},       {"line2", PaintStrip, 2},
-    {"vline", PaintStrip, 1},        {"strelki", PaintArrows, 0},   {"btn", PaintSlotButtons, 0},
-    {"no", PaintForbidden, 0},       {"upr", PaintKeyCaps, 0},      {"usem", PaintMouseSwitch, 0},
-    {"mlevel", PaintMeatLevels, 0},  {"eye", PaintEyes, 0},         {"cursor", PaintCursor, 0},
-    {"lu", PaintCorner, 0},          {"ru", PaintCorner, 1},        {"ld", PaintCorner, 2},
-    {"rd", PaintCorner, 3},          {"muska", PaintSight, 0},      {"crosshair", PaintCrosshair, 0},
+    {"panel", PaintPanel, 0},
+    {"0", PaintDigit, 0},
+    {"1", PaintDigit, 1},
+    {"2", PaintDigit, 2},
+    {"3", PaintDigit, 3},
+    {"4", PaintDigit, 4},
+    {"5", PaintDigit, 5},
+    {"6", PaintDigit, 6},
+    {"7", PaintDigit, 7},
+    {"8", PaintDigit, 8},
+    {"9", PaintDigit, 9},
+    {"minus", PaintMinus, 0},
+    {"buttons", PaintMenuButtons, 0},
+    {"b11", PaintSmallButton, 11},
+    {"b12", PaintSmallButton, 12},
+    {"b13", PaintSmallButton, 13},
+    {"b21", PaintSmallButton, 21},
+    {"b22", PaintSmallButton, 22},
+    {"b23", PaintSmallButton, 23},
+    {"b31", PaintSmallButton, 31},
+    {"b32", PaintSmallButton, 32},
+    {"b33", PaintSmallButton, 33},
+    {"line", PaintStrip, 1},
+    {"line2", PaintStrip, 2},
+    {"vline", PaintStrip, 1},
+    {"strelki", PaintArrows, 0},
+    {"btn", PaintSlotButtons, 0},
+    {"no", PaintForbidden, 0},
+    {"upr", PaintKeyCaps, 0},
+    {"usem", PaintMouseSwitch, 0},
+    {"mlevel", PaintMeatLevels, 0},
+    {"eye", PaintEyes, 0},
+    {"cursor", PaintCursor, 0},
+    {"lu", PaintCorner, 0},
+    {"ru", PaintCorner, 1},
+    {"ld", PaintCorner, 2},
+    {"rd", PaintCorner, 3},
+    {"muska", PaintSight, 0},
+    {"crosshair", PaintCrosshair, 0},
 };
 
 }  // namespace

@@ -162,13 +162,9 @@ void PaintAmmo(const Canvas& c, int kind) {
 
 namespace {
 
-void PaintArmourPickup(const CatalogueEntry&, Surface& pic, int kind) {
-  PaintVest(Canvas{&pic, 1, 1, 13, 13}, kind);
-}
+void PaintArmourPickup(const CatalogueEntry&, Surface& pic, int kind) { PaintVest(Canvas{&pic, 1, 1, 13, 13}, kind); }
 
-void PaintArmourIcon(const CatalogueEntry&, Surface& pic, int kind) {
-  PaintVest(Canvas{&pic, 1, 1, 18, 17}, kind);
-}
+void PaintArmourIcon(const CatalogueEntry&, Surface& pic, int kind) { PaintVest(Canvas{&pic, 1, 1, 18, 17}, kind); }
 
 void PaintAmmoPickup(const CatalogueEntry&, Surface& pic, int kind) { PaintAmmo(Whole(pic), kind); }
 
@@ -225,8 +221,7 @@ void PaintGod(const CatalogueEntry& e, Surface& pic, int) {
 }
 
 // A team flag on a pole, its cloth waving in eight steps.
-void WavingFlag(const Canvas& c, int pole, int top, int clothW, int clothH, float phase,
-                const Ramp& team, int dir) {
+void WavingFlag(const Canvas& c, int pole, int top, int clothW, int clothH, float phase, const Ramp& team, int dir) {
   for (int y = top; y < c.H; ++y) c.Set(pole, y, pal::Wood[3]), c.Set(pole + dir, y, pal::Wood[1]);
   c.Set(pole, top - 1, pal::Gold[4]);
   c.Set(pole + dir, top - 1, pal::Gold[2]);
@@ -268,8 +263,7 @@ void PaintCarriedFlags(const CatalogueEntry& e, Surface& pic, int) {
       float a = i * 0.8f;
       int x = 12 - i, top = 2 + i / 4 + static_cast<int>(std::lround(std::sin(a) * 0.9f));
       int h = i > 7 ? 4 : 5;
-      for (int v = 0; v < h; ++v)
-        t.Set(x, top + v, pal::Team(n / 2).At(0.6f + 0.3f * std::cos(a) - v * 0.06f));
+      for (int v = 0; v < h; ++v) t.Set(x, top + v, pal::Team(n / 2).At(0.6f + 0.3f * std::cos(a) - v * 0.06f));
     }
     Outline(t, Ink(pal::Outline));
     if (right) CopyInto(c, t);
@@ -373,8 +367,7 @@ void PaintDoors(const CatalogueEntry& e, Surface& pic, int) {
     if (n <= 9) {
       // The bottom edge of the slab: yellow and black stripes that ride with it, and a dark sill.
       for (int y = std::max(0, lip - 3); y < lip - 1; ++y)
-        for (int x = 1; x < 9; ++x)
-          c.Set(x, y, ((x + y - lip + 16) / 2) % 2 ? pal::Gold[3] : Ink(pal::Outline));
+        for (int x = 1; x < 9; ++x) c.Set(x, y, ((x + y - lip + 16) / 2) % 2 ? pal::Gold[3] : Ink(pal::Outline));
       if (lip >= 1)
         for (int x = 1; x < 9; ++x) c.Set(x, lip - 1, pal::DarkSteel[x == 1 ? 2 : 1]);
     }
@@ -465,27 +458,49 @@ void PaintTargetRing(const CatalogueEntry&, Surface& pic, int arg) {
 void PaintHumanMarker(const CatalogueEntry&, Surface& pic, int which) {
   const Ramp& r = which == 1 ? pal::Gold : pal::Cyan;
   Stamp(Whole(pic), 0, 0, {"dWWWWWWd", ".dLLLMd.", "..dMSd..", "...dd..."},
-        {{'W', Ink(Mix(r.C[4], {255, 255, 255}, 0.5f))},
-         {'L', r[4]},
-         {'M', r[3]},
-         {'S', r[2]},
-         {'d', r[0]}});
+        {{'W', Ink(Mix(r.C[4], {255, 255, 255}, 0.5f))}, {'L', r[4]}, {'M', r[3]}, {'S', r[2]}, {'d', r[0]}});
 }
 
 const Painter Items[] = {
-    {"meds5", PaintSmallKit, 0},     {"meds10", PaintSmallKit, 0},   {"meds12", PaintMegaHealth, 0},
-    {"med", PaintHealthIcon, 0},     {"gbron", PaintArmourPickup, 1}, {"ybron", PaintArmourPickup, 2},
-    {"rbron", PaintArmourPickup, 3}, {"bg", PaintArmourIcon, 1},     {"by", PaintArmourIcon, 2},
-    {"br", PaintArmourIcon, 3},      {"ammo1", PaintAmmoPickup, 1},  {"ammo2", PaintAmmoPickup, 2},
-    {"ammo3", PaintAmmoPickup, 3},   {"ammo4", PaintAmmoPickup, 4},  {"ammo5", PaintAmmoPickup, 5},
-    {"ammo6", PaintAmmoPickup, 6},   {"patrons", PaintAmmoIcons, 0}, {"quad", PaintQuad, 0},
-    {"god", PaintGod, 0},            {"flags", PaintFlags, 0},       {"flag_nes", PaintCarriedFlags, 0},
-    {"flag11", PaintSmallFlag, 11},  {"flag12", PaintSmallFlag, 12}, {"flag21", PaintSmallFlag, 21},
-    {"flag22", PaintSmallFlag, 22},  {"takep", PaintPointPads, 0},   {"altars", PaintAltars, 0},
-    {"pr1", PaintPointer, 21},       {"pr2", PaintPointer, 22},      {"pg1", PaintPointer, 11},
-    {"pg2", PaintPointer, 12},       {"mr1", PaintTargetRing, 21},   {"mr2", PaintTargetRing, 22},
-    {"mg1", PaintTargetRing, 11},    {"mg2", PaintTargetRing, 12},   {"team1", PaintHumanMarker, 1},
-    {"team2", PaintHumanMarker, 2},  {"doors", PaintDoors, 0},       {"knopki", PaintButtons, 0},
+    {"meds5", PaintSmallKit, 0},
+    {"meds10", PaintSmallKit, 0},
+    {"meds12", PaintMegaHealth, 0},
+    {"med", PaintHealthIcon, 0},
+    {"gbron", PaintArmourPickup, 1},
+    {"ybron", PaintArmourPickup, 2},
+    {"rbron", PaintArmourPickup, 3},
+    {"bg", PaintArmourIcon, 1},
+    {"by", PaintArmourIcon, 2},
+    {"br", PaintArmourIcon, 3},
+    {"ammo1", PaintAmmoPickup, 1},
+    {"ammo2", PaintAmmoPickup, 2},
+    {"ammo3", PaintAmmoPickup, 3},
+    {"ammo4", PaintAmmoPickup, 4},
+    {"ammo5", PaintAmmoPickup, 5},
+    {"ammo6", PaintAmmoPickup, 6},
+    {"patrons", PaintAmmoIcons, 0},
+    {"quad", PaintQuad, 0},
+    {"god", PaintGod, 0},
+    {"flags", PaintFlags, 0},
+    {"flag_nes", PaintCarriedFlags, 0},
+    {"flag11", PaintSmallFlag, 11},
+    {"flag12", PaintSmallFlag, 12},
+    {"flag21", PaintSmallFlag, 21},
+    {"flag22", PaintSmallFlag, 22},
+    {"takep", PaintPointPads, 0},
+    {"altars", PaintAltars, 0},
+    {"pr1", PaintPointer, 21},
+    {"pr2", PaintPointer, 22},
+    {"pg1", PaintPointer, 11},
+    {"pg2", PaintPointer, 12},
+    {"mr1", PaintTargetRing, 21},
+    {"mr2", PaintTargetRing, 22},
+    {"mg1", PaintTargetRing, 11},
+    {"mg2", PaintTargetRing, 12},
+    {"team1", PaintHumanMarker, 1},
+    {"team2", PaintHumanMarker, 2},
+    {"doors", PaintDoors, 0},
+    {"knopki", PaintButtons, 0},
 };
 
 }  // namespace

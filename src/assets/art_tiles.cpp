@@ -119,7 +119,7 @@ void PaintPlatformTile(const Canvas& c, int edge, int variant) {
     if (variant == 3 || variant == 6) c.Set((bolt + 4) % 10, 1, dark);  // a worn hole
     if (thin) {
       for (int x = 0; x < 10; ++x) c.Set(x, 4, Ink(Rgb{20, 12, 10}));  // the plank's shadow
-      if (variant == 2 || variant == 5) {                                // a hanging strap
+      if (variant == 2 || variant == 5) {                              // a hanging strap
         c.Set(6, 4, pal::DarkSteel[2]), c.Set(6, 5, pal::DarkSteel[1]);
       }
     }
@@ -181,14 +181,14 @@ void PaintTextures(const CatalogueEntry& e, Surface& pic, int) {
       for (int x = 0; x < 20; ++x) {
         float fx = x / 20.0f, fy = y / 20.0f, v;
         switch (n) {
-          case 0: v = Fbm(fx * 4, fy * 4, 11, 3); break;                              // clouds
-          case 1: v = (y % 5 == 0 || (x + (y / 5) * 5) % 10 == 0) ? 0.1f : 0.8f; break;  // bricks
-          case 2: v = Fbm(fx * 6, fy * 6, 12, 2) > 0.5f ? 0.85f : 0.25f; break;        // moss
-          case 3: v = 0.5f + 0.5f * std::sin((fx + fy) * 18); break;                   // ripples
-          case 4: v = 0.25f + 0.75f * Hash(x / 2, y / 2, 13); break;                   // gravel
-          case 5: v = (x % 6 == 0 || y % 6 == 0) ? 0.95f : 0.3f; break;                // grid
+          case 0: v = Fbm(fx * 4, fy * 4, 11, 3); break;                                    // clouds
+          case 1: v = (y % 5 == 0 || (x + (y / 5) * 5) % 10 == 0) ? 0.1f : 0.8f; break;     // bricks
+          case 2: v = Fbm(fx * 6, fy * 6, 12, 2) > 0.5f ? 0.85f : 0.25f; break;             // moss
+          case 3: v = 0.5f + 0.5f * std::sin((fx + fy) * 18); break;                        // ripples
+          case 4: v = 0.25f + 0.75f * Hash(x / 2, y / 2, 13); break;                        // gravel
+          case 5: v = (x % 6 == 0 || y % 6 == 0) ? 0.95f : 0.3f; break;                     // grid
           case 6: v = std::fabs(std::sin(fx * 5 + Fbm(fx * 3, fy * 3, 14, 2) * 6)); break;  // grain
-          default: v = Fbm(fx * 3, fy * 3, 15, 3) > 0.55f ? 1.0f : 0.25f; break;        // blotches
+          default: v = Fbm(fx * 3, fy * 3, 15, 3) > 0.55f ? 1.0f : 0.25f; break;            // blotches
         }
         // The map lays about a dozen faint, turned stamps over each pixel, which keeps a little
         // under half of this brightness: a dim far wall with its grain still showing.
@@ -232,9 +232,8 @@ void PaintSpawnGlow(const CatalogueEntry&, Surface& pic, int) {
 }
 
 const Painter Items[] = {
-    {"block1", PaintTileSheet, 1}, {"block2", PaintTileSheet, 2}, {"block3", PaintTileSheet, 3},
-    {"lll", PaintTextures, 0},     {"blok", PaintBlock, 0},       {"black", PaintBlack, 0},
-    {"rog", PaintSpawnPad, 0},     {"rogs", PaintSpawnGlow, 0},
+    {"block1", PaintTileSheet, 1}, {"block2", PaintTileSheet, 2}, {"block3", PaintTileSheet, 3}, {"lll", PaintTextures, 0},
+    {"blok", PaintBlock, 0},       {"black", PaintBlack, 0},      {"rog", PaintSpawnPad, 0},     {"rogs", PaintSpawnGlow, 0},
 };
 
 }  // namespace

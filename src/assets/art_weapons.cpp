@@ -366,24 +366,15 @@ void PaintOrb(const CatalogueEntry&, Surface& pic, int) {
 }
 
 const Painter Items[] = {
-    {"w0", PaintWeapon, 0},          {"w1", PaintWeapon, 1},
-    {"w2", PaintWeapon, 2},          {"w3", PaintWeapon, 3},
-    {"w4", PaintWeapon, 4},          {"w5", PaintWeapon, 5},
-    {"w6", PaintWeapon, 6},          {"w7", PaintWeapon, 7},
-    {"w8", PaintWeapon, 8},          {"w9", PaintWeapon, 9},
-    {"ww0", PaintWeapon, 100},       {"ww1", PaintWeapon, 101},
-    {"ww2", PaintWeapon, 102},       {"ww3", PaintWeapon, 103},
-    {"ww4", PaintWeapon, 104},       {"ww5", PaintWeapon, 105},
-    {"ww6", PaintWeapon, 106},       {"ww7", PaintWeapon, 107},
-    {"ww8", PaintWeapon, 108},       {"ww9", PaintWeapon, 109},
-    {"w2a", PaintWeapon, 12},        {"w3a", PaintWeapon, 13},
-    {"w4a", PaintWeapon, 14},        {"w5a", PaintWeapon, 15},
-    {"ww2a", PaintWeapon, 112},      {"ww3a", PaintWeapon, 113},
-    {"ww4a", PaintWeapon, 114},      {"ww5a", PaintWeapon, 115},
-    {"ws4", PaintPickup, 4},         {"ws6", PaintPickup, 6},
-    {"ws8", PaintShineSheet, 8},     {"ws9", PaintShineSheet, 9},
-    {"weaps", PaintWeaponIcons, 0},  {"rll", PaintRocket, 0},
-    {"granade", PaintGrenade, 0},    {"hh", PaintTracer, 0},
+    {"w0", PaintWeapon, 0},          {"w1", PaintWeapon, 1},     {"w2", PaintWeapon, 2},       {"w3", PaintWeapon, 3},
+    {"w4", PaintWeapon, 4},          {"w5", PaintWeapon, 5},     {"w6", PaintWeapon, 6},       {"w7", PaintWeapon, 7},
+    {"w8", PaintWeapon, 8},          {"w9", PaintWeapon, 9},     {"ww0", PaintWeapon, 100},    {"ww1", PaintWeapon, 101},
+    {"ww2", PaintWeapon, 102},       {"ww3", PaintWeapon, 103},  {"ww4", PaintWeapon, 104},    {"ww5", PaintWeapon, 105},
+    {"ww6", PaintWeapon, 106},       {"ww7", PaintWeapon, 107},  {"ww8", PaintWeapon, 108},    {"ww9", PaintWeapon, 109},
+    {"w2a", PaintWeapon, 12},        {"w3a", PaintWeapon, 13},   {"w4a", PaintWeapon, 14},     {"w5a", PaintWeapon, 15},
+    {"ww2a", PaintWeapon, 112},      {"ww3a", PaintWeapon, 113}, {"ww4a", PaintWeapon, 114},   {"ww5a", PaintWeapon, 115},
+    {"ws4", PaintPickup, 4},         {"ws6", PaintPickup, 6},    {"ws8", PaintShineSheet, 8},  {"ws9", PaintShineSheet, 9},
+    {"weaps", PaintWeaponIcons, 0},  {"rll", PaintRocket, 0},    {"granade", PaintGrenade, 0}, {"hh", PaintTracer, 0},
     {"railfire", PaintRailSpark, 0}, {"bfg", PaintOrb, 0},
 };
 

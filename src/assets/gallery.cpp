@@ -23,9 +23,8 @@ std::vector<std::string> ApplyPictureOverrides(SpriteLibrary& lib, const std::st
         e.Picture = std::move(pic);
       } else if (!another) {
         problems.push_back("The picture \"" + path + "\" is " + std::to_string(pic.Width()) + " x " +
-                           std::to_string(pic.Height()) + " but \"" + e.Name + "\" must be " +
-                           std::to_string(e.Picture.Width()) + " x " + std::to_string(e.Picture.Height()) +
-                           "; the built-in picture is kept.");
+                           std::to_string(pic.Height()) + " but \"" + e.Name + "\" must be " + std::to_string(e.Picture.Width()) +
+                           " x " + std::to_string(e.Picture.Height()) + "; the built-in picture is kept.");
       }
     } catch (const InOutError& err) {
       problems.push_back(err.what());

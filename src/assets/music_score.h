@@ -13,9 +13,9 @@ inline constexpr int InstrumentCount = Bell + 1;
 
 struct NoteEvent {
   Instrument Voice;
-  double Beat;    // from the track's start
-  double Beats;   // how long the key is held
-  int Key;        // MIDI note number, 69 = A 440 Hz; drums ignore it
+  double Beat;      // from the track's start
+  double Beats;     // how long the key is held
+  int Key;          // MIDI note number, 69 = A 440 Hz; drums ignore it
   double Velocity;  // 0..1
 };
 

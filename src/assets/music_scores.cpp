@@ -70,7 +70,8 @@ class Writer {
     for (int i = 0; i < len && i < 16; ++i) {
       int offset;
       switch (steps[i]) {
-        case 'r': case 'm': offset = 0; break;
+        case 'r':
+        case 'm': offset = 0; break;
         case 'o': offset = 12; break;
         case 'f': offset = 7; break;
         case 't': offset = c.Minor ? 3 : 4; break;
@@ -115,8 +116,7 @@ class Writer {
   // A held chord: root, third and fifth in the third and fourth octaves, the third on top.
   void PadChord(int bar, int bars, Chord c, double velocity) {
     const int third = c.Minor ? 3 : 4;
-    for (int k : {12, 19, 24, 24 + third})
-      Note(Pad, 4.0 * bar, 4.0 * bars - 0.1, c.Root + k, velocity);
+    for (int k : {12, 19, 24, 24 + third}) Note(Pad, 4.0 * bar, 4.0 * bars - 0.1, c.Root + k, velocity);
   }
 
  private:

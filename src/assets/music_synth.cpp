@@ -69,8 +69,13 @@ void Play(const NoteEvent& n, double held, Noise& noise, std::vector<double>& ou
         break;
       case HatClosed: s = f1.High(noise(), 7500, 0.9) * Expo(t, 0.022); break;
       case HatOpen: s = f1.High(noise(), 6800, 0.9) * Expo(t, 0.16); break;
-      case Crash: s = (f1.High(noise(), 4200, 0.7) + 0.4 * f2.Band(noise(), 7000, 2)) * Expo(t, 0.9) * std::min(1.0, t / 0.002); break;
-      case Tom: s = a.Sine(150 * std::pow(95.0 / 150.0, std::min(1.0, t / 0.2))) * Expo(t, 0.18) + 0.15 * f1.Band(noise(), 900, 1) * Expo(t, 0.03); break;
+      case Crash:
+        s = (f1.High(noise(), 4200, 0.7) + 0.4 * f2.Band(noise(), 7000, 2)) * Expo(t, 0.9) * std::min(1.0, t / 0.002);
+        break;
+      case Tom:
+        s = a.Sine(150 * std::pow(95.0 / 150.0, std::min(1.0, t / 0.2))) * Expo(t, 0.18) +
+            0.15 * f1.Band(noise(), 900, 1) * Expo(t, 0.03);
+        break;
       case Bass: {
         const double cutoff = 160 + 1300 * v * Expo(t, 0.08);
         const double tone = 0.7 * a.Saw(f) + 0.5 * b.Square(f * 0.5) + 0.6 * c.Sine(f);
@@ -80,7 +85,8 @@ void Play(const NoteEvent& n, double held, Noise& noise, std::vector<double>& ou
       case Power:
       case PowerMuted: {
         const bool muted = n.Voice == PowerMuted;
-        const double raw = a.Saw(f * 0.997) + b.Saw(f * 1.003) + 0.9 * c.Saw(f * 1.5) + 0.8 * d.Saw(f * 2.002) + 0.5 * e.Saw(f * 0.5);
+        const double raw =
+            a.Saw(f * 0.997) + b.Saw(f * 1.003) + 0.9 * c.Saw(f * 1.5) + 0.8 * d.Saw(f * 2.002) + 0.5 * e.Saw(f * 0.5);
         const double driven = std::tanh(5.0 * f1.Low(raw, muted ? 1400 : 3200, 0.9));
         const double body = f2.Low(driven, muted ? 1800 : 4200, 0.8);
         const double env = muted ? Expo(t, 0.05) : Gate(t, 0.004, held, 0.08) * (0.7 + 0.3 * Expo(t, 0.25));

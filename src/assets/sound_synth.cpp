@@ -64,8 +64,8 @@ void Thump(Buf& b, double at, double amp, double f0, double f1, double tau) {
 }
 
 // Filtered noise whose cutoff glides, for blasts, whooshes and tails.
-void NoiseSweep(Buf& b, Noise& n, double at, double amp, double attack, double tau, double f0, double f1,
-                double sweep, double q, int mode) {
+void NoiseSweep(Buf& b, Noise& n, double at, double amp, double attack, double tau, double f0, double f1, double sweep, double q,
+                int mode) {
   Svf f;
   Render(b, [&](double t) {
     double u = t - at;
@@ -90,14 +90,15 @@ void Chime(Buf& b, double at, double amp, double f, double tau, double detune = 
 }
 
 // A human voice: a buzzing glottis with breath through three vowel formants.
-struct Vowel { double F1, F2, F3; };
+struct Vowel {
+  double F1, F2, F3;
+};
 constexpr Vowel VowelA{800, 1250, 2600};
 constexpr Vowel VowelO{480, 880, 2450};
 constexpr Vowel VowelU{640, 1190, 2390};
 
-void Voice(Buf& b, Noise& n, double amp, const std::function<double(double)>& pitch,
-           const std::function<Vowel(double)>& vowel, const std::function<double(double)>& env, double breath,
-           double growl) {
+void Voice(Buf& b, Noise& n, double amp, const std::function<double(double)>& pitch, const std::function<Vowel(double)>& vowel,
+           const std::function<double(double)>& env, double breath, double growl) {
   Osc glottis, rough;
   Svf f1, f2, f3, tilt;
   double jitter = 0;
@@ -116,21 +117,27 @@ void Voice(Buf& b, Noise& n, double amp, const std::function<double(double)>& pi
 
 Buf DeathCry(Noise& n) {
   Buf b = Silence(0.95);
-  Voice(b, n, 1.0,
-        [](double t) { return t < 0.1 ? Lerp(250, 300, t / 0.1) : Glide(300, 125, t - 0.1, 0.8) * (1 + 0.03 * std::sin(2 * Pi * 6 * t)); },
-        [](double t) {
-          double x = std::clamp((t - 0.2) / 0.6, 0.0, 1.0);
-          return Vowel{Lerp(VowelA.F1, VowelO.F1, x), Lerp(VowelA.F2, VowelO.F2, x), Lerp(VowelA.F3, VowelO.F3, x)};
-        },
-        [](double t) { return Attack(t, 0.03) * (t < 0.45 ? 1.0 : Decay(t - 0.45, 0.16)); }, 0.25, 0.35);
+  Voice(
+      b, n, 1.0,
+      [](double t) {
+        return t < 0.1 ? Lerp(250, 300, t / 0.1) : Glide(300, 125, t - 0.1, 0.8) * (1 + 0.03 * std::sin(2 * Pi * 6 * t));
+      },
+      [](double t) {
+        double x = std::clamp((t - 0.2) / 0.6, 0.0, 1.0);
+        return Vowel{Lerp(VowelA.F1, VowelO.F1, x), Lerp(VowelA.F2, VowelO.F2, x), Lerp(VowelA.F3, VowelO.F3, x)};
+      },
+      [](double t) { return Attack(t, 0.03) * (t < 0.45 ? 1.0 : Decay(t - 0.45, 0.16)); }, 0.25, 0.35);
   return b;
 }
 
 Buf HitGrunt(Noise& n) {
   Buf b = Silence(0.24);
-  Voice(b, n, 1.0, [](double t) { return Glide(185, 125, t, 0.2); },
-        [](double t) { return Vowel{Lerp(700, 560, t / 0.2), Lerp(1250, 1100, t / 0.2), VowelU.F3}; },
-        [](double t) { return Hit(t, 0.008, 0.07); }, 0.4, 0.5);
+  Voice(
+      b, n, 1.0, [](double t) { return Glide(185, 125, t, 0.2); },
+      [](double t) {
+        return Vowel{Lerp(700, 560, t / 0.2), Lerp(1250, 1100, t / 0.2), VowelU.F3};
+      },
+      [](double t) { return Hit(t, 0.008, 0.07); }, 0.4, 0.5);
   Thump(b, 0, 0.3, 140, 90, 0.03);
   return b;
 }
@@ -317,7 +324,7 @@ void Explosion(Buf& b, Noise& n, double crack, double body, double sub, double t
   Click(b, n, 0, crack, 3000, 0.02);
   NoiseSweep(b, n, 0, 1.0, 0.002, body, 5000, 250, 0.6, 0.7, LowPass);
   Thump(b, 0, 1.0, sub, 30, 0.25);
-  NoiseSweep(b, n, 0.02, 0.5, 0.05, tail, 200, 120, 1.0, 0.7, LowPass);  // rumble of the debris
+  NoiseSweep(b, n, 0.02, 0.5, 0.05, tail, 200, 120, 1.0, 0.7, LowPass);                            // rumble of the debris
   Render(b, [&](double t) { return t < 0.5 && n() > 0.985 ? 0.3 * n() * Decay(t, 0.15) : 0.0; });  // crackle
   for (double& s : b) s = std::tanh(1.4 * s);
 }
@@ -375,8 +382,8 @@ Buf QuadTaken(Noise&) {
   Svf lp;
   Render(b, [&](double t) {
     double root = Glide(110, 220, t, 0.6);
-    double chord = o[0].Saw(root) + o[1].Saw(root * 1.006) + 0.7 * o[2].Saw(root * 1.5) +
-                   0.7 * o[3].Saw(root * 1.503) + 0.5 * o[4].Saw(root * 2) + 0.5 * o[5].Saw(root * 2.01);
+    double chord = o[0].Saw(root) + o[1].Saw(root * 1.006) + 0.7 * o[2].Saw(root * 1.5) + 0.7 * o[3].Saw(root * 1.503) +
+                   0.5 * o[4].Saw(root * 2) + 0.5 * o[5].Saw(root * 2.01);
     double v = lp.Low(chord, Glide(400, 4000, t, 0.6), 1.5) * 0.25;
     double shimmer = 0.2 * sh.Sine(root * 8) * (0.5 + 0.5 * tr.Sine(9));
     return (v + shimmer) * Attack(t, 0.1) * (t < 0.7 ? 1.0 : Decay(t - 0.7, 0.18));

@@ -72,7 +72,9 @@ class Osc {
 // Zero-delay state-variable filter: stays stable while its cutoff sweeps fast.
 class Svf {
  public:
-  struct Out { double Low, Band, High; };
+  struct Out {
+    double Low, Band, High;
+  };
   Out Step(double x, double cutoff, double q) {
     cutoff = std::clamp(cutoff, 10.0, 0.45 * Rate);
     double g = std::tan(Pi * cutoff * Dt);

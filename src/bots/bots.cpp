@@ -46,7 +46,6 @@ bool CarriesEnemyFlag(long slot) {
   return Match.GameType == GameCaptureTheFlag && IsTeamSide(s.Team) && Flags[3 - s.Team].Carrier == slot;
 }
 
-
 void Walk(int slot, int dir) {
   FighterInputs[slot].Buttons[dir > 0 ? ControlRight : ControlLeft] = true;
   Slots[slot].BotState.WalkDir = dir > 0 ? 1 : -1;
@@ -130,16 +129,15 @@ bool NeedsNewGoal(PlayerSlot& s) {
     if (opening || InputRandom(600) == 0) replan = true;
   }
   if (CarriesEnemyFlag(&s - Slots) != (b.GoalKind == GoalFlag && b.GoalIndex == s.Team)) replan = true;
-  if (b.GoalKind == GoalFlag && !CarriesEnemyFlag(&s - Slots) && IsTeamSide(b.GoalIndex) && Flags[b.GoalIndex].Carrier != 0) replan = true;
+  if (b.GoalKind == GoalFlag && !CarriesEnemyFlag(&s - Slots) && IsTeamSide(b.GoalIndex) && Flags[b.GoalIndex].Carrier != 0)
+    replan = true;
   if (InputRandom(2000) == 0) replan = true;
   return replan;
 }
 
 void Detours(int slot) {
   PlayerSlot& s = Slots[slot];
-  auto near = [&](int32_t px, int32_t py, double reach) {
-    return std::abs(px + 5 - s.X) < reach && std::abs(py + 10 - s.Y) < 5;
-  };
+  auto near = [&](int32_t px, int32_t py, double reach) { return std::abs(px + 5 - s.X) < reach && std::abs(py + 10 - s.Y) < 5; };
   for (int i = 1; i <= WorkingPickups; ++i) {
     const AmmoPickup& a = Pickups.AmmoPickups[i];
     if (a.Present && near(a.X, a.Y, 30)) StepOnto(slot, a.X + 5);
@@ -232,7 +230,6 @@ namespace {
 bool AimedByBots(int32_t w) { return IsWeapon(w) && Weapons[w].AimedByBots; }
 
 bool Foes(const PlayerSlot& a, const PlayerSlot& b) { return &a != &b && a.Team != b.Team; }
-
 
 // The aim (0..127) from the fighter's point of view along (dx, dy), on the side it faces.
 int32_t AimAlong(const PlayerSlot& s, double dx, double dy) {
@@ -421,7 +418,8 @@ void ChooseGoal(int slot) {
   const bool hurt = !arena && s.Health < BotLevels[SkillOf(s)].RetreatHealth;
   for (int i = 1; i <= WorkingPickups; ++i) {
     const ArmourPickup& a = Pickups.ArmourPickups[i];
-    if (a.Present && s.Armour < 50 * a.Kind + 50 && !arena) AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, GoalArmour);
+    if (a.Present && s.Armour < 50 * a.Kind + 50 && !arena)
+      AddCandidate(s, a.X, a.Y + 7, (120 * a.Kind + 101) * (hurt ? 3 : 1), i, GoalArmour);
   }
   for (int i = 1; i <= WorkingPickups; ++i) {
     const MedPickup& m = Pickups.MedPickups[i];

@@ -4,15 +4,15 @@
 #include <cstdint>
 
 struct BotLevel {
-  int32_t Reaction;     // frames an enemy must be in sight before the first shot
-  int32_t AimError;     // the aim's wander either way, in aim steps
-  double Lead;          // how much of a target's motion the aim leads (0 none, 1 all)
-  int32_t FireOdds;     // a shot of a single-shot weapon on one frame in this many
-  bool WeaponByRange;   // picks the weapon for the distance, not only the favourite
-  int32_t DodgeOdds;    // of a hundred incoming projectiles, how many it jumps away from
+  int32_t Reaction;       // frames an enemy must be in sight before the first shot
+  int32_t AimError;       // the aim's wander either way, in aim steps
+  double Lead;            // how much of a target's motion the aim leads (0 none, 1 all)
+  int32_t FireOdds;       // a shot of a single-shot weapon on one frame in this many
+  bool WeaponByRange;     // picks the weapon for the distance, not only the favourite
+  int32_t DodgeOdds;      // of a hundred incoming projectiles, how many it jumps away from
   int32_t RetreatHealth;  // below this it goes for health or armour before a fight
-  int32_t PauseFrames;  // the longest it stands still to shoot up or down
-  bool Detours;         // picks up what lies beside its way
+  int32_t PauseFrames;    // the longest it stands still to shoot up or down
+  bool Detours;           // picks up what lies beside its way
 };
 
 inline constexpr BotLevel BotLevels[6] = {

@@ -25,7 +25,6 @@ int32_t BuiltFrom[GridStoreH][GridStoreW];
 bool BuiltWhole = false;
 }  // namespace
 
-
 namespace {
 // Object codes still stand in the grid at load time; they are air to a fighter.
 bool Solid(int x, int y) {

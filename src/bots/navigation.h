@@ -9,8 +9,8 @@
 
 inline constexpr int MaxPlatforms = 200;
 inline constexpr int BotJumps = ActionBotJumpLast - ActionBotJump + 1;
-inline constexpr int MaxHops = 21;        // longer routes are not searched
-inline constexpr uint8_t NoHops = 255;    // more than MaxHops jumps, or never
+inline constexpr int MaxHops = 21;      // longer routes are not searched
+inline constexpr uint8_t NoHops = 255;  // more than MaxHops jumps, or never
 
 struct CellPoint {
   int32_t X, Y;

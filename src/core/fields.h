@@ -198,19 +198,33 @@ constexpr size_t MemberCount() {
 struct EntryCounter {
   size_t Count = 0;
   template <typename T>
-  void operator()(const char*, T&) { ++Count; }
+  void operator()(const char*, T&) {
+    ++Count;
+  }
   template <typename T>
-  void Drawn(const char*, T&) { ++Count; }
+  void Drawn(const char*, T&) {
+    ++Count;
+  }
   template <typename T>
-  void Input(const char*, T&) { ++Count; }
+  void Input(const char*, T&) {
+    ++Count;
+  }
   template <typename T>
-  void Plan(const char*, T&) { ++Count; }
+  void Plan(const char*, T&) {
+    ++Count;
+  }
   template <typename T>
-  void Tally(const char*, T&) { ++Count; }
+  void Tally(const char*, T&) {
+    ++Count;
+  }
   template <typename T, size_t N>
-  void Pool(const char*, T (&)[N]) { ++Count; }
+  void Pool(const char*, T (&)[N]) {
+    ++Count;
+  }
   template <typename T, size_t N>
-  void FromOne(const char*, T (&)[N]) { ++Count; }
+  void FromOne(const char*, T (&)[N]) {
+    ++Count;
+  }
 };
 
 // Visits every record inside a record, and names each one whose list has fewer or more entries
@@ -235,19 +249,33 @@ struct ListChecker {
   }
   std::string In(const char* name) const { return Path + "." + (name ? name : "?"); }
   template <typename T>
-  void operator()(const char* name, T& x) { Check(In(name), x); }
+  void operator()(const char* name, T& x) {
+    Check(In(name), x);
+  }
   template <typename T>
-  void Drawn(const char* name, T& x) { Check(In(name), x); }
+  void Drawn(const char* name, T& x) {
+    Check(In(name), x);
+  }
   template <typename T>
-  void Input(const char* name, T& x) { Check(In(name), x); }
+  void Input(const char* name, T& x) {
+    Check(In(name), x);
+  }
   template <typename T>
-  void Plan(const char* name, T& x) { Check(In(name), x); }
+  void Plan(const char* name, T& x) {
+    Check(In(name), x);
+  }
   template <typename T>
-  void Tally(const char* name, T& x) { Check(In(name), x); }
+  void Tally(const char* name, T& x) {
+    Check(In(name), x);
+  }
   template <typename T, size_t N>
-  void Pool(const char* name, T (&pool)[N]) { Check(In(name), pool); }
+  void Pool(const char* name, T (&pool)[N]) {
+    Check(In(name), pool);
+  }
   template <typename T, size_t N>
-  void FromOne(const char* name, T (&table)[N]) { Check(In(name), table); }
+  void FromOne(const char* name, T (&table)[N]) {
+    Check(In(name), table);
+  }
 };
 }  // namespace fields
 

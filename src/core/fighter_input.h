@@ -12,7 +12,7 @@ struct FighterInput {
   bool Buttons[ControlButtons + 1];  // by ControlButton; index 0 unused
   // The aim asked for. The fighter's own aim is simulated; TakeAim turns it to this one.
   int32_t Aim;
-  int32_t Action;        // a computer player's jump, or ActionNone
+  int32_t Action;  // a computer player's jump, or ActionNone
   // A dead fighter's wish for a spawn point, 1-based; 0 none. A local match draws it when the
   // fire button of a dead fighter acts; it stays until the fighter is put into play.
   int32_t SpawnRequest;

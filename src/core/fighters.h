@@ -76,9 +76,9 @@ struct PlayerSlot {
   int32_t Kills, Deaths, Suicides, TeamKills, Captures, FlagPickups;
   int32_t Shots, Hits, BlindShots;
   int32_t LivingTime, LongestLife, LifeFrames;  // frames alive: all, the longest life, this one
-  int32_t StuckTime;    // frames alive in stretches of more than 3 s without moving
-  int32_t StillFrames;  // the current stretch
-  int32_t LastHitFrame;  // a shot's pellets, or a frame's hits, count as one hit
+  int32_t StuckTime;                            // frames alive in stretches of more than 3 s without moving
+  int32_t StillFrames;                          // the current stretch
+  int32_t LastHitFrame;                         // a shot's pellets, or a frame's hits, count as one hit
   int32_t KillsBy[WeaponCount];
 };
 
@@ -86,7 +86,8 @@ template <typename V>
 void Fields(V& v, BotWork& b) {
   v("pausetimer", b.PauseTimer), v("path", b.Path), v("goalkind", b.GoalKind), v("goalindex", b.GoalIndex);
   v("pathlength", b.PathLength), v("following", b.Following), v("goalx", b.GoalX), v("goaly", b.GoalY);
-  v("target", b.Target), v("known", b.Known), v("sightframes", b.SightFrames), v("aimoffset", b.AimOffset), v("aimtimer", b.AimTimer);
+  v("target", b.Target), v("known", b.Known), v("sightframes", b.SightFrames), v("aimoffset", b.AimOffset),
+      v("aimtimer", b.AimTimer);
   v("pausedfor", b.PausedFor), v("blocked", b.Blocked), v("walkdir", b.WalkDir), v("unseen", b.Unseen);
 }
 // The trace view flag is a picture, and the working fields a computer player's own mind, which

@@ -6,10 +6,10 @@
 // The generator of the simulation. Its algorithm is ours (splitmix64) so that replays and the
 // network see the same sequence on every machine. A match start seeds it from its map (the
 // background build), so a replay draws exactly what its recording drew.
-void Randomize();                // seed both generators from the clock
+void Randomize();  // seed both generators from the clock
 void RandSeed(uint64_t seed);
 uint64_t RandState();
-int32_t Random(int32_t n);       // uniform 0..n-1; Random(0) = 0
+int32_t Random(int32_t n);  // uniform 0..n-1; Random(0) = 0
 
 // A second generator for the choices that become a slot's recorded inputs: a dead fighter's
 // spawn request, a computer player's decisions. A replay reads their results from the file

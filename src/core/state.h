@@ -34,13 +34,12 @@ void Fields(V& v, MatchState& m) {
 }
 extern MatchState Match;
 
-
 extern int32_t LocalSlot;
 // In a network match, how many fighters from LocalSlot on this machine's players steer.
 extern int32_t LocalSlotCount;
 extern int32_t NetHold;
 extern std::string PlayerNames[MaxSlots + 1];
-extern bool KeyDown[256];               // by virtual-key code; 255 is the quit request
+extern bool KeyDown[256];  // by virtual-key code; 255 is the quit request
 extern bool ViewAll;
 extern bool DebugOverlay;
 extern int32_t MeatLevel;
@@ -86,9 +85,7 @@ inline bool InFrontEnd() { return Mode == MatchMode::FrontEnd || Mode == MatchMo
 inline bool OverNetwork() { return Mode == MatchMode::NetworkHost || Mode == MatchMode::NetworkClient; }
 // A replay file is read or written every frame.
 inline bool Recording();
-inline bool ReplayRunning() {
-  return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay || Recording();
-}
+inline bool ReplayRunning() { return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay || Recording(); }
 // A replay file is being read and drives every slot.
 inline bool PlayingBack() { return Mode == MatchMode::FrontEndReplay || Mode == MatchMode::Replay; }
 // Every frame goes into the recording.

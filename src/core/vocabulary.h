@@ -26,9 +26,9 @@ struct GameTypeRow {
   int32_t MenuRow;
 };
 inline constexpr GameTypeRow GameTypes[GameTypeCount] = {
-    {"DeathMatch", "dm", 1},    {"Rail Arena", "rail", 3}, {"Rail Arena, no items", "railonly", 0},
-    {"Capture the flag", "ctf", 4}, {"Points", "points", 6}, {"Heads", "heads", 7},
-    {"Team Game", "team", 2},   {"Rocket Arena", "rocket", 5},
+    {"DeathMatch", "dm", 1},        {"Rail Arena", "rail", 3},     {"Rail Arena, no items", "railonly", 0},
+    {"Capture the flag", "ctf", 4}, {"Points", "points", 6},       {"Heads", "heads", 7},
+    {"Team Game", "team", 2},       {"Rocket Arena", "rocket", 5},
 };
 inline constexpr int32_t MenuGameRows = 7;
 inline bool IsGameType(int32_t type) { return type >= 0 && type < GameTypeCount; }

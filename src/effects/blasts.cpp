@@ -23,7 +23,9 @@ const char* const AirBurst[7] = {"e1", "e1", "e2", "e3", "e4", "e5", "e6"};
 bool IsWall(int32_t cell) { return cell == Platform || cell == Wall; }
 
 template <typename T>
-bool RecordFree(const T& r) { return !r.Flying && r.BlastFrame == 0; }
+bool RecordFree(const T& r) {
+  return !r.Flying && r.BlastFrame == 0;
+}
 
 template <typename T>
 void SeedSmoke(T& r, int32_t x, int32_t y) {
@@ -50,12 +52,12 @@ void StepBlast(T& r, bool floorSeen, bool airSeen) {
   Surface& screen = DXDraw1.Back;
   r.BlastFrame += 1;
   if (r.BlastKind == 1) {
-    if (floorSeen)
-      DXImageList1.Draw(screen, FloorBurst[std::min(r.BlastFrame / 3 + 1, 7)], Round(r.X - 15), Round(r.Y - 30), 0);
+    if (floorSeen) DXImageList1.Draw(screen, FloorBurst[std::min(r.BlastFrame / 3 + 1, 7)], Round(r.X - 15), Round(r.Y - 30), 0);
     if (r.BlastFrame >= 19) r.BlastFrame = 0;
   } else {
     if (airSeen)
-      DXImageList1.DrawRotate(screen, AirBurst[std::min(r.BlastFrame / 3 + 1, 6)], Round(r.X), Round(r.Y), 20, 20, 0, 0.5, 0.5, 0);
+      DXImageList1.DrawRotate(screen, AirBurst[std::min(r.BlastFrame / 3 + 1, 6)], Round(r.X), Round(r.Y), 20, 20, 0, 0.5, 0.5,
+                              0);
     if (r.BlastFrame >= 17) r.BlastFrame = 0;
   }
 }
@@ -68,7 +70,6 @@ void StepSmoke(T& r, uint16_t (*colour)(int32_t)) {
     if (r.Visible) screen.SetPixel(p.X, p.Y, colour(p.Brightness));
   }
 }
-
 
 // The four probes around a grenade turn it away from whatever wall they touch.
 void Probe(Grenade& g) {
@@ -185,7 +186,8 @@ void UpdateGrenades() {
     if (g.VY < GrenadeFallLimit) g.VY += GrenadeGravity;
     g.DrawAngle += Round(g.VX * 5);
     for (int k = 1; k <= MaxSlots; ++k) {
-      if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= GrenadeHitSpeed && std::fabs(g.VY) <= GrenadeHitSpeed)) continue;
+      if (!InRocketBox(k, g.Owner, g.X, g.Y) || (std::fabs(g.VX) <= GrenadeHitSpeed && std::fabs(g.VY) <= GrenadeHitSpeed))
+        continue;
       // A grenade's blast hurts as a rocket's does.
       Harm.HitByWeapon(g.Owner, k, RocketLauncher);
       g.Flying = 0;

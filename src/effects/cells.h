@@ -7,4 +7,3 @@
 
 inline int32_t CellAt(double x, double y) { return MapCell(Round(x) / 10, Round(y) / 10, Platform); }
 inline bool CellInStore(double x, double y) { return InGridStore(Round(x) / 10, Round(y) / 10); }
-

@@ -44,7 +44,6 @@ void Fields(V& v, ParticleState& p) {
 }
 extern ParticleState Particles;
 
-
 // A drop thrown sideways the way the fighter faces.
 void SpawnBlood(int32_t facing, double x, double y);
 // A drop thrown along a 256-step angle (the heads shed these).

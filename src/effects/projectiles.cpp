@@ -40,12 +40,14 @@ void AimDirection(const PlayerSlot& s, int e, double& ux, double& uy) {
 
 bool InBulletBox(int slot, int owner, double x, double y) {
   const PlayerSlot& p = Slots[slot];
-  return BoxTestable(slot, owner) && p.X - BulletBoxHalfWidth < x && x < p.X + BulletBoxHalfWidth && p.Y - BulletBoxHeight < y && y < p.Y;
+  return BoxTestable(slot, owner) && p.X - BulletBoxHalfWidth < x && x < p.X + BulletBoxHalfWidth && p.Y - BulletBoxHeight < y &&
+         y < p.Y;
 }
 
 bool InRocketBox(int slot, int owner, double x, double y) {
   const PlayerSlot& p = Slots[slot];
-  return BoxTestable(slot, owner) && p.X - RocketBoxHalfWidth < x && x < p.X + RocketBoxHalfWidth && p.Y - RocketBoxHeight < y && y < p.Y + RocketBoxBelow;
+  return BoxTestable(slot, owner) && p.X - RocketBoxHalfWidth < x && x < p.X + RocketBoxHalfWidth && p.Y - RocketBoxHeight < y &&
+         y < p.Y + RocketBoxBelow;
 }
 
 bool ShotStopped(double x, double y) { return CellAt(x, y) != Empty || x < 0 || x > 639 || y < 0; }
@@ -245,15 +247,18 @@ void UpdateOrbSparks() {
 
 void MarkProjectileVisibility() {
   for (int i = 1; i <= Projectiles.BulletsUsed; ++i)
-    if (Projectiles.Bullets[i].Active) Projectiles.Bullets[i].Visible = IsVisible(Projectiles.Bullets[i].X, Projectiles.Bullets[i].Y);
+    if (Projectiles.Bullets[i].Active)
+      Projectiles.Bullets[i].Visible = IsVisible(Projectiles.Bullets[i].X, Projectiles.Bullets[i].Y);
   for (int i = 1; i <= Projectiles.BoltsUsed; ++i)
     if (Projectiles.Bolts[i].Active) Projectiles.Bolts[i].Visible = IsVisible(Projectiles.Bolts[i].X, Projectiles.Bolts[i].Y);
   for (int i = 1; i <= Projectiles.OrbsUsed; ++i)
     if (Projectiles.Orbs[i].Active) Projectiles.Orbs[i].Visible = IsVisible(Projectiles.Orbs[i].X, Projectiles.Orbs[i].Y);
   for (int i = 1; i <= Projectiles.RocketsUsed; ++i)
-    if (Projectiles.Rockets[i].Flying) Projectiles.Rockets[i].Visible = IsVisible(Projectiles.Rockets[i].X, Projectiles.Rockets[i].Y);
+    if (Projectiles.Rockets[i].Flying)
+      Projectiles.Rockets[i].Visible = IsVisible(Projectiles.Rockets[i].X, Projectiles.Rockets[i].Y);
   for (int i = 1; i <= Projectiles.GrenadesUsed; ++i)
-    if (Projectiles.Grenades[i].Flying) Projectiles.Grenades[i].Visible = IsVisible(Projectiles.Grenades[i].X, Projectiles.Grenades[i].Y);
+    if (Projectiles.Grenades[i].Flying)
+      Projectiles.Grenades[i].Visible = IsVisible(Projectiles.Grenades[i].X, Projectiles.Grenades[i].Y);
 }
 
 void ClearProjectiles() { Projectiles = ProjectileState{}; }

@@ -67,8 +67,7 @@ struct Grenade {
   uint8_t Flying;
 };
 
-inline constexpr int BulletPoolSize = 300, BoltPoolSize = 100, OrbPoolSize = 100, RocketPoolSize = 100,
-                     GrenadePoolSize = 100;
+inline constexpr int BulletPoolSize = 300, BoltPoolSize = 100, OrbPoolSize = 100, RocketPoolSize = 100, GrenadePoolSize = 100;
 
 template <typename V>
 void Fields(V& v, TrailPoint& t) {
@@ -130,7 +129,6 @@ void Fields(V& v, ProjectileState& p) {
   v("rocketsused", p.RocketsUsed), v("grenadesused", p.GrenadesUsed);
 }
 extern ProjectileState Projectiles;
-
 
 void SpawnBullet(int s);
 void SpawnBolt(int s);

@@ -9,9 +9,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 
-int32_t PanFor(double sourceX, double listenerX) {
-  return std::clamp(20 * (Round(sourceX) - Round(listenerX)), -4000, 4000);
-}
+int32_t PanFor(double sourceX, double listenerX) { return std::clamp(20 * (Round(sourceX) - Round(listenerX)), -4000, 4000); }
 
 int32_t VolumeFor(double dx, double dy) {
   int32_t d = std::abs(Round(dx)) + std::abs(Round(dy));

@@ -125,9 +125,7 @@ void InitializeSurface() {
 
 void HandleEvent(const SDL_Event& ev) {
   switch (ev.type) {
-    case SDL_QUIT:
-      App.Terminated = true;
-      break;
+    case SDL_QUIT: App.Terminated = true; break;
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
@@ -148,9 +146,7 @@ void HandleEvent(const SDL_Event& ev) {
       if (!down && App.Events.KeyUp) App.Events.KeyUp(vk);
       break;
     }
-    case SDL_MOUSEMOTION:
-      MouseOnPicture(ev.motion.x, ev.motion.y);
-      break;
+    case SDL_MOUSEMOTION: MouseOnPicture(ev.motion.x, ev.motion.y); break;
     case SDL_MOUSEWHEEL:
       if (ev.wheel.y != 0 && App.Events.MouseWheel) App.Events.MouseWheel(ev.wheel.y);
       break;
@@ -162,8 +158,7 @@ void HandleEvent(const SDL_Event& ev) {
       if (ev.type == SDL_MOUSEBUTTONUP && App.Events.MouseUp) App.Events.MouseUp(button);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 }  // namespace
@@ -175,8 +170,7 @@ void ShowErrorMessage(const std::string& text) {
     // The box needs the pointer; the next tick holds it again if the match still wants it.
     if (App.PointerHeld) SDL_SetWindowGrab(App.Window, SDL_FALSE), App.PointerHeld = false;
     InMessageBox = 1;
-    const bool shown =
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, App.Options.Title.c_str(), text.c_str(), App.Window) == 0;
     InMessageBox = 0;
     if (shown) return;
   }
@@ -193,8 +187,8 @@ void AppOpen(const AppOptions& options, AppEvents events) {
       throw InOutError(std::string("Cannot open the display: ") + SDL_GetError());
     int scale = WindowScale();
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | (options.Fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    App.Window = SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  640 * scale, 480 * scale, flags);
+    App.Window =
+        SDL_CreateWindow(options.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale, flags);
     if (!App.Window) throw InOutError(std::string("Cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(App.Window, 320, 240);
     App.Fullscreen = options.Fullscreen;
@@ -217,8 +211,8 @@ bool FlipToWindowSurface(const Surface& back) {
   SDL_Surface* ws = SDL_GetWindowSurface(App.Window);
   if (!ws) return false;
   const PictureRect r = PictureRectFor(ws->w, ws->h, App.ScaleToFit);
-  const SDL_Rect bars[4] = {{0, 0, ws->w, r.Y}, {0, r.Y + r.H, ws->w, ws->h - r.Y - r.H}, {0, r.Y, r.X, r.H},
-                            {r.X + r.W, r.Y, ws->w - r.X - r.W, r.H}};
+  const SDL_Rect bars[4] = {
+      {0, 0, ws->w, r.Y}, {0, r.Y + r.H, ws->w, ws->h - r.Y - r.H}, {0, r.Y, r.X, r.H}, {r.X + r.W, r.Y, ws->w - r.X - r.W, r.H}};
   for (const SDL_Rect& b : bars)
     if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, 0);
   const Uint32 format = ws->format->format;
@@ -373,9 +367,7 @@ void AppModalPoll(ModalInput& in, int waitMs) {
         in.Closed = true;
         App.Terminated = true;
         break;
-      case SDL_TEXTINPUT:
-        in.Text += ev.text.text;
-        break;
+      case SDL_TEXTINPUT: in.Text += ev.text.text; break;
       case SDL_KEYDOWN: {
         SDL_Scancode sc = ev.key.keysym.scancode;
         if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
@@ -385,9 +377,7 @@ void AppModalPoll(ModalInput& in, int waitMs) {
         }
         break;
       }
-      case SDL_MOUSEMOTION:
-        WindowToPicture(WindowPicture(), ev.motion.x, ev.motion.y, in.MouseX, in.MouseY);
-        break;
+      case SDL_MOUSEMOTION: WindowToPicture(WindowPicture(), ev.motion.x, ev.motion.y, in.MouseX, in.MouseY); break;
       case SDL_MOUSEBUTTONDOWN:
         WindowToPicture(WindowPicture(), ev.button.x, ev.button.y, in.MouseX, in.MouseY);
         if (ev.button.button == SDL_BUTTON_LEFT) in.Click = true;
@@ -397,8 +387,7 @@ void AppModalPoll(ModalInput& in, int waitMs) {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
         ApplyPointerHold();
         break;
-      default:
-        break;
+      default: break;
     }
   } while (SDL_PollEvent(&ev));
 }
@@ -479,7 +468,8 @@ SDL_Surface* ArgbSurface(const std::vector<uint32_t>& argb, int w, int h) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (out)
     for (int y = 0; y < h; ++y)
-      std::memcpy(static_cast<uint8_t*>(out->pixels) + y * out->pitch, argb.data() + static_cast<size_t>(y) * w, static_cast<size_t>(w) * 4);
+      std::memcpy(static_cast<uint8_t*>(out->pixels) + y * out->pitch, argb.data() + static_cast<size_t>(y) * w,
+                  static_cast<size_t>(w) * 4);
   return out;
 }
 }  // namespace
@@ -516,8 +506,7 @@ Surface LoadSurfacePng(const std::string& path) {
   SDL_LockSurface(rgb);
   for (int y = 0; y < rgb->h; ++y) {
     const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgb->pixels) + y * rgb->pitch);
-    for (int x = 0; x < rgb->w; ++x)
-      out.Row(y)[x] = Rgb565((row[x] >> 16) & 255, (row[x] >> 8) & 255, row[x] & 255);
+    for (int x = 0; x < rgb->w; ++x) out.Row(y)[x] = Rgb565((row[x] >> 16) & 255, (row[x] >> 8) & 255, row[x] & 255);
   }
   SDL_UnlockSurface(rgb);
   SDL_FreeSurface(rgb);

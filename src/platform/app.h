@@ -28,13 +28,13 @@ struct Display {
 
 // What the window's events call: the form's handlers.
 struct AppEvents {
-  std::function<void(int key)> KeyDown, KeyUp;      // virtual-key codes
-  std::function<void(int x, int y)> MouseMove;      // 640 x 480 coordinates
+  std::function<void(int key)> KeyDown, KeyUp;         // virtual-key codes
+  std::function<void(int x, int y)> MouseMove;         // 640 x 480 coordinates
   std::function<void(int button)> MouseDown, MouseUp;  // 0 left, 1 right, 2 middle
-  std::function<void(int steps)> MouseWheel;         // notches turned, either way
+  std::function<void(int steps)> MouseWheel;           // notches turned, either way
   std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
-  std::function<void()> AfterTick;                  // runs after every tick of any timer
-  std::function<void()> BeforePresent;              // the last drawing on the back surface before a flip
+  std::function<void()> AfterTick;      // runs after every tick of any timer
+  std::function<void()> BeforePresent;  // the last drawing on the back surface before a flip
   // Between two ticks of the first timer, as often as the picture rate asks: t is how far the
   // time has gone from the last tick to the next, 0..1.
   std::function<void(double t)> BetweenTicks;
@@ -75,11 +75,11 @@ void AppSetVSync(bool on);
 // A dialog of our own running inside a handler: the window's events go to it, not to the
 // game, until it ends. Waits up to `waitMs` for something to happen.
 struct ModalInput {
-  std::string Text;        // typed characters, UTF-8
-  std::vector<int> Keys;   // virtual-key codes pressed
+  std::string Text;       // typed characters, UTF-8
+  std::vector<int> Keys;  // virtual-key codes pressed
   int MouseX = 0, MouseY = 0;
-  bool Click = false;      // left button went down
-  bool Closed = false;     // the window is being closed
+  bool Click = false;   // left button went down
+  bool Closed = false;  // the window is being closed
 };
 void AppModalPoll(ModalInput& in, int waitMs);
 void AppTextInput(bool on);

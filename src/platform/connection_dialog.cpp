@@ -102,7 +102,9 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
     const Field second{Say("Second player", "Второй игрок"), &choice.SecondName, 0, 32};
     const Numbers players{Say("Players here", "Игроков здесь"), &choice.Players, 1, 2, 0};
     if (page == NewSession) {
-      fields = {{Say("Session name", "Название сессии"), &choice.SessionName, 64, 32}, {Say("Player name", "Имя игрока"), &choice.PlayerName, 88, 32}, {Say("Port", "Порт"), &portText, 112, 5}};
+      fields = {{Say("Session name", "Название сессии"), &choice.SessionName, 64, 32},
+                {Say("Player name", "Имя игрока"), &choice.PlayerName, 88, 32},
+                {Say("Port", "Порт"), &portText, 112, 5}};
       numbers = {{Say("Machines", "Машин"), &choice.Machines, 2, MaxJoiners + 1, 144}, players};
       numbers[1].Y = 170;
       if (choice.Players == 2) fields.push_back(second), fields.back().Y = 196;
@@ -144,14 +146,18 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
           bool on = (k == 0) == choice.Host;
           Frame(screen, tx + 4, y + 2, 11, 11, FieldBack, Edge);
           if (on) screen.FillRect(tx + 7, y + 5, 5, 5, Rgb565(230, 220, 120));
-          Text(screen, tx + 24, y, k == 0 ? Say("Host a game (Create)", "Сервер (Create)") : Say("Join a game (Join)", "Клиент (Join)"));
+          Text(screen, tx + 24, y,
+               k == 0 ? Say("Host a game (Create)", "Сервер (Create)") : Say("Join a game (Join)", "Клиент (Join)"));
         }
         break;
       case NewSession:
-        Text(screen, tx, BoxY + 30, Say("Name the game and its players; it starts when every machine is in.", "Игра создана. Введите название игры и имя игрока."));
+        Text(screen, tx, BoxY + 30,
+             Say("Name the game and its players; it starts when every machine is in.",
+                 "Игра создана. Введите название игры и имя игрока."));
         break;
       case Joining: {
-        Text(screen, tx, BoxY + 30, Say("Give the players' names and pick a host.", "Вы успешно присоеденились. Введите имя игрока и выберите сервер."));
+        Text(screen, tx, BoxY + 30,
+             Say("Give the players' names and pick a host.", "Вы успешно присоеденились. Введите имя игрока и выберите сервер."));
         int ly = BoxY + ListY;
         Frame(screen, tx, ly, 240, 100, FieldBack, Edge);
         Frame(screen, tx + 248, ly, BoxW - 32 - 248, 100, FieldBack, Edge);
@@ -159,8 +165,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         for (size_t i = 0; i < found.size() && i < ListRows; ++i) {
           int y = ly + 3 + 16 * static_cast<int>(i);
           if (static_cast<int>(i) == picked) screen.FillRect(tx + 2, y, 236, 16, Chosen);
-          Text(screen, tx + 6, y + 1, found[i].SessionName + "  (" + found[i].Address + ")",
-               found[i].Full ? 140 : 225, found[i].Full ? 140 : 230, found[i].Full ? 150 : 240);
+          Text(screen, tx + 6, y + 1, found[i].SessionName + "  (" + found[i].Address + ")", found[i].Full ? 140 : 225,
+               found[i].Full ? 140 : 230, found[i].Full ? 150 : 240);
         }
         if (picked >= 0) Text(screen, tx + 254, ly + 4, found[static_cast<size_t>(picked)].HostName);
         break;
@@ -169,7 +175,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
     for (size_t i = 0; i < fields.size(); ++i) {
       const Field& f = fields[i];
       Text(screen, tx, BoxY + f.Y + 2, f.Label);
-      Frame(screen, tx + FieldX, BoxY + f.Y, BoxW - 32 - FieldX, 18, FieldBack, static_cast<int>(i) == focus ? Rgb565(240, 210, 90) : Edge);
+      Frame(screen, tx + FieldX, BoxY + f.Y, BoxW - 32 - FieldX, 18, FieldBack,
+            static_cast<int>(i) == focus ? Rgb565(240, 210, 90) : Edge);
       std::string shown = *f.Value + (static_cast<int>(i) == focus && (NowMs() / 400) % 2 ? "_" : "");
       Text(screen, tx + FieldX + 5, BoxY + f.Y + 2, shown);
     }
@@ -210,7 +217,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       else if ((key == VkLeft || key == VkRight) && page == Joining && !found.empty()) {
         const int n = static_cast<int>(std::min<size_t>(found.size(), ListRows));
         picked = picked < 0 ? 0 : (picked + (key == VkRight ? 1 : n - 1)) % n;
-        choice.Address = found[static_cast<size_t>(picked)].Address + ":" + std::to_string(found[static_cast<size_t>(picked)].Port);
+        choice.Address =
+            found[static_cast<size_t>(picked)].Address + ":" + std::to_string(found[static_cast<size_t>(picked)].Port);
       }
     }
     if (!in.Text.empty() && !fields.empty()) {
@@ -225,7 +233,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         if (Inside(in.MouseX, in.MouseY, tx + FieldX, BoxY + fields[i].Y, BoxW - 32 - FieldX, 18)) focus = static_cast<int>(i);
       for (const Numbers& n : numbers)
         for (int v = n.First; v <= n.Last; ++v)
-          if (Inside(in.MouseX, in.MouseY, tx + FieldX + (v - n.First) * (NumberW + NumberGap), BoxY + n.Y, NumberW, 18)) *n.Value = v;
+          if (Inside(in.MouseX, in.MouseY, tx + FieldX + (v - n.First) * (NumberW + NumberGap), BoxY + n.Y, NumberW, 18))
+            *n.Value = v;
       if (page == Kind)
         for (int k = 0; k < 2; ++k)
           if (Inside(in.MouseX, in.MouseY, tx, BoxY + 58 + 26 * k, 200, 20)) choice.Host = k == 0;

@@ -13,7 +13,7 @@ struct ConnectionChoice {
   int Players = 1;         // at this machine, 1 or 2
   std::string SecondName;  // the second of them, when there are two
   int Machines = 2;        // hosting: the machines to wait for, this one among them, 2..4
-  std::string Address;  // joining: the host's address, "name" or "name:port"
+  std::string Address;     // joining: the host's address, "name" or "name:port"
   uint16_t Port = DefaultSessionPort;
 };
 

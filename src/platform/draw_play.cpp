@@ -48,7 +48,8 @@ void DrawList::PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx,
         const int y0 = std::max(p.Area.Y, copy.From.Y), y1 = std::min(p.Area.Y + p.Area.H, copy.From.Y + copy.From.H);
         for (int y = y0; y < y1; ++y)
           for (int x = x0; x < x1; ++x)
-            s.SetPixel(x - copy.From.X + tx, y - copy.From.Y + ty, p.Pixels[static_cast<size_t>(y - p.Area.Y) * p.Area.W + (x - p.Area.X)]);
+            s.SetPixel(x - copy.From.X + tx, y - copy.From.Y + ty,
+                       p.Pixels[static_cast<size_t>(y - p.Area.Y) * p.Area.W + (x - p.Area.X)]);
       }
       break;
     }

@@ -29,7 +29,7 @@ class TDXPlay {
   ConnectionChoice Choice;
   // The dialog the player answers; a test stands in for the player.
   std::function<bool(ConnectionChoice&, const std::function<void(const ConnectionChoice&)>&)> Dialog = RunConnectionDialog;
-  std::string LocalSetup;   // what a search is told
+  std::string LocalSetup;  // what a search is told
   // A joiner's token, so it can take its seat back (`kept`: it was kept from before, so this
   // machine may be coming back); without it every joining draws a new one.
   std::function<SessionToken(bool& kept)> JoinToken;

@@ -91,8 +91,8 @@ bool SplitPendingName(const std::string& pending, std::string& name, long& pid) 
   const std::string stem = pending.substr(0, pending.size() - part.size());
   const size_t dot = stem.rfind('.');
   pid = 0;
-  if (dot != std::string::npos && dot + 1 < stem.size() &&
-      stem.find_first_not_of("0123456789", dot + 1) == std::string::npos && stem.size() - dot <= 10) {
+  if (dot != std::string::npos && dot + 1 < stem.size() && stem.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+      stem.size() - dot <= 10) {
     pid = std::stol(stem.substr(dot + 1));
     name = stem.substr(0, dot);
   } else {

@@ -19,8 +19,7 @@ std::string Trim(const std::string& s) {
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   return true;
 }
 
@@ -71,8 +70,7 @@ const TIniFile::Line* TIniFile::Find(const std::string& section, const std::stri
   return nullptr;
 }
 
-std::string TIniFile::ReadString(const std::string& section, const std::string& key,
-                                 const std::string& fallback) const {
+std::string TIniFile::ReadString(const std::string& section, const std::string& key, const std::string& fallback) const {
   const Line* l = Find(section, key);
   return l ? l->Value : fallback;
 }

@@ -14,7 +14,7 @@ namespace {
 struct Voice {
   const int16_t* Data = nullptr;
   uint32_t Length = 0;
-  uint64_t Pos = 0;   // 32.32 fixed point, so a resampled voice ends on the same frame every run
+  uint64_t Pos = 0;  // 32.32 fixed point, so a resampled voice ends on the same frame every run
   uint64_t Step = 0;
   float Left = 0, Right = 0;
   uint64_t Serial = 0;
@@ -34,7 +34,7 @@ struct Deck {
 };
 std::array<Deck, 2> Decks;  // [0] the track asked for, [1] the one fading out
 float MusicGain = 0, MusicTarget = 0;
-constexpr float MusicFadeIn = 0.5f, MusicFadeOut = 1.2f;   // seconds
+constexpr float MusicFadeIn = 0.5f, MusicFadeOut = 1.2f;    // seconds
 constexpr float MusicGainGlide = 1.0f / (0.03f * MixRate);  // full scale in 30 ms
 uint64_t NextSerial = 1;
 SDL_AudioDeviceID Device = 0;
@@ -43,8 +43,12 @@ bool Open = false;
 
 // Keeps the callback out while the pool changes; headless there is no other thread.
 struct DeviceLock {
-  DeviceLock() { if (Device) SDL_LockAudioDevice(Device); }
-  ~DeviceLock() { if (Device) SDL_UnlockAudioDevice(Device); }
+  DeviceLock() {
+    if (Device) SDL_LockAudioDevice(Device);
+  }
+  ~DeviceLock() {
+    if (Device) SDL_UnlockAudioDevice(Device);
+  }
   DeviceLock(const DeviceLock&) = delete;
   DeviceLock& operator=(const DeviceLock&) = delete;
 };
@@ -112,7 +116,10 @@ void MixerStart(const Wave& wave, const void* owner, float left, float right) {
   DeviceLock lock;
   Voice* slot = &Voices[0];
   for (Voice& v : Voices) {
-    if (!v.Active) { slot = &v; break; }
+    if (!v.Active) {
+      slot = &v;
+      break;
+    }
     if (v.Serial < slot->Serial) slot = &v;
   }
   slot->Data = wave.Samples.data();
@@ -140,7 +147,10 @@ void MixerRender(float* out, int frames) {
     if (!v.Active) continue;
     for (int f = 0; f < frames; ++f) {
       uint64_t i = v.Pos >> 32;
-      if (i >= v.Length) { v.Active = false; break; }
+      if (i >= v.Length) {
+        v.Active = false;
+        break;
+      }
       float frac = static_cast<float>(v.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
       float s0 = v.Data[i];
       float s1 = i + 1 < v.Length ? v.Data[i + 1] : 0.0f;

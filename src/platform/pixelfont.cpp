@@ -102,6 +102,4 @@ const uint8_t Glyphs[96][PixelFontHeight] = {
 };
 }  // namespace
 
-const uint8_t* PixelGlyph(unsigned char c) {
-  return Glyphs[(c >= 32 && c <= 126) ? c - 32 : 95];
-}
+const uint8_t* PixelGlyph(unsigned char c) { return Glyphs[(c >= 32 && c <= 126) ? c - 32 : 95]; }

@@ -93,8 +93,7 @@ void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
 thread_local std::string SearchAnswer;
 
 int InterceptSearch(ENetHost* host, ENetEvent*) {
-  if (host->receivedDataLength < SearchSize || std::memcmp(host->receivedData, SearchMagic, SearchMagicLength) != 0)
-    return 0;
+  if (host->receivedDataLength < SearchSize || std::memcmp(host->receivedData, SearchMagic, SearchMagicLength) != 0) return 0;
   if (host->receivedData[SearchMagicLength] == '?' && !SearchAnswer.empty()) {
     ENetBuffer b;
     b.data = const_cast<char*>(SearchAnswer.data());
@@ -262,7 +261,6 @@ SessionToken NewSessionToken() {
   }
   return t;
 }
-
 
 void Session::Host(uint16_t port, const std::string& sessionName, const std::string& playerName, const std::string& setup,
                    int seats) {
@@ -437,9 +435,12 @@ void Session::Run() {
   auto greet = [&](Impl::Newcomer& w, const HelloRecord& h) {
     if (h.Version != NetworkVersion)
       return refuse(w.Peer, "this host plays network version " + std::to_string(NetworkVersion) +
-                                " of Fragfield, that machine version " + std::to_string(h.Version) + ": both need the same version");
+                                " of Fragfield, that machine version " + std::to_string(h.Version) +
+                                ": both need the same version");
     if (h.Fingerprint != Fingerprint)
-      return refuse(w.Peer, "that machine runs another build of Fragfield, whose simulation differs from this host's: both need the same build");
+      return refuse(
+          w.Peer,
+          "that machine runs another build of Fragfield, whose simulation differs from this host's: both need the same build");
     int seat = 0;
     {
       std::lock_guard<std::mutex> g(Lock);
@@ -459,9 +460,9 @@ void Session::Run() {
       }
     }
     if (seat == 0)
-      return refuse(w.Peer, h.Back ? NoSeatWords
-                           : SeatsClosed ? "the match on that host has already started"
-                                         : "that game already has all its players");
+      return refuse(w.Peer, h.Back        ? NoSeatWords
+                            : SeatsClosed ? "the match on that host has already started"
+                                          : "that game already has all its players");
     // A stale link of the same machine (a cable pulled a moment ago, a crash) gives way.
     if (s.Peer[seat] && s.Peer[seat] != w.Peer) enet_peer_disconnect_now(s.Peer[seat], 0);
     s.Peer[seat] = w.Peer;
@@ -608,12 +609,12 @@ void Session::Run() {
           const int seat = seatOf(ev.peer);
           if (seat >= 0) ended(seat, ev.data == ByeData);
           if (ev.peer == s.Trying) s.Trying = nullptr;
-          s.Waiting.erase(std::remove_if(s.Waiting.begin(), s.Waiting.end(), [&](const Impl::Newcomer& c) { return c.Peer == ev.peer; }),
-                          s.Waiting.end());
+          s.Waiting.erase(
+              std::remove_if(s.Waiting.begin(), s.Waiting.end(), [&](const Impl::Newcomer& c) { return c.Peer == ev.peer; }),
+              s.Waiting.end());
           break;
         }
-        default:
-          break;
+        default: break;
       }
       r = enet_host_service(net, &ev, 0);
     }

@@ -33,9 +33,9 @@ using SessionChallenge = std::array<uint8_t, ChallengeLength>;
 struct HelloRecord {
   uint16_t Version = NetworkVersion;
   uint64_t Fingerprint = 0;
-  bool Back = false;     // comes back to a seat it held: Proof, not Token, travels
-  SessionToken Token{};  // a new seat's secret (sent once, when the seat is taken)
-  uint64_t Proof = 0;    // KeyedHash(token, the host's challenge)
+  bool Back = false;               // comes back to a seat it held: Proof, not Token, travels
+  SessionToken Token{};            // a new seat's secret (sent once, when the seat is taken)
+  uint64_t Proof = 0;              // KeyedHash(token, the host's challenge)
   std::vector<std::string> Names;  // 1..MaxMachinePlayers
 };
 std::vector<uint8_t> EncodeHello(const HelloRecord& h);

@@ -47,12 +47,9 @@ uint32_t Crc32(const uint8_t* data, size_t n) {
 // Reads little-endian fields; every read is checked against the end of the buffer.
 class Reader {
  public:
-  Reader(const std::vector<uint8_t>& bytes, size_t end, const std::string& file)
-      : Bytes(bytes), End(end), File(file) {}
+  Reader(const std::vector<uint8_t>& bytes, size_t end, const std::string& file) : Bytes(bytes), End(end), File(file) {}
 
-  [[noreturn]] void Fail(const std::string& why) const {
-    throw InOutError("Sound file \"" + File + "\" is damaged: " + why);
-  }
+  [[noreturn]] void Fail(const std::string& why) const { throw InOutError("Sound file \"" + File + "\" is damaged: " + why); }
   void Need(size_t n, const char* what) const {
     if (End - Pos < n) Fail(std::string("cut short in ") + what);
   }

@@ -55,8 +55,8 @@ void SetMusicVolume(int percent);
 // Music at full volume sits this far under the effects, so the shots stay on top.
 inline constexpr float MusicHeadroom = 0.3f;
 
-inline constexpr int MixRate = 44100;   // device frames per second; waves are resampled to it
-inline constexpr int MixVoices = 32;    // sounds at once; a new one steals the oldest
+inline constexpr int MixRate = 44100;  // device frames per second; waves are resampled to it
+inline constexpr int MixVoices = 32;   // sounds at once; a new one steals the oldest
 
 // The output device. Headless, the mixer writes into memory that tests can read.
 // Without a sound card AudioOpen(false) returns false and every Play is silent.

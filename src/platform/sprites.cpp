@@ -53,14 +53,12 @@ SpriteEntry& SpriteLibrary::Find(std::string_view name) {
   return Items[static_cast<size_t>(i)];
 }
 
-void SpriteLibrary::Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle,
-                           int alpha, char kind, const Surface& dst) {
+void SpriteLibrary::Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha, char kind,
+                           const Surface& dst) {
   if (Trace) Trace->push_back(DrawRecord{e.Name, frame, x, y, w, h, angle, alpha, kind, &dst});
 }
 
-void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int frame) {
-  Draw(dst, Find(name), x, y, frame);
-}
+void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int frame) { Draw(dst, Find(name), x, y, frame); }
 
 void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   Record(e, frame, x, y, e.FrameWidth(), e.FrameHeight(), 0, 255, 'd', dst);
@@ -104,36 +102,34 @@ void SpriteLibrary::StretchDraw(Surface& dst, std::string_view name, const Rect&
   Transform(dst, e, frame, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, Blend::Copy, 255);
 }
 
-void SpriteLibrary::DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h,
-                               int frame, double cx, double cy, int angle) {
+void SpriteLibrary::DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy,
+                               int angle) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, 255, 'r', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Copy, 255);
 }
 
-void SpriteLibrary::DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w,
-                                    int h, int frame, double cx, double cy, int angle, int alpha) {
+void SpriteLibrary::DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx,
+                                    double cy, int angle, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, alpha, 'a', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Alpha, alpha);
 }
 
-void SpriteLibrary::DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h,
-                                  int frame, double cx, double cy, int angle, int alpha) {
+void SpriteLibrary::DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx,
+                                  double cy, int angle, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, alpha, 'A', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Add, alpha);
 }
 
-void SpriteLibrary::DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame,
-                              int alpha) {
+void SpriteLibrary::DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, r.X, r.Y, r.W, r.H, 0, alpha, 'a', dst);
   Transform(dst, e, frame, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, Blend::Alpha, alpha);
 }
 
-void SpriteLibrary::DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame,
-                            int alpha) {
+void SpriteLibrary::DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, r.X, r.Y, r.W, r.H, 0, alpha, 'A', dst);
   Transform(dst, e, frame, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, Blend::Add, alpha);
@@ -210,8 +206,8 @@ template <int Mode>
 #endif
 
 template <int Mode, bool Keyed>
-void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int fh, uint16_t key, const Turn& t,
-                    int bx0, int bx1, int by0, int by1, int alpha) {
+void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int fh, uint16_t key, const Turn& t, int bx0, int bx1,
+                    int by0, int by1, int alpha) {
   const double c = t.C, s = t.S, px = t.Px, py = t.Py, w = t.W, h = t.H;
   const int width = dst.Width();
   // The eight-pixel steps need a surface eight wide and a sheet whose places fit 16-bit halves.
@@ -307,14 +303,12 @@ void DrawTurnedRows(Surface& dst, const uint16_t* tex, int stride, int fw, int f
 }
 
 template <int Mode>
-void DrawTurned(Surface& dst, const SpriteEntry& e, const Rect& fr, const Turn& t, int bx0, int bx1, int by0,
-                int by1, int alpha) {
+void DrawTurned(Surface& dst, const SpriteEntry& e, const Rect& fr, const Turn& t, int bx0, int bx1, int by0, int by1,
+                int alpha) {
   const uint16_t* tex = e.Picture.Row(fr.Y) + fr.X;
   const int stride = e.Picture.Width();
-  if (e.Transparent)
-    DrawTurnedRows<Mode, true>(dst, tex, stride, fr.W, fr.H, e.TransparentColor, t, bx0, bx1, by0, by1, alpha);
-  else
-    DrawTurnedRows<Mode, false>(dst, tex, stride, fr.W, fr.H, e.TransparentColor, t, bx0, bx1, by0, by1, alpha);
+  if (e.Transparent) DrawTurnedRows<Mode, true>(dst, tex, stride, fr.W, fr.H, e.TransparentColor, t, bx0, bx1, by0, by1, alpha);
+  else DrawTurnedRows<Mode, false>(dst, tex, stride, fr.W, fr.H, e.TransparentColor, t, bx0, bx1, by0, by1, alpha);
 }
 }  // namespace
 
@@ -335,8 +329,10 @@ TurnedBox BoxOf(const Surface& dst, double x, double y, int w, int h, double cx,
   double minx = 1e9, maxx = -1e9, miny = 1e9, maxy = -1e9;
   for (int i = 0; i < 4; ++i) {
     double rx = xs[i] * c - ys[i] * s, ry = xs[i] * s + ys[i] * c;
-    minx = std::min(minx, rx); maxx = std::max(maxx, rx);
-    miny = std::min(miny, ry); maxy = std::max(maxy, ry);
+    minx = std::min(minx, rx);
+    maxx = std::max(maxx, rx);
+    miny = std::min(miny, ry);
+    maxy = std::max(maxy, ry);
   }
   b.C = c;
   b.S = s;
@@ -349,8 +345,8 @@ TurnedBox BoxOf(const Surface& dst, double x, double y, int w, int h, double cx,
   return b;
 }
 
-void DrawTurnedBox(Surface& dst, const SpriteEntry& e, int frame, double x, double y, int w, int h, const TurnedBox& b,
-                   int mode, int alpha) {
+void DrawTurnedBox(Surface& dst, const SpriteEntry& e, int frame, double x, double y, int w, int h, const TurnedBox& b, int mode,
+                   int alpha) {
   const Rect fr = e.FrameRect(frame);
   const Turn turn{x, y, b.C, b.S, b.Px, b.Py, static_cast<double>(fr.W) / w, static_cast<double>(fr.H) / h, w, h};
   switch (mode) {
@@ -382,8 +378,7 @@ size_t SpriteLibrary::StampKeyHash::operator()(const StampKey& k) const {
 // The draw made once on a sheet of its own about a whole pixel in its middle. A keyed picture
 // never puts down its key, so a sheet of the key shows what the draw covers; any other draw is
 // made twice, over two backgrounds: a pixel it covers shows its texel on at least one.
-const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy,
-                                                   int angle) {
+const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy, int angle) {
   const StampKey key{&e, frame, w, h, angle & 255, cx, cy};
   auto found = Stamps.find(key);
   if (found != Stamps.end()) return &found->second;
@@ -440,8 +435,8 @@ void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
 
 // Inverse mapping: every destination pixel in the turned box samples its source texel, so
 // the result has no holes. Drawing only: none of this decides simulated state.
-void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w,
-                              int h, double cx, double cy, int angle, Blend blend, int alpha) {
+void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w, int h, double cx, double cy,
+                              int angle, Blend blend, int alpha) {
   if (DrawRecorder && &dst != RecordedSurface) {
     // Every corner of the turned box lies within this reach of the pivot, whatever the turn.
     const double rx = std::max(std::fabs(cx), std::fabs(1 - cx)) * w, ry = std::max(std::fabs(cy), std::fabs(1 - cy)) * h;
@@ -460,7 +455,8 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
   alpha = std::min(alpha, 255);
   const int mode = blend == Blend::Copy ? 0 : blend == Blend::Alpha ? 1 : 2;
   // A small draw about a whole pixel (gibs, shots, weapons in hand) puts down its kept pixels.
-  if (KeepsTurnedDraws && w <= StampMaxSide && h <= StampMaxSide && cx >= 0 && cx <= 1 && cy >= 0 && cy <= 1 && WholePixel(x) && WholePixel(y)) {
+  if (KeepsTurnedDraws && w <= StampMaxSide && h <= StampMaxSide && cx >= 0 && cx <= 1 && cy >= 0 && cy <= 1 && WholePixel(x) &&
+      WholePixel(y)) {
     const Stamp& st = *StampOf(e, frame, w, h, cx, cy, angle);
     const int ox = static_cast<int>(x), oy = static_cast<int>(y);
     for (const StampRun& r : st.Runs) {

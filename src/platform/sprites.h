@@ -12,7 +12,7 @@ struct SpriteDraw;
 
 struct SpriteEntry {
   std::string Name;
-  int PatternWidth = 0;   // 0: the whole picture is one frame
+  int PatternWidth = 0;  // 0: the whole picture is one frame
   int PatternHeight = 0;
   bool Transparent = true;
   uint16_t TransparentColor = 0;  // black for every transparent picture of the game
@@ -60,14 +60,13 @@ class SpriteLibrary {
   void StretchDraw(Surface& dst, std::string_view name, const Rect& r, int frame);
   // Frame n scaled to w x h and turned by a 256-step angle (clockwise on screen) about the point
   // (cx, cy) of the frame given as fractions of its size; that point lands on (x, y).
-  void DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame,
-                  double cx, double cy, int angle);
+  void DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy, int angle);
   // The same, mixed with the screen at an opacity 0..255.
-  void DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame,
-                       double cx, double cy, int angle, int alpha);
+  void DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy,
+                       int angle, int alpha);
   // The same, added to the screen (light), scaled by alpha 0..255.
-  void DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame,
-                     double cx, double cy, int angle, int alpha);
+  void DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy, int angle,
+                     int alpha);
   // A frame scaled into a rectangle and mixed or added at an opacity.
   void DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
   void DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
@@ -79,7 +78,10 @@ class SpriteLibrary {
   std::vector<DrawRecord>* Trace = nullptr;
 
   // After a picture of an entry has been changed in place: the turned draws kept from it go.
-  void PicturesChanged() { Stamps.clear(); StampPixels = 0; }
+  void PicturesChanged() {
+    Stamps.clear();
+    StampPixels = 0;
+  }
   // Small turned draws about a whole pixel are kept and put down again (see Stamp); off, every
   // draw works its pixels out afresh, as the benchmarks time the turned draw itself.
   bool KeepsTurnedDraws = true;
@@ -87,10 +89,9 @@ class SpriteLibrary {
  private:
   enum class Blend { Copy, Alpha, Add };
   void PutFrame(Surface& dst, SpriteEntry& e, int x, int y, int frame);
-  void Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w, int h,
-                 double cx, double cy, int angle, Blend blend, int alpha);
-  void Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha,
-              char kind, const Surface& dst);
+  void Transform(Surface& dst, SpriteEntry& e, int frame, double x, double y, int w, int h, double cx, double cy, int angle,
+                 Blend blend, int alpha);
+  void Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha, char kind, const Surface& dst);
 
   // A small turned draw about a whole pixel, kept as the pixels it covers relative to that
   // pixel and the texel each takes: the same draw elsewhere covers the same pixels shifted.

@@ -12,7 +12,6 @@
 #include <emmintrin.h>
 #endif
 
-
 const Surface* UnseenSurface = nullptr;
 DrawList* DrawRecorder = nullptr;
 const Mover* CurrentMover = nullptr;
@@ -55,17 +54,32 @@ void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   if (DrawList* l = RecorderOf(*this, Rect{dx, dy, from.W, from.H})) return l->CopyRect(src, from, dx, dy);
   int sx = from.X, sy = from.Y, w = from.W, h = from.H;
   // Clip the source rectangle to the source, moving the destination along.
-  if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-  if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+  if (sx < 0) {
+    dx -= sx;
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    dy -= sy;
+    h += sy;
+    sy = 0;
+  }
   w = std::min(w, src.W - sx);
   h = std::min(h, src.H - sy);
-  if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-  if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+  if (dx < 0) {
+    sx -= dx;
+    w += dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    sy -= dy;
+    h += dy;
+    dy = 0;
+  }
   w = std::min(w, W - dx);
   h = std::min(h, H - dy);
   if (w <= 0 || h <= 0 || Unseen(*this)) return;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(Row(dy + y) + dx, src.Row(sy + y) + sx, static_cast<size_t>(w) * sizeof(uint16_t));
+  for (int y = 0; y < h; ++y) std::memcpy(Row(dy + y) + dx, src.Row(sy + y) + sx, static_cast<size_t>(w) * sizeof(uint16_t));
 }
 
 void Surface::PutLine(int x0, int y0, int x1, int y1, uint16_t c) {
@@ -89,8 +103,14 @@ void Surface::LineTo(int x, int y) {
   while (x0 != x || y0 != y) {
     SetPixel(x0, y0, Pen);
     int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x0 += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y0 += sy;
+    }
   }
   PenX = x;
   PenY = y;
@@ -113,8 +133,7 @@ void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x + 4), _mm_unpackhi_epi16(low, high));
   }
 #endif
-  for (; x < n; ++x)
-    dst[x] = 0xFF000000u | static_cast<uint32_t>(R565(src[x]) << 16 | G565(src[x]) << 8 | B565(src[x]));
+  for (; x < n; ++x) dst[x] = 0xFF000000u | static_cast<uint32_t>(R565(src[x]) << 16 | G565(src[x]) << 8 | B565(src[x]));
 }
 
 void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, int h) {

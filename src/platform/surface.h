@@ -65,7 +65,10 @@ class Surface {
 
   // The canvas: a pen for lines and text in the system font. Colours are 8-bit RGB.
   void SetPenColor(int r, int g, int b) { Pen = Rgb565(r, g, b); }
-  void MoveTo(int x, int y) { PenX = x; PenY = y; }
+  void MoveTo(int x, int y) {
+    PenX = x;
+    PenY = y;
+  }
   void LineTo(int x, int y);  // draws from the pen to (x, y), end point excluded, as canvases do
   // A line as LineTo draws it, from (x0, y0) to (x1, y1) in colour c; the pen ends at (x1, y1).
   void PutLine(int x0, int y0, int x1, int y1, uint16_t c);
@@ -171,11 +174,11 @@ class DrawList {
 
  private:
   friend void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
-// The same with every mover's draws moved back towards where `before` (sorted by id) had it: all
-// the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
-// pixels (a respawn, a record of a pool taken by another thing), stays where it is.
-void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
-                         double jump);
+  // The same with every mover's draws moved back towards where `before` (sorted by id) had it: all
+  // the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
+  // pixels (a respawn, a record of a pool taken by another thing), stays where it is.
+  void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
+                           double jump);
   friend void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before,
                                   double t, double jump);
   enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, Sprite, Call };
@@ -183,7 +186,7 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
     Op What;
     uint16_t Colour;
     int32_t X, Y, W, H;
-    uint32_t Index;  // into Copies, Texts, Sprites or Hooks
+    uint32_t Index;      // into Copies, Texts, Sprites or Hooks
     int32_t Mover = -1;  // into MoverList; -1 stays put
   };
   void Push(Command c);

@@ -100,7 +100,8 @@ void ArchiveFinished() {
   Unarchived.Open = false;
   if (Replay.Frames <= 0) return;
   try {
-    const std::string kept = ArchiveRecording(ReadAllBytes(ReplayPath(LastReplayName)), Unarchived.Started, Unarchived.Map, Unarchived.GameType);
+    const std::string kept =
+        ArchiveRecording(ReadAllBytes(ReplayPath(LastReplayName)), Unarchived.Started, Unarchived.Map, Unarchived.GameType);
     if (!kept.empty()) CopyReplayNames(ReplayPath(LastReplayName), ReplayPath(kept));
   } catch (const InOutError& e) {
     SayOnce(e.what());
@@ -132,8 +133,7 @@ std::vector<std::string> RecoverLeftRecordings() {
           std::error_code tec;
           const auto written = std::filesystem::last_write_time(it->path(), tec);
           std::time_t when = std::time(nullptr);
-          if (!tec)
-            when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
+          if (!tec) when = std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
           const std::string title = info.Map.Texts[0].empty() ? "recovered" : info.Map.Texts[0];
           const std::string name = ArchiveRecording(bytes, when, title, info.Header.GameType);
           if (!name.empty()) kept.push_back(name);
@@ -153,15 +153,15 @@ std::vector<std::string> PruneArchive(int32_t keep) {
   // A name the player removed or renamed is no longer the archive's.
   for (const std::string& n : list)
     if (n.find('/') == std::string::npos && n != LastReplayName && FileExists(ReplayPath(n))) left.push_back(n);
-  const size_t excess = left.size() > static_cast<size_t>(std::max(keep, 0)) ? left.size() - static_cast<size_t>(std::max(keep, 0)) : 0;
+  const size_t excess =
+      left.size() > static_cast<size_t>(std::max(keep, 0)) ? left.size() - static_cast<size_t>(std::max(keep, 0)) : 0;
   for (size_t i = 0; i < excess; ++i) {
     std::error_code ec;
     if (std::filesystem::remove(ReplayPath(left[i]), ec)) {
       gone.push_back(left[i]);
       std::filesystem::remove(NamesPath(ReplayPath(left[i])), ec);
       ec.clear();
-    }
-    else SayOnce("Cannot delete \"" + ReplayPath(left[i]) + "\": " + ec.message());
+    } else SayOnce("Cannot delete \"" + ReplayPath(left[i]) + "\": " + ec.message());
   }
   left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(excess));
   if (left != list) WriteList(left);

@@ -14,8 +14,7 @@ std::vector<std::string> ReplayList{""};
 int SelectedReplay = 0;
 
 std::string ReplayPath(const std::string& name) {
-  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-      name == "." || name == "..")
+  if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos || name == "." || name == "..")
     throw InOutError("\"" + name + "\" is not a replay name");
   const std::string own = Folders.Replays + name;
   // The demo and any other replay the game ships stay in its read-only data.
@@ -41,7 +40,6 @@ void RecordingFile::Close() {
     }
   }
 }
-
 
 std::string NamesPath(const std::string& replayPath) { return replayPath + ".names"; }
 
@@ -94,4 +92,3 @@ void CopyReplayNames(const std::string& fromReplay, const std::string& toReplay)
   } catch (const InOutError&) {
   }
 }
-

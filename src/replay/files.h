@@ -45,4 +45,3 @@ void GiveBackReplayNames();
 // Copies the names beside one replay to beside another, if there are any; a failure only leaves
 // the copy without its names.
 void CopyReplayNames(const std::string& fromReplay, const std::string& toReplay);
-

@@ -27,7 +27,8 @@ int FrameRecordSize(const int32_t (&kinds)[MaxSlots + 1]) {
 }
 
 void KindsFromCounts(int humans, int computers, int32_t (&kinds)[MaxSlots + 1]) {
-  for (int i = 0; i <= MaxSlots; ++i) kinds[i] = i == 0 ? SlotEmpty : i <= humans ? SlotHuman : i <= humans + computers ? SlotComputer : SlotEmpty;
+  for (int i = 0; i <= MaxSlots; ++i)
+    kinds[i] = i == 0 ? SlotEmpty : i <= humans ? SlotHuman : i <= humans + computers ? SlotComputer : SlotEmpty;
 }
 
 uint8_t PositionByte(double v) {

@@ -39,10 +39,10 @@ size_t DecodeSlotFrame(const uint8_t* in, int32_t kind, SlotFrame& f);
 // slot's position bytes with the simulation's own; the first difference is kept for the
 // verifier.
 struct ReplayProgress {
-  int32_t Frames;  // frame records written or read
-  bool Ended;      // playback found the end of the file
-  bool CutShort;   // ... inside a frame record
-  bool RecordingLost;  // a write failed; the match goes on unrecorded
+  int32_t Frames;         // frame records written or read
+  bool Ended;             // playback found the end of the file
+  bool CutShort;          // ... inside a frame record
+  bool RecordingLost;     // a write failed; the match goes on unrecorded
   int32_t MismatchFrame;  // 1-based frame of the first difference, 0 none
   int32_t MismatchSlot;
   uint8_t RecordedX, RecordedY, OwnX, OwnY;
@@ -89,9 +89,9 @@ void WriteWaitingFrames();
 // A played-back frame's record as the file gave it, read before the frame so that the frame
 // itself reads no file.
 struct PlayedFrame {
-  bool Read = false;      // the playback would read a record this frame
+  bool Read = false;        // the playback would read a record this frame
   bool NoFighters = false;  // ... but the match has no fighters: it has ended
-  bool Failed = false;    // the read failed (already said)
+  bool Failed = false;      // the read failed (already said)
   size_t Got = 0;
   uint8_t Bytes[MaxFrameRecord] = {};
   bool HasLast = false;  // the file ended: its last record, for the aims it leaves

@@ -33,8 +33,8 @@ ReplayHeader ReadReplayHeader(ByteFile& f) {
   f.Read(b, ReplayHeaderSize);
   ReplayHeader h = DecodeReplayHeader(b);
   if (!ReplayHeaderCountsValid(h))
-    throw InOutError("\"" + f.Name() + "\" is not a replay: it asks for " + std::to_string(h.Humans) +
-                     " human and " + std::to_string(h.Computers) + " computer fighters, more than ten");
+    throw InOutError("\"" + f.Name() + "\" is not a replay: it asks for " + std::to_string(h.Humans) + " human and " +
+                     std::to_string(h.Computers) + " computer fighters, more than ten");
   return h;
 }
 

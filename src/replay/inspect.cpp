@@ -104,7 +104,8 @@ std::string DescribeReplay(const ReplayInfo& r) {
   s += "frames " + std::to_string(r.Frames) + " of " + std::to_string(r.FrameBytes) + " bytes";
   if (r.TailBytes) s += ", then " + std::to_string(r.TailBytes) + " bytes of a frame cut short";
   s += "\nlength " + MatchTime(r.OwnFrames);
-  if (r.OwnFrames < r.Frames) s += " (the match; the file runs on " + MatchTime(r.Frames - r.OwnFrames) + " through the end screen)";
+  if (r.OwnFrames < r.Frames)
+    s += " (the match; the file runs on " + MatchTime(r.Frames - r.OwnFrames) + " through the end screen)";
   return s + "\n";
 }
 

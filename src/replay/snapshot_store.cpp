@@ -130,6 +130,4 @@ void SnapshotStore::Restore(int32_t position) {
   RestoreSnapshot(Scratch);
 }
 
-size_t SnapshotStore::Bytes() const {
-  return Base.Bytes.capacity() + Scratch.Bytes.capacity() + PackedBytes;
-}
+size_t SnapshotStore::Bytes() const { return Base.Bytes.capacity() + Scratch.Bytes.capacity() + PackedBytes; }

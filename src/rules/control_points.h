@@ -42,7 +42,6 @@ void Fields(V& v, ControlPointState& c) {
 }
 extern ControlPointState ControlPointSet;
 
-
 void ClearControlPoints();
 // A map's eleventh point and beyond are left out: the list holds ten.
 void AddControlPoint(int column, int row);

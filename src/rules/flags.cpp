@@ -119,9 +119,7 @@ void UpdateFlagSparkles() {
   }
 }
 
-void ClearFlagCarriers() {
-  Flags[1].Carrier = Flags[2].Carrier = 0;
-}
+void ClearFlagCarriers() { Flags[1].Carrier = Flags[2].Carrier = 0; }
 
 void ClearFlagBases() {
   for (FlagRecord& f : Flags) f.BaseColumn = f.BaseRow = 0;

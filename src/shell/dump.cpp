@@ -50,9 +50,10 @@ std::string Keys(const KeyBindingSet& set) {
 // A fighter by its field list, with its slot, kind and trace the way bug reports read them.
 std::string Fighter(int i) {
   PlayerSlot& s = Slots[i];
-  return FieldsJson(s, "\"slot\": " + Num(i) + ", \"kind\": " + Num(Match.SlotKind[i]) + ", \"name\": " + JsonText(PlayerNames[i]),
-                    ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) + "," + Num(s.TraceEndX) +
-                        "," + Num(s.TraceEndY) + "], \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest));
+  return FieldsJson(s,
+                    "\"slot\": " + Num(i) + ", \"kind\": " + Num(Match.SlotKind[i]) + ", \"name\": " + JsonText(PlayerNames[i]),
+                    ", \"trace\": [" + Num(s.TraceStartX) + "," + Num(s.TraceStartY) + "," + Num(s.TraceEndX) + "," +
+                        Num(s.TraceEndY) + "], \"spawnrequest\": " + Num(FighterInputs[i].SpawnRequest));
 }
 std::string SlotsJson() {
   std::string j = "[\n";
@@ -76,14 +77,20 @@ const Shaped ShapedRecords[] = {
     {"spawnpointcount", [] { return std::vector<std::string>{}; }},
     {"spawnpoints", [] { return std::vector<std::string>{}; }},
     {"doors", [] { return std::vector<std::string>{}; }},
-    {"powerups", [] { return std::vector<std::string>{Member("quad", DumpQuadJson()), Member("god", DumpGodJson())}; }},
+    {"powerups",
+     [] {
+       return std::vector<std::string>{Member("quad", DumpQuadJson()), Member("god", DumpGodJson())};
+     }},
     {"pickups", [] { return std::vector<std::string>{Member("pickups", DumpPickupsJson())}; }},
     {"particles",
-     [] { return std::vector<std::string>{Member("gibs", Num(ActiveGibCount())), Member("blood", Num(ActiveBloodCount()))}; }},
+     [] {
+       return std::vector<std::string>{Member("gibs", Num(ActiveGibCount())), Member("blood", Num(ActiveBloodCount()))};
+     }},
     {"flags", [] { return std::vector<std::string>{Member("flags", DumpFlagsJson())}; }},
     {"controlpoints", [] { return std::vector<std::string>{Member("controlpoints", DumpControlPointsJson())}; }},
     {"visible", [] { return std::vector<std::string>{Member("visible", DumpViewJson())}; }},
-    {"killlog", [] {
+    {"killlog",
+     [] {
        std::string deaths;
        for (int i = 1; i <= MaxSlots; ++i) deaths += Num(KillLog.Deaths[i]) + (i < MaxSlots ? ", " : "");
        return std::vector<std::string>{Member("deaths", "[" + deaths + "]")};
@@ -109,7 +116,7 @@ std::string DumpStateJson() {
   for (int i = 0; i < SimRecordCount(); ++i)
     for (std::string& member : RecordMembers(SimRecordAt(i))) m.push_back(std::move(member));
   m.push_back(Member("bindings", "{\"oneplayer\": " + Keys(Oneplayer) + ", \"twoplayers1\": " + Keys(Twoplayers1) +
-                                    ", \"twoplayers2\": " + Keys(Twoplayers2) + "}"));
+                                     ", \"twoplayers2\": " + Keys(Twoplayers2) + "}"));
   m.push_back(Member("volume", Num(Volumes.Master)));
   m.push_back(Member("effectsvolume", Num(Volumes.Effects)));
   m.push_back(Member("mute", Bool(Volumes.Mute)));

@@ -25,7 +25,6 @@
 #include "world/pickups.h"
 #include "world/powerups.h"
 
-
 namespace {
 // What the last press of "Save Replay" left to say: a name taken, or why the save failed.
 std::string SaveMessage;
@@ -90,10 +89,25 @@ bool GoalPoint(const BotWork& b, int32_t& x, int32_t& y) {
   const int32_t i = b.GoalIndex;
   const bool pickup = i >= 1 && i <= PickupListSize;
   switch (b.GoalKind) {
-    case GoalArmour: if (!pickup) return false; x = Pickups.ArmourPickups[i].X; y = Pickups.ArmourPickups[i].Y; return true;
-    case GoalWeapon: if (!pickup) return false; x = Pickups.WeaponPickups[i].X; y = Pickups.WeaponPickups[i].Y; return true;
-    case GoalHealth: if (!pickup) return false; x = Pickups.MedPickups[i].X; y = Pickups.MedPickups[i].Y; return true;
-    case GoalQuad: x = PowerUps.Quad.X; y = PowerUps.Quad.Y; return true;
+    case GoalArmour:
+      if (!pickup) return false;
+      x = Pickups.ArmourPickups[i].X;
+      y = Pickups.ArmourPickups[i].Y;
+      return true;
+    case GoalWeapon:
+      if (!pickup) return false;
+      x = Pickups.WeaponPickups[i].X;
+      y = Pickups.WeaponPickups[i].Y;
+      return true;
+    case GoalHealth:
+      if (!pickup) return false;
+      x = Pickups.MedPickups[i].X;
+      y = Pickups.MedPickups[i].Y;
+      return true;
+    case GoalQuad:
+      x = PowerUps.Quad.X;
+      y = PowerUps.Quad.Y;
+      return true;
     case GoalEnemy:
       if (i < 1 || i > MaxSlots) return false;
       x = Round(Slots[i].X);

@@ -9,4 +9,3 @@ void EndOfMatchButtons();
 void ReplayNameFieldAndCursor();
 // Phase 31: the slot table of the space bar and the last network notice.
 void TextOverlay();
-

@@ -78,7 +78,6 @@ void TForm1::be() {
   StartMatch();
 }
 
-
 namespace {
 // A held key repeats its press; Escape acts once per press.
 bool EscapeHeld = false;

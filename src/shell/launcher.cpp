@@ -92,7 +92,7 @@ struct Options {
   std::string Screenshot, Dump, Gallery, Icons, SoundOut;
   std::string Map, Mode, Replay;
   std::string Name, SimLog, NetStats;
-  int InputDelay = -1;  // -1: the setting's
+  int InputDelay = -1;                  // -1: the setting's
   bool Network = false;                 // the connection dialog at once
   std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
@@ -108,9 +108,8 @@ void ListAssets() {
   BuildSpriteLibrary(lib);
   for (int i = 0; i < lib.Count(); ++i) {
     const SpriteEntry& e = lib.Item(i);
-    std::printf("sprite %s %dx%d %dx%d %d %s %s\n", e.Name.c_str(), e.Picture.Width(), e.Picture.Height(),
-                e.FrameWidth(), e.FrameHeight(), e.FrameCount(), e.Transparent ? "yes" : "no",
-                e.SystemMemory ? "system" : "video");
+    std::printf("sprite %s %dx%d %dx%d %d %s %s\n", e.Name.c_str(), e.Picture.Width(), e.Picture.Height(), e.FrameWidth(),
+                e.FrameHeight(), e.FrameCount(), e.Transparent ? "yes" : "no", e.SystemMemory ? "system" : "video");
   }
   for (int i = 0; i < SoundNameCount; ++i) std::printf("sound %s\n", SoundNames[i]);
 }
@@ -197,7 +196,8 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--icons") {
       o.Icons = Absolute(value("a folder"));
     } else if (a == "--frames") {
-      o.Frames = NumberOption(a, value("a number of ticks"), 0, MaxTicks, "a number of ticks from 0 to " + std::to_string(MaxTicks));
+      o.Frames =
+          NumberOption(a, value("a number of ticks"), 0, MaxTicks, "a number of ticks from 0 to " + std::to_string(MaxTicks));
     } else if (a == "--at") {
       o.At = static_cast<int32_t>(NumberOption(a, value("a frame number"), 1, 1000000000, "a frame number from 1"));
     } else if (a == "--realtime") {
@@ -298,8 +298,8 @@ int RunGame(int argc, char** argv) {
       throw std::runtime_error("--bots plays in a match started with --map or --mode");
     if (opt.Bots < 0 && !opt.Skills.empty()) opt.Bots = static_cast<int>(opt.Skills.size());
     if (!opt.Skills.empty() && static_cast<int>(opt.Skills.size()) > opt.Bots)
-      throw std::runtime_error("--skills gives " + std::to_string(opt.Skills.size()) + " levels for " +
-                               std::to_string(opt.Bots) + " computer players");
+      throw std::runtime_error("--skills gives " + std::to_string(opt.Skills.size()) + " levels for " + std::to_string(opt.Bots) +
+                               " computer players");
     if (opt.Players == 0 && (opt.Network || opt.Net))
       throw std::runtime_error("a network match needs a player at every machine: --players 0 plays only locally");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
@@ -307,8 +307,9 @@ int RunGame(int argc, char** argv) {
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
     // Every other machine brings a player at least: the host says so before anyone joins.
     if (opt.Net && opt.Net->Host && opt.Players + (opt.Machines - 1) + std::max(opt.Bots, 0) > MaxSlots)
-      throw std::runtime_error("a match holds at most 10 fighters: " + std::to_string(opt.Machines) + " machines leave room for " +
-                               std::to_string(MaxSlots - opt.Players - (opt.Machines - 1)) + " computer players at most");
+      throw std::runtime_error("a match holds at most 10 fighters: " + std::to_string(opt.Machines) +
+                               " machines leave room for " + std::to_string(MaxSlots - opt.Players - (opt.Machines - 1)) +
+                               " computer players at most");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fragfield: %s\n", e.what());
     return 2;
@@ -437,8 +438,8 @@ int RunGame(int argc, char** argv) {
       // A start past the last frame would play nothing for hours.
       const int64_t frames = InspectReplayFile(ReplayEntryPath(ReplayList.at(static_cast<size_t>(SelectedReplay)))).Frames;
       if (opt.At > frames)
-        throw InOutError("--at " + std::to_string(opt.At) + " lies past the end of the replay, which has " + std::to_string(frames) +
-                         " frames");
+        throw InOutError("--at " + std::to_string(opt.At) + " lies past the end of the replay, which has " +
+                         std::to_string(frames) + " frames");
       // The end screen's "Ok" stands where the set-up screen at rest leaves it.
       MenuSlide = 0;
     } catch (const InOutError& e) {
@@ -454,8 +455,7 @@ int RunGame(int argc, char** argv) {
       PlaceLocalPlayers(opt.Players, std::max(opt.Bots, 0), opt.Skill);
       SetComputerLevels(opt.Skills);
       LocalInputSeed = opt.Seed;
-      if (opt.Bots > 0 && opt.Mode == "heads")
-        std::fprintf(stderr, "fragfield: heads is played without computer players\n");
+      if (opt.Bots > 0 && opt.Mode == "heads") std::fprintf(stderr, "fragfield: heads is played without computer players\n");
       // As if the set-up screen had come to rest: the end-of-match buttons slide with it.
       MenuSlide = 0;
     } catch (const InOutError& e) {

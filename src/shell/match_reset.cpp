@@ -77,7 +77,10 @@ void ResetMatch(uint8_t humans, uint8_t computers) {
   // 11.
   if (Recording()) {
     OpenRecording(humans, computers);
-    ArchiveBegins(SelectedMap >= 1 && SelectedMap < static_cast<int>(MapList.size()) ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "", Match.GameType);
+    ArchiveBegins(SelectedMap >= 1 && SelectedMap < static_cast<int>(MapList.size())
+                      ? DisplayName(MapList[static_cast<size_t>(SelectedMap)])
+                      : "",
+                  Match.GameType);
   }
 }
 

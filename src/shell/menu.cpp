@@ -26,9 +26,10 @@ void MainMenu() {
     if (!MouseLeft) ClickLatch = false;
     int x = m.CenterX - m.Width / 2 + SlideX[b] * menu::Glide(500, MenuSlide);
     int y = m.CenterY - m.Height / 2 + SlideY[b] * menu::Glide(250, MenuSlide);
-    menu::Offer(m.CenterX - m.Width / 2 + 1, m.CenterY - m.Height / 2 + 1, m.CenterX + m.Width / 2 - 1, m.CenterY + m.Height / 2 - 1);
-    bool over = m.CenterX - m.Width / 2 < MouseX && MouseX < m.CenterX + m.Width / 2 &&
-                m.CenterY - m.Height / 2 < MouseY && MouseY < m.CenterY + m.Height / 2;
+    menu::Offer(m.CenterX - m.Width / 2 + 1, m.CenterY - m.Height / 2 + 1, m.CenterX + m.Width / 2 - 1,
+                m.CenterY + m.Height / 2 - 1);
+    bool over = m.CenterX - m.Width / 2 < MouseX && MouseX < m.CenterX + m.Width / 2 && m.CenterY - m.Height / 2 < MouseY &&
+                MouseY < m.CenterY + m.Height / 2;
     int frame = 3 * b;
     if (over && MouseLeft) {
       if (!ClickLatch) DXWaveList1.Play("w9", 0, 0);
@@ -87,9 +88,10 @@ void RunMenu() {
       MainMenu();
       PracticeButton();
       break;
-    case ScreenLeavingForSetup: case ScreenLeavingForNetwork: case ScreenLeavingForOptions: case ScreenLeavingForHelp:
-      LeavingMainMenu();
-      break;
+    case ScreenLeavingForSetup:
+    case ScreenLeavingForNetwork:
+    case ScreenLeavingForOptions:
+    case ScreenLeavingForHelp: LeavingMainMenu(); break;
     case ScreenSetup: SetupScreen(); break;
     case ScreenNetwork:
       DXImageList1.Draw(DXDraw1.Back, "buttons", 195, 5, 5);

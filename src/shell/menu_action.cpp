@@ -91,7 +91,8 @@ void PlayReplay(bool frontEnd) {
       WriteAllBytes(ReplayPath(name), ReadAllBytes(ReplayPath(DemoReplayName)));
     // A replay without frames would end, and the menu build its match again, at every tick.
     if (!HasFrames(ReplayEntryPath(name)))
-      return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.", true);
+      return FrontEndWithoutReplay("There is no replay \"" + name + "\" to show behind the menu yet; play a match to record one.",
+                                   true);
     StartMatch();
     BuildArena();
     FrontEndProblem.clear();
@@ -134,7 +135,8 @@ void StartLocalMatch(int32_t code) {
 }
 
 // A short DeathMatch on the practice map, the player alone: even the easiest computer player
-// frags a newcomer before the first lesson is read. It takes the set-up screen's state for its own; the screen recalls its choices when it opens.
+// frags a newcomer before the first lesson is read. It takes the set-up screen's state for its own; the screen recalls its
+// choices when it opens.
 void StartPractice() {
   ListMaps();
   SelectedMap = FindListedMap("practice");

@@ -10,7 +10,7 @@ enum MenuActionCode : int32_t {
   MenuOpenHelp = 3,
   MenuQuit = 4,
   MenuFrontEnd = 98,
-  MenuPlayReplay = 99,  // the selected replay
+  MenuPlayReplay = 99,        // the selected replay
   MenuStartDeathMatch = 100,  // 100..106 start a local match
   MenuStartTeam = 101,
   MenuStartRailArena = 102,

@@ -33,9 +33,9 @@ struct RowCaption {
   int32_t X, Y;
   const char* Text;
 };
-const RowCaption Rows[7] = {{270, 100, "Replays"},    {258, 180, "DeathMatch"},   {258, 200, "Team Game"},
-                            {258, 220, "Rail Arena"}, {222, 240, "Capture the flag"},
-                            {247, 260, "Rocket Arena"}, {278, 280, "Points"}};
+const RowCaption Rows[7] = {{270, 100, "Replays"},    {258, 180, "DeathMatch"},       {258, 200, "Team Game"},
+                            {258, 220, "Rail Arena"}, {222, 240, "Capture the flag"}, {247, 260, "Rocket Arena"},
+                            {278, 280, "Points"}};
 
 // The start effect has its own generator: a start that fails must leave the replay behind the
 // menu exactly where it was.
@@ -216,7 +216,8 @@ bool FillControl() {
   }
   if (!overFill && !overLevel) return false;
   Surface& s = DXDraw1.Back;
-  s.TextOut(192, 430, "Fill puts a computer player of level " + std::to_string(FillLevel) + " in every empty slot", 235, 235, 235);
+  s.TextOut(192, 430, "Fill puts a computer player of level " + std::to_string(FillLevel) + " in every empty slot", 235, 235,
+            235);
   s.TextOut(192, 444, "Click the level to change it: 1 is the easiest, 5 the hardest", 200, 205, 215);
   s.TextOut(192, 458, "A right click on a slot steps it back", 200, 205, 215);
   return true;
@@ -293,7 +294,9 @@ std::string FitLine(const std::string& text, int32_t width) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c == ' ') lastSpace = i;
-    pen += (c >= 'A' && c <= 'Z') || c == ' ' ? 14 : std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '!' || c == '?' || c == '@' ? 11 : 0;
+    pen += (c >= 'A' && c <= 'Z') || c == ' '                                                            ? 14
+           : std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '!' || c == '?' || c == '@' ? 11
+                                                                                                         : 0;
     if (pen > width) return text.substr(0, lastSpace == std::string::npos ? i : lastSpace);
   }
   return text;

@@ -19,10 +19,10 @@ enum MenuScreenCode : int32_t {
   ScreenHelp = 15,
 };
 inline constexpr int32_t ScreenOpened = ScreenSetup - ScreenLeavingForSetup;
-extern int32_t MenuScreen;     // a MenuScreenCode
-extern int32_t MenuSlide;      // 90 on entering a screen, down by 2 per tick
+extern int32_t MenuScreen;  // a MenuScreenCode
+extern int32_t MenuSlide;   // 90 on entering a screen, down by 2 per tick
 extern int32_t MenuSubSlide;
-extern int32_t MenuRow;        // 0 replays, 1..6 game types, 10 none
+extern int32_t MenuRow;              // 0 replays, 1..6 game types, 10 none
 extern int32_t ListSelection;        // the map list's chosen row (50 + entry), 0 none
 extern int32_t ReplayListSelection;  // the replay list's, on its own
 extern int32_t ListScroll;

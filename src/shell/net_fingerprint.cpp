@@ -15,11 +15,12 @@ uint64_t SimulationFingerprint() {
   StateHash h;
   h.Add(NetworkVersion);
   h.Bytes(FRAGFIELD_VERSION, std::strlen(FRAGFIELD_VERSION));
-  for (double v : {double(CellSize), double(FootLine), double(CellCentre), double(LeftmostX), double(RightmostX),
-                   double(FrontFoot), double(BackFoot), double(HeadHeight), double(UpperWallTest), double(LowerWallTest),
-                   double(HalfWidth), double(CeilingPushDown), double(WalkStep), double(WallPushBack), double(JumpUpSpeed),
-                   double(SideJumpSpeed), double(AirSteer), double(AirSteerLimit), double(Gravity), double(TumbleSpeed),
-                   double(MaxFallSpeed), double(SlowAnimation), double(PoseFrames), double(RollFrames)})
+  for (double v :
+       {double(CellSize),      double(FootLine),        double(CellCentre),    double(LeftmostX),     double(RightmostX),
+        double(FrontFoot),     double(BackFoot),        double(HeadHeight),    double(UpperWallTest), double(LowerWallTest),
+        double(HalfWidth),     double(CeilingPushDown), double(WalkStep),      double(WallPushBack),  double(JumpUpSpeed),
+        double(SideJumpSpeed), double(AirSteer),        double(AirSteerLimit), double(Gravity),       double(TumbleSpeed),
+        double(MaxFallSpeed),  double(SlowAnimation),   double(PoseFrames),    double(RollFrames)})
     h.Add(v);
   // The tables' numbers and names (their addresses differ from run to run).
   auto text = [&h](const char* t) { h.Bytes(t, std::strlen(t) + 1); };

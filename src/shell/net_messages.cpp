@@ -119,7 +119,8 @@ bool DecodeSetup(const uint8_t* p, size_t n, NetSetupRecord& r) {
   r.Map = in.Bytes(MaxMapBytes);
   if (!in.Done()) return false;
   // What the match start and the recording's header can hold, and nothing else.
-  if (r.GameType >= GameTypeCount || r.FragLimit < 0 || r.FragLimit > 1000000 || r.TimeLimit < 0 || r.TimeLimit > 1000000) return false;
+  if (r.GameType >= GameTypeCount || r.FragLimit < 0 || r.FragLimit > 1000000 || r.TimeLimit < 0 || r.TimeLimit > 1000000)
+    return false;
   if (r.Humans < 1 || r.Humans + r.Computers > MaxSlots) return false;
   for (int i = 1; i <= MaxSlots; ++i) {
     const NetSlotSetup& s = r.Slots[i];

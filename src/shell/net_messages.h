@@ -55,8 +55,8 @@ struct NetInputAck {
   int32_t Have = 0;  // every input of the slot up to this frame is here
 };
 struct NetInputsRecord {
-  int32_t Frame = 0;     // the sender's newest simulated frame
-  int32_t Restored = 0;  // the frame of the last whole state the sender restored (0 none)
+  int32_t Frame = 0;      // the sender's newest simulated frame
+  int32_t Restored = 0;   // the frame of the last whole state the sender restored (0 none)
   int32_t HashFrame = 0;  // a confirmed frame of the sender and its state hash (0: none yet)
   uint64_t Hash = 0;
   uint8_t AckCount = 0, RunCount = 0;

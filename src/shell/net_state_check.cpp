@@ -110,7 +110,8 @@ bool StateIsSound(std::string& why) {
       if (path != b.Path) continue;
       const int64_t v = ValueOf(f);
       if (v < b.Low || v > b.High)
-        return why = f.Path + " is " + std::to_string(v) + ", outside " + std::to_string(b.Low) + ".." + std::to_string(b.High), false;
+        return why = f.Path + " is " + std::to_string(v) + ", outside " + std::to_string(b.Low) + ".." + std::to_string(b.High),
+               false;
     }
   }
   return true;

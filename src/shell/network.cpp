@@ -66,8 +66,21 @@ namespace {
 // ---- Texts ------------------------------------------------------------------------------
 
 enum TextId {
-  TxtWaitingMachines, TxtWaitingSetup, TxtWaitingPlayers, TxtEscapeLeaves, TxtLeft, TxtLost, TxtLostHost, TxtBack,
-  TxtOutOfStep, TxtJoined, TxtRoundTrip, TxtHostSilent, TxtMatchLost, TxtHostLeftLobby, TxtCount
+  TxtWaitingMachines,
+  TxtWaitingSetup,
+  TxtWaitingPlayers,
+  TxtEscapeLeaves,
+  TxtLeft,
+  TxtLost,
+  TxtLostHost,
+  TxtBack,
+  TxtOutOfStep,
+  TxtJoined,
+  TxtRoundTrip,
+  TxtHostSilent,
+  TxtMatchLost,
+  TxtHostLeftLobby,
+  TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
 const char* const Texts[TxtCount][2] = {
@@ -107,8 +120,8 @@ void Notice(const std::string& canvasText, int32_t frames = 100) {
 
 // ---- The exchange's state ---------------------------------------------------------------
 
-constexpr int32_t Ring = 256;       // frames of inputs, hashes and frame records kept
-constexpr int32_t Window = 15;      // frames a machine may run past its newest confirmed one
+constexpr int32_t Ring = 256;   // frames of inputs, hashes and frame records kept
+constexpr int32_t Window = 15;  // frames a machine may run past its newest confirmed one
 constexpr int32_t SnapRing = Window + 3;
 constexpr int32_t MaxDelay = 10;
 constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
@@ -131,48 +144,48 @@ struct Peer {
   int32_t Restored = 0;             // the frame of the last whole state it restored
   int32_t HashFrame = 0;            // a confirmed frame of its and the hash
   uint64_t Hash = 0;
-  int32_t StateSent = 0;            // the host: the frame of the last state sent it
-  long long LostSince = 0;          // silent since (0: heard)
-  bool Gone = false;                // its link broke without a goodbye
+  int32_t StateSent = 0;    // the host: the frame of the last state sent it
+  long long LostSince = 0;  // silent since (0: heard)
+  bool Gone = false;        // its link broke without a goodbye
 };
 
 struct Exchange {
-  bool Lobby = false;      // no match yet: the host waits for machines, a joiner for the set-up
-  bool Ended = false;      // the match is over here
+  bool Lobby = false;          // no match yet: the host waits for machines, a joiner for the set-up
+  bool Ended = false;          // the match is over here
   bool AwaitingState = false;  // a joiner told the host it is out of step
-  int MySeat = 0;          // 0 the host
+  int MySeat = 0;              // 0 the host
   int LocalFirst = 1, LocalCount = 1;
-  int32_t Frame = 0;       // the newest frame simulated here, guesses and all
-  int32_t Confirmed = 0;   // the newest frame simulated with every human's real input
-  int32_t Delay = 0;       // this machine's input delay
-  int32_t LastGiven = 0;   // the newest frame this machine's players' input is given for
+  int32_t Frame = 0;             // the newest frame simulated here, guesses and all
+  int32_t Confirmed = 0;         // the newest frame simulated with every human's real input
+  int32_t Delay = 0;             // this machine's input delay
+  int32_t LastGiven = 0;         // the newest frame this machine's players' input is given for
   int32_t FirstWrong = NoFrame;  // the first frame simulated with a guess that proved wrong
-  int32_t Restored = 0;    // the frame of the last whole state restored here
-  int32_t EndFrame = -1;   // the match ends after this frame
-  std::string EndName;     // ... because this player left
-  bool EndLost = false;    // ... because a machine stopped answering
-  long long LeavingSince = 0;  // this machine asked to leave and plays out to EndFrame
+  int32_t Restored = 0;          // the frame of the last whole state restored here
+  int32_t EndFrame = -1;         // the match ends after this frame
+  std::string EndName;           // ... because this player left
+  bool EndLost = false;          // ... because a machine stopped answering
+  long long LeavingSince = 0;    // this machine asked to leave and plays out to EndFrame
   long long EndedAt = 0;
-  long long StartAt = 0;   // the host starts its clock when the set-up has reached the joiners
+  long long StartAt = 0;  // the host starts its clock when the set-up has reached the joiners
   long long LobbySilentSince = 0;
-  int SlowedAgo = 0;       // frames since this machine last gave up a tick
-  int32_t RolledBack = 0;  // frames re-simulated this tick
-  bool RecordOk = true;    // the recording file takes frames
-  int32_t Written = 0;     // frame records written
+  int SlowedAgo = 0;                   // frames since this machine last gave up a tick
+  int32_t RolledBack = 0;              // frames re-simulated this tick
+  bool RecordOk = true;                // the recording file takes frames
+  int32_t Written = 0;                 // frame records written
   SlotInput In[Ring][MaxSlots + 1];    // every input known, by frame
   SlotInput Used[Ring][MaxSlots + 1];  // what each simulated frame used, guesses too
   int32_t Have[MaxSlots + 1] = {};     // every input of a slot up to this frame is here
   uint64_t Hash[Ring] = {};
   int32_t HashFrame[Ring] = {};
   bool OverAt[Ring] = {};
-  std::vector<uint8_t> Record[Ring];   // each frame's record for the replay, written once confirmed
-  Snapshot Snap[SnapRing];             // the state after a frame
-  Peer Peers[MaxJoiners + 1];          // the host: seats 1..3; a joiner: 0, the host
-  int SeatOfSlot[MaxSlots + 1] = {};   // 0 the host, else a seat; -1 no human
+  std::vector<uint8_t> Record[Ring];  // each frame's record for the replay, written once confirmed
+  Snapshot Snap[SnapRing];            // the state after a frame
+  Peer Peers[MaxJoiners + 1];         // the host: seats 1..3; a joiner: 0, the host
+  int SeatOfSlot[MaxSlots + 1] = {};  // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
-  std::vector<int32_t> FaultFrames;    // a test makes this machine fall out of step at these frames
-  bool TestInputs = false;             // a test plays this machine's players
-  std::string Names[MaxMachinePlayers];  // this machine's players, UTF-8
+  std::vector<int32_t> FaultFrames;                // a test makes this machine fall out of step at these frames
+  bool TestInputs = false;                         // a test plays this machine's players
+  std::string Names[MaxMachinePlayers];            // this machine's players, UTF-8
   int32_t AimAsked[MaxMachinePlayers] = {-1, -1};  // what the keys last turned the aim to
 };
 Exchange X;
@@ -221,7 +234,8 @@ void EnsureHostMap() {
   if (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size() && !MapList[static_cast<size_t>(SelectedMap)].empty())
     return;
   ListMaps();
-  if (MapList.size() < 2 || MapList[1].empty()) throw InOutError("There is no map in the folder \"maps\" to play a network match on");
+  if (MapList.size() < 2 || MapList[1].empty())
+    throw InOutError("There is no map in the folder \"maps\" to play a network match on");
   SelectedMap = 1;
 }
 
@@ -251,8 +265,8 @@ NetSetupRecord DescribeSetup() {
   if (Match.GameType != GameHeads)
     for (int i = 1; i <= MaxSlots; ++i) asked += SlotChoice[i] > 2;
   if (slot + asked > MaxSlots)
-    throw InOutError("a match holds at most " + std::to_string(MaxSlots) + " fighters: " + std::to_string(slot) + " players and " +
-                     std::to_string(asked) + " computer players are too many");
+    throw InOutError("a match holds at most " + std::to_string(MaxSlots) + " fighters: " + std::to_string(slot) +
+                     " players and " + std::to_string(asked) + " computer players are too many");
   if (Match.GameType != GameHeads)
     for (int i = 1; i <= MaxSlots && slot < MaxSlots; ++i) {
       if (SlotChoice[i] <= 2) continue;
@@ -432,7 +446,7 @@ void SampleLocal(uint8_t (&buttons)[MaxMachinePlayers], uint8_t (&aim)[MaxMachin
     }
     return;
   }
-  int32_t (&aimAsked)[MaxMachinePlayers] = X.AimAsked;
+  int32_t(&aimAsked)[MaxMachinePlayers] = X.AimAsked;
   for (int k = 0; k < X.LocalCount; ++k) {
     const int slot = X.LocalFirst + k;
     const KeyBindingSet& set = X.LocalCount == 1 ? Oneplayer : k == 0 ? Twoplayers1 : Twoplayers2;
@@ -897,7 +911,8 @@ bool StartNetworkMatch() {
   DXPlay1.JoinToken = JoinerToken;
   DXPlay1.Fingerprint = SimulationFingerprint();
   DXPlay1.LocalSetup = "map=" + (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size()
-                                     ? DisplayName(MapList[static_cast<size_t>(SelectedMap)]) : "");
+                                     ? DisplayName(MapList[static_cast<size_t>(SelectedMap)])
+                                     : "");
   DXPlay1.Open();
   for (bool& k : KeyDown) k = false;  // what was pressed in the dialog belongs to it
   MouseLeft = MouseRight = false;
@@ -933,8 +948,7 @@ void NetworkEvent(const SessionEvent& e) {
   const bool over = X.Ended || (X.EndFrame >= 0 && X.EndFrame <= X.Frame + Window);
   Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxJoiners)];
   switch (e.What) {
-    case SessionEvent::Message:
-      return OnMessage(e);
+    case SessionEvent::Message: return OnMessage(e);
     case SessionEvent::PlayerAdded:
       if (!e.Names.empty()) Notice(Say(TxtJoined, e.Names[0]));
       return;

@@ -60,7 +60,6 @@ void DrawStillFrame() {
   DXDraw1.Back = StillPicture;
   if (Pause.EndQuestion) DrawEndQuestion();
   else if (Pause.ByFocus) Box(206, "Paused", "The window is in the background; the match waits for you.");
-  else
-    Box(206, "Paused", std::string("The match goes on with Pause") + (KeyBoundByLocalPlayer(KeyOf('P')) ? "." : " or P."));
+  else Box(206, "Paused", std::string("The match goes on with Pause") + (KeyBoundByLocalPlayer(KeyOf('P')) ? "." : " or P."));
   DXDraw1.Flip();
 }

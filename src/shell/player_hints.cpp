@@ -114,7 +114,8 @@ void Lessons() {
     Begin(s);
   }
   if (P.Lesson < LessonCount) {
-    Box(24, "Practice " + std::to_string(P.Lesson + 1) + " of " + std::to_string(LessonCount), LessonText(P.Lesson), 120, 220, 120);
+    Box(24, "Practice " + std::to_string(P.Lesson + 1) + " of " + std::to_string(LessonCount), LessonText(P.Lesson), 120, 220,
+        120);
   } else if (P.DoneTicks < 200) {
     // The last word stays a few seconds, then the arena is the player's.
     ++P.DoneTicks;

@@ -14,8 +14,7 @@
 #include "shell/menu_action.h"
 #include "shell/replay_start.h"
 
-ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame,
-                        int64_t maxTicks) {
+ReplayCheck CheckReplay(TForm1& form, const std::string& name, const std::function<void()>& afterFrame, int64_t maxTicks) {
   ReplayCheck c;
   SelectReplayEntry(name);
   int64_t size = 0;
@@ -53,8 +52,8 @@ std::string DescribeCheck(const ReplayCheck& c) {
   if (c.Slots == 0) return "not verified: the replay holds no fighters";
   if (c.MismatchFrame != 0)
     return "frame " + std::to_string(c.MismatchFrame) + ", slot " + std::to_string(c.MismatchSlot) + ": recorded at (" +
-           std::to_string(c.RecordedX) + ", " + std::to_string(c.RecordedY) + "), played back at (" +
-           std::to_string(c.OwnX) + ", " + std::to_string(c.OwnY) + ") (position bytes, 5 pixels each)";
+           std::to_string(c.RecordedX) + ", " + std::to_string(c.RecordedY) + "), played back at (" + std::to_string(c.OwnX) +
+           ", " + std::to_string(c.OwnY) + ") (position bytes, 5 pixels each)";
   return "verified: " + std::to_string(c.Frames) + " frames, " + std::to_string(c.Slots) + " slots";
 }
 
@@ -62,8 +61,8 @@ std::string DescribeFinalFrags() {
   std::string s = "final frags:\n";
   for (int i = 1; i <= MaxSlots; ++i) {
     if (Match.SlotKind[i] == SlotEmpty) continue;
-    s += "  slot " + std::to_string(i) + " " + PlayerNames[i] + (Match.SlotKind[i] == SlotHuman ? " (human): " : " (computer): ") +
-         std::to_string(Slots[i].Frags) + "\n";
+    s += "  slot " + std::to_string(i) + " " + PlayerNames[i] +
+         (Match.SlotKind[i] == SlotHuman ? " (human): " : " (computer): ") + std::to_string(Slots[i].Frags) + "\n";
   }
   if (!IsFreeForAll(Match.GameType))
     s += "team scores: green " + std::to_string(Match.TeamScore[1]) + ", red " + std::to_string(Match.TeamScore[2]) + "\n";

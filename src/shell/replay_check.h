@@ -8,9 +8,9 @@
 class TForm1;
 
 struct ReplayCheck {
-  std::string Error;       // the replay could not be started; empty otherwise
-  int32_t Frames = 0;      // frame records played
-  int32_t Slots = 0;       // fighters the header names
+  std::string Error;   // the replay could not be started; empty otherwise
+  int32_t Frames = 0;  // frame records played
+  int32_t Slots = 0;   // fighters the header names
   bool CutShort = false;
   int32_t MismatchFrame = 0, MismatchSlot = 0;
   int RecordedX = 0, RecordedY = 0, OwnX = 0, OwnY = 0;

@@ -58,8 +58,9 @@ class VideoOut {
       : Ffmpeg(ffmpeg), Out(out), Scratch(MakeTempFolder("fragfield-video")) {
     // A tick is 30 ms: 100/3 pictures a second, fewer when only every K-th is kept.
     const std::string rate = "100/" + std::to_string(3 * every);
-    const std::string cmd = Quoted(Ffmpeg) + " -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgb24 -s 640x480 -framerate " +
-                            rate + " -i - -c:v libx264 -pix_fmt yuv420p " + Quoted((Scratch / "pictures.mp4").string());
+    const std::string cmd = Quoted(Ffmpeg) +
+                            " -hide_banner -loglevel error -y -f rawvideo -pix_fmt rgb24 -s 640x480 -framerate " + rate +
+                            " -i - -c:v libx264 -pix_fmt yuv420p " + Quoted((Scratch / "pictures.mp4").string());
     Pipe = ::popen(cmd.c_str(), "w");
     if (!Pipe) throw InOutError("Cannot start ffmpeg (" + Ffmpeg + ")");
   }
@@ -83,8 +84,8 @@ class VideoOut {
     if (rc != 0) throw InOutError("ffmpeg could not encode the pictures");
     const std::string wav = (Scratch / "sound.wav").string();
     WriteStereoWav(wav, MixRate, Mixed);
-    Run(Quoted(Ffmpeg) + " -hide_banner -loglevel error -y -i " + Quoted((Scratch / "pictures.mp4").string()) + " -i " + Quoted(wav) +
-            " -c:v copy -c:a aac -shortest " + Quoted(Out),
+    Run(Quoted(Ffmpeg) + " -hide_banner -loglevel error -y -i " + Quoted((Scratch / "pictures.mp4").string()) + " -i " +
+            Quoted(wav) + " -c:v copy -c:a aac -shortest " + Quoted(Out),
         "write \"" + Out + "\"");
   }
 
@@ -102,12 +103,12 @@ RenderResult RenderReplay(TForm1& form, const RenderRequest& r) {
   std::string ffmpeg;
   if (!r.Video.empty()) {
     ffmpeg = FindFfmpeg();
-    if (ffmpeg.empty())
-      throw InOutError(NoFfmpeg);
+    if (ffmpeg.empty()) throw InOutError(NoFfmpeg);
   } else {
     std::error_code ec;
     fs::create_directories(r.OutDir, ec);
-    if (!fs::is_directory(r.OutDir)) throw InOutError("Cannot make the folder \"" + r.OutDir + "\"" + (ec ? ": " + ec.message() : ""));
+    if (!fs::is_directory(r.OutDir))
+      throw InOutError("Cannot make the folder \"" + r.OutDir + "\"" + (ec ? ": " + ec.message() : ""));
   }
   SelectReplayEntry(r.Replay);
   form.Timer.Tag = 0;

@@ -8,13 +8,13 @@
 class TForm1;
 
 struct RenderRequest {
-  std::string Replay;     // a file in "replays" of the current folder
-  std::string OutDir;     // pictures go here as frame-000001.png ...
-  std::string Video;      // or, when set, one video file
+  std::string Replay;  // a file in "replays" of the current folder
+  std::string OutDir;  // pictures go here as frame-000001.png ...
+  std::string Video;   // or, when set, one video file
   int32_t From = 1;
-  int32_t To = 0;         // 0: the last frame of the file
+  int32_t To = 0;  // 0: the last frame of the file
   int32_t Every = 1;
-  int32_t View = 0;       // 0 views all; a slot follows that fighter's view
+  int32_t View = 0;  // 0 views all; a slot follows that fighter's view
 };
 
 struct RenderResult {

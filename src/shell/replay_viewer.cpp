@@ -362,5 +362,4 @@ void ViewerTick() {
   }
 }
 
-
 size_t ViewerSnapshotBytes() { return V.Snapshots.Bytes(); }

@@ -27,8 +27,8 @@ struct ViewerStatus {
   int32_t Length;    // the match's own frames
   int32_t End;       // the frame its match is over in (Length + 1), where the window's viewer stops
   bool Paused;
-  int SpeedIndex;    // into ViewerSpeeds
-  int32_t Follow;    // the fighter whose view is shown; 0 views all
+  int SpeedIndex;  // into ViewerSpeeds
+  int32_t Follow;  // the fighter whose view is shown; 0 views all
 };
 ViewerStatus ViewerNow();
 

@@ -91,7 +91,8 @@ SetupChoices ReadSetupChoices(const std::string& path, bool* first) {
     c.Colours[i] = team >= 1 && team <= MaxSlots ? team : i;
   }
   const std::string weapons = ini.ReadString("Setup", "weapons", "1111111100");
-  for (int i = 1; i <= 10; ++i) c.Weapons[i] = i == 1 || (static_cast<size_t>(i - 1) < weapons.size() && weapons[static_cast<size_t>(i - 1)] == '1');
+  for (int i = 1; i <= 10; ++i)
+    c.Weapons[i] = i == 1 || (static_cast<size_t>(i - 1) < weapons.size() && weapons[static_cast<size_t>(i - 1)] == '1');
   c.FragLimit = std::clamp(ini.ReadInteger("Setup", "fraglimit", 10), 0, 1000000);
   c.TimeLimit = std::clamp(ini.ReadInteger("Setup", "timelimit", 0), 0, 1000000);
   c.ViewAll = ini.ReadBool("Setup", "viewall", true);

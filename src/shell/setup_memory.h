@@ -9,13 +9,13 @@
 #include "core/state.h"
 
 struct SetupChoices {
-  int32_t Row = 1;                      // as MenuRow: 0 replays, 1..6 the game types
-  int32_t Slots[MaxSlots + 1] = {};     // as SlotChoice
-  int32_t Colours[MaxSlots + 1] = {};   // as SlotColour
-  bool Weapons[11] = {};                // as WeaponAvailable, 1..10
+  int32_t Row = 1;                     // as MenuRow: 0 replays, 1..6 the game types
+  int32_t Slots[MaxSlots + 1] = {};    // as SlotChoice
+  int32_t Colours[MaxSlots + 1] = {};  // as SlotColour
+  bool Weapons[11] = {};               // as WeaponAvailable, 1..10
   int32_t FragLimit = 10, TimeLimit = 0;
   bool ViewAll = true;
-  std::string Entry;                    // the display name of the map or replay chosen
+  std::string Entry;  // the display name of the map or replay chosen
 };
 
 // The choices of a first start: DeathMatch on foundry against three level-1 computer players,

@@ -195,7 +195,8 @@ bool MoverPlaceBetween(int32_t id, double t, double& x, double& y) {
   const auto m = std::find_if(now.begin(), now.end(), [id](const Mover& v) { return v.Id == id; });
   if (m == now.end()) return false;
   x = m->X, y = m->Y;
-  const auto b = std::lower_bound(MoversBefore.begin(), MoversBefore.end(), id, [](const Mover& v, int32_t i) { return v.Id < i; });
+  const auto b =
+      std::lower_bound(MoversBefore.begin(), MoversBefore.end(), id, [](const Mover& v, int32_t i) { return v.Id < i; });
   if (b == MoversBefore.end() || b->Id != id || std::abs(b->X - x) > MoverJump || std::abs(b->Y - y) > MoverJump) return true;
   // In whole pixels, as the picture moves the fighter.
   x += std::lround((b->X - x) * (1 - t));

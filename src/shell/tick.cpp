@@ -102,4 +102,3 @@ void TForm1::Tick() {
   }
   DXDraw1.Flip();
 }
-

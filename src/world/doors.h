@@ -23,17 +23,17 @@ struct DoorRecord {
   int32_t Motion;   // DoorMotion
   uint8_t X, Y, Length;
   int32_t Hold;
-  uint8_t Wait;     // tens of frames
+  uint8_t Wait;  // tens of frames
   bool OpensOnApproach;
   bool ClosesByItself;
 };
 
 struct ButtonRecord {
   uint8_t X, Y;
-  uint8_t Kind;        // ButtonKind
+  uint8_t Kind;  // ButtonKind
   uint8_t PressTimer;
-  uint8_t Mount;       // ButtonMountCode
-  uint8_t Door;        // 1..DoorCount; 0 means the button works no door
+  uint8_t Mount;  // ButtonMountCode
+  uint8_t Door;   // 1..DoorCount; 0 means the button works no door
   bool CanOpen;
   bool CanClose;
 };
@@ -61,8 +61,6 @@ void Fields(V& v, DoorState& d) {
 }
 extern DoorState Doors;
 
-
 // Every field of all 51 entries of both lists to 0; the counts stay (a match start without a
 // map keeps the previous map's).
 void ClearDoorsAndButtons();
-

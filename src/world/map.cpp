@@ -45,9 +45,8 @@ void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
 
 uint8_t ButtonMount(int x, int y, int kind) {
   // By the solid neighbours: 1 left, 2 above, 4 right, 8 below.
-  static const uint8_t ByEdge[16] = {MountFree,      MountLeftWall, MountCeiling,   MountLeftWall,
-                                     MountRightWall, MountFree,     MountRightWall, MountCeiling,
-                                     MountFloor,     MountLeftWall, MountFree,      MountLeftWall,
+  static const uint8_t ByEdge[16] = {MountFree,      MountLeftWall, MountCeiling,   MountLeftWall, MountRightWall, MountFree,
+                                     MountRightWall, MountCeiling,  MountFloor,     MountLeftWall, MountFree,      MountLeftWall,
                                      MountRightWall, MountFloor,    MountRightWall, MountFree};
   int e = (Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0);
   if (kind == ButtonCyan) return (e & 8) ? MountFloor : MountFree;
@@ -70,8 +69,7 @@ MapFile CurrentMapAsFile() {
   MapFile m;
   for (int i = 0; i < 3; ++i) m.Texts[i] = MapTexts[i].substr(0, 255);
   for (int x = 0; x < MapColumns; ++x)
-    for (int y = 0; y < MapRows; ++y)
-      m.Cell(x, y) = TranslucentMark[y][x] ? uint8_t{3} : static_cast<uint8_t>(MapGrid(x, y));
+    for (int y = 0; y < MapRows; ++y) m.Cell(x, y) = TranslucentMark[y][x] ? uint8_t{3} : static_cast<uint8_t>(MapGrid(x, y));
   for (int i = 1; i <= Doors.DoorCount; ++i) {
     const DoorRecord& d = Doors.DoorList[i];
     m.Doors.push_back({d.X, d.Y, d.Length, d.Wait,
@@ -79,7 +77,8 @@ MapFile CurrentMapAsFile() {
   }
   for (int i = 1; i <= Doors.ButtonCount; ++i) {
     const ButtonRecord& b = Doors.ButtonList[i];
-    m.Buttons.push_back({b.X, b.Y, static_cast<uint8_t>((b.CanClose ? 0 : ButtonNoClose) | (b.CanOpen ? 0 : ButtonNoOpen)), b.Kind, b.Door});
+    m.Buttons.push_back(
+        {b.X, b.Y, static_cast<uint8_t>((b.CanClose ? 0 : ButtonNoClose) | (b.CanOpen ? 0 : ButtonNoOpen)), b.Kind, b.Door});
   }
   return m;
 }

@@ -8,8 +8,7 @@
 std::vector<std::string> MapList{""};
 int SelectedMap = 0;
 
-void FillFileList(std::vector<std::string>& list, const std::vector<std::string>& folders, const char* pattern,
-                  int maxEntries) {
+void FillFileList(std::vector<std::string>& list, const std::vector<std::string>& folders, const char* pattern, int maxEntries) {
   std::vector<std::string> found;
   for (size_t i = 0; i < folders.size(); ++i) {
     if (folders[i].empty() || (i > 0 && !DirExists(folders[i]))) continue;

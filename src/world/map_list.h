@@ -15,8 +15,7 @@ void ListMaps();
 // Entries 1.. of `list` := the names in `folders` matching `pattern`, sorted, each name once, at
 // most `maxEntries`, cut to 255 characters; entry 0 is kept (an empty list gets an empty one).
 // The first folder must be there (else InOutError); a missing later one adds nothing.
-void FillFileList(std::vector<std::string>& list, const std::vector<std::string>& folders, const char* pattern,
-                  int maxEntries);
+void FillFileList(std::vector<std::string>& list, const std::vector<std::string>& folders, const char* pattern, int maxEntries);
 // The name without its four-character extension; names of fewer than five characters give "".
 std::string DisplayName(const std::string& fileName);
 // Where an entry's file is: the player's own maps folder when it holds NAME, else "maps/NAME"

@@ -13,17 +13,14 @@ struct Standard {
   const char* Name;
 };
 const Standard StandardLegend[] = {
-    {'.', 0, "empty"},           {'=', 1, "platform"},        {'#', 2, "wall"},
-    {'%', 3, "translucent wall"}, {'0', 11, "weapon 0"},       {'2', 12, "weapon 2"},
-    {'3', 13, "weapon 3"},       {'4', 14, "weapon 4"},       {'5', 15, "weapon 5"},
-    {'6', 16, "weapon 6"},       {'7', 17, "weapon 7"},       {'8', 18, "weapon 8"},
-    {'9', 19, "weapon 9"},       {'a', 20, "ammunition 1"},   {'b', 21, "ammunition 2"},
-    {'c', 22, "ammunition 3"},   {'d', 23, "ammunition 4"},   {'e', 24, "ammunition 5"},
-    {'f', 25, "ammunition 6"},   {'h', 30, "health 5"},       {'H', 31, "health 10"},
-    {'M', 32, "health 12"},      {'g', 33, "green armour"},   {'y', 34, "yellow armour"},
-    {'r', 35, "red armour"},     {'S', 40, "spawn point"},    {'Q', 41, "quad damage"},
-    {'G', 42, "invulnerability"}, {'{', 43, "Green base"},     {'}', 44, "Red base"},
-    {'P', 45, "control point"},
+    {'.', 0, "empty"},         {'=', 1, "platform"},      {'#', 2, "wall"},           {'%', 3, "translucent wall"},
+    {'0', 11, "weapon 0"},     {'2', 12, "weapon 2"},     {'3', 13, "weapon 3"},      {'4', 14, "weapon 4"},
+    {'5', 15, "weapon 5"},     {'6', 16, "weapon 6"},     {'7', 17, "weapon 7"},      {'8', 18, "weapon 8"},
+    {'9', 19, "weapon 9"},     {'a', 20, "ammunition 1"}, {'b', 21, "ammunition 2"},  {'c', 22, "ammunition 3"},
+    {'d', 23, "ammunition 4"}, {'e', 24, "ammunition 5"}, {'f', 25, "ammunition 6"},  {'h', 30, "health 5"},
+    {'H', 31, "health 10"},    {'M', 32, "health 12"},    {'g', 33, "green armour"},  {'y', 34, "yellow armour"},
+    {'r', 35, "red armour"},   {'S', 40, "spawn point"},  {'Q', 41, "quad damage"},   {'G', 42, "invulnerability"},
+    {'{', 43, "Green base"},   {'}', 44, "Red base"},     {'P', 45, "control point"},
 };
 const char DoorCell = '|', ButtonCell = '*';
 
@@ -65,9 +62,11 @@ std::vector<Word> Split(const Line& l) {
 
 int Number(const Line& l, const Word& w, int max) {
   int v = 0;
-  if (w.Text.empty() || w.Text.size() > 3) throw MapTextError(l.Number, w.Column, "\"" + w.Text + "\" is not a number 0.." + std::to_string(max));
+  if (w.Text.empty() || w.Text.size() > 3)
+    throw MapTextError(l.Number, w.Column, "\"" + w.Text + "\" is not a number 0.." + std::to_string(max));
   for (char c : w.Text) {
-    if (c < '0' || c > '9') throw MapTextError(l.Number, w.Column, "\"" + w.Text + "\" is not a number 0.." + std::to_string(max));
+    if (c < '0' || c > '9')
+      throw MapTextError(l.Number, w.Column, "\"" + w.Text + "\" is not a number 0.." + std::to_string(max));
     v = v * 10 + (c - '0');
   }
   if (v > max) throw MapTextError(l.Number, w.Column, std::to_string(v) + " is above " + std::to_string(max));
@@ -186,7 +185,8 @@ MapFile ParseMapText(const std::string& text) {
       if (w[1].Text.size() != 1 || !Printable(static_cast<unsigned char>(w[1].Text[0])))
         throw MapTextError(l.Number, w[1].Column, "a legend entry names one printable character");
       unsigned char c = static_cast<unsigned char>(w[1].Text[0]);
-      if (legend[c] >= 0) throw MapTextError(l.Number, w[1].Column, std::string("'") + w[1].Text + "' has a legend entry already");
+      if (legend[c] >= 0)
+        throw MapTextError(l.Number, w[1].Column, std::string("'") + w[1].Text + "' has a legend entry already");
       legend[c] = Number(l, w[2], 255);
     } else if (key == "grid") {
       if (haveGrid) throw MapTextError(l.Number, w[0].Column, "the map has one grid");
@@ -195,7 +195,8 @@ MapFile ParseMapText(const std::string& text) {
       haveGrid = true;
       gridAt = i;
       if (lines.size() - i - 1 < 48)
-        throw MapTextError(l.Number, 0, "the grid needs 48 rows after this line, there are " + std::to_string(lines.size() - i - 1));
+        throw MapTextError(l.Number, 0,
+                           "the grid needs 48 rows after this line, there are " + std::to_string(lines.size() - i - 1));
       i += 48;
     } else if (key == "text") {
       need(2, "text \"...\"");
@@ -209,8 +210,8 @@ MapFile ParseMapText(const std::string& text) {
     } else if (key == "button") {
       need(6, "button X Y FLAGS KIND DOOR");
       m.Buttons.push_back({static_cast<uint8_t>(Number(l, w[1], 255)), static_cast<uint8_t>(Number(l, w[2], 255)),
-                           static_cast<uint8_t>(Flags(l, w[3], "noclose", "noopen")),
-                           static_cast<uint8_t>(Number(l, w[4], 255)), static_cast<uint8_t>(Number(l, w[5], 255))});
+                           static_cast<uint8_t>(Flags(l, w[3], "noclose", "noopen")), static_cast<uint8_t>(Number(l, w[4], 255)),
+                           static_cast<uint8_t>(Number(l, w[5], 255))});
     } else if (key == "extra") {
       for (size_t k = 1; k < w.size(); ++k) {
         if (w[k].Text.size() != 2 || Hex(w[k].Text[0]) < 0 || Hex(w[k].Text[1]) < 0)
@@ -307,8 +308,8 @@ std::string PrintMapText(const MapFile& m) {
   for (const std::string& t : m.Texts) out += "text " + Quote(t) + "\n";
   if (!m.Doors.empty()) out += "# door X Y LENGTH WAIT(tens of frames) FLAGS(stays: no closing by itself, noapproach)\n";
   for (const MapRecordBytes& d : m.Doors)
-    out += "door " + std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]) + " " +
-           std::to_string(d[3]) + " " + FlagWords(d[4], "stays", "noapproach") + "\n";
+    out += "door " + std::to_string(d[0]) + " " + std::to_string(d[1]) + " " + std::to_string(d[2]) + " " + std::to_string(d[3]) +
+           " " + FlagWords(d[4], "stays", "noapproach") + "\n";
   if (!m.Buttons.empty()) out += "# button X Y FLAGS(noclose, noopen) KIND(1..3) DOOR(1-based)\n";
   for (const MapRecordBytes& b : m.Buttons)
     out += "button " + std::to_string(b[0]) + " " + std::to_string(b[1]) + " " + FlagWords(b[2], "noclose", "noopen") + " " +

@@ -7,8 +7,7 @@
 #include "world/map_format.h"
 
 struct MapTextError : std::runtime_error {
-  MapTextError(int line, int column, const std::string& what)
-      : std::runtime_error(what), Line(line), Column(column) {}
+  MapTextError(int line, int column, const std::string& what) : std::runtime_error(what), Line(line), Column(column) {}
   int Line, Column;  // 1-based; column 0 when the whole line is at fault
 };
 

@@ -80,7 +80,6 @@ void Fields(V& v, PickupState& p) {
 }
 extern PickupState Pickups;
 
-
 // All four lists empty.
 void ClearPickupLists();
 // A pickup code of the map (11..35, 41 or 42) at cell (col, row), as the background's scan

@@ -42,7 +42,6 @@ void Fields(V& v, PowerUpState& p) {
 }
 extern PowerUpState PowerUps;
 
-
 inline bool HoldsPowerUp(const PowerUp& p, int slot) { return p.Taken && p.Holder == slot; }
 
 // Absent, not taken, every counter and every aura particle 0.

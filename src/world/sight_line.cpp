@@ -117,4 +117,3 @@ bool ClearLine(double x1, double y1, double x2, double y2) {
     if (iy == i) cy = nextY, iy = ay.NextChange(i, cy, nextY);
   }
 }
-

@@ -155,7 +155,8 @@ int main(int argc, char** argv) {
     while (!queue.empty() && queue.begin()->first <= now) {
       const Datagram& d = queue.begin()->second;
       const Client& c = clients[static_cast<size_t>(d.Client)];
-      if (d.Up) ::sendto(c.Upstream, d.Bytes.data(), d.Bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+      if (d.Up)
+        ::sendto(c.Upstream, d.Bytes.data(), d.Bytes.size(), 0, reinterpret_cast<const sockaddr*>(&target), sizeof target);
       else ::sendto(listener, d.Bytes.data(), d.Bytes.size(), 0, reinterpret_cast<const sockaddr*>(&c.Address), sizeof c.Address);
       queue.erase(queue.begin());
     }

@@ -77,7 +77,10 @@ struct Reader {
         if (P >= T.size() || T[P++] != ':') return false;
         if (!Parse(out.O[key.S])) return false;
         Space();
-        if (P < T.size() && T[P] == ',') { ++P; continue; }
+        if (P < T.size() && T[P] == ',') {
+          ++P;
+          continue;
+        }
         if (P < T.size() && T[P] == '}') return ++P, true;
         return false;
       }
@@ -91,7 +94,10 @@ struct Reader {
         out.A.emplace_back();
         if (!Parse(out.A.back())) return false;
         Space();
-        if (P < T.size() && T[P] == ',') { ++P; continue; }
+        if (P < T.size() && T[P] == ',') {
+          ++P;
+          continue;
+        }
         if (P < T.size() && T[P] == ']') return ++P, true;
         return false;
       }
@@ -168,10 +174,15 @@ std::vector<Fighter> FightersOf(const Match& m) {
 }
 
 bool RunOne(const std::string& game, int frames, Match& m) {
-  std::vector<std::string> args = {game, "--headless", "--map", m.Map, "--mode", m.Mode, "--players", "0",
-                                   "--bots", std::to_string(m.Levels.size()), "--skills", Join(m.Levels),
-                                   "--seed", std::to_string(m.Seed), "--frames", std::to_string(frames),
-                                   "--dump", m.Dump};
+  std::vector<std::string> args = {game,        "--headless",
+                                   "--map",     m.Map,
+                                   "--mode",    m.Mode,
+                                   "--players", "0",
+                                   "--bots",    std::to_string(m.Levels.size()),
+                                   "--skills",  Join(m.Levels),
+                                   "--seed",    std::to_string(m.Seed),
+                                   "--frames",  std::to_string(frames),
+                                   "--dump",    m.Dump};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -27,8 +27,8 @@ int Compile(const std::string& src, const std::string& out, bool old) {
     return 1;
   }
   if (m.Doors.size() > 50 || m.Buttons.size() > 50) {
-    std::fprintf(stderr, "%s: the game keeps at most 50 doors and 50 buttons (%zu and %zu here)\n", src.c_str(),
-                 m.Doors.size(), m.Buttons.size());
+    std::fprintf(stderr, "%s: the game keeps at most 50 doors and 50 buttons (%zu and %zu here)\n", src.c_str(), m.Doors.size(),
+                 m.Buttons.size());
     return 1;
   }
   std::vector<uint8_t> bytes;

@@ -48,7 +48,8 @@ fs::path Resolve(const std::string& file, const GameFolders& folders) {
 // folder holding a copy, with the game's sounds and pictures beside it as the game has them.
 class Scratch {
  public:
-  Scratch(const fs::path& file, const fs::path& data, bool sound) : Dir(MakeTempFolder("fragfield-replay")), Old(fs::current_path()) {
+  Scratch(const fs::path& file, const fs::path& data, bool sound)
+      : Dir(MakeTempFolder("fragfield-replay")), Old(fs::current_path()) {
     std::error_code ec;
     fs::create_directories(Dir / "replays");
     fs::copy_file(file, Dir / "replays" / file.filename());
@@ -101,7 +102,8 @@ int Verify(const fs::path& file, const fs::path& data) {
     c = CheckReplay(scratch.Form(), file.filename().string());
   }
   std::printf("%s\n", DescribeCheck(c).c_str());
-  if (c.CutShort) std::fprintf(stderr, "fragfield-replay: the last frame of \"%s\" is cut short and was not played\n", file.c_str());
+  if (c.CutShort)
+    std::fprintf(stderr, "fragfield-replay: the last frame of \"%s\" is cut short and was not played\n", file.c_str());
   return c.Ok() ? 0 : 1;
 }
 
@@ -130,15 +132,12 @@ int Render(const fs::path& file, const fs::path& data, int argc, char** argv) {
   if (r.OutDir.empty() == r.Video.empty()) throw UsageError("render writes either --out DIR or --video FILE.mp4");
   InspectReplay(ReadAllBytes(file.string()), file.string());
   // Said before anything is played.
-  if (!r.Video.empty() && FindFfmpeg().empty())
-    throw InOutError(NoFfmpeg);
+  if (!r.Video.empty() && FindFfmpeg().empty()) throw InOutError(NoFfmpeg);
   r.Replay = file.filename().string();
   Scratch scratch(file, data, !r.Video.empty());
   const RenderResult done = RenderReplay(scratch.Form(), r);
-  if (r.Video.empty())
-    std::printf("%d pictures of frames %d to %d in %s\n", done.Pictures, done.From, done.To, r.OutDir.c_str());
-  else
-    std::printf("%d frames %d to %d with their sound in %s\n", done.Pictures, done.From, done.To, r.Video.c_str());
+  if (r.Video.empty()) std::printf("%d pictures of frames %d to %d in %s\n", done.Pictures, done.From, done.To, r.OutDir.c_str());
+  else std::printf("%d frames %d to %d with their sound in %s\n", done.Pictures, done.From, done.To, r.Video.c_str());
   return 0;
 }
 }  // namespace

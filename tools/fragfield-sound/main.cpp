@@ -54,16 +54,11 @@ int main(int argc, char** argv) {
   if (const int rc = AnswerStandardOptions(argc, argv, "fragfield-sound", Usage); rc >= 0) return rc;
   std::string cmd = argc > 1 ? argv[1] : "";
   try {
-    if (cmd == "synth" && argc == 3)
-      WriteAllBytes(argv[2], SerializeSoundFile(SynthesizeSounds()));
-    else if (cmd == "effects" && argc == 3)
-      WriteAllBytes(argv[2], SerializeSoundFile(Effects()));
-    else if (cmd == "pack" && argc == 4)
-      Pack(argv[2], argv[3]);
-    else if (cmd == "unpack" && argc == 4)
-      Unpack(argv[2], argv[3]);
-    else
-      return ToolUsage(Usage);
+    if (cmd == "synth" && argc == 3) WriteAllBytes(argv[2], SerializeSoundFile(SynthesizeSounds()));
+    else if (cmd == "effects" && argc == 3) WriteAllBytes(argv[2], SerializeSoundFile(Effects()));
+    else if (cmd == "pack" && argc == 4) Pack(argv[2], argv[3]);
+    else if (cmd == "unpack" && argc == 4) Unpack(argv[2], argv[3]);
+    else return ToolUsage(Usage);
   } catch (const InOutError& e) {
     std::fprintf(stderr, "fragfield-sound: %s\n", e.what());
     return ToolFailed;
