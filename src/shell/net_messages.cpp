@@ -170,8 +170,9 @@ bool DecodeInputs(const uint8_t* p, size_t n, NetInputsRecord& r) {
     run.Slot = in.U8();
     run.First = static_cast<int32_t>(in.U32());
     run.Count = in.U8();
+    // The first frame is checked before the run's end is added to it, which could overflow.
     if (run.Slot < 1 || run.Slot > MaxSlots || run.Count < 1 || run.Count > NetMaxRun || run.First < 1 ||
-        !FrameInRange(run.First + run.Count))
+        !FrameInRange(run.First) || !FrameInRange(run.First + run.Count))
       return false;
     for (int k = 0; k < run.Count; ++k) {
       run.Buttons[k] = in.U8() & 31;  // five buttons, as the replay keeps them
