@@ -111,7 +111,8 @@ class InstalledGame : public GameTest {
                           (Dir / "data/replays/").string(),
                           (Dir / "data/maps/").string(),
                           (Dir / "state/").string(),
-                          false};
+                          false,
+                          (Dir / "cache/").string()};
     MakeWritableFolders(Folders);
   }
   void TearDown() override {
