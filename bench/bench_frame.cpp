@@ -9,6 +9,7 @@
 
 #include "bench_match.h"
 #include "bots/bots.h"
+#include "bots/navigation.h"
 #include "bots/sight_pairs.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
@@ -167,9 +168,11 @@ void MatchStart(benchmark::State& st, const std::string& map, bool kept) {
   KeptResultsFolder = kept ? cache : "";
   if (kept) StartMatchOn(map);
   for (auto _ : st) {
-    // As the first start of the process: no turned draw kept from the one before.
+    // As the first start of the process: no turned draw and no platform graph kept from the
+    // one before.
     st.PauseTiming();
     DXImageList1.PicturesChanged();
+    BuildPlatformsForPlayback();
     st.ResumeTiming();
     StartOnce(map);
     benchmark::DoNotOptimize(BackgroundSurface.Row(0));
