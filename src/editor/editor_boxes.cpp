@@ -11,6 +11,7 @@
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
 #include "mapedit/map_store.h"
+#include "platform/app.h"
 #include "platform/key_codes.h"
 #include "shell/bitmap_text.h"
 #include "shell/input.h"
@@ -28,11 +29,22 @@ bool Take(int32_t key) {
 }
 
 // The map's texts take any printable character the keyboard gives; the file holds 255 bytes.
+// In a window the characters come as typed, in order; headless (the tests) from the keys.
 void TypeInto(std::string& text) {
   const bool shift = KeyDown[VkShift];
   auto add = [&](char c) {
     if (text.size() < 120) text += c;
   };
+  if (!AppHeadless()) {
+    for (char c : AppTakeTypedText())
+      if (c >= 32 && c < 127) add(c);
+    // The keys that typed them act on nothing else.
+    for (int k = VkA; k <= VkZ; ++k) KeyDown[k] = false;
+    for (int k = Vk0; k <= Vk9; ++k) KeyDown[k] = false;
+    for (int k : {int{VkSpace}, 186, 187, 188, 189, 190, 191, 222}) KeyDown[k] = false;
+    if (Take(VkBackspace) && !text.empty()) text.pop_back();
+    return;
+  }
   for (int k = VkA; k <= VkZ; ++k)
     if (Take(k)) add(shift ? LetterByKeyUpper[k] : LetterByKeyLower[k]);
   const char* const shifted = ")!@#$%^&*(";
@@ -261,6 +273,7 @@ void EditorDo(int32_t action) {
       break;
     case ActTexts:
       EditorRemember();
+      AppTakeTypedText();
       Editor.Box = BoxTexts;
       Editor.TextField = 0;
       Editor.Typed = m.Texts[0];
