@@ -426,3 +426,81 @@ TEST_F(MapEditorPlay, EditedWithKeysAndMouseSavedTestPlayedAndPlayedFromTheList)
   EXPECT_EQ(Doors.DoorCount, 1);
   EXPECT_EQ(Doors.ButtonList[1].Door, 1);
 }
+
+TEST_F(MapEditorPlay, AMapOfThatNameIsReplacedOnlyAfterAQuestion) {
+  InstallEditor();
+  fs::create_directories("maps");
+  WriteAllBytes("maps/taken.kvm", EncodeCurrentMap(NewArena("Someone else's")));
+  EditorStartName = "fresh";
+  MenuAction(MenuOpenEditor);
+  Editor.Name = "taken";  // as Save As would give it
+  Editor.OnDisk = false;
+  Key(KeyOf('S'), true);
+  EXPECT_EQ(Editor.Box, BoxOverwrite);
+  EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/taken.kvm"), "taken").Texts[0], "Someone else's");
+  Key(KeyOf('N'));
+  EXPECT_EQ(Editor.Box, BoxSaveName) << "another name is asked for";
+  Key(VkEscape);
+  EXPECT_EQ(Editor.Box, BoxNone);
+  EXPECT_FALSE(fs::exists("maps/taken.txt"));
+  Key(KeyOf('S'), true);
+  Key(KeyOf('Y'));
+  EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/taken.kvm"), "taken").Texts[0], "fresh");
+  // Once it is this session's own file, saving again asks nothing.
+  PaintCell(Editor.Map, {5, 5}, Wall);
+  Key(KeyOf('S'), true);
+  EXPECT_EQ(Editor.Box, BoxNone);
+  EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/taken.kvm"), "taken").Cell(5, 5), Wall);
+}
+
+TEST_F(MapEditorPlay, ATestOfAMapWithProblemsAsksFirstAndTheEndScreenComesBack) {
+  InstallEditor();
+  EditorStartName = "lonely";
+  MenuAction(MenuOpenEditor);
+  Editor.Bar = BarHidden;
+  Editor.Kind = Palette(PaletteCell, CellGreenBase);
+  Click(105, 445);
+  Key(KeyOf('T'));
+  EXPECT_TRUE(Editor.Showing) << "the first press shows the problems";
+  EXPECT_TRUE(Editor.ProblemsShown);
+  ASSERT_FALSE(Editor.Problems.empty());
+  EXPECT_EQ(Editor.Problems[0].Kind, ProblemLoneFlagBase);
+  Key(KeyOf('T'));
+  ASSERT_EQ(Mode, MatchMode::Local);
+  Tick(5);
+  // What the end screen's Ok does.
+  MenuAction(MenuFrontEnd);
+  EXPECT_TRUE(Editor.Showing);
+  EXPECT_EQ(Editor.Map.Cell(10, 44), CellGreenBase);
+  EXPECT_TRUE(fs::exists("replays/last.kvr")) << "the test is recorded as any match";
+}
+
+TEST_F(MapEditorPlay, ASelectionIsMovedByDraggingAndCopiedWithTheKeys) {
+  InstallEditor();
+  EditorStartName = "blocks";
+  MenuAction(MenuOpenEditor);
+  Editor.Bar = BarHidden;
+  PaintRect(Editor.Map, CellRect{10, 10, 12, 11}, Platform);
+  Key(KeyOf('S'));
+  Drag(105, 105, 125, 115);
+  ASSERT_TRUE(Editor.HasSelection);
+  EXPECT_EQ(Editor.Selection.Width(), 3);
+  // Dragged from inside: the cells go five to the right.
+  Drag(115, 105, 165, 105);
+  EXPECT_EQ(Editor.Map.Cell(10, 10), Empty);
+  EXPECT_EQ(Editor.Map.Cell(15, 10), Platform);
+  EXPECT_EQ(Editor.Map.Cell(17, 11), Platform);
+  Key(KeyOf('C'), true);
+  Key(KeyOf('V'), true);
+  ASSERT_TRUE(Editor.Pasting);
+  Click(305, 205);
+  EXPECT_EQ(Editor.Map.Cell(30, 20), Platform);
+  EXPECT_EQ(Editor.Map.Cell(32, 21), Platform);
+  Key(KeyOf('Z'), true);
+  EXPECT_EQ(Editor.Map.Cell(30, 20), Empty);
+  // The keyboard's cursor under the bar sends the bar to the other edge.
+  Editor.Bar = BarBottom;
+  Editor.Cursor = {20, 41};
+  Key(VkDown);
+  EXPECT_EQ(Editor.Bar, BarTop);
+}

@@ -51,7 +51,10 @@ void EditorSay(const std::string& text) {
   Editor.MessageTicks = 130;
 }
 
-void EditorRemember() { RememberBefore(Editor.History, Editor.Map); }
+void EditorRemember() {
+  RememberBefore(Editor.History, Editor.Map);
+  Editor.TestAsked = false;
+}
 
 bool EditorUnsaved() { return !SameMap(Editor.Map, Editor.Saved) || !Editor.OnDisk; }
 
@@ -88,6 +91,13 @@ void OpenEditor(const std::string& name) {
 void StartTestPlay() {
   Editor.Problems = CheckMap(Editor.Map);
   Editor.ProblemsShown = !Editor.Problems.empty();
+  // The problems are said first; the second press plays the map as it is.
+  if (!Editor.Problems.empty() && !Editor.TestAsked) {
+    Editor.TestAsked = true;
+    EditorSay("The checks found something: T again plays the map as it is.");
+    return;
+  }
+  Editor.TestAsked = false;
   if (TestMapFolder.empty()) TestMapFolder = MakeTempFolder("fragfield-test") + "/";
   const std::string path = TestMapFolder + Editor.Name + ".kvm";
   WriteAllBytes(path, EncodeCurrentMap(Editor.Map));
@@ -95,7 +105,11 @@ void StartTestPlay() {
   RecallSetupChoices();
   const int32_t row = MenuRow >= 1 && MenuRow <= 6 ? MenuRow : 1;
   if (SlotChoice[1] < 1 || SlotChoice[1] > 2) SlotChoice[1] = 1;
-  ListMaps();
+  try {
+    ListMaps();
+  } catch (const InOutError&) {
+    // No maps folder: the test's map, by its path, is the only one the match needs.
+  }
   MapList.push_back(path);
   SelectedMap = static_cast<int>(MapList.size()) - 1;
   Editor.TestPlaying = true;

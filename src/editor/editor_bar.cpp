@@ -71,8 +71,15 @@ void RunEditorBar() {
   const std::string title = Editor.Name + (EditorUnsaved() ? " *" : "") + (Editor.CopyOf.empty() ? "" : " (copy of " + Editor.CopyOf + ")");
   const CellPos c = EditorCell();
   const std::string where = std::to_string(c.X) + ", " + std::to_string(c.Y);
-  s.TextOut(634 - CanvasTextWidth(where), top + 3, where, 150, 160, 180);
-  s.TextOut(634 - CanvasTextWidth(where) - 16 - CanvasTextWidth(title), top + 3, title, 200, 210, 255);
+  // The bar's own corner sends it to the other edge, for the rows it covers.
+  const std::string away = Editor.Bar == BarBottom ? "Bar to the top" : "Bar to the bottom";
+  const int32_t awayX = 634 - CanvasTextWidth(away) - 10;
+  if (EditorButton(awayX, top + 1, away, false, click)) {
+    Editor.Bar = Editor.Bar == BarBottom ? BarTop : BarBottom;
+    menu::Clicked();
+  }
+  s.TextOut(awayX - 12 - CanvasTextWidth(where), top + 3, where, 150, 160, 180);
+  s.TextOut(awayX - 12 - CanvasTextWidth(where) - 16 - CanvasTextWidth(title), top + 3, title, 200, 210, 255);
   // The palette, a box a kind; the kind pointed at names itself on the status line's place.
   int32_t hover = -1;
   for (int i = 0; i < PaletteSize; ++i) {

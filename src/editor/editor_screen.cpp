@@ -240,6 +240,10 @@ void Keys() {
     }
     Editor.Cursor.X = std::clamp(Editor.Cursor.X + a[1], 0, MapColumns - 1);
     Editor.Cursor.Y = std::clamp(Editor.Cursor.Y + a[2], 0, MapRows - 1);
+    // The bar gives way to the cursor: it goes to the other edge of the arena.
+    const int32_t top = EditorBarTop();
+    if (Editor.Bar != BarHidden && Editor.Cursor.Y * 10 + 9 >= top && Editor.Cursor.Y * 10 < top + 58)
+      Editor.Bar = Editor.Bar == BarBottom ? BarTop : BarBottom;
   }
   if (Take(VkEscape)) {
     if (Editor.Pasting) Editor.Pasting = false;

@@ -55,7 +55,7 @@ struct EditorSession {
   std::string Typed;
   std::vector<std::string> OpenList;
   int32_t OpenScroll = 0;
-  bool AfterSaveTest = false;  // the save question came from a test-play
+  bool TestAsked = false;  // the checks found problems; T again tests anyway
   int32_t Ticks = 0;
 };
 extern EditorSession Editor;
