@@ -504,3 +504,24 @@ TEST_F(MapEditorPlay, ASelectionIsMovedByDraggingAndCopiedWithTheKeys) {
   Key(VkDown);
   EXPECT_EQ(Editor.Bar, BarTop);
 }
+
+TEST_F(MapEditorFiles, AnInstalledGameSavesIntoThePlayersDataFolderAndKeepsTheShippedMaps) {
+  const GameFolders before = Folders;
+  fs::create_directories(Dir / "share/maps");
+  fs::create_directories(Dir / "home/maps");
+  fs::copy_file(std::string(FRAG_RUN_DIR) + "/maps/pit.kvm", Dir / "share/maps/pit.kvm");
+  Folders.Data = (Dir / "share").string() + "/";
+  Folders.UserMaps = (Dir / "home/maps").string() + "/";
+  Folders.Beside = false;
+  const OpenedMap pit = OpenMapForEdit("pit");
+  EXPECT_TRUE(pit.Copy) << "a shipped map is never edited in place";
+  SaveEditedMap(pit.Map, pit.Name);
+  EXPECT_TRUE(fs::exists(Dir / "home/maps/pit2.kvm"));
+  EXPECT_TRUE(fs::exists(Dir / "home/maps/pit2.txt"));
+  EXPECT_FALSE(fs::exists(Dir / "share/maps/pit2.kvm"));
+  EXPECT_NE(FindListedMap("pit2"), 0);
+  // The player's own map in his folder opens as itself, with or without its text form.
+  fs::remove(Dir / "home/maps/pit2.txt");
+  EXPECT_FALSE(OpenMapForEdit("pit2").Copy);
+  Folders = before;
+}
