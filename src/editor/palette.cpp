@@ -148,16 +148,14 @@ void DrawPaletteIcon(Surface& s, const PaletteEntry& e, int x, int y, int size) 
     case Wall:
     case Platform:
     case CellTranslucent: {
+      // One block with its edges all round, filling the box; a platform is a plank across it.
       const char* tiles = e.Code == Wall ? "block1" : e.Code == Platform ? "block2" : "block3";
-      const int top = e.Code == Platform ? y + size / 2 - 5 : y + size / 2 - 10;
-      const int rows = e.Code == Platform ? 1 : 2;
-      for (int r = 0; r < rows; ++r)
-        for (int q = 0; q < 2; ++q) {
-          // The edge code of a block two cells wide, with its neighbours outside.
-          const int edges = (q == 0 ? 1 : 4) + (r == 0 ? 2 : 0) + (r == rows - 1 ? 8 : 0);
-          if (e.Code == CellTranslucent) DXImageList1.DrawAlpha(s, tiles, Rect{c - 10 + 10 * q, top + 10 * r, 10, 10}, edges, 140);
-          else DXImageList1.Draw(s, tiles, c - 10 + 10 * q, top + 10 * r, edges);
-        }
+      const Rect r = e.Code == Platform ? Rect{x + 1, y + size / 2 - 4, size - 2, 8} : Rect{x + 1, y + 1, size - 2, size - 2};
+      if (e.Code == CellTranslucent) {
+        DXImageList1.DrawAlpha(s, tiles, r, 15, 170);
+      } else {
+        DXImageList1.StretchDraw(s, tiles, r, 15);
+      }
       return;
     }
     default: break;
