@@ -525,3 +525,20 @@ TEST_F(MapEditorFiles, AnInstalledGameSavesIntoThePlayersDataFolderAndKeepsTheSh
   EXPECT_FALSE(OpenMapForEdit("pit2").Copy);
   Folders = before;
 }
+
+TEST_F(MapEditorPlay, QuittingWithUnsavedWorkKeepsItUnderAFreeName) {
+  InstallEditor();
+  fs::create_directories("maps");
+  EditorStartName = "kept";
+  MenuAction(MenuOpenEditor);
+  SaveFromEditor();
+  PaintCell(Editor.Map, {7, 7}, Wall);
+  Form1->QuitPath();
+  ASSERT_TRUE(fs::exists("maps/kept2.kvm"));
+  EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/kept2.kvm"), "kept2").Cell(7, 7), Wall);
+  EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/kept.kvm"), "kept").Cell(7, 7), Empty) << "the saved file stays as it was";
+  // Nothing changed since: nothing more is written.
+  Form1->QuitPath();
+  EXPECT_FALSE(fs::exists("maps/kept3.kvm"));
+  Editor.Showing = false;
+}

@@ -1,5 +1,7 @@
 #include "editor/editor.h"
 
+#include <cstdio>
+
 #include "core/state.h"
 #include "editor/editor_screen.h"
 #include "editor/editor_state.h"
@@ -18,6 +20,15 @@ EditorSession Editor;
 
 namespace {
 bool Showing() { return Editor.Showing; }
+
+// A closed window asks nothing: the work is kept under a name nothing else has, never over a file.
+void Quitting() {
+  if ((!Editor.Showing && !Editor.TestPlaying) || SameMap(Editor.Map, Editor.Saved)) return;
+  const std::string name = FreeMapName(Editor.Name);
+  SaveEditedMap(Editor.Map, name);
+  Editor.Saved = Editor.Map;
+  std::fprintf(stderr, "fragfield: the editor's unsaved map is kept as %s\n", EditedMapFile(name).c_str());
+}
 
 // The test-play's map file: beside nothing the player keeps, named as the map so the replay
 // archive names it so.
@@ -44,6 +55,7 @@ void InstallEditor() {
   EditorLink.Showing = Showing;
   EditorLink.Tick = EditorTick;
   EditorLink.TakeBack = TakeBack;
+  EditorLink.Quitting = Quitting;
 }
 
 void EditorSay(const std::string& text) {

@@ -11,6 +11,8 @@ struct EditorEntryPoints {
   // A match ends (Escape, the end screen): true when it was the editor's test-play and the
   // editor has the screen again.
   bool (*TakeBack)() = nullptr;
+  // The game is quitting (the window closed, a stop signal): the editor keeps unsaved work.
+  void (*Quitting)() = nullptr;
 };
 extern EditorEntryPoints EditorLink;
 // The map --edit names, for the first tick.
