@@ -533,12 +533,13 @@ TEST_F(MapEditorPlay, QuittingWithUnsavedWorkKeepsItUnderAFreeName) {
   MenuAction(MenuOpenEditor);
   SaveFromEditor();
   PaintCell(Editor.Map, {7, 7}, Wall);
-  Form1->QuitPath();
+  // What the quit path asks of the editor (the whole path would end this test program's loop).
+  EditorLink.Quitting();
   ASSERT_TRUE(fs::exists("maps/kept2.kvm"));
   EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/kept2.kvm"), "kept2").Cell(7, 7), Wall);
   EXPECT_EQ(ParseMapBytes(ReadAllBytes("maps/kept.kvm"), "kept").Cell(7, 7), Empty) << "the saved file stays as it was";
   // Nothing changed since: nothing more is written.
-  Form1->QuitPath();
+  EditorLink.Quitting();
   EXPECT_FALSE(fs::exists("maps/kept3.kvm"));
   Editor.Showing = false;
 }
