@@ -452,6 +452,8 @@ void SetupScreen() {
   }
   if (MenuSlide == 2) {
     ListFiles();
+    // A map saved by the editor since may have new texts and warnings under its old name.
+    TextsOf.clear();
     RecallSetupEntry();
   }
   if (MenuSubSlide > 0) MenuSubSlide -= 2;
