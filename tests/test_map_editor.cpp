@@ -20,6 +20,7 @@
 #include "platform/key_codes.h"
 #include "shell/editor_link.h"
 #include "shell/local_start.h"
+#include "shell/menu_state.h"
 #include "world/doors.h"
 #include "world/grid.h"
 #include "world/map_format.h"
@@ -542,4 +543,20 @@ TEST_F(MapEditorPlay, QuittingWithUnsavedWorkKeepsItUnderAFreeName) {
   EditorLink.Quitting();
   EXPECT_FALSE(fs::exists("maps/kept3.kvm"));
   Editor.Showing = false;
+}
+
+TEST_F(MapEditorPlay, EditorOnTheMainMenuOpensANewMapAndLeavingComesBackToIt) {
+  InstallEditor();
+  MenuAction(MenuFrontEnd);
+  MenuScreen = ScreenMainMenu;
+  MenuSlide = 0;
+  Click(490, 415);
+  ASSERT_TRUE(Editor.Showing);
+  EXPECT_EQ(Editor.Name, "mymap");
+  EXPECT_TRUE(CheckMap(Editor.Map).empty()) << "a new map is a playable arena";
+  // An untouched new map leaves without a question.
+  Key(VkEscape);
+  EXPECT_FALSE(Editor.Showing);
+  EXPECT_EQ(MenuScreen, ScreenMainMenu);
+  EXPECT_TRUE(InFrontEnd());
 }
