@@ -499,6 +499,19 @@ TEST_F(MapEditorPlay, ASelectionIsMovedByDraggingAndCopiedWithTheKeys) {
   EXPECT_EQ(Editor.Map.Cell(32, 21), Platform);
   Key(KeyOf('Z'), true);
   EXPECT_EQ(Editor.Map.Cell(30, 20), Empty);
+  // A drag that goes down and moves on within one tick starts where it went down.
+  Key(KeyOf('R'));
+  Editor.Kind = Palette(PaletteCell, Wall);
+  Form1->DXDraw1MouseMove(405, 305);
+  Tick();
+  Form1->DXDraw1MouseDown(0);
+  Form1->DXDraw1MouseMove(505, 325);
+  Tick();
+  Form1->DXDraw1MouseUp(0);
+  Tick();
+  EXPECT_EQ(Editor.Map.Cell(40, 30), Wall);
+  EXPECT_EQ(Editor.Map.Cell(45, 31), Wall);
+  EXPECT_EQ(Editor.Map.Cell(50, 32), Wall);
   // The keyboard's cursor under the bar sends the bar to the other edge.
   Editor.Bar = BarBottom;
   Editor.Cursor = {20, 41};

@@ -3,6 +3,7 @@
 #include "editor/editor_screen.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/components.h"
 #include "core/state.h"
@@ -12,6 +13,7 @@
 #include "editor/palette.h"
 #include "platform/errors.h"
 #include "platform/key_codes.h"
+#include "shell/input.h"
 #include "shell/menu_sounds.h"
 #include "shell/report.h"
 #include "world/doors.h"
@@ -20,6 +22,8 @@
 namespace {
 constexpr int32_t VkDelete = 46, VkF1 = 112, VkF5 = 116, VkBracketOpen = 219, VkBracketClose = 221;
 
+// The cell a mouse press of this tick went down on.
+std::optional<CellPos> PressCell;
 bool LeftNow = false, LeftWent = false, RightNow = false, RightWent = false, LeftUp = false, RightUp = false;
 
 // A key pressed this tick, taken so that nothing else acts on it.
@@ -104,7 +108,7 @@ void MoveSelection(CellPos by) {
 }
 
 void ArenaPointer() {
-  const CellPos c = EditorCell();
+  const CellPos c = PressCell && !Editor.Pressing ? *PressCell : EditorCell();
   MapFile& m = Editor.Map;
   if (Editor.Pasting) {
     if (LeftWent) {
@@ -266,9 +270,13 @@ void ReadPointer() {
   RightUp = !RightNow && Editor.WasRight;
   Editor.WasLeft = LeftNow;
   Editor.WasRight = RightNow;
+  const auto cellOf = [](int32_t x, int32_t y) { return CellPos{std::clamp(x / 10, 0, MapColumns - 1), std::clamp(y / 10, 0, MapRows - 1)}; };
+  // A press of the mouse starts where it went down, however far the pointer has gone since.
+  if ((MouseLeft && LeftWent) || (MouseRight && RightWent)) PressCell = cellOf(MousePressX, MousePressY);
+  else PressCell = std::nullopt;
   if (MouseX != Editor.LastMouseX || MouseY != Editor.LastMouseY) {
     Editor.LastMouseX = MouseX, Editor.LastMouseY = MouseY;
-    Editor.Cursor = CellPos{std::clamp(MouseX / 10, 0, MapColumns - 1), std::clamp(MouseY / 10, 0, MapRows - 1)};
+    Editor.Cursor = cellOf(MouseX, MouseY);
   }
 }
 
