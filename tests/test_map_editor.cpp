@@ -56,7 +56,13 @@ std::string Row(const MapFile& m, int y, int width) {
   std::string s;
   for (int x = 0; x < width; ++x) {
     const uint8_t c = m.Cell(x, y);
-    s += c == Wall ? '#' : c == Platform ? '=' : c == CellGreenBase ? '{' : c == CellRedBase ? '}' : c == CellSpawnPoint ? 'S' : c == Empty ? '.' : '?';
+    s += c == Wall             ? '#'
+         : c == Platform       ? '='
+         : c == CellGreenBase  ? '{'
+         : c == CellRedBase    ? '}'
+         : c == CellSpawnPoint ? 'S'
+         : c == Empty          ? '.'
+                               : '?';
   }
   return s;
 }
@@ -241,7 +247,8 @@ TEST(MapEditorChecks, EachProblemIsFoundOnASmallMapWithItsCells) {
   const struct {
     const char* Text;
     int Fighters;
-  } promises[] = {{"DeathMatch for 4 to 10", 10}, {"DeathMatch for 2", 2}, {"Points", 0}, {"", 0}, {"for 3 to 99999999999", 1000}};
+  } promises[] = {
+      {"DeathMatch for 4 to 10", 10}, {"DeathMatch for 2", 2}, {"Points", 0}, {"", 0}, {"for 3 to 99999999999", 1000}};
   for (const auto& p : promises) EXPECT_EQ(PromisedFighters(p.Text), p.Fighters) << p.Text;
 }
 
@@ -262,7 +269,8 @@ TEST(MapEditorChecks, TheReachCheckLeavesTheMatchAsItWas) {
 }
 
 TEST(MapEditorChecks, TheShippedMapsPassEveryCheck) {
-  for (const char* name : {"altars", "crossroads", "foundry", "glasshouse", "oldtown", "pit", "practice", "switchyard", "towers", "twinbase"}) {
+  for (const char* name :
+       {"altars", "crossroads", "foundry", "glasshouse", "oldtown", "pit", "practice", "switchyard", "towers", "twinbase"}) {
     const std::string path = std::string(FRAG_RUN_DIR) + "/maps/" + name + ".kvm";
     for (const MapProblem& p : CheckMap(ParseMapBytes(ReadAllBytes(path), path))) ADD_FAILURE() << name << ": " << p.Text;
   }

@@ -95,9 +95,9 @@ void OpenEditor(const std::string& name) {
   ClearPause();
   Mode = MatchMode::FrontEnd;
   Match.MatchOver = false;
-  EditorSay(o.Copy ? "A copy of " + name + ": it is saved as " + o.Name + ", the shipped map stays as it is."
-                   : o.Fresh ? "A new map, " + o.Name + ". F1 shows the keys."
-                             : "Editing " + o.Name + ". F1 shows the keys.");
+  EditorSay(o.Copy    ? "A copy of " + name + ": it is saved as " + o.Name + ", the shipped map stays as it is."
+            : o.Fresh ? "A new map, " + o.Name + ". F1 shows the keys."
+                      : "Editing " + o.Name + ". F1 shows the keys.");
 }
 
 void StartTestPlay() {

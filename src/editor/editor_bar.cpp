@@ -21,12 +21,12 @@ struct BarButton {
   const char* Key;
 };
 const BarButton Buttons[] = {
-    {"Paint", ToolPaint, 0, "P"},      {"Line", ToolLine, 0, "L"},     {"Rect", ToolRect, 0, "R"},
-    {"Fill", ToolFill, 0, "F"},        {"Pick", ToolPick, 0, "K"},     {"Select", ToolSelect, 0, "S"},
-    {"Undo", -1, ActUndo, "Ctrl+Z"},   {"Redo", -1, ActRedo, "Ctrl+Y"}, {"Mirror", -1, ActMirror, "M"},
-    {"Grid", -1, ActGrid, "G"},        {"Check", -1, ActCheck, "C"},   {"Texts", -1, ActTexts, "E"},
-    {"Test", -1, ActTest, "T"},        {"Save", -1, ActSave, "Ctrl+S"}, {"Open", -1, ActOpen, "Ctrl+O"},
-    {"Help", -1, ActHelp, "F1"},       {"Leave", -1, ActLeave, "Esc"},
+    {"Paint", ToolPaint, 0, "P"},    {"Line", ToolLine, 0, "L"},      {"Rect", ToolRect, 0, "R"},
+    {"Fill", ToolFill, 0, "F"},      {"Pick", ToolPick, 0, "K"},      {"Select", ToolSelect, 0, "S"},
+    {"Undo", -1, ActUndo, "Ctrl+Z"}, {"Redo", -1, ActRedo, "Ctrl+Y"}, {"Mirror", -1, ActMirror, "M"},
+    {"Grid", -1, ActGrid, "G"},      {"Check", -1, ActCheck, "C"},    {"Texts", -1, ActTexts, "E"},
+    {"Test", -1, ActTest, "T"},      {"Save", -1, ActSave, "Ctrl+S"}, {"Open", -1, ActOpen, "Ctrl+O"},
+    {"Help", -1, ActHelp, "F1"},     {"Leave", -1, ActLeave, "Esc"},
 };
 const char* const ToolNames[ToolCount] = {"Paint", "Line", "Rectangle", "Fill", "Pick", "Select"};
 
@@ -68,7 +68,8 @@ void RunEditorBar() {
   std::string status = std::string(ToolNames[Editor.Tool]) + ": " + PaletteName(kind);
   if (Editor.ChosenDoor > 0) status += "  (door " + std::to_string(Editor.ChosenDoor) + " chosen: click buttons to tie them)";
   s.TextOut(6, top + 3, status, 255, 230, 140);
-  const std::string title = Editor.Name + (EditorUnsaved() ? " *" : "") + (Editor.CopyOf.empty() ? "" : " (copy of " + Editor.CopyOf + ")");
+  const std::string title =
+      Editor.Name + (EditorUnsaved() ? " *" : "") + (Editor.CopyOf.empty() ? "" : " (copy of " + Editor.CopyOf + ")");
   const CellPos c = EditorCell();
   const std::string where = std::to_string(c.X) + ", " + std::to_string(c.Y);
   // The bar's own corner sends it to the other edge, for the rows it covers.

@@ -53,8 +53,8 @@ void TypeInto(std::string& text) {
   const struct {
     int32_t Key;
     char Plain, Shifted;
-  } marks[] = {{VkSpace, ' ', ' '}, {188, ',', '<'}, {VkPeriod, '.', '>'}, {VkMinus, '-', '_'}, {186, ';', ':'},
-               {222, '\'', '"'},    {191, '/', '?'}, {VkPlus, '=', '+'}};
+  } marks[] = {{VkSpace, ' ', ' '}, {188, ',', '<'},  {VkPeriod, '.', '>'}, {VkMinus, '-', '_'},
+               {186, ';', ':'},     {222, '\'', '"'}, {191, '/', '?'},      {VkPlus, '=', '+'}};
   for (const auto& m : marks)
     if (Take(m.Key)) add(shift ? m.Shifted : m.Plain);
   if (Take(VkBackspace) && !text.empty()) text.pop_back();
@@ -189,7 +189,8 @@ void HelpBox() {
     s.TextOut(80, y, line, 230, 230, 240);
     y += 15;
   }
-  if (EditorButton(500, 322, "Close", false, EditorClicked()) || Take(VkEscape) || Take(VkEnter) || Take(112)) Editor.Box = BoxNone;
+  if (EditorButton(500, 322, "Close", false, EditorClicked()) || Take(VkEscape) || Take(VkEnter) || Take(112))
+    Editor.Box = BoxNone;
 }
 
 void LeaveBox() {

@@ -24,7 +24,9 @@ int Edges(int x, int y, bool (*same)(int, int)) {
   return (same(x - 1, y) ? 0 : 1) + (same(x, y - 1) ? 0 : 2) + (same(x + 1, y) ? 0 : 4) + (same(x, y + 1) ? 0 : 8);
 }
 // The tile picture of a cell: fixed by its place, as varied as the match's random ones.
-int Variant(int x, int y) { return static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) % 8u); }
+int Variant(int x, int y) {
+  return static_cast<int>((static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(y) * 19349663u) % 8u);
+}
 
 void Frame(Surface& s, int x, int y, int w, int h, uint16_t c) {
   s.FillRect(x, y, w, 1, c);
@@ -87,7 +89,8 @@ void DrawEditorMarks() {
     const MapRecordBytes& d = m.Doors[b[4] - 1];
     const bool lit = b[4] == Editor.ChosenDoor;
     if (!lit && Editor.ChosenDoor != 0) continue;
-    s.PutLine(b[0] * 10 + 5, b[1] * 10 + 5, d[0] * 10 + 5, d[1] * 10 + d[2] * 5, lit ? Rgb565(255, 220, 60) : Rgb565(120, 110, 70));
+    s.PutLine(b[0] * 10 + 5, b[1] * 10 + 5, d[0] * 10 + 5, d[1] * 10 + d[2] * 5,
+              lit ? Rgb565(255, 220, 60) : Rgb565(120, 110, 70));
   }
   if (Editor.ChosenDoor >= 1 && Editor.ChosenDoor <= static_cast<int>(m.Doors.size())) {
     const MapRecordBytes& d = m.Doors[static_cast<size_t>(Editor.ChosenDoor - 1)];

@@ -193,10 +193,17 @@ void ChosenDoorKeys() {
     f();
     EditorSay(said);
   };
-  if (Take(KeyOf('A'))) change([&] { d[4] ^= DoorNoApproach; }, (d[4] & DoorNoApproach) ? "The door opens as a fighter comes." : "The door opens only by a button.");
-  if (Take(KeyOf('W'))) change([&] { d[4] ^= DoorStays; }, (d[4] & DoorStays) ? "The door closes by itself." : "The door stays open.");
-  if (Take(VkPlus) || Take(VkPadPlus)) change([&] { d[3] = static_cast<uint8_t>(std::min(d[3] + 1, 255)); }, "The door waits " + std::to_string(std::min(d[3] + 1, 255) * 10) + " frames.");
-  if (Take(VkMinus) || Take(VkPadMinus)) change([&] { d[3] = static_cast<uint8_t>(std::max(d[3] - 1, 0)); }, "The door waits " + std::to_string(std::max(d[3] - 1, 0) * 10) + " frames.");
+  if (Take(KeyOf('A')))
+    change([&] { d[4] ^= DoorNoApproach; },
+           (d[4] & DoorNoApproach) ? "The door opens as a fighter comes." : "The door opens only by a button.");
+  if (Take(KeyOf('W')))
+    change([&] { d[4] ^= DoorStays; }, (d[4] & DoorStays) ? "The door closes by itself." : "The door stays open.");
+  if (Take(VkPlus) || Take(VkPadPlus))
+    change([&] { d[3] = static_cast<uint8_t>(std::min(d[3] + 1, 255)); },
+           "The door waits " + std::to_string(std::min(d[3] + 1, 255) * 10) + " frames.");
+  if (Take(VkMinus) || Take(VkPadMinus))
+    change([&] { d[3] = static_cast<uint8_t>(std::max(d[3] - 1, 0)); },
+           "The door waits " + std::to_string(std::max(d[3] - 1, 0) * 10) + " frames.");
 }
 
 void Keys() {
@@ -270,7 +277,9 @@ void ReadPointer() {
   RightUp = !RightNow && Editor.WasRight;
   Editor.WasLeft = LeftNow;
   Editor.WasRight = RightNow;
-  const auto cellOf = [](int32_t x, int32_t y) { return CellPos{std::clamp(x / 10, 0, MapColumns - 1), std::clamp(y / 10, 0, MapRows - 1)}; };
+  const auto cellOf = [](int32_t x, int32_t y) {
+    return CellPos{std::clamp(x / 10, 0, MapColumns - 1), std::clamp(y / 10, 0, MapRows - 1)};
+  };
   // A press of the mouse starts where it went down, however far the pointer has gone since.
   if ((MouseLeft && LeftWent) || (MouseRight && RightWent)) PressCell = cellOf(MousePressX, MousePressY);
   else PressCell = std::nullopt;
@@ -287,7 +296,8 @@ void DrawPreview() {
     PasteBlock(preview, Editor.Clipboard, c);
     return DrawEditedArena(preview, Editor.Grid);
   }
-  const bool strokes = Editor.Pressing && Editor.Tool != ToolSelect && (Editor.Tool != ToolPaint || InHand().Special == PaletteDoor);
+  const bool strokes =
+      Editor.Pressing && Editor.Tool != ToolSelect && (Editor.Tool != ToolPaint || InHand().Special == PaletteDoor);
   if (strokes) {
     MapFile preview = Editor.Map;
     ApplyStroke(preview, c);
@@ -297,7 +307,8 @@ void DrawPreview() {
     MapFile preview = Editor.Map;
     const CellBlock b = CopyBlock(preview, Editor.Selection);
     ClearRect(preview, Editor.Selection);
-    PasteBlock(preview, b, CellPos{Editor.Selection.Left + c.X - Editor.DragFrom.X, Editor.Selection.Top + c.Y - Editor.DragFrom.Y});
+    PasteBlock(preview, b,
+               CellPos{Editor.Selection.Left + c.X - Editor.DragFrom.X, Editor.Selection.Top + c.Y - Editor.DragFrom.Y});
     return DrawEditedArena(preview, Editor.Grid);
   }
   DrawEditedArena(Editor.Map, Editor.Grid);

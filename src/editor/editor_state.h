@@ -18,9 +18,9 @@ enum EditorBox : int32_t { BoxNone, BoxTexts, BoxSaveName, BoxOverwrite, BoxOpen
 struct EditorSession {
   bool Showing = false, TestPlaying = false;
   MapFile Map;
-  std::string Name;    // saved as maps/NAME.kvm
-  std::string CopyOf;  // the shipped map this one started from, or ""
-  MapFile Saved;       // as last written (or opened); a difference is unsaved work
+  std::string Name;     // saved as maps/NAME.kvm
+  std::string CopyOf;   // the shipped map this one started from, or ""
+  MapFile Saved;        // as last written (or opened); a difference is unsaved work
   bool OnDisk = false;  // NAME.kvm is this session's own file
   EditHistory History;
 

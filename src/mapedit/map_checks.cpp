@@ -130,7 +130,8 @@ std::vector<CellPos> CellsOutOfReach(const MapFile& m) {
   for (int y = 1; y < MapRows; ++y)
     for (int x = 0; x < MapColumns; ++x) {
       const int p = PlatformOf[x][y];
-      if (p > 0 && reached[p] && area[(y - 1) * MapColumns + x] >= 0) areaReached[static_cast<size_t>(area[(y - 1) * MapColumns + x])] = true;
+      if (p > 0 && reached[p] && area[(y - 1) * MapColumns + x] >= 0)
+        areaReached[static_cast<size_t>(area[(y - 1) * MapColumns + x])] = true;
     }
   std::vector<CellPos> out;
   // A map without spawn points has its own warning; every place would be out of reach.
@@ -166,8 +167,8 @@ std::vector<MapProblem> CheckMap(const MapFile& m, bool reach) {
     if (opened) continue;
     std::vector<CellPos> cells;
     for (int y = d[1]; y < d[1] + d[2] && y < MapRows; ++y) cells.push_back({d[0], y});
-    out.push_back({ProblemDoorNoButtonOpens, "Door " + std::to_string(i + 1) + " opens only by a button, and no button opens it.",
-                   cells});
+    out.push_back(
+        {ProblemDoorNoButtonOpens, "Door " + std::to_string(i + 1) + " opens only by a button, and no button opens it.", cells});
   }
   for (size_t i = 0; i < m.Buttons.size(); ++i) {
     const MapRecordBytes& b = m.Buttons[i];
@@ -183,12 +184,13 @@ std::vector<MapProblem> CheckMap(const MapFile& m, bool reach) {
       if (inDoor || shut) walled.push_back({x, y});
     }
   if (!walled.empty())
-    out.push_back({ProblemPickupInWall, Count(walled.size(), "object is", "objects are") + std::string(" shut inside a wall or a door."),
-                   walled});
+    out.push_back({ProblemPickupInWall,
+                   Count(walled.size(), "object is", "objects are") + std::string(" shut inside a wall or a door."), walled});
   if (reach && !spawns.empty()) {
     std::vector<CellPos> far = CellsOutOfReach(m);
     if (!far.empty())
-      out.push_back({ProblemOutOfReach, "A closed area no spawn point reaches by walking and jumping (" + Count(far.size(), "cell).", "cells)."),
+      out.push_back({ProblemOutOfReach,
+                     "A closed area no spawn point reaches by walking and jumping (" + Count(far.size(), "cell).", "cells)."),
                      far});
   }
   return out;

@@ -44,8 +44,8 @@ void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
 }  // namespace
 
 uint8_t ButtonMount(int x, int y, int kind) {
-  return MountOfEdges((Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0),
-                      kind);
+  return MountOfEdges(
+      (Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0), kind);
 }
 
 uint8_t MountOfEdges(int e, int kind) {
