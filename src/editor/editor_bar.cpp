@@ -10,6 +10,7 @@
 #include "editor/editor_state.h"
 #include "editor/palette.h"
 #include "shell/menu_sounds.h"
+#include "world/doors.h"
 
 namespace {
 constexpr int32_t BarHeight = 58, Box = 18;
@@ -66,7 +67,12 @@ void RunEditorBar() {
   // The status: what is in hand, the map, the cell pointed at, the last word.
   const PaletteEntry& kind = Palette[Editor.Kind];
   std::string status = std::string(ToolNames[Editor.Tool]) + ": " + PaletteName(kind);
-  if (Editor.ChosenDoor > 0) status += "  (door " + std::to_string(Editor.ChosenDoor) + " chosen: click buttons to tie them)";
+  if (Editor.ChosenDoor > 0 && Editor.ChosenDoor <= static_cast<int32_t>(Editor.Map.Doors.size())) {
+    // What the chosen door does, and the keys that change it.
+    const MapRecordBytes& d = Editor.Map.Doors[static_cast<size_t>(Editor.ChosenDoor - 1)];
+    status = "Door " + std::to_string(Editor.ChosenDoor) + ": " + ((d[4] & DoorNoApproach) ? "by button" : "opens as one comes") +
+             " (A), " + ((d[4] & DoorStays) ? "stays open" : "closes") + " (W), waits " + std::to_string(d[3] * 10) + " (+ -)";
+  }
   s.TextOut(6, top + 3, status, 255, 230, 140);
   const std::string title =
       Editor.Name + (EditorUnsaved() ? " *" : "") + (Editor.CopyOf.empty() ? "" : " (copy of " + Editor.CopyOf + ")");
