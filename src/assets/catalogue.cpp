@@ -210,7 +210,8 @@ void BuildSpriteLibrary(SpriteLibrary& lib) {
     e.SystemMemory = c.SystemMemory;
     e.Picture.Create(c.Width, c.Height, 0);
     std::vector<uint16_t>& own = e.Picture.Data();
-    if (fromKept) std::copy(kept.begin() + static_cast<ptrdiff_t>(at), kept.begin() + static_cast<ptrdiff_t>(at + own.size()), own.begin());
+    if (fromKept)
+      std::copy(kept.begin() + static_cast<ptrdiff_t>(at), kept.begin() + static_cast<ptrdiff_t>(at + own.size()), own.begin());
     else PaintPicture(i, c, e.Picture);
     if (!fromKept && !key.empty()) std::copy(own.begin(), own.end(), kept.begin() + static_cast<ptrdiff_t>(at));
     at += own.size();

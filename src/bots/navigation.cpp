@@ -124,7 +124,8 @@ std::vector<uint8_t> WorkOutLandings() {
       const bool reachable = !CentreWalledOff(x, y);
       for (int a = 0; a < BotJumps; ++a) {
         int lx = 0, ly = 0;
-        to.push_back(static_cast<uint8_t>(reachable && SimulateJump(x, y, ActionBotJump + a, lx, ly) ? PlatformOfCell(lx, ly) : 0));
+        to.push_back(
+            static_cast<uint8_t>(reachable && SimulateJump(x, y, ActionBotJump + a, lx, ly) ? PlatformOfCell(lx, ly) : 0));
       }
     }
   return to;

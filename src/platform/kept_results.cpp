@@ -163,8 +163,8 @@ void KeepResult(const std::string& kind, const std::vector<uint8_t>& key, const 
   if (fd < 0) return;
   const std::vector<uint8_t> header = Header(kind, key, bytes);
   const uint64_t sum = KeptHash(data, bytes, KeptHash(header.data(), header.size()));
-  const bool ok = WriteExactly(fd, header.data(), header.size()) && WriteExactly(fd, data, bytes) &&
-                  WriteExactly(fd, &sum, sizeof sum);
+  const bool ok =
+      WriteExactly(fd, header.data(), header.size()) && WriteExactly(fd, data, bytes) && WriteExactly(fd, &sum, sizeof sum);
   // Renamed into place whole: a reader sees the old file or the new one, never half of one.
   if (::close(fd) == 0 && ok && ::rename(pending.c_str(), path.c_str()) == 0) return Prune(kind, keep);
   ::unlink(pending.c_str());

@@ -61,10 +61,11 @@ std::vector<uint8_t> TextureKey(const Surface& bg) {
   if (at < 0) return key;
   const SpriteEntry& e = DXImageList1.Item(at);
   const std::vector<uint16_t>& pixels = e.Picture.Data();
-  for (uint64_t v : {RandState(), uint64_t(uint32_t(bg.Width())), uint64_t(uint32_t(bg.Height())), uint64_t(uint32_t(e.Picture.Width())),
-                     uint64_t(uint32_t(e.Picture.Height())), uint64_t(uint32_t(e.FrameWidth())), uint64_t(uint32_t(e.FrameHeight())),
-                     uint64_t(e.Transparent), uint64_t(e.TransparentColor), uint64_t(DXImageList1.KeepsTurnedDraws),
-                     KeptHash(pixels.data(), pixels.size() * sizeof(uint16_t))})
+  for (uint64_t v :
+       {RandState(), uint64_t(uint32_t(bg.Width())), uint64_t(uint32_t(bg.Height())), uint64_t(uint32_t(e.Picture.Width())),
+        uint64_t(uint32_t(e.Picture.Height())), uint64_t(uint32_t(e.FrameWidth())), uint64_t(uint32_t(e.FrameHeight())),
+        uint64_t(e.Transparent), uint64_t(e.TransparentColor), uint64_t(DXImageList1.KeepsTurnedDraws),
+        KeptHash(pixels.data(), pixels.size() * sizeof(uint16_t))})
     put(v);
   return key;
 }
