@@ -253,7 +253,8 @@ void KeptFile(const uint8_t* data, size_t size) {
   bool changed = false;
   for (size_t i = half; i + 3 <= size && !file.empty(); i += 3) {
     const size_t at = (data[i] | size_t{data[i + 1]} << 8) % file.size();
-    if (data[i + 2] == 0 && at == 0) file.resize(file.size() / 2), changed = true;
+    if (data[i + 2] == 0 && at == 0)
+      file.erase(file.begin() + static_cast<ptrdiff_t>(file.size() / 2), file.end()), changed = true;
     else if (data[i + 2] != 0) file[at] ^= data[i + 2], changed = true;
   }
   PutFile(path, file.data(), file.size());

@@ -33,8 +33,8 @@ const std::vector<uint8_t> Result = [] {
 
 // Ways a kept file goes wrong, each worked on the bytes of a good one.
 const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> Damage = {
-    {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
-    {"half of it", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+    {"cut short", [](std::vector<uint8_t>& b) { b.pop_back(); }},
+    {"half of it", [](std::vector<uint8_t>& b) { b.erase(b.begin() + static_cast<ptrdiff_t>(b.size() / 2), b.end()); }},
     {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
     {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
     {"a result byte changed", [](std::vector<uint8_t>& b) { b[b.size() - 20] ^= 0x10; }},

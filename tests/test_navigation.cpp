@@ -279,7 +279,7 @@ TEST_F(ShippedGraphTest, KeptJumpsGiveTheGraphWorkedOutAfresh) {
     EXPECT_EQ(build(), fresh) << map << ": taken from the kept file";
     const std::vector<uint8_t> whole = Bytes(kept);
     const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> damage = {
-        {"cut short", [](std::vector<uint8_t>& b) { b.resize(b.size() / 2); }},
+        {"cut short", [](std::vector<uint8_t>& b) { b.erase(b.begin() + static_cast<ptrdiff_t>(b.size() / 2), b.end()); }},
         {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
         {"a landing changed", [](std::vector<uint8_t>& b) { b[b.size() - 9] ^= 1; }},
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
