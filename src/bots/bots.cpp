@@ -32,6 +32,8 @@ int32_t CandidateCount = 0;
 
 namespace {
 constexpr double Pi = 3.141592653589793;
+// Nearer than this a shot leaves past the other fighter: traces hit from their sixteenth pixel.
+constexpr double TooClose = 16;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -400,6 +402,8 @@ void BotCombat(int slot) {
   in.Aim = std::clamp(AimAlong(s, dx, dy) + b.AimOffset, 0, 127);
   // Mid-change every weapon on the way would fire, the grenades at its own feet among them.
   if (want != s.Weapon || b.SightFrames < level.Reaction || MateInTheWay(slot, e, in.Aim)) return;
+  // Every shot starts a step ahead of its fighter and passes an enemy closer than that.
+  if (std::abs(e.X - s.X) < TooClose && std::abs(e.Y - s.Y) < 8) return;
   // A rocket at arm's length hurts its owner as much as the enemy.
   if (s.Weapon == RocketLauncher && distance < 45) return;
   const bool automatic = s.Weapon == MachineGun || s.Weapon == SpinningGun || s.Weapon == HeavyGun;
@@ -545,13 +549,13 @@ void JumpAway(int slot, int dir) {
   FighterInputs[slot].Action = ActionNone;
 }
 
-// Two fighters inside each other can neither shoot the other: they step apart, the lower slot
-// to the left when they stand exactly together.
+// Two fighters inside each other, or so close that a shot starts beyond the other, can neither
+// shoot the other: they step apart, the lower slot to the left when they stand exactly together.
 bool PartFromOthers(int slot) {
   const PlayerSlot& s = Slots[slot];
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& o = Slots[t];
-    if (t == slot || !o.Alive || std::abs(o.X - s.X) >= 5 || std::abs(o.Y - s.Y) >= 8) continue;
+    if (t == slot || !o.Alive || std::abs(o.X - s.X) >= TooClose || std::abs(o.Y - s.Y) >= 8) continue;
     Walk(slot, s.X < o.X || (s.X == o.X && slot < t) ? -1 : 1);
     return true;
   }

@@ -71,7 +71,8 @@ bool MateInTheWay(int slot, const PlayerSlot& target, int32_t aim) {
   const bool far = IsWeapon(s.Weapon) && SureRange[s.Weapon] > 0 && range > SureRange[s.Weapon];
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& m = Slots[t];
-    if (t == slot || Match.SlotKind[t] == SlotEmpty || m.Team != s.Team) continue;
+    if (t == slot || m.Team != s.Team || (!m.Alive && Match.SlotKind[t] == SlotEmpty)) continue;
+    // One waiting to come back counts too: a slow shot is still flying when he does.
     if (far) return true;
     if (!m.Alive) continue;
     if (bursts && std::abs(m.X - target.X) < 45 && std::abs(m.Y - target.Y) < 45) return true;
