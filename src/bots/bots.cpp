@@ -34,6 +34,8 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 // Nearer than this a shot leaves past the other fighter: traces hit from their sixteenth pixel.
 constexpr double TooClose = 16;
+// Frames of a Rocket Arena round after which the two make for the same place.
+constexpr int32_t LongRound = 900;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -73,6 +75,14 @@ bool OutOfReach(const PlayerSlot& s, double x, double y) {
   return here != 0 && there != here && HopDistance[here][there] >= MaxRouteHops;
 }
 
+// Where a fighter stands on spawn pad k: the floor below its cell; false for none.
+bool PadStand(int k, double& x, double& y) {
+  x = SpawnPoints[k].X;
+  y = SpawnPoints[k].Y + 6;
+  while (PlatformAt(x, y) == 0 && y < SpawnPoints[k].Y + 40) y += 10;
+  return PlatformAt(x, y) != 0;
+}
+
 // Somewhere to go when nothing calls: a spawn point on a platform a route reaches.
 void Wander(int slot) {
   PlayerSlot& s = Slots[slot];
@@ -80,17 +90,27 @@ void Wander(int slot) {
   if (SpawnPointCount < 1) return;
   for (int tries = 0; tries < 4; ++tries) {
     const int k = 1 + InputRandom(std::min(SpawnPointCount, MaxSpawnPoints));
-    // The pad stands on the floor below its cell.
-    const double x = SpawnPoints[k].X;
-    double y = SpawnPoints[k].Y + 6;
-    while (PlatformAt(x, y) == 0 && y < SpawnPoints[k].Y + 40) y += 10;
-    if (PlatformAt(x, y) == 0 || OutOfReach(s, x, y) || std::abs(s.X - x) < 30) continue;
+    double x = 0, y = 0;
+    if (!PadStand(k, x, y) || OutOfReach(s, x, y) || std::abs(s.X - x) < 30) continue;
     b.GoalX = Round(x / WalkStep) * WalkStep;
     b.GoalY = y;
     b.GoalKind = GoalRoam;
     b.GoalIndex = k;
     return;
   }
+}
+
+// The pad nearest the middle of the arena: in a long Rocket Arena round both make for it, and
+// two who hunt each other round a map of doors meet there. 0 for none.
+int MeetingPad() {
+  int best = 0;
+  double bestDistance = 0, x = 0, y = 0;
+  for (int k = 1; k <= SpawnPointCount && k <= MaxSpawnPoints; ++k) {
+    if (!PadStand(k, x, y)) continue;
+    const double d = std::abs(x - 10 * MapColumns / 2) + std::abs(y - 10 * MapRows / 2);
+    if (best == 0 || d < bestDistance) best = k, bestDistance = d;
+  }
+  return best;
 }
 
 // An enemy about that is no goal this frame only because it is in the air.
@@ -462,6 +482,11 @@ void ChooseGoal(int slot) {
     // Our flag comes home only when its carrier falls, and no capture of ours counts before.
     if (carrier) score = 900;
     AddCandidate(s, Round(e.X), Round(e.Y), score, t, GoalEnemy);
+  }
+  if (arena && s.LifeFrames > LongRound && b.Unseen > 100) {
+    double x = 0, y = 0;
+    const int k = MeetingPad();
+    if (k != 0 && PadStand(k, x, y) && std::abs(s.X - x) >= 30) AddCandidate(s, x, y, 2000, k, GoalRoam);
   }
   if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
     AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, GoalQuad);
