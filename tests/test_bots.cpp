@@ -464,31 +464,21 @@ TEST_F(BotTest, KeepsTheWeaponInHandUnlessAnotherIsClearlyBetter) {
   }
 }
 
-TEST_F(BotTest, NeverFiresThroughAnEnemyTooCloseToHitAndNeverJumpsAsItFires) {
+TEST_F(BotTest, NeverFiresThroughAnEnemyTooCloseToHit) {
   InputRandSeed(5);
-  for (double gap : {2.5, 10.0, 15.0}) {
+  for (double gap : {2.5, 10.0, 15.0, 30.0}) {
     PlayerSlot& s = Bot(2, 300, 401, 5);
     s.Weapon = MachineGun;
     s.HasWeapon[MachineGun] = true;
     s.Ammo[AmmoRounds] = 50;
     Bot(3, 300 + gap, 401, 5, -1);
     RunBot(2);
-    EXPECT_FALSE(FighterInputs[2].Buttons[ControlFire]) << gap;
-    EXPECT_TRUE(FighterInputs[2].Buttons[ControlLeft]) << "steps back from " << gap;
+    const bool beyond = gap >= 16;
+    EXPECT_EQ(FighterInputs[2].Buttons[ControlFire], beyond) << gap;
+    if (!beyond) {
+      EXPECT_TRUE(FighterInputs[2].Buttons[ControlLeft]) << "steps back from " << gap;
+    }
   }
-  PlayerSlot& s = Bot(2, 100, 401, 5);
-  s.Weapon = MachineGun;
-  s.HasWeapon[MachineGun] = true;
-  s.Ammo[AmmoRounds] = 50;
-  Fighter(3, 300, 401);
-  s.BotState.Following = 0;
-  s.BotState.GoalKind = 'r';
-  s.BotState.GoalIndex = 1;
-  s.BotState.GoalX = 500;
-  s.BotState.GoalY = 401;
-  RunBot(2);
-  EXPECT_TRUE(FighterInputs[2].Buttons[ControlFire]);
-  EXPECT_EQ(FighterInputs[2].Action, ActionNone);
 }
 
 // The counts the end screen and the tournament read: they follow the match and change no hash.

@@ -574,13 +574,13 @@ void JumpAway(int slot, int dir) {
   FighterInputs[slot].Action = ActionNone;
 }
 
-// Two fighters inside each other, or so close that a shot starts beyond the other, can neither
-// shoot the other: they step apart, the lower slot to the left when they stand exactly together.
+// Two fighters inside each other can neither shoot the other: they step apart, the lower slot
+// to the left when they stand exactly together.
 bool PartFromOthers(int slot) {
   const PlayerSlot& s = Slots[slot];
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& o = Slots[t];
-    if (t == slot || !o.Alive || std::abs(o.X - s.X) >= TooClose || std::abs(o.Y - s.Y) >= 8) continue;
+    if (t == slot || !o.Alive || std::abs(o.X - s.X) >= 5 || std::abs(o.Y - s.Y) >= 8) continue;
     Walk(slot, s.X < o.X || (s.X == o.X && slot < t) ? -1 : 1);
     return true;
   }
@@ -722,7 +722,9 @@ void Decide(int slot) {
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;
   if (s.InAir) return;
-  if (PartFromOthers(slot) || Dodge(slot) || LieInWait(slot) || Unstick(slot)) return;
+  // Standing still too long comes before stepping apart: in a pit of fighters too close to shoot,
+  // the steps apart alone would go on for ever.
+  if (Dodge(slot) || LieInWait(slot) || Unstick(slot) || PartFromOthers(slot)) return;
   // A flag carrier runs for home and fights only what lies ahead.
   if (CarriesEnemyFlag(slot)) b.PauseTimer = 0;
   else if (b.PauseTimer != 0 || FaceTheTarget(slot)) return;
@@ -759,10 +761,12 @@ void RunBot(int slot) {
   Decide(slot);
   // A step the other way turns the fighter before its shot leaves, and the shot flies behind
   // it, into its own team as often as not: the shot waits for no step.
-  // A jump may turn the fighter too: it waits for the next frame.
+  // A jump the other way turns it too: that one waits for the next frame.
   FighterInput& in = FighterInputs[slot];
   if (in.Buttons[ControlFire] && Slots[slot].Alive) {
-    in.Buttons[Slots[slot].Facing == 1 ? ControlLeft : ControlRight] = false;
-    in.Action = ActionNone;
+    const int facing = Slots[slot].Facing;
+    in.Buttons[facing == 1 ? ControlLeft : ControlRight] = false;
+    const int32_t jump = in.Action - ActionBotJump;
+    if (jump > 0 && in.Action <= ActionBotJumpLast && (jump % 2 == 1 ? 1 : -1) != facing) in.Action = ActionNone;
   }
 }
