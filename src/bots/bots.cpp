@@ -35,7 +35,7 @@ constexpr double Pi = 3.141592653589793;
 // Nearer than this a shot leaves past the other fighter: traces hit from their sixteenth pixel.
 constexpr double TooClose = 16;
 // Frames of a Rocket Arena round after which the two make for the same place.
-constexpr int32_t LongRound = 900;
+constexpr int32_t LongRound = 600;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -483,7 +483,7 @@ void ChooseGoal(int slot) {
     if (carrier) score = 900;
     AddCandidate(s, Round(e.X), Round(e.Y), score, t, GoalEnemy);
   }
-  if (arena && s.LifeFrames > LongRound && b.Unseen > 100) {
+  if (arena && s.LifeFrames > LongRound && b.Unseen > 60) {
     double x = 0, y = 0;
     const int k = MeetingPad();
     if (k != 0 && PadStand(k, x, y) && std::abs(s.X - x) >= 30) AddCandidate(s, x, y, 2000, k, GoalRoam);
