@@ -53,6 +53,17 @@ class BotTest : public ArenaTest {
     ClearBotButtons(slot);
     return s;
   }
+  // A level-3 bot on the floor walking right, to a spawn pad far off, into the door of column 30
+  // in one fixture or another.
+  PlayerSlot& BotWalkingIntoTheDoor(double x) {
+    PlayerSlot& s = Bot(2, x, 401, 3);
+    s.BotState.GoalKind = 'r';
+    s.BotState.GoalIndex = 1;
+    s.BotState.GoalX = 500;
+    s.BotState.GoalY = 401;
+    s.BotState.WalkDir = 1;
+    return s;
+  }
 };
 
 TEST_F(BotTest, BestWeaponTakesTheHighestPreferenceThatHasAmmunition) {
@@ -359,12 +370,7 @@ TEST_F(BotTest, PressesTheButtonOfAClosedDoorInItsWay) {
   Doors.ButtonList[1] = ButtonRecord{20, 39, ButtonRed, 0, MountFloor, 1, true, false};
   BuildNavigation();
   InputRandSeed(2);
-  PlayerSlot& s = Bot(2, 292.5, 401, 3);
-  s.BotState.GoalKind = 'r';
-  s.BotState.GoalIndex = 1;
-  s.BotState.GoalX = 500;
-  s.BotState.GoalY = 401;
-  s.BotState.WalkDir = 1;
+  PlayerSlot& s = BotWalkingIntoTheDoor(292.5);
   RunBot(2);
   EXPECT_EQ(s.BotState.GoalKind, 'o');
   EXPECT_EQ(s.BotState.GoalIndex, 1);
@@ -389,13 +395,7 @@ TEST_F(BotTest, GoesToAButtonOnItsOwnSideOfTheDoor) {
     Doors.ButtonList[1] = c.near;
     Doors.ButtonList[2] = c.far;
     BuildNavigation();
-    PlayerSlot& s = Bot(2, 282.5, 401, 3);
-    s.BotState.GoalKind = 'r';
-    s.BotState.GoalIndex = 1;
-    s.BotState.GoalX = 500;
-    s.BotState.GoalY = 401;
-    s.BotState.WalkDir = 1;
-    s.X = 292.5;
+    PlayerSlot& s = BotWalkingIntoTheDoor(292.5);
     RunBot(2);
     EXPECT_EQ(s.BotState.GoalKind, 'o');
     EXPECT_EQ(s.BotState.GoalIndex, 2);

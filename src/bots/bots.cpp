@@ -34,7 +34,8 @@ namespace {
 constexpr double Pi = 3.141592653589793;
 // Nearer than this a shot leaves past the other fighter: traces hit from their sixteenth pixel.
 constexpr double TooClose = 16;
-// Frames of a Rocket Arena round after which the two make for the same place.
+// Frames of a Rocket Arena round after which two hunters stop chasing each other round: one
+// waits for the other, and with nobody in sight both make for the middle.
 constexpr int32_t LongRound = 600;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
@@ -479,7 +480,6 @@ void ChooseGoal(int slot) {
     const bool carrier = Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2) && Flags[s.Team].Carrier == t;
     // The longer nobody has been in sight, the more a hunt is worth; Rocket Arena is nothing else.
     int32_t score = 100 + std::min(b.Unseen / 2, 600) + (Match.GameType == GameRocketArena ? 300 : 0);
-    // Our flag comes home only when its carrier falls, and no capture of ours counts before.
     if (carrier) score = 900;
     AddCandidate(s, Round(e.X), Round(e.Y), score, t, GoalEnemy);
   }
@@ -604,7 +604,7 @@ bool FaceTheTarget(int slot) {
 bool LieInWait(int slot) {
   PlayerSlot& s = Slots[slot];
   // Glimpses in passing, mid-jump, end no chase: a long round counts as well as a long search.
-  if (Match.GameType != GameRocketArena || (s.BotState.Unseen < 100 && s.LifeFrames < 600)) return false;
+  if (Match.GameType != GameRocketArena || (s.BotState.Unseen < 100 && s.LifeFrames < LongRound)) return false;
   const int here = PlatformAt(s.X, s.Y);
   if (here == 0) return false;
   for (int t = slot + 1; t <= MaxSlots; ++t) {
