@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "actors/slots.h"
@@ -50,8 +51,8 @@ bool Polled(Session& s, SessionEvent::Kind what, SessionEvent& out) {
   return false;
 }
 
-bool NextEvent(Session& s, SessionEvent::Kind what, SessionEvent& out) {
-  return Eventually([&] { return Polled(s, what, out); });
+bool NextEvent(Session& s, SessionEvent::Kind what, SessionEvent& out, int ms = 2000) {
+  return Eventually([&] { return Polled(s, what, out); }, ms);
 }
 
 bool NextMessage(Session& s, SessionEvent& out) { return NextEvent(s, SessionEvent::Message, out); }
@@ -306,6 +307,118 @@ std::vector<uint8_t> RawHello(const std::string& name) {
   return h;
 }
 }  // namespace
+
+namespace {
+// A UDP relay between one joiner and a host, on a thread of its own: it keeps every datagram it
+// passes, and drops those `Pass` turns down (`up`: towards the host).
+class Relay {
+ public:
+  std::function<bool(bool up, const uint8_t* bytes, size_t size)> Pass = [](bool, const uint8_t*, size_t) { return true; };
+
+  explicit Relay(uint16_t hostPort) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Near = ::socket(AF_INET, SOCK_DGRAM, 0);
+    Far = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::bind(Near, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(Near, reinterpret_cast<sockaddr*>(&a), &len);
+    Port = ntohs(a.sin_port);
+    HostAt = a;
+    HostAt.sin_port = htons(hostPort);
+    Worker = std::thread([this] { Run(); });
+  }
+  ~Relay() {
+    Stop = true;
+    Worker.join();
+    ::close(Near);
+    ::close(Far);
+  }
+  uint16_t Port = 0;
+  // Every datagram passed or dropped so far, both ways.
+  std::vector<std::vector<uint8_t>> Seen() {
+    std::lock_guard<std::mutex> g(Lock);
+    return Kept;
+  }
+
+ private:
+  void Run() {
+    sockaddr_in joiner{};
+    bool known = false;
+    uint8_t buf[65536];
+    while (!Stop) {
+      pollfd p[2] = {{Near, POLLIN, 0}, {Far, POLLIN, 0}};
+      if (::poll(p, 2, 5) <= 0) continue;
+      for (int k = 0; k < 2; ++k) {
+        if (!(p[k].revents & POLLIN)) continue;
+        sockaddr_in from{};
+        socklen_t fl = sizeof from;
+        const ssize_t n = ::recvfrom(p[k].fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+        if (n < 0) continue;
+        const bool up = k == 0;
+        if (up) joiner = from, known = true;
+        {
+          std::lock_guard<std::mutex> g(Lock);
+          Kept.emplace_back(buf, buf + n);
+        }
+        if (!Pass(up, buf, static_cast<size_t>(n)) || (!up && !known)) continue;
+        if (up) ::sendto(Far, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&HostAt), sizeof HostAt);
+        else ::sendto(Near, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&joiner), sizeof joiner);
+      }
+    }
+  }
+  int Near = -1, Far = -1;
+  sockaddr_in HostAt{};
+  std::atomic<bool> Stop{false};
+  std::mutex Lock;
+  std::vector<std::vector<uint8_t>> Kept;
+  std::thread Worker;
+};
+
+// An ENet datagram that carries a command to be acknowledged (a reliable message or a ping):
+// its header says when it was sent.
+bool CarriesReliable(const uint8_t* bytes, size_t size) { return size >= 2 && (bytes[0] & 0x80) != 0; }
+}  // namespace
+
+// ENet alone counts a link alive only by the acknowledgements of its reliable commands, which
+// in a match are its pings: a ping lost twice on a slow link waits out doubled retransmissions
+// and the link seemed lost for 2 s while the inputs poured in. Whatever comes counts.
+TEST(SessionLink, ALinkWhoseInputsComeIsAliveWhateverBecomesOfItsPingsAndASilentOneIsLost) {
+  Session host, guest;
+  host.Host(0, "Arena", "Sova", "", 1);
+  Relay relay(host.Port());
+  guest.Join("127.0.0.1", relay.Port, HelloOf({"Guest"}));
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  std::atomic<bool> reliableLost{true};
+  relay.Pass = [&](bool, const uint8_t* b, size_t n) { return !(reliableLost && CarriesReliable(b, n)); };
+  auto lostOn = [](Session& s) {
+    SessionEvent ev;
+    while (s.Poll(ev))
+      if (ev.What == SessionEvent::PlayerLost) return true;
+    return false;
+  };
+  // Nothing reliable gets through for 3 s, the inputs do.
+  bool lost = false;
+  for (int i = 0; i < 100; ++i) {
+    host.SendFast(1, {'I'});
+    guest.SendFast(0, {'I'});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    lost |= lostOn(host) || lostOn(guest);
+  }
+  EXPECT_FALSE(lost) << "a link was lost while its inputs came";
+  // Without the inputs nothing is heard: both ends see it lost.
+  bool hostSaw = false, guestSaw = false;
+  for (int i = 0; i < 100 && !(hostSaw && guestSaw); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    hostSaw |= lostOn(host);
+    guestSaw |= lostOn(guest);
+  }
+  EXPECT_TRUE(hostSaw && guestSaw) << "a silent link went unseen";
+  reliableLost = false;
+  EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerBack, e, 3000)) << "the link came back";
+}
 
 TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
   {

@@ -31,6 +31,7 @@ constexpr uint8_t SureChannel = 0, FastChannel = 1;
 constexpr size_t TripsKept = 16;
 constexpr int SampleTripsEveryMs = 200;
 constexpr int RejoinEveryMs = 500;
+constexpr int PingEveryMs = 250;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -86,7 +87,7 @@ void SendText(ENetPeer* peer, uint8_t kind, const std::string& s) {
 void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
   enet_peer_timeout(peer, 1u << 30, static_cast<enet_uint32>(goneAfterMs), static_cast<enet_uint32>(goneAfterMs));
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
-  enet_peer_ping_interval(peer, 250);
+  enet_peer_ping_interval(peer, PingEveryMs);
 }
 
 // What a search is told; the callback runs inside enet_host_service on the worker.
@@ -109,6 +110,11 @@ struct Session::Impl {
   ENetHost* Net = nullptr;
   ENetPeer* Peer[MaxJoiners + 1] = {};  // greeted links by seat (joiner: 0, the host)
   bool LostSaid[MaxJoiners + 1] = {};
+  // When anything last came from a link (enet_time_get). ENet counts a link alive only by the
+  // acknowledgements of its reliable commands; in a match those are its pings alone, and a ping
+  // lost twice waits out a doubled retransmission while the inputs pour in.
+  enet_uint32 Heard[MaxJoiners + 1] = {};
+  long long Pinged = 0;
   struct Newcomer {
     ENetPeer* Peer;
     long long Since;
@@ -467,6 +473,7 @@ void Session::Run() {
     if (s.Peer[seat] && s.Peer[seat] != w.Peer) enet_peer_disconnect_now(s.Peer[seat], 0);
     s.Peer[seat] = w.Peer;
     s.LostSaid[seat] = false;
+    s.Heard[seat] = enet_time_get();
     std::string welcome(1, static_cast<char>(seat));
     welcome += Name;
     SendText(w.Peer, Welcome, welcome);
@@ -491,6 +498,7 @@ void Session::Run() {
     const uint8_t* d = ev.packet->data;
     const size_t n = ev.packet->dataLength;
     const int seat = seatOf(ev.peer);
+    if (seat >= 0) s.Heard[seat] = enet_time_get();
     if (n == 0) return;
     if (seat >= 0) {
       if (d[0] != GameMessage) return;
@@ -534,6 +542,7 @@ void Session::Run() {
       SendTo(s.Trying, Hello, b.data(), b.size());
     } else if (d[0] == Welcome && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners) {
       s.Peer[0] = s.Trying;
+      s.Heard[0] = enet_time_get();
       s.Trying = nullptr;
       s.Rejoining = false;
       MySeat = d[1];
@@ -624,10 +633,18 @@ void Session::Run() {
       enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
       s.Waiting.pop_front();
     }
+    // ENet pings only a link with no reliable command in flight: one lost waits for its
+    // retransmissions, which double. A ping of its own every quarter second keeps a quiet link
+    // (the lobby) answering however many of them are lost.
+    const bool ping = now - s.Pinged >= PingEveryMs;
+    if (ping) s.Pinged = now;
     for (int i = 0; i <= MaxJoiners; ++i) {
       ENetPeer* p = s.Peer[i];
       if (!p) continue;
-      const bool silent = static_cast<enet_uint32>(enet_time_get() - p->lastReceiveTime) > static_cast<enet_uint32>(LostAfterMs);
+      if (ping && p->state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&p->sentReliableCommands)) enet_peer_ping(p);
+      const enet_uint32 t = enet_time_get();
+      const enet_uint32 quiet = std::min<enet_uint32>(t - p->lastReceiveTime, t - s.Heard[i]);
+      const bool silent = quiet > static_cast<enet_uint32>(LostAfterMs);
       if (silent != s.LostSaid[i]) {
         s.LostSaid[i] = silent;
         Push({silent ? SessionEvent::PlayerLost : SessionEvent::PlayerBack, i, namesOf(i), {}});
