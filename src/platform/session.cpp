@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <sodium.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -15,14 +16,13 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/clock.h"
 #include "platform/errors.h"
 
 namespace {
 
 const char Magic[] = "FRAGFIELD";  // the start of every hello, whatever its version
 constexpr size_t MagicLength = sizeof(Magic) - 1;
-const char SearchMagic[] = "FRAGFIELD3";
+const char SearchMagic[] = "FRAGFIELD4";
 constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
 // The first byte of every packet says what it is.
 constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M';
@@ -61,9 +61,13 @@ struct EnetLibrary {
   }
   bool ok = false;
 };
+bool SodiumReady() {
+  static const bool ok = sodium_init() >= 0;
+  return ok;
+}
 bool EnetReady() {
   static EnetLibrary lib;
-  return lib.ok;
+  return lib.ok && SodiumReady();
 }
 
 ENetPacket* Packet(uint8_t kind, const uint8_t* p, size_t n, bool reliable) {
@@ -119,12 +123,14 @@ struct Session::Impl {
     ENetPeer* Peer;
     long long Since;
     SessionChallenge Challenge;
+    SeatKeys Keys;  // the host's half of this connection's key exchange
   };
   std::deque<Newcomer> Waiting;
   // Joining side: the connection being tried, and how far it came.
   ENetPeer* Trying = nullptr;
   long long TrySince = 0, LastTry = 0;
   bool Rejoining = false;
+  SessionToken Offered{};  // the token a new seat's hello on the tried connection agrees on
   // Join waits for these.
   std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
   std::string JoinWhy;
@@ -138,7 +144,7 @@ std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
   PutU64(out, h.Fingerprint);
   out.push_back(h.Back ? 1 : 0);
   if (h.Back) PutU64(out, h.Proof);
-  else out.insert(out.end(), h.Token.begin(), h.Token.end());
+  else out.insert(out.end(), h.Key.begin(), h.Key.end());
   const size_t count = std::min<size_t>(h.Names.size(), MaxMachinePlayers);
   out.push_back(static_cast<uint8_t>(count));
   for (size_t i = 0; i < count; ++i) {
@@ -178,9 +184,9 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
     out.Proof = GetU64(bytes + at);
     at += 8;
   } else {
-    if (size < at + TokenLength) return cut();
-    std::memcpy(out.Token.data(), bytes + at, TokenLength);
-    at += TokenLength;
+    if (size < at + PublicKeyLength) return cut();
+    std::memcpy(out.Key.data(), bytes + at, PublicKeyLength);
+    at += PublicKeyLength;
   }
   if (at >= size) return cut();
   const size_t count = bytes[at++];
@@ -202,27 +208,31 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
 }
 
 uint64_t KeyedHash(const SessionToken& key, const SessionChallenge& m) {
-  auto rotl = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
-  const uint64_t k0 = GetU64(key.data()), k1 = GetU64(key.data() + 8);
-  uint64_t v0 = 0x736f6d6570736575ULL ^ k0, v1 = 0x646f72616e646f6dULL ^ k1, v2 = 0x6c7967656e657261ULL ^ k0,
-           v3 = 0x7465646279746573ULL ^ k1;
-  auto round = [&] {
-    v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
-    v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
-    v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
-    v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
-  };
-  auto eat = [&](uint64_t word) {
-    v3 ^= word;
-    round(), round();
-    v0 ^= word;
-  };
-  eat(GetU64(m.data()));
-  eat(GetU64(m.data() + 8));
-  eat(static_cast<uint64_t>(ChallengeLength) << 56);
-  v2 ^= 0xff;
-  round(), round(), round(), round();
-  return v0 ^ v1 ^ v2 ^ v3;
+  static_assert(crypto_shorthash_siphash24_KEYBYTES == TokenLength && crypto_shorthash_siphash24_BYTES == 8);
+  uint8_t out[8];
+  crypto_shorthash_siphash24(out, m.data(), m.size(), key.data());
+  return GetU64(out);
+}
+
+SeatKeys::SeatKeys() {
+  static_assert(crypto_kx_PUBLICKEYBYTES == PublicKeyLength && crypto_kx_SECRETKEYBYTES == 32);
+  if (!SodiumReady()) throw InOutError("Cannot open a network game: the crypto library does not start");
+  crypto_kx_keypair(Public.data(), Secret.data());
+}
+
+SeatKeys::~SeatKeys() { sodium_memzero(Secret.data(), Secret.size()); }
+
+bool SeatKeys::Token(bool joiner, const PublicKey& theirs, SessionToken& out) const {
+  // The joiner's sending key is the host's receiving one and the other way round: the token
+  // hashes the two in the joiner's order, so both ends get the same.
+  uint8_t keys[2 * crypto_kx_SESSIONKEYBYTES];
+  uint8_t* const up = keys;  // joiner to host
+  uint8_t* const down = keys + crypto_kx_SESSIONKEYBYTES;
+  const int r = joiner ? crypto_kx_client_session_keys(down, up, Public.data(), Secret.data(), theirs.data())
+                       : crypto_kx_server_session_keys(up, down, Public.data(), Secret.data(), theirs.data());
+  if (r == 0) crypto_generichash(out.data(), out.size(), keys, sizeof keys, nullptr, 0);
+  sodium_memzero(keys, sizeof keys);
+  return r == 0;
 }
 
 std::string CleanPlayerName(const std::string& name) {
@@ -359,6 +369,11 @@ void Session::Close() {
   Out.clear();
 }
 
+SessionToken Session::SeatToken() const {
+  std::lock_guard<std::mutex> lk(Lock);
+  return MyHello.Back ? MyHello.Token : SessionToken{};
+}
+
 std::string Session::HostName() const {
   std::lock_guard<std::mutex> lk(Lock);
   return Host_;
@@ -447,6 +462,9 @@ void Session::Run() {
       return refuse(
           w.Peer,
           "that machine runs another build of Fragfield, whose simulation differs from this host's: both need the same build");
+    // A new seat's token: what the exchange of this connection's keys agrees on.
+    SessionToken token{};
+    if (!h.Back && !w.Keys.Token(false, h.Key, token)) return refuse(w.Peer, "that machine's key cannot be used");
     int seat = 0;
     {
       std::lock_guard<std::mutex> g(Lock);
@@ -462,7 +480,7 @@ void Session::Run() {
       }
       if (seat != 0) {
         Seats[seat].Lost = false;
-        if (!h.Back) Seats[seat] = SeatInfo{true, false, h.Token, h.Names, {}, -1};
+        if (!h.Back) Seats[seat] = SeatInfo{true, false, token, h.Names, {}, -1};
       }
     }
     if (seat == 0)
@@ -533,11 +551,23 @@ void Session::Run() {
       return;
     }
     if (ev.peer != s.Trying || n > MaxHelloBytes) return;
-    if (d[0] == Challenge && n == 1 + ChallengeLength) {
+    if (d[0] == Challenge && n == 1 + ChallengeLength + PublicKeyLength) {
       SessionChallenge ch;
       std::memcpy(ch.data(), d + 1, ChallengeLength);
-      HelloRecord h = MyHello;
-      if (h.Back) h.Proof = KeyedHash(h.Token, ch);
+      HelloRecord h;
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        h = MyHello;
+      }
+      if (h.Back) {
+        h.Proof = KeyedHash(h.Token, ch);
+      } else {
+        PublicKey theirs;
+        std::memcpy(theirs.data(), d + 1 + ChallengeLength, PublicKeyLength);
+        const SeatKeys mine;
+        if (!mine.Token(true, theirs, s.Offered)) return;  // a host's key that agrees on nothing safe: no answer
+        h.Key = mine.Public;
+      }
       std::vector<uint8_t> b = EncodeHello(h);
       SendTo(s.Trying, Hello, b.data(), b.size());
     } else if (d[0] == Welcome && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners) {
@@ -546,13 +576,14 @@ void Session::Run() {
       s.Trying = nullptr;
       s.Rejoining = false;
       MySeat = d[1];
+      const bool first = s.JoinState == 0;
       {
         std::lock_guard<std::mutex> g(Lock);
         Host_ = CleanPlayerName(std::string(d + 2, d + n));
+        // From now on this machine only ever comes back to its seat.
+        if (!MyHello.Back) MyHello.Token = s.Offered;
+        MyHello.Back = true;
       }
-      // From now on this machine only ever comes back to its seat.
-      const bool first = s.JoinState == 0;
-      MyHello.Back = true;
       if (first) s.JoinState = 1;
       else Push({SessionEvent::PlayerBack, 0, {}, {'n', 'e', 'w'}});
     } else if (d[0] == Refused) {
@@ -560,6 +591,7 @@ void Session::Run() {
       enet_peer_reset(s.Trying);
       s.Trying = nullptr;
       if (s.JoinState == 0 && MyHello.Back && words == NoSeatWords) {
+        std::lock_guard<std::mutex> g(Lock);
         MyHello.Back = false;  // a token left by an earlier match: this is a new seat
         s.LastTry = 0;
         return;
@@ -603,11 +635,14 @@ void Session::Run() {
               enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
               s.Waiting.pop_front();
             }
-            Impl::Newcomer c{ev.peer, NowMs(), {}};
+            Impl::Newcomer c{ev.peer, NowMs(), {}, SeatKeys{}};
             const SessionToken t = NewSessionToken();
             std::copy(t.begin(), t.end(), c.Challenge.begin());
             s.Waiting.push_back(c);
-            SendTo(ev.peer, Challenge, c.Challenge.data(), c.Challenge.size());
+            uint8_t said[ChallengeLength + PublicKeyLength];
+            std::memcpy(said, c.Challenge.data(), ChallengeLength);
+            std::memcpy(said + ChallengeLength, c.Keys.Public.data(), PublicKeyLength);
+            SendTo(ev.peer, Challenge, said, sizeof said);
           }
           break;
         case ENET_EVENT_TYPE_RECEIVE:

@@ -406,28 +406,30 @@ void StartFromSetup(const NetSetupRecord& r) {
 std::string TokenPath() { return Folders.State + "network.token"; }
 
 SessionToken JoinerToken(bool& kept) {
-  const std::string file = TokenPath();
   SessionToken t{};
   kept = false;
   try {
-    if (FileExists(file)) {
-      const std::vector<uint8_t> b = ReadAllBytes(file);
-      if (b.size() == t.size()) {
-        std::copy(b.begin(), b.end(), t.begin());
-        kept = true;
-        return t;
-      }
-    }
+    const std::string file = TokenPath();
+    if (!FileExists(file)) return t;
+    const std::vector<uint8_t> b = ReadAllBytes(file);
+    if (b.size() != t.size()) return t;
+    std::copy(b.begin(), b.end(), t.begin());
+    kept = true;
   } catch (const InOutError&) {
   }
-  t = NewSessionToken();
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd >= 0) {
-    const bool whole = ::write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
-    ::close(fd);
-    if (!whole) std::remove(file.c_str());
-  }
   return t;
+}
+
+// The seat's token once the host has welcomed this machine: the one just agreed, or the one it
+// came back with.
+void KeepJoinerToken(const SessionToken& t) {
+  const std::string file = TokenPath();
+  const std::string fresh = file + ".new";
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  const bool whole = ::write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
+  ::close(fd);
+  if (!whole || std::rename(fresh.c_str(), file.c_str()) != 0) std::remove(fresh.c_str());
 }
 
 // ---- Inputs -----------------------------------------------------------------------------
@@ -909,6 +911,7 @@ bool StartNetworkMatch() {
   offer.SecondName = Cp1251ToUtf8(LocalNames[2]);
   if (offer.Host || !DXPlay1.Preset) EnsureHostMap();
   DXPlay1.JoinToken = JoinerToken;
+  DXPlay1.KeepToken = KeepJoinerToken;
   DXPlay1.Fingerprint = SimulationFingerprint();
   DXPlay1.LocalSetup = "map=" + (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size()
                                      ? DisplayName(MapList[static_cast<size_t>(SelectedMap)])
