@@ -17,6 +17,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "platform/clock.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -247,6 +248,28 @@ TEST(SessionLink, BothEndsOfAKeyExchangeAgreeOnATokenNobodyElseHas) {
   EXPECT_NE(a, c);
   // A key of nothing gives no secret at all, and is refused.
   EXPECT_FALSE(host.Token(false, PublicKey{}, c));
+}
+
+// On a slow lossy link the welcome may come seconds after the host seated the machine: the
+// joiner waits for it rather than knock again and find its own seat taken.
+TEST(SessionLink, AWelcomeLateOnASlowLinkStillSeatsTheMachineOnce) {
+  Session host, guest;
+  host.Host(0, "Arena", "Sova", "", 1);
+  Relay relay(host.Port());
+  const std::string magic = "FRAGFIELD";
+  std::atomic<long long> holdUntil{0};
+  relay.Pass = [&](bool up, const uint8_t* b, size_t n) {
+    const long long now = NowMs();
+    if (up && holdUntil == 0 && std::search(b, b + n, magic.begin(), magic.end()) != b + n) holdUntil = now + 2500;
+    return up || now >= holdUntil;  // nothing comes back for 2.5 s after the hello
+  };
+  ASSERT_NO_THROW(guest.Join("127.0.0.1", relay.Port, HelloOf({"Guest"})));
+  EXPECT_EQ(guest.Seat(), 1);
+  EXPECT_GE(NowMs(), holdUntil.load()) << "the welcome came through the hold";
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  EXPECT_FALSE(NextEvent(host, SessionEvent::PlayerAdded, e, 300)) << "seated twice";
+  EXPECT_EQ(host.SeatsTaken(), 1);
 }
 
 TEST(SessionLink, ALobbySeatLeftIsFreeAgain) {

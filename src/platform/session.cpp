@@ -32,6 +32,10 @@ constexpr size_t TripsKept = 16;
 constexpr int SampleTripsEveryMs = 200;
 constexpr int RejoinEveryMs = 500;
 constexpr int PingEveryMs = 250;
+// A knock at the host is given up when it does not connect within the first limit, or connects
+// but is neither welcomed nor turned away within the second: by then the host may have seated
+// this machine, and a new knock would find its own seat taken.
+constexpr int ConnectWithinMs = 2000, WelcomeWithinMs = 10000;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -129,6 +133,7 @@ struct Session::Impl {
   // Joining side: the connection being tried, and how far it came.
   ENetPeer* Trying = nullptr;
   long long TrySince = 0, LastTry = 0;
+  bool TryConnected = false;
   bool Rejoining = false;
   SessionToken Offered{};  // the token a new seat's hello on the tried connection agrees on
   // Join waits for these.
@@ -347,6 +352,8 @@ void Session::Close() {
     bool any = false;
     for (ENetPeer* p : I->Peer)
       if (p) enet_peer_disconnect_later(p, ByeData), any = true;
+    // A knock still under way is called off, so a host that seated this machine frees the seat.
+    if (I->Trying) enet_peer_disconnect_now(I->Trying, 0);
     if (any) {
       ENetEvent ev;
       const long long until = NowMs() + 300;
@@ -630,6 +637,7 @@ void Session::Run() {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
           SetUpPeer(ev.peer, GoneAfterMs);
+          if (ev.peer == s.Trying) s.TryConnected = true;
           if (Hosting) {
             if (s.Waiting.size() >= MaxWaiting) {
               enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
@@ -700,8 +708,8 @@ void Session::Run() {
       if (Hosting) answer();
     }
     if (!Hosting) {
-      if (s.Trying && now - s.TrySince > 2000) {
-        enet_peer_reset(s.Trying);
+      if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
+        enet_peer_disconnect_now(s.Trying, 0);
         s.Trying = nullptr;
       }
       if (s.Rejoining && !s.Trying && now - s.LastTry >= RejoinEveryMs) {
@@ -711,6 +719,7 @@ void Session::Run() {
           a.port = HostPort;
           s.Trying = enet_host_connect(net, &a, 2, 0);
           s.TrySince = now;
+          s.TryConnected = false;
         } else if (s.JoinState == 0) {
           std::lock_guard<std::mutex> g(Lock);
           I->JoinWhy = "no such address";
