@@ -687,6 +687,13 @@ void Session::Run() {
       if (ping && p->state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&p->sentReliableCommands)) enet_peer_ping(p);
       const enet_uint32 t = enet_time_get();
       const enet_uint32 quiet = std::min<enet_uint32>(t - p->lastReceiveTime, t - s.Heard[i]);
+      // ENet gives a link up only when a command's retransmission falls due, which after a
+      // minute of doubling may be half a minute late: the minute is kept here.
+      if (quiet > static_cast<enet_uint32>(GoneAfterMs)) {
+        enet_peer_reset(p);
+        ended(i, false);
+        continue;
+      }
       const bool silent = quiet > static_cast<enet_uint32>(LostAfterMs);
       if (silent != s.LostSaid[i]) {
         s.LostSaid[i] = silent;
