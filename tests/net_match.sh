@@ -7,7 +7,8 @@
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
-#   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired twice;
+#   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired
+#     twice, once each (a hash sent before a repair must not call for another);
 #   rejoin: the second machine is killed mid-match and started again; it takes its seat back;
 #   outage: the link breaks both ways for 6 s mid-match, then the match plays on in step;
 #   longoutage: the same for 30 s, half the minute a link is waited for;
@@ -169,6 +170,8 @@ if [ "$how" = outofstep ]; then
     [ -s "$dir/m2/outofstep-$n-seat1.json" ] || { echo "no dump of frame $n on the joiner"; status=1; }
     grep -q "out of step at frame $n" "$dir/out2" || { echo "the joiner did not say frame $n"; status=1; }
   done
+  said=$(grep -c "out of step at frame" "$dir/out2")
+  [ "$said" = 2 ] || { echo "two upsets, $said repairs"; cat "$dir/out2"; status=1; }
 fi
 if [ "$how" = leave ]; then
   [ "$(wc -l < "$dir/log1")" = $((frames / 2)) ] || { echo "the others did not end where the leaver did"; status=1; }

@@ -611,6 +611,10 @@ void CompareHash(int seat) {
 void HeardInputs(int seat, const NetInputsRecord& m) {
   Peer& p = X.Peers[seat];
   p.Frame = std::max(p.Frame, m.Frame);
+  // A hash it sent before the state it restored since is of a past it no longer has: compared
+  // after the repair, it would call for another one (on a long round trip, every time).
+  const bool before = m.Restored < p.Restored;
+  if (m.Restored > p.Restored) p.HashFrame = 0;
   p.Restored = std::max(p.Restored, m.Restored);
   for (int i = 0; i < m.AckCount; ++i) p.Have[m.Acks[i].Slot] = std::max(p.Have[m.Acks[i].Slot], m.Acks[i].Have);
   for (int r = 0; r < m.RunCount; ++r) {
@@ -627,7 +631,7 @@ void HeardInputs(int seat, const NetInputsRecord& m) {
       if (own) X.LastGiven = std::max(X.LastGiven, X.Have[run.Slot]);
     }
   }
-  if (m.HashFrame > 0 && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  if (m.HashFrame > 0 && !before && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
   CompareHash(seat);
 }
 
