@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "actors/fighter_draw.h"
 #include "core/fighters.h"
@@ -179,7 +180,7 @@ void TakeSnapshot(Snapshot& s, bool withPicture) {
   for (const SimRecord& r : Records) put(r.Address, r.Size);
   const int64_t position = PlaybackFile.IsOpen() ? PlaybackFile.Position() : -1;
   put(&position, sizeof position);
-  const std::vector<uint16_t>& picture = BackgroundSurface.Data();
+  const std::vector<uint16_t>& picture = std::as_const(BackgroundSurface).Data();
   if (withPicture) put(picture.data(), picture.size() * sizeof(uint16_t));
   s.Frame = Match.FrameCounter;
 }
