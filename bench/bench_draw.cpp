@@ -7,23 +7,27 @@
 // its total over the calls of OneDrawnTick is the count.
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "bench_match.h"
 #include "core/state.h"
+#include "platform/app.h"
 #include "effects/particles.h"
 #include "platform/errors.h"
 #include "replay/sim_state.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
 #include "shell/menu_state.h"
+#include "shell/simulate.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -119,4 +123,85 @@ void DrawnTick(benchmark::State& st, int gibs) {
 }
 BENCHMARK_CAPTURE(DrawnTick, pit10, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DrawnTick, pit10gibs300, 300)->Unit(benchmark::kMicrosecond);
+
+// The present of that match into a real window (X11: Xvfb will do; skipped without a display),
+// sized for the display as the game sizes it: 640 x 480, or double on a display of 1280 x 1024
+// and more. Between two presents the match goes on by half a tick (the next tick, or the picture
+// between two ticks), so each present sends what a window's present sends.
+void PresentToWindow(benchmark::State& st) {
+  if (!std::getenv("DISPLAY")) return st.SkipWithError("no display");
+  HeadlessForm();
+  AppShutdown();
+  AppOptions o;
+  o.Headless = false;
+  AppOpen(o, AppEvents{});
+  if (!StartFight(st, 0)) return;
+  TForm1& form = HeadlessForm();
+  std::vector<double> ms;
+  int n = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    if (n++ % 2 == 0) form.TimerTimer();
+    else DrawFrameBetween(0.5);
+    st.ResumeTiming();
+    const auto t0 = Clock::now();
+    DXDraw1.Flip();
+    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  AppShutdown();
+  o.Headless = true;
+  AppOpen(o, AppEvents{});
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  st.counters["median_ms"] = ms[ms.size() / 2];
+}
+BENCHMARK(PresentToWindow)->Unit(benchmark::kMicrosecond);
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// A window waiting for its 30 ms ticks with nothing to draw: how late each tick comes after
+// its due time on the cadence (counters late_median_ms, late_max_ms) and the processor time the
+// wait costs (cpu_ms_per_tick). Skipped without a display.
+void IdleTicks(benchmark::State& st) {
+  if (!std::getenv("DISPLAY")) return st.SkipWithError("no display");
+  HeadlessForm();
+  AppShutdown();
+  AppOptions o;
+  o.Headless = false;
+  AppOpen(o, AppEvents{});
+  std::vector<double> late;
+  double cpu = 0;
+  int ticks = 0;
+  for (auto _ : st) {
+    FrameTimer t;
+    t.Enabled = true;
+    t.ActiveOnly = false;
+    Clock::time_point first;
+    int n = 0;
+    t.OnTimer = [&] {
+      const auto now = Clock::now();
+      if (n == 0) first = now;
+      else late.push_back(std::chrono::duration<double, std::milli>(now - (first + std::chrono::milliseconds(30 * n))).count());
+      if (++n == 34) AppTerminate();
+    };
+    FrameTimer* timers[] = {&t};
+    const double c0 = CpuSeconds();
+    AppRun(timers, 1);
+    cpu += CpuSeconds() - c0;
+    ticks += n;
+  }
+  AppShutdown();
+  o.Headless = true;
+  AppOpen(o, AppEvents{});
+  if (late.empty()) return;
+  std::sort(late.begin(), late.end());
+  st.counters["late_median_ms"] = late[late.size() / 2];
+  st.counters["late_max_ms"] = late.back();
+  st.counters["cpu_ms_per_tick"] = 1000 * cpu / ticks;
+}
+BENCHMARK(IdleTicks)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace

@@ -381,7 +381,7 @@ void AppRun(FrameTimer* const* timers, int count) {
       // the last one or two, which a sleep to the very due time then takes, with no event
       // looked at in between.
       const Uint64 left = next == ~0ull ? 10 * freq / 1000 : next > at ? next - at : 0;
-      const int wait = static_cast<int>(std::min<Uint64>(10, left * 1000 / freq));
+      const int wait = static_cast<int>(std::min<Uint64>(100, left * 1000 / freq));
       if (wait > 2) SDL_WaitEventTimeout(nullptr, wait - 1);
       else if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left * 1000000000ull / freq));
     } else if (!App.Window && !ticked) {
