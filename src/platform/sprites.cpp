@@ -512,6 +512,18 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
     const Stamp& st = *StampOf(e, frame, w, h, cx, cy, angle);
     const int ox = static_cast<int>(x), oy = static_cast<int>(y);
     dst.NoteWrite(ox + st.Box.X, oy + st.Box.Y, st.Box.W, st.Box.H);
+    // Wholly on the surface (nearly always): no run needs clipping.
+    if (ox + st.Box.X >= 0 && oy + st.Box.Y >= 0 && ox + st.Box.X + st.Box.W <= dst.Width() &&
+        oy + st.Box.Y + st.Box.H <= dst.Height()) {
+      for (const StampRun& r : st.Runs) {
+        uint16_t* d = dst.Row(oy + r.Dy) + ox + r.Dx;
+        const uint16_t* texels = st.Texels.data() + r.First;
+        if (mode == 0) PutRun<0>(d, texels, r.Len, alpha);
+        else if (mode == 1) PutRun<1>(d, texels, r.Len, alpha);
+        else PutRun<2>(d, texels, r.Len, alpha);
+      }
+      return;
+    }
     for (const StampRun& r : st.Runs) {
       const int row = oy + r.Dy;
       if (row < 0 || row >= dst.Height()) continue;
