@@ -123,7 +123,9 @@ void DrawFighter(int slot) {
     case PoseTakingOff:
     case PoseLanding: DXImageList1.Draw(Screen(), KvZakrPicture, x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
     case PoseRolling: DXImageList1.Draw(Screen(), KvKrutPicture, x0, y0 - 9, 8 * c + s.Frame - 1); break;
-    case PoseStanding: DXImageList1.Draw(Screen(), LllrrrPicture, x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1); break;
+    case PoseStanding:
+      DXImageList1.Draw(Screen(), LllrrrPicture, x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1);
+      break;
     case PoseWalking:
       DXImageList1.Draw(Screen(), LllrrrPicture, x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1);
       break;
@@ -165,8 +167,8 @@ void DrawAimingMark(int slot) {
     DXImageList1.DrawRotate(Screen(), MuskaPicture, Round(p.X + 50 * CosStep(192 - p.Aim)),
                             Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
   } else {
-    DXImageList1.DrawRotate(Screen(), MuskaPicture, Round(p.X - 50 * CosStep(p.Aim + 64)), Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)),
-                            5, 5, 0, 0.5, 0.5, p.Aim - 64);
+    DXImageList1.DrawRotate(Screen(), MuskaPicture, Round(p.X - 50 * CosStep(p.Aim + 64)),
+                            Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)), 5, 5, 0, 0.5, 0.5, p.Aim - 64);
   }
 }
 

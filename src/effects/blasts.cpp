@@ -21,9 +21,9 @@ namespace {
 const SpriteName RllPicture("rll");
 const SpriteName GranadePicture("granade");
 const SpriteName FloorBurst[8] = {SpriteName("b1"), SpriteName("b1"), SpriteName("b2"), SpriteName("b3"),
-                                   SpriteName("b4"), SpriteName("b5"), SpriteName("b6"), SpriteName("b7")};
+                                  SpriteName("b4"), SpriteName("b5"), SpriteName("b6"), SpriteName("b7")};
 const SpriteName AirBurst[7] = {SpriteName("e1"), SpriteName("e1"), SpriteName("e2"), SpriteName("e3"),
-                                 SpriteName("e4"), SpriteName("e5"), SpriteName("e6")};
+                                SpriteName("e4"), SpriteName("e5"), SpriteName("e6")};
 
 bool IsWall(int32_t cell) { return cell == Platform || cell == Wall; }
 

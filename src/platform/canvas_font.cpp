@@ -162,8 +162,7 @@ void PutOutlinedRow(uint16_t* d, const uint16_t* face, const uint16_t* edge, int
                      _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(f, c), _mm_and_si128(g, e))));
   }
 #endif
-  for (; i < n; ++i)
-    d[i] = static_cast<uint16_t>((d[i] & ~(face[i] | edge[i])) | (colour & face[i]) | (dark & edge[i]));
+  for (; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] & ~(face[i] | edge[i])) | (colour & face[i]) | (dark & edge[i]));
 }
 }  // namespace
 

@@ -155,15 +155,15 @@ void SpriteLibrary::DrawRotate(Surface& dst, SpriteRef name, int x, int y, int w
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Copy, 255);
 }
 
-void SpriteLibrary::DrawRotateAlpha(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx,
-                                    double cy, int angle, int alpha) {
+void SpriteLibrary::DrawRotateAlpha(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy,
+                                    int angle, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, alpha, 'a', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Alpha, alpha);
 }
 
-void SpriteLibrary::DrawRotateAdd(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx,
-                                  double cy, int angle, int alpha) {
+void SpriteLibrary::DrawRotateAdd(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy,
+                                  int angle, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, alpha, 'A', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Add, alpha);

@@ -93,8 +93,8 @@ class SpriteLibrary {
   // (cx, cy) of the frame given as fractions of its size; that point lands on (x, y).
   void DrawRotate(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy, int angle);
   // The same, mixed with the screen at an opacity 0..255.
-  void DrawRotateAlpha(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy,
-                       int angle, int alpha);
+  void DrawRotateAlpha(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy, int angle,
+                       int alpha);
   // The same, added to the screen (light), scaled by alpha 0..255.
   void DrawRotateAdd(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy, int angle,
                      int alpha);

@@ -114,8 +114,8 @@ void Surface::CopyWhole(const Surface& src) {
   auto tiles = [](const Surface& s) {
     return static_cast<size_t>((s.W + TileW - 1) / TileW) * static_cast<size_t>((s.H + TileH - 1) / TileH);
   };
-  const bool kept = Copied.Of == &src && src.Copied.By == this && Copied.Tiles.size() == tiles(*this) &&
-                    src.Copied.Tiles.size() == tiles(src);
+  const bool kept =
+      Copied.Of == &src && src.Copied.By == this && Copied.Tiles.size() == tiles(*this) && src.Copied.Tiles.size() == tiles(src);
   if (!kept) {
     for (int y = 0; y < H; ++y) std::memcpy(Row(y), src.Row(y), static_cast<size_t>(W) * sizeof(uint16_t));
     // Each of the two leaves any pair it was in.

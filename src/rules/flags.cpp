@@ -42,7 +42,8 @@ void DrawHomeFlagsAndBases() {
   if (!Carried(green))
     DXImageList1.Draw(screen, FlagsPicture, 10 * green.Column + 3, 10 * green.Row - 13, FlagFrames[Match.FrameCounter % 16]);
   if (!Carried(red))
-    DXImageList1.Draw(screen, FlagsPicture, 10 * red.Column + 3, 10 * red.Row - 13, FlagFrames[(Match.FrameCounter + 4) % 16] + 8);
+    DXImageList1.Draw(screen, FlagsPicture, 10 * red.Column + 3, 10 * red.Row - 13,
+                      FlagFrames[(Match.FrameCounter + 4) % 16] + 8);
   const int base = PadFrames[Match.FrameCounter % 10];
   DXImageList1.Draw(screen, TakepPicture, 10 * green.BaseColumn, 10 * green.BaseRow, base + 5);
   DXImageList1.Draw(screen, TakepPicture, 10 * red.BaseColumn, 10 * red.BaseRow, base + 10);

@@ -506,8 +506,7 @@ int RunGame(int argc, char** argv) {
   // then the frames are drawn without their pixels. Every tick of a local match or a replay
   // draws the whole screen afresh; a seek and the wait for another machine do not.
   const bool drawsEveryTick = !opt.Network && !opt.Net && opt.At == 0;
-  if (opt.Headless && !opt.Draw && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1))
-    UnseenSurface = &DXDraw1.Back;
+  if (opt.Headless && !opt.Draw && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
   if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer};
     AppRun(timers, 1);
