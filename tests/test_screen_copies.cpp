@@ -89,7 +89,8 @@ TEST(OutlinedText, GivesThePixelsOfTheTextDrawnNineTimes) {
 // Between two whole copies both surfaces take every kind of draw, the background a larger
 // surface as the game's is; after each copy the screen is the background's corner exactly.
 // Now and then another surface takes a whole copy of the background, the screen is copied
-// wholly into a third, or the background's pixels are written as they come.
+// wholly into a third, a snapshot's picture is put back into either, or the background's
+// pixels are written as they come.
 TEST(WholeCopy, CopiesAgainOnlyWhatChangedAndLeavesTheWholeBackground) {
   SpriteLibrary& lib = Library();
   Surface background(650, 490), screen(640, 480), other(640, 480), third(640, 480);
@@ -125,6 +126,15 @@ TEST(WholeCopy, CopiesAgainOnlyWhatChangedAndLeavesTheWholeBackground) {
       case 1: third.CopyRect(screen, Rect{0, 0, 640, 480}, 0, 0); break;
       case 2: background.Data()[static_cast<size_t>(d.Below(650 * 490))] ^= 0x1234; break;
       case 3: screen.Fill(static_cast<uint16_t>(d.Below(65536))); break;
+      case 4:
+      case 5: {
+        // A snapshot's picture put back: a few pixels differ from what the surface holds.
+        Surface& s = d.Below(2) ? background : screen;
+        std::vector<uint16_t> bytes = std::as_const(s).Data();
+        for (int k = d.Below(5); k > 0; --k) bytes[static_cast<size_t>(d.Below(static_cast<int>(bytes.size())))] ^= 0x0F0F;
+        s.Assign(reinterpret_cast<const uint8_t*>(bytes.data()));
+        break;
+      }
       default: break;
     }
     screen.CopyRect(background, Rect{0, 0, 640, 480}, 0, 0);

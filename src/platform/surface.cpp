@@ -110,6 +110,25 @@ void Surface::MarkWritten(int x, int y, int w, int h) const {
   }
 }
 
+void Surface::Assign(const uint8_t* bytes) {
+  if (Copied.Tiles.empty()) {
+    std::memcpy(Pixels.data(), bytes, Pixels.size() * sizeof(uint16_t));
+    return;
+  }
+  const size_t rowBytes = static_cast<size_t>(W) * sizeof(uint16_t);
+  for (int y = 0; y < H; ++y) {
+    uint16_t* row = Row(y);
+    const uint8_t* from = bytes + static_cast<size_t>(y) * rowBytes;
+    if (std::memcmp(row, from, rowBytes) == 0) continue;
+    for (int x = 0; x < W; x += TileW) {
+      const size_t n = static_cast<size_t>(std::min(TileW, W - x)) * sizeof(uint16_t);
+      if (std::memcmp(row + x, from + static_cast<size_t>(x) * sizeof(uint16_t), n) == 0) continue;
+      Copied.Tiles[static_cast<size_t>(y / TileH) * Copied.Columns + x / TileW] = 1;
+      std::memcpy(row + x, from + static_cast<size_t>(x) * sizeof(uint16_t), n);
+    }
+  }
+}
+
 void Surface::CopyWhole(const Surface& src) {
   auto tiles = [](const Surface& s) {
     return static_cast<size_t>((s.W + TileW - 1) / TileW) * static_cast<size_t>((s.H + TileH - 1) / TileH);

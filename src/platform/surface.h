@@ -56,6 +56,9 @@ class Surface {
     return Pixels;
   }
   const std::vector<uint16_t>& Data() const { return Pixels; }
+  // Every pixel from `bytes` (W x H of them, row by row, in the machine's order), noting only
+  // the tiles whose pixels change.
+  void Assign(const uint8_t* bytes);
   // The pixels of a rectangle are about to change.
   void NoteWrite(int x, int y, int w, int h) const {
     if (!Copied.Tiles.empty()) MarkWritten(x, y, w, h);

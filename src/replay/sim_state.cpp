@@ -204,7 +204,7 @@ void RestoreSnapshot(const Snapshot& s) {
   int64_t position;
   get(&position, sizeof position);
   if (position >= 0 && PlaybackFile.IsOpen()) PlaybackFile.Seek(position);
-  std::vector<uint16_t>& picture = BackgroundSurface.Data();
+  // Written as the pixels it changes, so the screen copies again only those of the background.
   const size_t rest = static_cast<size_t>(s.Bytes.data() + s.Bytes.size() - at);
-  if (rest == picture.size() * sizeof(uint16_t)) get(picture.data(), rest);
+  if (rest == std::as_const(BackgroundSurface).Data().size() * sizeof(uint16_t)) BackgroundSurface.Assign(at);
 }
