@@ -319,21 +319,27 @@ int32_t WeaponAtRest(int slot) {
   return BestWeapon(slot);
 }
 
-// The nearest enemy in sight, 0 for none.
+// The nearest enemy in sight, 0 for none; of two as near, the lower slot. The enemies are asked
+// nearest first, so the sight of one behind the answer is never walked.
 int NearestFoeInSight(int slot) {
   const PlayerSlot& s = Slots[slot];
-  int best = 0;
-  double bestDistance = 0;
+  struct Near {
+    double Distance;
+    int Slot;
+  };
+  Near foes[MaxSlots];
+  int n = 0;
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || !Foes(s, e)) continue;
-    const double dx = e.X - s.X, dy = e.Y - s.Y, d = dx * dx + dy * dy;
-    if (best != 0 && d >= bestDistance) continue;
-    if (!SightBetween(slot, t)) continue;
-    best = t;
-    bestDistance = d;
+    const double dx = e.X - s.X, dy = e.Y - s.Y;
+    foes[n++] = {dx * dx + dy * dy, t};
   }
-  return best;
+  // Slots come in rising, and the sort is stable: equal distances keep the lower slot first.
+  std::stable_sort(foes, foes + n, [](const Near& a, const Near& b) { return a.Distance < b.Distance; });
+  for (int i = 0; i < n; ++i)
+    if (SightBetween(slot, foes[i].Slot)) return foes[i].Slot;
+  return 0;
 }
 
 // A projectile of someone else's flying at the bot and about to arrive.
@@ -370,13 +376,14 @@ bool TurnTowardsFoes(int slot) {
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
-    if (!SightBetween(slot, t)) continue;
+    // Only an enemy close across and well above or below turns the fighter: the sight of any
+    // other cannot change the answer and is not walked.
     const double dx = e.X - s.X, dy = e.Y - s.Y;
-    if (!s.InAir && std::abs(dx) < 150 && std::abs(dy) > 14) {
-      if (dx > 0) s.Facing = 1;
-      if (dx < 0) s.Facing = -1;
-      turned = true;
-    }
+    if (s.InAir || std::abs(dx) >= 150 || std::abs(dy) <= 14) continue;
+    if (!SightBetween(slot, t)) continue;
+    if (dx > 0) s.Facing = 1;
+    if (dx < 0) s.Facing = -1;
+    turned = true;
   }
   return turned;
 }
