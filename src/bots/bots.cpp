@@ -333,10 +333,13 @@ int NearestFoeInSight(int slot) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || !Foes(s, e)) continue;
     const double dx = e.X - s.X, dy = e.Y - s.Y;
-    foes[n++] = {dx * dx + dy * dy, t};
+    // Put in place among the nearer ones; slots come in rising, so of equal distances the lower
+    // slot stays first.
+    const Near f{dx * dx + dy * dy, t};
+    int k = n++;
+    for (; k > 0 && f.Distance < foes[k - 1].Distance; --k) foes[k] = foes[k - 1];
+    foes[k] = f;
   }
-  // Slots come in rising, and the sort is stable: equal distances keep the lower slot first.
-  std::stable_sort(foes, foes + n, [](const Near& a, const Near& b) { return a.Distance < b.Distance; });
   for (int i = 0; i < n; ++i)
     if (SightBetween(slot, foes[i].Slot)) return foes[i].Slot;
   return 0;
