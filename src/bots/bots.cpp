@@ -376,17 +376,22 @@ bool TurnTowardsFoes(int slot) {
   PlayerSlot& s = Slots[slot];
   bool turned = false;
   if (!AimedByBots(s.Weapon)) return false;
-  for (int t = 1; t <= MaxSlots; ++t) {
+  // Only an enemy in sight close across and well above or below turns the fighter, the last
+  // such slot deciding the way: the slots are asked from the last, and the sight of any enemy
+  // that cannot change the answer is not walked.
+  for (int t = MaxSlots; t >= 1; --t) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
-    // Only an enemy close across and well above or below turns the fighter: the sight of any
-    // other cannot change the answer and is not walked.
     const double dx = e.X - s.X, dy = e.Y - s.Y;
     if (s.InAir || std::abs(dx) >= 150 || std::abs(dy) <= 14) continue;
+    const bool turns = dx > 0 || dx < 0;
+    if (turned && !turns) continue;
     if (!SightBetween(slot, t)) continue;
-    if (dx > 0) s.Facing = 1;
-    if (dx < 0) s.Facing = -1;
     turned = true;
+    if (turns) {
+      s.Facing = dx > 0 ? 1 : -1;
+      break;
+    }
   }
   return turned;
 }
