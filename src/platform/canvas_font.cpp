@@ -153,14 +153,17 @@ void PutOutlinedRow(uint16_t* d, const uint16_t* face, const uint16_t* edge, int
   int i = 0;
 #if defined(__SSE2__)
   const __m128i c = _mm_set1_epi16(static_cast<short>(colour)), e = _mm_set1_epi16(static_cast<short>(dark));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + i));
-    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(edge + i));
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+  auto put8 = [&](int at) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + at));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(edge + at));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
     const __m128i kept = _mm_andnot_si128(_mm_or_si128(f, g), old);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at),
                      _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(f, c), _mm_and_si128(g, e))));
-  }
+  };
+  for (; i + 8 <= n; i += 8) put8(i);
+  // The last few pixels as the last eight again: a pixel put twice comes out the same.
+  if (i < n && n >= 8) return put8(n - 8);
 #endif
   for (; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] & ~(face[i] | edge[i])) | (colour & face[i]) | (dark & edge[i]));
 }

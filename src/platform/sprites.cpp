@@ -117,6 +117,15 @@ void PutKeyedRow(uint16_t* d, const uint16_t* s, int n, uint16_t key) {
     const __m128i keyed = _mm_cmpeq_epi16(p, k);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, p)));
   }
+  // The last few pixels as the last eight again: a pixel put twice comes out the same.
+  if (i < n && n >= 8) {
+    i = n - 8;
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i keyed = _mm_cmpeq_epi16(p, k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, p)));
+    return;
+  }
 #endif
   for (; i < n; ++i)
     if (s[i] != key) d[i] = s[i];
