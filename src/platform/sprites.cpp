@@ -478,7 +478,19 @@ namespace {
 template <int Mode>
 void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
   if constexpr (Mode == 0) {
-    std::memcpy(d, texels, static_cast<size_t>(n) * sizeof(uint16_t));
+    // Most runs are a few pixels: copies of a fixed size from both ends (overlapping in the
+    // middle) cost less than a call of memcpy.
+    const size_t bytes = static_cast<size_t>(n) * sizeof(uint16_t);
+    auto ends = [&](auto block) {
+      std::memcpy(&block, texels, sizeof block);
+      std::memcpy(d, &block, sizeof block);
+      std::memcpy(&block, reinterpret_cast<const char*>(texels) + bytes - sizeof block, sizeof block);
+      std::memcpy(reinterpret_cast<char*>(d) + bytes - sizeof block, &block, sizeof block);
+    };
+    if (n > 8) std::memcpy(d, texels, bytes);
+    else if (n >= 4) ends(uint64_t{});
+    else if (n >= 2) ends(uint32_t{});
+    else if (n == 1) d[0] = texels[0];
   } else {
     int i = 0;
 #if defined(__SSE2__)

@@ -104,6 +104,11 @@ void Surface::MarkWritten(int x, int y, int w, int h) const {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   if (x0 >= x1 || y0 >= y1) return;
   const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW;
+  // A drop of blood, a spark: one tile.
+  if (tx0 == tx1 && y0 / TileH == (y1 - 1) / TileH) {
+    Copied.Tiles[static_cast<size_t>(y0 / TileH) * Copied.Columns + tx0] = 1;
+    return;
+  }
   for (int ty = y0 / TileH; ty <= (y1 - 1) / TileH; ++ty) {
     uint8_t* row = Copied.Tiles.data() + static_cast<size_t>(ty) * Copied.Columns;
     for (int tx = tx0; tx <= tx1; ++tx) row[tx] = 1;
