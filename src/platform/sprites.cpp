@@ -476,7 +476,7 @@ const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, in
 namespace {
 // n texels over a row of the screen, as the turned draw mixes them: eight at a time as there.
 template <int Mode>
-void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
+[[gnu::always_inline]] inline void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
   if constexpr (Mode == 0) {
     // Most runs are a few pixels: copies of a fixed size from both ends (overlapping in the
     // middle) cost less than a call of memcpy.
@@ -502,6 +502,15 @@ void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
 #endif
     for (; i < n; ++i) d[i] = Mode == 1 ? Mix(d[i], texels[i], alpha) : AddLight(d[i], texels[i], alpha);
   }
+}
+
+// Every run of a stamp wholly on the surface, the corner of its box at (ox, oy).
+template <int Mode, class Runs>
+void PutRuns(Surface& dst, const Runs& runs, const uint16_t* texels, int ox, int oy, int alpha) {
+  // The rows' start and length kept aside: a pixel written may not move them.
+  uint16_t* const origin = dst.Row(oy) + ox;
+  const ptrdiff_t pitch = dst.Width();
+  for (const auto& r : runs) PutRun<Mode>(origin + r.Dy * pitch + r.Dx, texels + r.First, r.Len, alpha);
 }
 
 }  // namespace
@@ -536,13 +545,9 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
     // Wholly on the surface (nearly always): no run needs clipping.
     if (ox + st.Box.X >= 0 && oy + st.Box.Y >= 0 && ox + st.Box.X + st.Box.W <= dst.Width() &&
         oy + st.Box.Y + st.Box.H <= dst.Height()) {
-      for (const StampRun& r : st.Runs) {
-        uint16_t* d = dst.Row(oy + r.Dy) + ox + r.Dx;
-        const uint16_t* texels = st.Texels.data() + r.First;
-        if (mode == 0) PutRun<0>(d, texels, r.Len, alpha);
-        else if (mode == 1) PutRun<1>(d, texels, r.Len, alpha);
-        else PutRun<2>(d, texels, r.Len, alpha);
-      }
+      if (mode == 0) PutRuns<0>(dst, st.Runs, st.Texels.data(), ox, oy, alpha);
+      else if (mode == 1) PutRuns<1>(dst, st.Runs, st.Texels.data(), ox, oy, alpha);
+      else PutRuns<2>(dst, st.Runs, st.Texels.data(), ox, oy, alpha);
       return;
     }
     for (const StampRun& r : st.Runs) {

@@ -111,7 +111,9 @@ void Surface::MarkWritten(int x, int y, int w, int h) const {
   }
   for (int ty = y0 / TileH; ty <= (y1 - 1) / TileH; ++ty) {
     uint8_t* row = Copied.Tiles.data() + static_cast<size_t>(ty) * Copied.Columns;
-    for (int tx = tx0; tx <= tx1; ++tx) row[tx] = 1;
+    // Both ends first: most writes span one or two tiles, no call of memset for those.
+    row[tx0] = row[tx1] = 1;
+    for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
   }
 }
 
