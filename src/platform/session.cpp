@@ -12,11 +12,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/meet_client.h"
 
 namespace {
 
@@ -92,7 +93,18 @@ void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
 // What a search is told; the callback runs inside enet_host_service on the worker.
 thread_local std::string SearchAnswer;
 
+// The host's standing with the meeting server, whose answers come to the game's port.
+thread_local MeetRegistration* MeetHere = nullptr;
+
 int InterceptSearch(ENetHost* host, ENetEvent*) {
+  if (LooksLikeMeet(host->receivedData, host->receivedDataLength)) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = host->receivedAddress.host;
+    from.sin_port = htons(host->receivedAddress.port);
+    if (MeetHere) MeetHere->Take(host->socket, host->receivedData, host->receivedDataLength, from);
+    return 1;
+  }
   if (host->receivedDataLength < SearchSize || std::memcmp(host->receivedData, SearchMagic, SearchMagicLength) != 0) return 0;
   if (host->receivedData[SearchMagicLength] == '?' && !SearchAnswer.empty()) {
     ENetBuffer b;
@@ -217,37 +229,6 @@ uint64_t KeyedHash(const SessionToken& key, const SessionChallenge& m) {
   v2 ^= 0xff;
   round(), round(), round(), round();
   return v0 ^ v1 ^ v2 ^ v3;
-}
-
-std::string CleanPlayerName(const std::string& name) {
-  const std::string clean = CleanText(name, PlayerNameLength);
-  // Every player is somebody: a name of nothing shown would leave the slot to a computer's name.
-  return clean.empty() ? "Player" : clean;
-}
-
-std::string CleanText(const std::string& name, size_t limit) {
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool whole = len > 0 && i + len <= name.size();
-    for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-    if (!whole) {
-      // A byte that is not UTF-8 is shown as a question mark; what follows is read on.
-      if (out.size() + 1 > limit) break;
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (len == 1 && (c < 32 || c == 127)) {
-      ++i;
-      continue;
-    }
-    if (out.size() + len > limit) break;
-    out.append(name, i, len);
-    i += len;
-  }
-  return out;
 }
 
 SessionToken NewSessionToken() {
@@ -576,6 +557,33 @@ void Session::Run() {
     SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
   };
   if (Hosting) answer();
+  // Listed by the meeting server, when one is set: registered and kept alive from this port.
+  std::unique_ptr<MeetRegistration> meet;
+  if (Hosting && !MeetServerAddress.empty()) {
+    sockaddr_in server{};
+    std::string why;
+    if (ResolveMeetServer(MeetServerAddress, server, why)) meet = std::make_unique<MeetRegistration>(server);
+    std::lock_guard<std::mutex> g(Lock);
+    MeetWhy = meet ? "" : why;
+  }
+  MeetHere = meet.get();
+  auto keepListed = [&](long long now) {
+    MeetGame game;
+    {
+      std::lock_guard<std::mutex> g(Lock);
+      int taken = 0;
+      for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
+      game.Full = SeatsClosed || taken >= SeatLimit;
+      game.At.Port = BoundPort;
+      game.SessionName = SessionName;
+      game.HostName = Name;
+      game.Setup = Setup;
+    }
+    meet->Tick(net->socket, now, game);
+    std::lock_guard<std::mutex> g(Lock);
+    MeetSeen = meet->Listed ? meet->SeenAt : "";
+    MeetWhy = meet->Refusal;
+  };
   while (!Stop) {
     std::deque<Outgoing> out;
     {
@@ -646,6 +654,7 @@ void Session::Run() {
         }
       }
       if (Hosting) answer();
+      if (meet) keepListed(now);
     }
     if (!Hosting) {
       if (s.Trying && now - s.TrySince > 2000) {
@@ -668,6 +677,18 @@ void Session::Run() {
       }
     }
   }
+  if (meet) meet->Leave(net->socket);
+  MeetHere = nullptr;
+}
+
+std::string Session::MeetSeenAt() const {
+  std::lock_guard<std::mutex> g(Lock);
+  return MeetSeen;
+}
+
+std::string Session::MeetRefusal() const {
+  std::lock_guard<std::mutex> g(Lock);
+  return MeetWhy;
 }
 
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {

@@ -17,8 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net_text.h"
+
 inline constexpr uint16_t DefaultSessionPort = 28470;
-inline constexpr size_t PlayerNameLength = 32;
 // The version of the messages; machines of different versions do not play together.
 inline constexpr uint16_t NetworkVersion = 3;
 inline constexpr int MaxJoiners = 3;
@@ -65,11 +66,12 @@ struct SessionEvent {
   bool Fast = false;  // a Message that came on the unreliable channel
 };
 
-// A host found on the local network.
+// A host found on the local network, or listed by the meeting server (Internet).
 struct FoundSession {
   std::string Address, SessionName, HostName, Setup;
   uint16_t Port = DefaultSessionPort;
   bool Full = false;
+  bool Internet = false;
 };
 
 class Session {
@@ -103,6 +105,12 @@ class Session {
   std::vector<std::string> SeatNames(int seat) const;
   int SeatsTaken() const;
   int SeatCount() const { return SeatLimit; }
+  // Host: the meeting server ("host[:port]") to be listed by, set before Host; empty: none.
+  std::string MeetServerAddress;
+  // This host's address as the internet sees it, once the meeting server lists it; and the
+  // server's words (or the reason it cannot be reached) while it does not.
+  std::string MeetSeenAt() const;
+  std::string MeetRefusal() const;
   // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
 
@@ -160,10 +168,11 @@ class Session {
   HelloRecord MyHello;
   int MySeat = 0;
   std::string Host_;
+  std::string MeetSeen, MeetWhy;
   Impl* I = nullptr;
 
   SeatInfo Seats[MaxJoiners + 1];  // host: seats 1..3; joiner: 0, the host (its trips)
-  mutable std::mutex Lock;         // Seats, Host_, Events, Out
+  mutable std::mutex Lock;         // Seats, Host_, Meet..., Events, Out
   std::deque<SessionEvent> Events;
   std::deque<Outgoing> Out;
   std::atomic<bool> Stop{false};
@@ -173,11 +182,5 @@ class Session {
 // Asks the local network for hosts for about `ms` milliseconds.
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms);
 
-// A name as it may travel and be shown: at most PlayerNameLength bytes of whole UTF-8
-// characters, without control characters, each byte that is not UTF-8 a question mark; never
-// empty ("Player").
-std::string CleanPlayerName(const std::string& name);
-// The same for any text from the network, at most `limit` bytes.
-std::string CleanText(const std::string& text, size_t limit);
 // Sixteen bytes from the system's random source (never the clock alone).
 SessionToken NewSessionToken();

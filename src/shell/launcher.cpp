@@ -24,6 +24,7 @@
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/meet_client.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
@@ -38,6 +39,7 @@
 #include "shell/menu_state.h"
 #include "shell/mute_sign.h"
 #include "shell/network.h"
+#include "shell/settings.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
 #include "shell/smooth.h"
@@ -55,6 +57,8 @@ const char* const Usage =
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
+    "  --list-games [SERVER]  print the matches open on the local network and those the meeting\n"
+    "                      server SERVER (host:port; else [Network] meet= of kvsetup.ini) lists\n"
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
     "  --icons DIR         write the game's icon as DIR/SIZExSIZE/apps/fragfield.png, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
@@ -75,6 +79,8 @@ const char* const Usage =
     "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
+    "  --meet SERVER       the meeting server a host is listed by (host:port; \"\": none), in place of\n"
+    "                      [Network] meet= of kvsetup.ini\n"
     "  --sim-log FILE      write the frame number and state hash of every simulated frame (a network\n"
     "                      match: of every confirmed frame)\n"
     "  --input-delay N     a network match plays this machine's input N frames later, 0..10 (default 0)\n"
@@ -85,6 +91,8 @@ const char* const Usage =
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
+  std::optional<std::string> ListGames;  // --list-games: the meeting server given, or ""
+  std::optional<std::string> Meet;       // --meet: in place of [Network] meet=
   long Frames = -1;
   int32_t At = 0;
   bool Keep = false, Realtime = false, Fps = false;
@@ -112,6 +120,41 @@ void ListAssets() {
                 e.FrameHeight(), e.FrameCount(), e.Transparent ? "yes" : "no", e.SystemMemory ? "system" : "video");
   }
   for (int i = 0; i < SoundNameCount; ++i) std::printf("sound %s\n", SoundNames[i]);
+}
+
+// A host started from the command line says once how the meeting server lists it, and why not
+// when it does not.
+void SayMeetStanding() {
+  static std::string seenSaid, whySaid;
+  const std::string seen = DXPlay1.Link().MeetSeenAt(), why = DXPlay1.Link().MeetRefusal();
+  if (!seen.empty() && seen != seenSaid) {
+    std::printf("listed by the meeting server, seen at %s\n", seen.c_str());
+    std::fflush(stdout);
+  }
+  if (!why.empty() && why != whySaid) std::fprintf(stderr, "fragfield: the meeting server does not list this match: %s\n", why.c_str());
+  seenSaid = seen, whySaid = why;
+}
+
+// A line per match: where to join it, open or full, its name, its host, its set-up, and where
+// it was found.
+int ListGames(std::string server) {
+  if (server.empty()) {
+    ReadSettings();
+    server = MeetServer;
+  }
+  std::vector<FoundSession> games = SearchSessions(DefaultSessionPort, 300);
+  int rc = 0;
+  if (!server.empty()) {
+    bool answered = false;
+    std::string why;
+    std::vector<FoundSession> listed = ListMeetGames(server, 3000, answered, why);
+    if (!answered) std::fprintf(stderr, "fragfield: %s\n", why.c_str()), rc = 1;
+    games.insert(games.end(), listed.begin(), listed.end());
+  }
+  for (const FoundSession& g : games)
+    std::printf("%s:%u\t%s\t%s\t%s\t%s\t%s\n", g.Address.c_str(), static_cast<unsigned>(g.Port), g.Full ? "full" : "open",
+                g.SessionName.c_str(), g.HostName.c_str(), g.Setup.c_str(), g.Internet ? "internet" : "local");
+  return rc;
 }
 
 int WriteGallery(const std::string& path) {
@@ -189,6 +232,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Fullscreen = true;
     } else if (a == "--list-assets") {
       o.ListAssets = true;
+    } else if (a == "--list-games") {
+      o.ListGames = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : "";
     } else if (a == "--sound-out") {
       o.SoundOut = Absolute(value("a file name"));
     } else if (a == "--gallery") {
@@ -263,6 +308,12 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Net->Host = false;
       if (!SplitAddress(v, o.Net->Address, o.Net->Port))
         throw std::runtime_error("--join needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
+    } else if (a == "--meet") {
+      o.Meet = value("a meeting server, HOST or HOST:PORT");
+      std::string host;
+      uint16_t port = 0;
+      if (!o.Meet->empty() && !SplitAddress(*o.Meet, host, port))
+        throw std::runtime_error("--meet needs HOST or HOST:PORT, not \"" + *o.Meet + "\"");
     } else if (a == "--name") {
       o.Name = value("a player name");
     } else if (a == "--input-delay") {
@@ -320,6 +371,7 @@ int RunGame(int argc, char** argv) {
   }
   if (!opt.Icons.empty()) return WriteIcons(opt.Icons);
   EnterGameFolders();
+  if (opt.ListGames) return ListGames(opt.ListGames->empty() && opt.Meet ? *opt.Meet : *opt.ListGames);
   if (!opt.Gallery.empty()) return WriteGallery(opt.Gallery);
   // Nobody waits at a run of counted ticks to press an error box's button.
   if (opt.Headless || opt.Frames >= 0) SetMessageBoxesEnabled(false);
@@ -371,6 +423,7 @@ int RunGame(int argc, char** argv) {
       std::fflush(stdout);
       portAnnounced = true;
     }
+    if (opt.Net && opt.Net->Host && DXPlay1.Opened()) SayMeetStanding();
     if (opt.Fps && std::chrono::steady_clock::now() - fpsSince >= std::chrono::seconds(1)) {
       const auto now = std::chrono::steady_clock::now();
       const double seconds = std::chrono::duration<double>(now - fpsSince).count();
@@ -474,6 +527,7 @@ int RunGame(int argc, char** argv) {
     c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;
+    if (opt.Meet) MeetServer = *opt.Meet;
     if (!opt.NetStats.empty()) {
       NetStatsFile = std::fopen(opt.NetStats.c_str(), "w");
       if (!NetStatsFile) {
