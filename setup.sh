@@ -113,7 +113,7 @@ case "$what" in
     export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
     cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=." >/dev/null
-    cmake --build build-package -j"$jobs" --target fragfield fragfield-map fragfield-replay fragfield-sound \
+    cmake --build build-package -j"$jobs" --target fragfield fragfield-map fragfield-replay fragfield-sound fragfield-meet \
           fragfield-maps fragfield-sounds fragfield-demo fragfield-install-files
     rm -f build-package/fragfield_*.deb
     (cd build-package && cpack -G DEB >/dev/null)
