@@ -11,7 +11,8 @@
 #   rejoin: the second machine is killed mid-match and started again; it takes its seat back;
 #   outage: the link breaks both ways for 6 s mid-match, then the match plays on in step;
 #   otherbuild: a machine of another build is refused at its hello with a plain sentence;
-#   leave: the last machine plays half the frames and leaves: every machine ends where it did.
+#   leave: the last machine plays half the frames and leaves: every machine ends where it did;
+#   dedicated: the host seats nobody of its own (--players 0), the joiners and computers play.
 # Every wait is bounded: each machine by `timeout`, the proxy by its own --for.
 set -e
 run=$1
@@ -53,7 +54,9 @@ port_in() {
 # The host and the proxy take ports the kernel hands out, so tests running side by side never
 # take each other's.
 start=$(date +%s)
-timeout 100 "$dir/m1/fragfield" --headless $extra --host 0 --machines "$machines" --map foundry --mode dm \
+hostplayers=""
+[ "$how" = dedicated ] && hostplayers="--players 0"
+timeout 100 "$dir/m1/fragfield" --headless $extra --host 0 $hostplayers --machines "$machines" --map foundry --mode dm \
   --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" --net-stats "$dir/stats1" > "$dir/out1" 2>&1 &
 host=$!
 port=$(port_in "$dir/out1")
@@ -108,7 +111,7 @@ echo "$frames frames in $(( $(date +%s) - start )) s"
 for m in $(seq 1 "$machines"); do
   echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
   case $how in
-    plain|proxy|outage) cmp "$dir/log1" "$dir/log$m" || status=1
+    plain|proxy|outage|dedicated) cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
@@ -140,6 +143,10 @@ if [ "$how" = outage ]; then
 fi
 if [ "$how" = proxy ]; then
   grep -q "lost" "$dir/out1" "$dir/out2" && { echo "a machine was lost on a slow link"; status=1; }
+fi
+if [ "$how" = dedicated ]; then
+  "$run/fragfield-replay" info "$dir/m1/replays/last.kvr" | grep -q "^humans $((machines - 1)), computers $bots$" ||
+    { echo "the dedicated host seated a fighter of its own"; status=1; }
 fi
 "$run/fragfield-replay" verify "$dir/m1/replays/last.kvr" || status=1
 exit $status

@@ -62,7 +62,8 @@ const char* const Usage =
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
     "  --icons DIR         write the game's icon as DIR/SIZExSIZE/apps/fragfield.png, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
-    "  --players 0|1|2     local players of that match (two share the keyboard; 0: computers only)\n"
+    "  --players 0|1|2     local players of that match (two share the keyboard; 0: computers only;\n"
+    "                      with --host: a dedicated host that seats nobody of its own)\n"
     "  --bots N            computer players of that match, 0..10 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
     "  --skills A,B,...    each computer player its own level, in slot order (--bots may be left off)\n"
@@ -351,8 +352,11 @@ int RunGame(int argc, char** argv) {
     if (!opt.Skills.empty() && static_cast<int>(opt.Skills.size()) > opt.Bots)
       throw std::runtime_error("--skills gives " + std::to_string(opt.Skills.size()) + " levels for " + std::to_string(opt.Bots) +
                                " computer players");
-    if (opt.Players == 0 && (opt.Network || opt.Net))
-      throw std::runtime_error("a network match needs a player at every machine: --players 0 plays only locally");
+    // A dedicated host keeps the players' time, with or without a window.
+    if (opt.Net && opt.Net->Host && opt.Players == 0) opt.Realtime = true;
+    // A host may seat nobody of its own (a dedicated host); a joiner comes to play.
+    if (opt.Players == 0 && (opt.Network || (opt.Net && !opt.Net->Host)))
+      throw std::runtime_error("a machine that joins needs a player: --players 0 is for a local match or a host of nobody");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");

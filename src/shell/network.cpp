@@ -344,7 +344,7 @@ void StartFromSetup(const NetSetupRecord& r) {
       ++X.LocalCount;
     }
   }
-  if (X.LocalFirst == 0) throw InOutError("The host's set-up has no player of this machine");
+  if (X.LocalFirst == 0 && !IsHost()) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
   LocalSlotCount = X.LocalCount;
@@ -921,7 +921,8 @@ bool StartNetworkMatch() {
   const ConnectionChoice& chosen = DXPlay1.Choice;
   X.Names[0] = CleanPlayerName(chosen.PlayerName);
   X.Names[1] = chosen.Players == 2 ? CleanPlayerName(chosen.SecondName) : "";
-  X.LocalCount = chosen.Players == 2 ? 2 : 1;
+  // A dedicated host (--host --players 0) seats nobody: its machine only keeps the match.
+  X.LocalCount = std::clamp(chosen.Players, DXPlay1.IsHost() ? 0 : 1, MaxMachinePlayers);
   X.MySeat = DXPlay1.IsHost() ? 0 : Link().Seat();
   X.FaultFrames.clear();
   if (const char* f = std::getenv("FRAGFIELD_TEST_OUT_OF_STEP"))
