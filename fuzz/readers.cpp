@@ -83,6 +83,7 @@ void GameMessages(const std::vector<uint8_t>& m) {
   RoundTrip<NetStateRecord>("state", m, DecodeState, EncodeState);
   RoundTrip<NetEndRecord>("end", m, DecodeEnd, EncodeEnd);
   RoundTrip<NetNoticeRecord>("notice", m, DecodeNotice, EncodeNotice);
+  RoundTrip<NetChatRecord>("chat", m, DecodeChat, EncodeChat);
   int32_t frame = 0;
   if (DecodeOutOfStep(m.data(), m.size(), frame) && frame < 0) Fault("out of step", "a frame before the first");
 }

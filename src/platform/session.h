@@ -21,7 +21,7 @@
 
 inline constexpr uint16_t DefaultSessionPort = 28470;
 // The version of the messages; machines of different versions do not play together.
-inline constexpr uint16_t NetworkVersion = 3;
+inline constexpr uint16_t NetworkVersion = 4;
 inline constexpr int MaxJoiners = 3;
 inline constexpr int MaxMachinePlayers = 2;  // local players of one machine
 inline constexpr size_t TokenLength = 16;

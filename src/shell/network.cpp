@@ -41,6 +41,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/net_fingerprint.h"
+#include "shell/net_chat.h"
 #include "shell/net_messages.h"
 #include "shell/net_state_check.h"
 #include "shell/pause.h"
@@ -801,10 +802,37 @@ void RestoreState(const NetStateRecord& s) {
   KeepFrame(X.Frame);
 }
 
+// ---- Chat: the host names each line's sender and passes it to every machine --------------
+
+ChatGate SeatChatGates[MaxJoiners + 1];  // the host's check of each seat's rate
+
+void HeardChat(int seat, const NetChatRecord& c) {
+  if (!IsHost()) return ShowChat(c.Name, c.Text);
+  if (seat < 1 || seat > MaxJoiners || !SeatChatGates[seat].Allow(NowMs())) return;
+  const std::vector<std::string> names = Link().SeatNames(seat);
+  if (names.empty()) return;
+  const NetChatRecord named{names[0], c.Text};
+  ShowChat(named.Name, named.Text);
+  Link().Broadcast(EncodeChat(named));
+}
+
+void SendOwnChat(const std::string& text) {
+  if (!OverNetwork()) return;
+  if (!IsHost()) return Link().Send(0, EncodeChat({"", text}));
+  // A dedicated host speaks under the name it is listed by.
+  const NetChatRecord named{X.LocalCount > 0 ? X.Names[0] : Link().LocalName(), text};
+  ShowChat(named.Name, named.Text);
+  Link().Broadcast(EncodeChat(named));
+}
+
 void OnMessage(const SessionEvent& e) {
   const uint8_t* p = e.Data.data();
   const size_t n = e.Data.size();
   if (n == 0) return;
+  if (NetChatRecord chat; p[0] == NetChat) {
+    if (DecodeChat(p, n, chat)) HeardChat(e.Seat, chat);
+    return;
+  }
   NetInputsRecord in;
   NetEndRecord end;
   NetNoticeRecord notice;
@@ -934,6 +962,9 @@ bool StartNetworkMatch() {
       at = *end == ',' ? end + 1 : end;
     }
   X.TestInputs = std::getenv("FRAGFIELD_TEST_INPUTS") != nullptr;
+  ClearChat();
+  for (ChatGate& g : SeatChatGates) g = ChatGate{};
+  SendChatLine = SendOwnChat;
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
   X.Lobby = true;
   NetworkRecording = NetworkRecorded = false;
@@ -1084,6 +1115,7 @@ bool NetworkTick() {
   }
   Confirm();
   SendInputs();
+  ChatTestFrame(X.Frame);
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((LastFrame() >= 0 && X.Confirmed >= LastFrame()) || leftForGood) {
     Finish();
@@ -1153,6 +1185,7 @@ void NetworkQuit() {
 
 void DrawNetworkPanel() {
   if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw()) return;
+  DrawChat();
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);
