@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <set>
 
+#include "platform/meet_client.h"
 #include "platform/meet_table.h"
 #include "platform/meet_wire.h"
 
@@ -251,4 +257,84 @@ TEST_F(MeetTableTest, OneAddressPastItsBudgetIsDroppedUntilTheNextSecond) {
   Now += 1000;
   EXPECT_FALSE(Ask(t, request, At(10, 0, 0, 1, 1)).empty());
   EXPECT_EQ(t.Dropped, 3u);
+}
+
+TEST_F(MeetTableTest, AJoinerIsIntroducedOnlyToAListedHostAndOnlyFromItsOwnAddress) {
+  MeetTable t(Secret, Limits);
+  const MeetAddress host = At(198, 51, 100, 2, 40000), joiner = At(198, 51, 100, 3, 50000);
+  ASSERT_EQ(Listing(t, host, Game("Match")).Status, MeetDatagram::Listed);
+  auto punch = [&](uint64_t cookie, const MeetAddress& target, const MeetAddress& from) {
+    MeetDatagram d;
+    d.What = MeetDatagram::Punch;
+    d.Cookie = cookie;
+    d.Peer = target;
+    const std::vector<uint8_t> request = EncodeMeet(d), answer = Ask(t, request, from);
+    EXPECT_LE(answer.size(), request.size());
+    return Parsed(answer);
+  };
+  const MeetDatagram knock = punch(0, host, joiner);
+  EXPECT_EQ(knock.Status, MeetDatagram::Knock);
+  EXPECT_TRUE(t.Also.empty());  // a forged sender address gets no host to send anywhere
+  EXPECT_EQ(punch(knock.Cookie, host, At(1, 2, 3, 4, 5)).Status, MeetDatagram::Knock);
+  EXPECT_TRUE(t.Also.empty());
+  EXPECT_EQ(punch(knock.Cookie, At(198, 51, 100, 2, 40001), joiner).Status, MeetDatagram::Refused);
+  EXPECT_TRUE(t.Also.empty());
+  const MeetDatagram through = punch(knock.Cookie, host, joiner);
+  EXPECT_EQ(through.Status, MeetDatagram::Listed);
+  EXPECT_EQ(through.Game.At, joiner);  // the joiner learns where it is seen
+  ASSERT_EQ(t.Also.size(), 1u);
+  EXPECT_EQ(t.Also[0].first, host);
+  const MeetDatagram intro = Parsed(t.Also[0].second);
+  EXPECT_EQ(intro.What, MeetDatagram::Introduce);
+  EXPECT_EQ(intro.Peer, joiner);
+}
+
+namespace {
+
+// A UDP socket on the loopback at a port of the kernel's choice.
+struct LoopSocket {
+  int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in At{};
+  LoopSocket() {
+    At.sin_family = AF_INET;
+    At.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(Fd, reinterpret_cast<sockaddr*>(&At), sizeof At);
+    socklen_t n = sizeof At;
+    ::getsockname(Fd, reinterpret_cast<sockaddr*>(&At), &n);
+  }
+  ~LoopSocket() { ::close(Fd); }
+  // Datagrams that come within a short while.
+  int Count(int waitMs = 200) {
+    int n = 0;
+    uint8_t buf[1500];
+    pollfd p{Fd, POLLIN, 0};
+    while (::poll(&p, 1, waitMs) > 0) n += ::recv(Fd, buf, sizeof buf, 0) > 0;
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(MeetRegistration, OpensTheRouterOnlyForTheServersIntroductionsAndOnlyAFewASecond) {
+  LoopSocket server, host, joiner, stranger;
+  MeetRegistration reg(server.At);
+  MeetDatagram intro;
+  intro.What = MeetDatagram::Introduce;
+  intro.Peer = MeetAddressOf(joiner.At);
+  const std::vector<uint8_t> bytes = EncodeMeet(intro);
+  // Not listed yet: nobody is opened to.
+  EXPECT_TRUE(reg.Take(host.Fd, bytes.data(), bytes.size(), server.At));
+  MeetDatagram listed;
+  listed.What = MeetDatagram::Ack;
+  listed.Cookie = 9;
+  listed.Status = MeetDatagram::Listed;
+  const std::vector<uint8_t> ack = EncodeMeet(listed);
+  ASSERT_TRUE(reg.Take(host.Fd, ack.data(), ack.size(), server.At));
+  ASSERT_TRUE(reg.Listed);
+  EXPECT_EQ(joiner.Count(), 0);
+  // Anyone but the server is no introducer.
+  EXPECT_FALSE(reg.Take(host.Fd, bytes.data(), bytes.size(), stranger.At));
+  EXPECT_EQ(joiner.Count(), 0);
+  for (int i = 0; i < 12; ++i) reg.Take(host.Fd, bytes.data(), bytes.size(), server.At);
+  EXPECT_EQ(joiner.Count(), 8);
 }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int RetryMs = 1000;
 constexpr int AskAgainMs = 300;  // a list request or answer lost on the way is asked again
+constexpr int PunchEveryMs = 400;
+constexpr size_t OpeningsPerSecond = 8;
 
 bool SameGame(const MeetGame& a, const MeetGame& b) {
   return a.Full == b.Full && a.At.Port == b.At.Port && a.SessionName == b.SessionName && a.HostName == b.HostName &&
@@ -119,10 +122,36 @@ void MeetRegistration::Tick(int socket, long long nowMs, const MeetGame& game) {
   NextAt = nowMs + (Listed ? MeetKeepAliveMs : RetryMs);
 }
 
+MeetAddress MeetAddressOf(const sockaddr_in& a) {
+  MeetAddress m;
+  std::memcpy(m.Ip.data(), &a.sin_addr.s_addr, 4);
+  m.Port = ntohs(a.sin_port);
+  return m;
+}
+
+sockaddr_in SocketAddressOf(const MeetAddress& a) {
+  sockaddr_in s{};
+  s.sin_family = AF_INET;
+  std::memcpy(&s.sin_addr.s_addr, a.Ip.data(), 4);
+  s.sin_port = htons(a.Port);
+  return s;
+}
+
 bool MeetRegistration::Take(int socket, const uint8_t* bytes, size_t size, const sockaddr_in& from) {
   if (!SameAddress(from, Server)) return false;
   MeetDatagram d;
-  if (!ParseMeet(bytes, size, d) || d.What != MeetDatagram::Ack) return true;
+  if (!ParseMeet(bytes, size, d)) return true;
+  if (d.What == MeetDatagram::Introduce) {
+    const long long now = NowMs();
+    Opened.erase(std::remove_if(Opened.begin(), Opened.end(), [&](long long t) { return now - t >= 1000; }), Opened.end());
+    if (!Listed || Opened.size() >= OpeningsPerSecond) return true;
+    Opened.push_back(now);
+    MeetDatagram open;
+    open.What = MeetDatagram::Open;
+    SendBytes(socket, SocketAddressOf(d.Peer), EncodeMeet(open));
+    return true;
+  }
+  if (d.What != MeetDatagram::Ack) return true;
   Cookie = d.Cookie;
   if (d.Status == MeetDatagram::Knock) {
     Listed = false;
@@ -146,4 +175,29 @@ void MeetRegistration::Leave(int socket) {
   d.Cookie = Cookie;
   SendBytes(socket, Server, EncodeMeet(d));
   Listed = false;
+}
+
+void MeetPunch::Send(int socket) {
+  MeetDatagram d;
+  d.What = MeetDatagram::Punch;
+  d.Cookie = Cookie;
+  d.Peer = Host;
+  SendBytes(socket, Server, EncodeMeet(d));
+}
+
+void MeetPunch::Tick(int socket, long long nowMs) {
+  if (nowMs < NextAt) return;
+  Send(socket);
+  NextAt = nowMs + PunchEveryMs;
+}
+
+bool MeetPunch::Take(int socket, const uint8_t* bytes, size_t size, const sockaddr_in& from) {
+  MeetDatagram d;
+  // The host's opening needs no answer: it has done its work on the way in.
+  if (!SameAddress(from, Server)) return ParseMeet(bytes, size, d) && d.What == MeetDatagram::Open;
+  if (!ParseMeet(bytes, size, d) || d.What != MeetDatagram::Ack) return true;
+  Cookie = d.Cookie;
+  if (d.Status == MeetDatagram::Knock) Send(socket);
+  else if (d.Status == MeetDatagram::Listed) SeenAt = d.Game.At.Text();
+  return true;
 }

@@ -35,6 +35,7 @@ bool MeetTable::WithinBudget(uint32_t ip, long long nowMs) {
 std::vector<uint8_t> MeetTable::Answer(const uint8_t* bytes, size_t size, const MeetAddress& from, long long nowMs,
                                        std::string& log) {
   log.clear();
+  Also.clear();
   MeetDatagram d;
   if (!WithinBudget(KeyOf(from).first, nowMs) || !ParseMeet(bytes, size, d)) return ++Dropped, std::vector<uint8_t>{};
   MeetDatagram a;
@@ -69,6 +70,29 @@ std::vector<uint8_t> MeetTable::Answer(const uint8_t* bytes, size_t size, const 
       it->second.Game.At = from;
       it->second.SeenAt = nowMs;
       a.Status = MeetDatagram::Listed;
+      return EncodeMeet(a);
+    }
+    case MeetDatagram::Punch: {
+      // A joiner behind a router asks to be introduced: the host is told where the joiner is
+      // seen, so both can send at once and open their routers; the joiner learns it too.
+      a.What = MeetDatagram::Ack;
+      a.Cookie = CookieFor(from, nowMs / CookieSpanMs);
+      if (!CookieGood(d.Cookie, from, nowMs)) {
+        a.Status = MeetDatagram::Knock;
+        return EncodeMeet(a);
+      }
+      const auto host = Games.find(KeyOf(d.Peer));
+      if (host == Games.end()) {
+        a.Status = MeetDatagram::Refused;
+        a.Words = "not listed";
+        return EncodeMeet(a);
+      }
+      a.Status = MeetDatagram::Listed;
+      a.Game.At = from;
+      MeetDatagram intro;
+      intro.What = MeetDatagram::Introduce;
+      intro.Peer = from;
+      Also.push_back({host->second.Game.At, EncodeMeet(intro)});
       return EncodeMeet(a);
     }
     case MeetDatagram::Leave:

@@ -31,6 +31,9 @@ class MeetTable {
   size_t Count() const { return Games.size(); }
   // Requests dropped: malformed, oversized, forged or over the budget.
   size_t Dropped = 0;
+  // What the last Answer also sends to someone else: a joiner's introduction to the host it
+  // asked for, at the host's own proven address.
+  std::vector<std::pair<MeetAddress, std::vector<uint8_t>>> Also;
 
  private:
   struct Entry {

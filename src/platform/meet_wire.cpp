@@ -9,6 +9,7 @@ namespace {
 const char MeetMagic[] = "FRAGMEET1";
 constexpr size_t MeetMagicLength = sizeof(MeetMagic) - 1;
 constexpr size_t SetupLength = 120, WordsLength = 200;
+constexpr size_t PunchBytes = 40;
 
 void PutText(std::vector<uint8_t>& out, const std::string& s, size_t limit) {
   const std::string t = s.substr(0, limit);
@@ -128,6 +129,14 @@ std::vector<uint8_t> EncodeMeet(const MeetDatagram& d) {
       PutText(out, d.Words, WordsLength);
       break;
     case MeetDatagram::Leave: PutU64(out, d.Cookie); break;
+    case MeetDatagram::Punch:
+      PutU64(out, d.Cookie);
+      PutAddress(out, d.Peer);
+      // As large as the server's answer to it, so a forged sender gains nothing.
+      out.resize(PunchBytes, 0);
+      break;
+    case MeetDatagram::Introduce: PutAddress(out, d.Peer); break;
+    case MeetDatagram::Open: break;
     case MeetDatagram::List:
       out.push_back(d.Page);
       out.resize(MeetDatagramBytes, 0);
@@ -172,6 +181,14 @@ bool ParseMeet(const uint8_t* bytes, size_t size, MeetDatagram& out) {
       break;
     }
     case MeetDatagram::Leave: d.Cookie = r.U64(); break;
+    case MeetDatagram::Punch:
+      if (size != PunchBytes) return false;
+      d.Cookie = r.U64();
+      d.Peer = r.Address();
+      r.Left = 0;
+      break;
+    case MeetDatagram::Introduce: d.Peer = r.Address(); break;
+    case MeetDatagram::Open: break;
     case MeetDatagram::List:
       // Only a request as large as the largest answer is answered.
       if (size != MeetDatagramBytes) return false;

@@ -39,7 +39,11 @@ struct MeetDatagram {
     Leave = 'U',     // host: Cookie; the match is gone
     List = 'L',      // player: Page; padded to MeetDatagramBytes
     Games = 'G',     // server: Page, Pages, Games
+    Punch = 'P',     // joiner, from its game port: Cookie, Peer the listed host it wants to reach
+    Introduce = 'I', // server -> host: Peer the joiner's address as seen
+    Open = 'K',      // host -> joiner's address: nothing; opens the host's router to the joiner
   } What = List;
+  MeetAddress Peer;
   uint64_t Cookie = 0;
   MeetGame Game;
   enum Standing : uint8_t { Knock = 0, Listed = 1, Refused = 2 } Status = Knock;

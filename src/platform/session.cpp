@@ -94,7 +94,7 @@ void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
 thread_local std::string SearchAnswer;
 
 // The host's standing with the meeting server, whose answers come to the game's port.
-thread_local MeetRegistration* MeetHere = nullptr;
+thread_local MeetSide* MeetHere = nullptr;
 
 int InterceptSearch(ENetHost* host, ENetEvent*) {
   if (LooksLikeMeet(host->receivedData, host->receivedDataLength)) {
@@ -277,6 +277,7 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   ENetHost* net = enet_host_create(nullptr, 2, 2, 0, 0);
   if (!net) throw InOutError("Cannot join the network game at " + where + ": " + Reason());
   net->maximumPacketSize = MaxMessageBytes + 1;
+  net->intercept = InterceptSearch;  // the meeting server's answers and a host's opening
   I = new Impl;
   I->Net = net;
   HostAddress = address;
@@ -566,7 +567,15 @@ void Session::Run() {
     std::lock_guard<std::mutex> g(Lock);
     MeetWhy = meet ? "" : why;
   }
-  MeetHere = meet.get();
+  // A joiner asks the meeting server to introduce it to the host, so both routers open.
+  std::unique_ptr<MeetPunch> punch;
+  if (!Hosting && !MeetServerAddress.empty()) {
+    sockaddr_in server{}, host{};
+    std::string why;
+    if (ResolveMeetServer(MeetServerAddress, server, why) && ResolveMeetServer(HostAddress + ":" + std::to_string(HostPort), host, why))
+      punch = std::make_unique<MeetPunch>(server, MeetAddressOf(host));
+  }
+  MeetHere = meet ? static_cast<MeetSide*>(meet.get()) : punch.get();
   auto keepListed = [&](long long now) {
     MeetGame game;
     {
@@ -655,6 +664,11 @@ void Session::Run() {
       }
       if (Hosting) answer();
       if (meet) keepListed(now);
+    }
+    if (punch && !s.Peer[0]) {
+      punch->Tick(net->socket, now);
+      std::lock_guard<std::mutex> g(Lock);
+      MeetSeen = punch->SeenAt;
     }
     if (!Hosting) {
       if (s.Trying && now - s.TrySince > 2000) {

@@ -105,10 +105,12 @@ class Session {
   std::vector<std::string> SeatNames(int seat) const;
   int SeatsTaken() const;
   int SeatCount() const { return SeatLimit; }
-  // Host: the meeting server ("host[:port]") to be listed by, set before Host; empty: none.
+  // The meeting server ("host[:port]"), set before Host or Join; empty: none. A host is listed
+  // by it; a joiner asks it to introduce it to the host, so both routers open to each other.
   std::string MeetServerAddress;
-  // This host's address as the internet sees it, once the meeting server lists it; and the
-  // server's words (or the reason it cannot be reached) while it does not.
+  // This machine's address as the internet sees it, once the meeting server lists it (host) or
+  // introduced it (joiner); and the server's words (or the reason it cannot be reached) while
+  // it does not list a host.
   std::string MeetSeenAt() const;
   std::string MeetRefusal() const;
   // The match has started: from now on a seat is taken only back, by its proof.

@@ -124,13 +124,13 @@ void ListAssets() {
   for (int i = 0; i < SoundNameCount; ++i) std::printf("sound %s\n", SoundNames[i]);
 }
 
-// A host started from the command line says once how the meeting server lists it, and why not
-// when it does not.
-void SayMeetStanding() {
+// A machine started from the command line says once how the meeting server lists it (host) or
+// introduced it (joiner), and why a host is not listed.
+void SayMeetStanding(bool host) {
   static std::string seenSaid, whySaid;
   const std::string seen = DXPlay1.Link().MeetSeenAt(), why = DXPlay1.Link().MeetRefusal();
   if (!seen.empty() && seen != seenSaid) {
-    std::printf("listed by the meeting server, seen at %s\n", seen.c_str());
+    std::printf("%s by the meeting server, seen at %s\n", host ? "listed" : "introduced", seen.c_str());
     std::fflush(stdout);
   }
   if (!why.empty() && why != whySaid) std::fprintf(stderr, "fragfield: the meeting server does not list this match: %s\n", why.c_str());
@@ -429,7 +429,7 @@ int RunGame(int argc, char** argv) {
       std::fflush(stdout);
       portAnnounced = true;
     }
-    if (opt.Net && opt.Net->Host && DXPlay1.Opened()) SayMeetStanding();
+    if (opt.Net && DXPlay1.Opened()) SayMeetStanding(opt.Net->Host);
     if (opt.Fps && std::chrono::steady_clock::now() - fpsSince >= std::chrono::seconds(1)) {
       const auto now = std::chrono::steady_clock::now();
       const double seconds = std::chrono::duration<double>(now - fpsSince).count();

@@ -115,6 +115,13 @@ int Serve(const Config& c) {
         const std::vector<uint8_t> answer = table.Answer(buf, static_cast<size_t>(n), who, NowMs(), said);
         if (!answer.empty())
           ::sendto(fd, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        for (const auto& [to, bytes] : table.Also) {
+          sockaddr_in t{};
+          t.sin_family = AF_INET;
+          std::memcpy(&t.sin_addr.s_addr, to.Ip.data(), 4);
+          t.sin_port = htons(to.Port);
+          ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&t), sizeof t);
+        }
         if (!said.empty()) Log(said + " (" + std::to_string(table.Count()) + " listed)");
       }
     }
