@@ -5,7 +5,9 @@
 # slow, lossy link and plays the match in step; a host that ends goes off the list at once; a
 # malformed or oversized request is dropped; one address lists at most per_address matches.
 #   meet_match.sh RUN_DIR
-# Every wait is bounded: each program by `timeout`, the proxies by their own --for.
+# Every wait is bounded: each program by `timeout`, the proxies by their own --for. The hosts ask
+# no router for a port (--port-map off): on the loopback there is none, and the question would
+# leave the machine.
 set -e
 run=$1
 dir=$(mktemp -d)
@@ -43,7 +45,7 @@ pids="$pids $!"
 meet=127.0.0.1:$(port_in "$dir/meet.err")
 
 (cd "$dir/host" && exec timeout 100 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 --frames 300 \
-  --name Hoster --meet "$meet" --sim-log "$dir/log.host" > "$dir/host.out" 2>&1) &
+  --name Hoster --meet "$meet" --port-map off --sim-log "$dir/log.host" > "$dir/host.out" 2>&1) &
 host=$!
 pids="$pids $host"
 port=$(port_in "$dir/host.out")
@@ -79,12 +81,12 @@ wait_for "$dir/meet.err" "requests dropped" || fail "the dropped requests are lo
 
 # One address lists at most per_address matches: a second is listed, a third refused.
 (cd "$dir/other" && exec timeout 30 ./fragfield --headless --realtime --host 0 --map foundry --frames 100000 \
-  --name Two --meet "$meet" > "$dir/two.out" 2>&1) &
+  --name Two --meet "$meet" --port-map off > "$dir/two.out" 2>&1) &
 two=$!
 pids="$pids $two"
 wait_for "$dir/two.out" "listed by the meeting server" || fail "a second match from one address is listed"
 (cd "$dir/other" && exec timeout 30 ./fragfield --headless --realtime --host 0 --map foundry --frames 100000 \
-  --name Three --meet "$meet" > "$dir/three.out" 2>&1) &
+  --name Three --meet "$meet" --port-map off > "$dir/three.out" 2>&1) &
 three=$!
 pids="$pids $three"
 wait_for "$dir/three.out" "at most 2 matches from one address" || fail "a third match from one address is refused"

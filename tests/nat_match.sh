@@ -4,7 +4,8 @@
 # masquerades and lets in only what answers a datagram sent out. A host at home A is listed
 # at its router's address; a player at home B cannot reach it alone, but is introduced by the
 # meeting server, both routers open (UDP hole punching), and the match plays in step with the
-# same recording on both machines. No datagram leaves the namespaces: every address is one of
+# same recording on both machines; and once router A forwards the port its host asks for by
+# NAT-PMP (tests/proxy/natpmp_router), a player gets in without an introduction. No datagram leaves the namespaces: every address is one of
 # theirs. Without root, nftables or namespaces the test says so and is skipped (exit 77).
 #   nat_match.sh RUN_DIR
 set -e
@@ -54,6 +55,7 @@ for r in a b; do
   # where it can), and only answers to them come in; nothing on it answers from outside.
   ns r$r nft -f - <<NFT
 table ip home {
+  chain pre { type nat hook prerouting priority dstnat; }
   chain outward { type nat hook postrouting priority srcnat; oifname "wan" masquerade; }
   chain through { type filter hook forward priority filter; policy drop; iifname "lan" accept; ct state established,related accept; }
   chain inward { type filter hook input priority filter; policy drop; iifname != "wan" accept; ct state established,related accept; }
@@ -74,7 +76,7 @@ pids="$pids $!"
 for _ in $(seq 1 100); do grep -q "meeting on port" "$dir/meet.err" && break; sleep 0.1; done
 
 (cd "$dir/a" && exec ip netns exec ${p}ha timeout 80 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
-  --frames 200 --name Hoster --meet $meet --sim-log "$dir/log.a" > "$dir/host.out" 2>&1) &
+  --frames 200 --name Hoster --meet $meet --port-map off --sim-log "$dir/log.a" > "$dir/host.out" 2>&1) &
 host=$!
 pids="$pids $host"
 for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/host.out" && break; sleep 0.1; done
@@ -99,4 +101,28 @@ grep -q "^introduced by the meeting server, seen at 198.51.100.3:" "$dir/guest.o
 cmp "$dir/log.a" "$dir/log.b" || fail "the homes confirmed different frames"
 [ "$(wc -l < "$dir/log.a")" = 200 ] || fail "the match ended early"
 cmp "$dir/a/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the recordings differ"
-echo "two homes behind routers: listed at the router, shut alone, through by hole punching, in step"
+
+# Router A forwards a port its host asks for by NAT-PMP: a joiner gets through without being
+# introduced.
+mkdir -p "$dir/c/replays" "$dir/c/maps"
+cp "$run/fragfield" "$dir/c/"
+cp "$run/maps/foundry.kvm" "$dir/c/maps/"
+ip netns exec ${p}ra timeout 60 "$run/../tests/natpmp_router" 192.0.2.1 198.51.100.2 --for 60 > "$dir/natpmp.out" 2>&1 &
+pids="$pids $!"
+for _ in $(seq 1 50); do grep -q "natpmp on" "$dir/natpmp.out" && break; sleep 0.1; done
+(cd "$dir/c" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --frames 100 \
+  --name Mapped --meet $meet --sim-log "$dir/log.c" > "$dir/mapped.out" 2>&1) &
+host=$!
+pids="$pids $host"
+for _ in $(seq 1 100); do grep -q "the router forwards" "$dir/mapped.out" && break; sleep 0.1; done
+port=$(sed -n 's/^hosting on port \([0-9]*\)$/\1/p' "$dir/mapped.out")
+grep -q "^the router forwards 198.51.100.2:$port (NAT-PMP) to this host$" "$dir/mapped.out" || fail "the host's router forwards its port"
+rm -rf "$dir/b/replays"/*
+(cd "$dir/b" && exec ip netns exec ${p}hb timeout 60 ./fragfield --headless --realtime --join "198.51.100.2:$port" --name Direct \
+  --meet "" --frames 100 --sim-log "$dir/log.d" > "$dir/direct.out" 2>&1) &
+guest=$!
+wait "$host" || fail "the mapped host's match failed"
+wait "$guest" || fail "the direct guest's match failed"
+cmp "$dir/log.c" "$dir/log.d" || fail "the mapped match is out of step"
+cmp "$dir/c/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the mapped match's recordings differ"
+echo "two homes behind routers: listed at the router, shut alone, through by hole punching, through a mapped port, in step"

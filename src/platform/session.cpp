@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/meet_client.h"
+#include "platform/port_mapping.h"
 
 namespace {
 
@@ -135,6 +136,7 @@ struct Session::Impl {
   std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
   std::string JoinWhy;
   long long TripsSampled = 0;
+  PortMapping Mapping;  // a host's port, forwarded by its router when it is asked
 };
 
 std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
@@ -266,8 +268,12 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
   SeatLimit = std::clamp(seats, 1, MaxJoiners);
   Hosting = Open = true;
   Stop = false;
+  // Across the internet the router in front is asked to forward the port first of all.
+  if (!MeetServerAddress.empty() && PortMappingWanted) I->Mapping.Start(BoundPort);
   Worker = std::thread(&Session::Run, this);
 }
+
+std::string Session::PortMapped() const { return I ? I->Mapping.Mapped() : ""; }
 
 void Session::Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs) {
   Close();

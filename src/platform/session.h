@@ -113,6 +113,8 @@ class Session {
   // it does not list a host.
   std::string MeetSeenAt() const;
   std::string MeetRefusal() const;
+  // Host: "ADDRESS:PORT (NAT-PMP)" or "(UPnP)" once its router forwards its port, else empty.
+  std::string PortMapped() const;
   // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
 

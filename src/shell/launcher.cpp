@@ -25,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/meet_client.h"
+#include "platform/port_mapping.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
@@ -83,6 +84,8 @@ const char* const Usage =
     "  --name NAME         the player's name in a network match\n"
     "  --meet SERVER       the meeting server a host is listed by (host:port; \"\": none), in place of\n"
     "                      [Network] meet= of kvsetup.ini\n"
+    "  --port-map on|off   a host listed by a meeting server asks its router to forward its port\n"
+    "                      (NAT-PMP, then UPnP; default on, [Network] portmap=)\n"
     "  --sim-log FILE      write the frame number and state hash of every simulated frame (a network\n"
     "                      match: of every confirmed frame)\n"
     "  --input-delay N     a network match plays this machine's input N frames later, 0..10 (default 0)\n"
@@ -95,6 +98,7 @@ struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
   std::optional<std::string> ListGames;  // --list-games: the meeting server given, or ""
   std::optional<std::string> Meet;       // --meet: in place of [Network] meet=
+  std::optional<bool> PortMap;           // --port-map: in place of [Network] portmap=
   long Frames = -1;
   int32_t At = 0;
   bool Keep = false, Realtime = false, Fps = false;
@@ -133,6 +137,13 @@ void SayMeetStanding(bool host) {
     std::printf("%s by the meeting server, seen at %s\n", host ? "listed" : "introduced", seen.c_str());
     std::fflush(stdout);
   }
+  static std::string mappedSaid;
+  const std::string mapped = DXPlay1.Link().PortMapped();
+  if (!mapped.empty() && mapped != mappedSaid) {
+    std::printf("the router forwards %s to this host\n", mapped.c_str());
+    std::fflush(stdout);
+  }
+  mappedSaid = mapped;
   if (!why.empty() && why != whySaid) std::fprintf(stderr, "fragfield: the meeting server does not list this match: %s\n", why.c_str());
   seenSaid = seen, whySaid = why;
 }
@@ -316,6 +327,10 @@ bool Parse(int argc, char** argv, Options& o) {
       uint16_t port = 0;
       if (!o.Meet->empty() && !SplitAddress(*o.Meet, host, port))
         throw std::runtime_error("--meet needs HOST or HOST:PORT, not \"" + *o.Meet + "\"");
+    } else if (a == "--port-map") {
+      const std::string v = value("on or off");
+      if (v != "on" && v != "off") throw std::runtime_error("--port-map needs on or off, not \"" + v + "\"");
+      o.PortMap = v == "on";
     } else if (a == "--name") {
       o.Name = value("a player name");
     } else if (a == "--input-delay") {
@@ -534,6 +549,7 @@ int RunGame(int argc, char** argv) {
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;
     if (opt.Meet) MeetServer = *opt.Meet;
+    if (opt.PortMap) PortMappingWanted = *opt.PortMap;
     if (!opt.NetStats.empty()) {
       NetStatsFile = std::fopen(opt.NetStats.c_str(), "w");
       if (!NetStatsFile) {
