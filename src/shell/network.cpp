@@ -81,6 +81,9 @@ enum TextId {
   TxtHostSilent,
   TxtMatchLost,
   TxtHostLeftLobby,
+  TxtWayDirect,
+  TxtWayPunched,
+  TxtWayForwarded,
   TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
@@ -101,6 +104,9 @@ const char* const Texts[TxtCount][2] = {
     {"The host stopped answering", "Сервер не отвечает"},
     {"the match was lost: %1 stopped answering", "игра потеряна: %1 не отвечает"},
     {"The host left before the match started", "Сервер ушел до начала игры"},
+    {"connected directly", "связь напрямую"},
+    {"through the routers, opened by the meeting server", "через роутеры, открытые сервером встреч"},
+    {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -1189,6 +1195,14 @@ void DrawNetworkPanel() {
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);
+  // Which way this machine got through: its router's forwarded port, or a hole punched with
+  // the meeting server's introduction, or straight.
+  const std::string mapped = Link().PortMapped();
+  const size_t how = mapped.find(" (");
+  const std::string way = !mapped.empty() ? Say(TxtWayForwarded, mapped.substr(how + 2, mapped.size() - how - 3))
+                          : !Link().MeetSeenAt().empty() ? Say(TxtWayPunched)
+                                                          : Say(TxtWayDirect);
+  DXDraw1.Back.TextOut(604 - CanvasTextWidth(way), 16, way, 0, 165, 0);
 }
 
 void ConnectSessionHandlers() { DXPlay1.OnEvent = NetworkEvent; }
