@@ -9,6 +9,7 @@
 
 #include "bench_match.h"
 #include "bots/bots.h"
+#include "bots/sight_pairs.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
 #include "core/vocabulary.h"
@@ -51,10 +52,10 @@ void TimeTicks(benchmark::State& st, TForm1& form, const Snapshot& from) {
   st.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 
-// The pit (the busiest shipped map), ten fighters, nine computer players of the best level,
-// well into the match.
+// The pit (the busiest shipped map), ten computer players of the best level fighting, well into
+// the match.
 void FullFrame(benchmark::State& st, int gibs) {
-  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
   TForm1& form = HeadlessForm();
   // Gibs thrown from points across the arena, a few ticks in flight, the pool then filled up.
   for (int round = 0; round < 2 && gibs > 0; ++round) {
@@ -72,12 +73,11 @@ BENCHMARK_CAPTURE(FullFrame, pit10gibs300, 300)->Unit(benchmark::kMicrosecond);
 // That frame as the step alone, from the same snapshot: drawn (its draw and sound lists kept,
 // then put down, as a seen frame is) and undrawn (as a frame run again is, many times a tick).
 void Step(benchmark::State& st, bool drawn) {
-  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
   Snapshot s;
   TakeSnapshot(s);
   FrameInputs in;
-  in.Humans = 1;
-  in.Human[1] = FighterInputs[1];
+  in.Humans = 0;
   in.Drawn = drawn;
   for (auto _ : st) {
     st.PauseTiming();
@@ -94,7 +94,7 @@ BENCHMARK_CAPTURE(Step, pit10undrawn, false)->Unit(benchmark::kMicrosecond);
 // again with every fighter, shot and gib halfway between its two places. A 144 Hz display asks
 // for 144 of them a second.
 void PictureBetweenTicks(benchmark::State& st) {
-  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
   TForm1& form = HeadlessForm();
   for (int n = 0; n < 100 && ActiveGibCount() < 300; ++n) SpawnGibs(10, 60 + 52 * (n % 10), 120 + 30 * (n / 10 % 10));
   for (int t = 0; t < 3; ++t) form.TimerTimer();
@@ -104,13 +104,14 @@ void PictureBetweenTicks(benchmark::State& st) {
 }
 BENCHMARK(PictureBetweenTicks)->Unit(benchmark::kMicrosecond);
 
-// The computer players' part of that tick: nine bots look for enemies in sight, aim and choose
+// The computer players' part of that tick: ten bots look for enemies in sight, aim and choose
 // where to go. Apart, so that a profiler can count it alone (valgrind's --toggle-collect).
 [[gnu::noinline]] void BotPass() {
-  for (int slot = 2; slot <= MaxSlots; ++slot) RunBot(slot);
+  const BotSightPass sights;
+  for (int slot = 1; slot <= MaxSlots; ++slot) RunBot(slot);
 }
 void BotFrame(benchmark::State& st) {
-  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
   Snapshot s;
   TakeSnapshot(s);
   for (auto _ : st) {
@@ -127,7 +128,7 @@ BENCHMARK(BotFrame)->Unit(benchmark::kMicrosecond);
 void ReplayFastForward(benchmark::State& st) {
   static std::string name;
   if (name.empty()) {
-    if (!StartLocalMatch(st, "pit", 9, 5, 3000)) return;
+    if (!StartLocalMatch(st, "pit", 10, 5, 3000)) return;
     RecordFile.Close();
     name = LastReplayName;
   }
@@ -147,6 +148,13 @@ BENCHMARK(ReplayFastForward)->Unit(benchmark::kMillisecond);
 
 // What a player waits for between the set-up screen and the first frame: the map read, the
 // background drawn, the platform graph built, ten fighters placed.
+// Apart, so that a profiler can count it alone (valgrind's --toggle-collect='*StartOnce*').
+[[gnu::noinline]] void StartOnce(const std::string& map) {
+  PrepareLocalStart("dm", map);
+  PlaceLocalPlayers(1, 9, 5);
+  MenuAction(Form1->FirstAction);
+}
+
 void MatchStart(benchmark::State& st, const std::string& map) {
   HeadlessForm();
   EnterScratchFolder();
@@ -155,9 +163,7 @@ void MatchStart(benchmark::State& st, const std::string& map) {
     st.PauseTiming();
     DXImageList1.PicturesChanged();
     st.ResumeTiming();
-    PrepareLocalStart("dm", map);
-    PlaceLocalPlayers(1, 9, 5);
-    MenuAction(Form1->FirstAction);
+    StartOnce(map);
     benchmark::DoNotOptimize(BackgroundSurface.Row(0));
   }
   RecordFile.Close();

@@ -62,7 +62,10 @@ bool StartLocalMatch(benchmark::State& st, const std::string& map, int computers
   EnterScratchFolder();
   try {
     PrepareLocalStart("dm", map);
-    PlaceLocalPlayers(1, computers, skill);
+    // Ten computer players fill every slot: nobody stands about.
+    PlaceLocalPlayers(computers >= MaxSlots ? 0 : 1, computers, skill);
+    // One seed: every run times the same ticks.
+    LocalInputSeed = BenchSeed;
   } catch (const InOutError& e) {
     st.SkipWithError(e.what());
     return false;

@@ -2,6 +2,7 @@
 // A headless game as the program builds it, for benchmarks that run whole ticks.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ TForm1& HeadlessForm();
 void EnterScratchFolder();
 // The file names (without .kvm) of the maps the build ships, in name order.
 std::vector<std::string> ShippedMapNames();
-// One local match of dm on `map` with one standing player and `computers` computer players of
-// `skill`, started by its first tick and played on for `ticks` more; false (the benchmark
-// skipped) when the map is missing.
+// One local match of dm on `map` with `computers` computer players of `skill` (and one standing
+// player beside fewer than ten), their choices seeded by BenchSeed, started by its first tick and
+// played on for `ticks` more; false (the benchmark skipped) when the map is missing.
+inline constexpr uint64_t BenchSeed = 25;
 bool StartLocalMatch(benchmark::State& st, const std::string& map, int computers, int skill, int ticks);

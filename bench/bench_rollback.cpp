@@ -16,9 +16,22 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 
+// Apart, so that a profiler can count it alone (valgrind's --toggle-collect='*RollBack15Frames*').
+[[gnu::noinline]] void RollBack15Frames(const Snapshot& start, std::vector<Snapshot>& kept, uint64_t& hashes) {
+  RestoreSnapshot(start);
+  for (Snapshot& s : kept) {
+    FrameInputs in;
+    in.Humans = 0;
+    in.Drawn = false;
+    SimulateFrame(in);
+    hashes ^= static_cast<uint64_t>(Match.FrameCounter);
+    TakeSnapshot(s, false);
+  }
+}
+
 void Rollback15(benchmark::State& st) {
-  // The pit, ten fighters (nine computer players of the best level), well into the match.
-  if (!StartLocalMatch(st, "pit", 9, 5, 600)) return;
+  // The pit, ten computer players of the best level, well into the match.
+  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
   Snapshot start;
   TakeSnapshot(start);
   std::vector<Snapshot> kept(15);
@@ -26,15 +39,7 @@ void Rollback15(benchmark::State& st) {
   uint64_t hashes = 0;
   for (auto _ : st) {
     const auto t0 = Clock::now();
-    RestoreSnapshot(start);
-    for (Snapshot& s : kept) {
-      FrameInputs in;
-      in.Humans = 1;
-      in.Drawn = false;
-      SimulateFrame(in);
-      hashes ^= static_cast<uint64_t>(Match.FrameCounter);
-      TakeSnapshot(s, false);
-    }
+    RollBack15Frames(start, kept, hashes);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   benchmark::DoNotOptimize(hashes);

@@ -3,7 +3,7 @@
 # every layer is also linked whole into a small program of its own against the layers below
 # it only, so a call upwards is an undefined reference; and every build reads the layers'
 # includes, so an include upwards is an error even where it calls nothing.
-set(FRAGFIELD_LAYERS platform core assets world effects actors arena rules bots replay shell)
+set(FRAGFIELD_LAYERS platform core assets world effects actors arena rules bots replay mapedit shell editor)
 
 set(below "")
 foreach(layer ${FRAGFIELD_LAYERS})
@@ -34,7 +34,7 @@ target_compile_definitions(frag_shell PUBLIC FRAGFIELD_VERSION="${PROJECT_VERSIO
 
 # Everything the tests, tools and benchmarks use: the top layer and all below it.
 add_library(fragcore INTERFACE)
-target_link_libraries(fragcore INTERFACE frag_shell)
+target_link_libraries(fragcore INTERFACE frag_editor)
 
 add_custom_target(layer-includes ALL
   COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src "-DLAYERS=${FRAGFIELD_LAYERS}"

@@ -1,3 +1,7 @@
+#include "editor/editor.h"
 #include "shell/launcher.h"
 
-int main(int argc, char** argv) { return RunGame(argc, argv); }
+int main(int argc, char** argv) {
+  InstallEditor();
+  return RunGame(argc, argv);
+}

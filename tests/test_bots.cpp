@@ -504,7 +504,8 @@ TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
 // midway between two pixels; it must say what the plain hundred samples say: for samples that
 // fall exactly midway (fighters stand on a 2.5 grid), on lines off the grid and left of or above
 // it (where a pixel's cell is cut towards zero), on lines that only graze a wall's corner,
-// on lines without a slope, on steps longer than a cell and on lines of one point.
+// on lines without a slope, on steps longer than a cell and on lines of one point. Walked both
+// ways at once, it says what the samples of each way say.
 TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
   auto plain = [](double x1, double y1, double x2, double y2) {
     for (int i = 1; i <= 100; ++i) {
@@ -528,7 +529,7 @@ TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
       [](uint32_t r) { return static_cast<double>(r % 3000) / 20 - 110; },                   // off the top left
       [](uint32_t r) { return static_cast<double>(r % 2000) * 1.5 - 1200; },                 // long steps
   };
-  int clear = 0, blocked = 0;
+  int clear = 0, blocked = 0, oneWay = 0;
   for (int n = 0; n < 140000; ++n) {
     const Point kind = kinds[n % std::size(kinds)];
     double p[4];
@@ -540,10 +541,16 @@ TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
       case 3: p[2] = p[0] + 1e-12, p[3] = p[1]; break;                                    // all but one point
       default: break;
     }
-    const bool want = plain(p[0], p[1], p[2], p[3]);
+    const bool want = plain(p[0], p[1], p[2], p[3]), wantBack = plain(p[2], p[3], p[0], p[1]);
     ASSERT_EQ(ClearLine(p[0], p[1], p[2], p[3]), want) << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+    bool there = !want, back = !wantBack;
+    ClearLineBothWays(p[0], p[1], p[2], p[3], there, back);
+    ASSERT_EQ(there, want) << "both ways: " << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+    ASSERT_EQ(back, wantBack) << "both ways, back: " << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
     (want ? clear : blocked) += 1;
+    oneWay += want != wantBack;
   }
+  EXPECT_GT(oneWay, 100) << "lines that are clear one way only";
   EXPECT_GT(clear, 20000);
   EXPECT_GT(blocked, 20000);
 }

@@ -72,7 +72,7 @@ TEST_F(GameTest, AVirtualGamepadDrivesAFighter) {
   MenuAction(MenuStartDeathMatch);
   Oneplayer = KeyBindingSet{{VkNone, KeyOf('A'), KeyOf('W'), KeyOf('D'), VkNone, VkNone, VkNone, VkNone}, false, 1};
   Tick(2);
-  GamepadsUpdate();
+  GamepadsStart();
   SDL_VirtualJoystickDesc d{};
   d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

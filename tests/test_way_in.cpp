@@ -273,7 +273,7 @@ TEST_F(WayIn, ArrowKeysAndEnterDriveTheMenus) {
 
 // A game controller in the menus: its pad moves the pointer, A chooses, B goes back.
 TEST_F(WayIn, AGameControllerDrivesTheMenus) {
-  GamepadsUpdate();
+  GamepadsStart();
   SDL_VirtualJoystickDesc d{};
   d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
   d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;

@@ -24,6 +24,7 @@ void HitByWeapon(int attacker, int victim, int w) {
   int32_t m = 1;
   if (HoldsPowerUp(PowerUps.Quad, attacker)) m = 3;
   if (HoldsPowerUp(PowerUps.God, victim)) m = 0;
+  const BloodBurst burst;
   for (int i = 0; i < hit.BloodDrops; ++i) {
     double x = v.X + Random(10) - 5;
     double y = v.Y - Random(9) - 10;

@@ -10,6 +10,7 @@
 #include "actors/weapon_tables.h"
 #include "bots/levels.h"
 #include "bots/navigation.h"
+#include "bots/sight_pairs.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
@@ -21,7 +22,6 @@
 #include "world/doors.h"
 #include "world/grid.h"
 #include "world/pickups.h"
-#include "world/sight_line.h"
 #include "world/spawn_points.h"
 #include "world/powerups.h"
 
@@ -295,7 +295,7 @@ int NearestFoeInSight(int slot) {
     if (t == slot || !e.Alive || e.Health <= 0 || !Foes(s, e)) continue;
     const double dx = e.X - s.X, dy = e.Y - s.Y, d = dx * dx + dy * dy;
     if (best != 0 && d >= bestDistance) continue;
-    if (!ClearLine(s.X, s.Y - 17, e.X, e.Y - 17)) continue;
+    if (!SightBetween(slot, t)) continue;
     best = t;
     bestDistance = d;
   }
@@ -336,7 +336,7 @@ bool TurnTowardsFoes(int slot) {
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
-    if (!ClearLine(s.X, s.Y - 17, e.X, e.Y - 17)) continue;
+    if (!SightBetween(slot, t)) continue;
     const double dx = e.X - s.X, dy = e.Y - s.Y;
     if (!s.InAir && std::abs(dx) < 150 && std::abs(dy) > 14) {
       if (dx > 0) s.Facing = 1;

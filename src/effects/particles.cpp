@@ -16,9 +16,18 @@ ParticleState Particles = {};
 namespace {
 const char* const GibNames[5] = {"k1", "k1", "k2", "k3", "k4"};
 
+// Where an open burst's next search starts (0: none open, every search starts at the first).
+int BurstFrom = 0;
+
+// The first free record, the last one when all are taken. In a burst the records before the
+// last one taken are all in use, so the search goes on from there.
 BloodDrop& TakeDrop() {
-  for (int i = 1; i < BloodPoolSize; ++i)
-    if (!Particles.Blood[i].Active) return Particles.Blood[i];
+  for (int i = BurstFrom > 0 ? BurstFrom : 1; i < BloodPoolSize; ++i)
+    if (!Particles.Blood[i].Active) {
+      if (BurstFrom > 0) BurstFrom = i + 1;
+      return Particles.Blood[i];
+    }
+  if (BurstFrom > 0) BurstFrom = BloodPoolSize;
   return Particles.Blood[BloodPoolSize];
 }
 
@@ -29,6 +38,9 @@ void DrawGib(Surface& dst, const Gib& g) {
                           0.5, g.Angle);
 }
 }  // namespace
+
+BloodBurst::BloodBurst() { BurstFrom = 1; }
+BloodBurst::~BloodBurst() { BurstFrom = 0; }
 
 void SpawnBlood(int32_t facing, double x, double y) {
   BloodDrop& d = TakeDrop();

@@ -46,6 +46,15 @@ extern ParticleState Particles;
 
 // A drop thrown sideways the way the fighter faces.
 void SpawnBlood(int32_t facing, double x, double y);
+// While one lives, the drops spawned take the same records as ever, but the pool is searched once
+// for them all rather than from its start for each: nothing may free a drop meanwhile.
+class BloodBurst {
+ public:
+  BloodBurst();
+  ~BloodBurst();
+  BloodBurst(const BloodBurst&) = delete;
+  BloodBurst& operator=(const BloodBurst&) = delete;
+};
 // A drop thrown along a 256-step angle (the heads shed these).
 void SpawnDirectedBlood(double angle, double x, double y);
 // `count` gibs around a fighter's feet; stops early once the last record was taken.

@@ -123,8 +123,16 @@ void InitializeSurface() {
   if (App.Events.SurfaceInitialize) App.Events.SurfaceInitialize();
 }
 
+// Past this much nobody is taking it: the oldest goes.
+constexpr size_t MaxTypedText = 256;
+std::string TypedText;
+
 void HandleEvent(const SDL_Event& ev) {
   switch (ev.type) {
+    case SDL_TEXTINPUT:
+      TypedText += ev.text.text;
+      if (TypedText.size() > MaxTypedText) TypedText.erase(0, TypedText.size() - MaxTypedText);
+      break;
     case SDL_QUIT: App.Terminated = true; break;
     case SDL_TEXTINPUT:
       if (App.Events.TextTyped) App.Events.TextTyped(ev.text.text);
@@ -393,6 +401,12 @@ void AppModalPoll(ModalInput& in, int waitMs) {
       default: break;
     }
   } while (SDL_PollEvent(&ev));
+}
+
+std::string AppTakeTypedText() {
+  std::string t;
+  t.swap(TypedText);
+  return t;
 }
 
 void AppTextInput(bool on) {

@@ -84,6 +84,9 @@ struct ModalInput {
 };
 void AppModalPoll(ModalInput& in, int waitMs);
 void AppTextInput(bool on);
+// The characters typed in the window (UTF-8, in their order), kept until a screen takes them;
+// the keys alone cannot tell "ab" from "ba" typed within one tick. Nothing arrives headless.
+std::string AppTakeTypedText();
 
 // The PNG writer behind screenshots and the gallery. Throws InOutError on failure.
 void SaveSurfacePng(const Surface& s, const std::string& path);

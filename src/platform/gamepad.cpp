@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/app.h"
+
 namespace {
 struct Pad {
   SDL_GameController* Controller = nullptr;
@@ -33,16 +35,19 @@ void Take(int index) {
 }
 }  // namespace
 
+void GamepadsStart() {
+  if (Started || Failed) return;
+  // Controllers are read in the tick, not through events, so a headless game started here reads
+  // them too.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Failed = true;
+  else Started = true;
+}
+
 void GamepadsUpdate() {
-  if (Failed) return;
-  if (!Started) {
-    // Controllers are read in the tick, not through events, so a headless game reads them too.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-      Failed = true;
-      return;
-    }
-    Started = true;
-  }
+  // Nobody holds a controller to a headless game: it asks for none unless told to.
+  if (!Started && AppHeadless()) return;
+  GamepadsStart();
+  if (!Started) return;
   SDL_GameControllerUpdate();
   for (int p = 1; p <= MaxPads; ++p) {
     Pad& pad = Pads[p];

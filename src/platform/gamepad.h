@@ -14,8 +14,11 @@ struct PadState {
 };
 
 // Opens the controllers that came and lets go of those that went, then reads them all; once a
-// tick before GamepadState. The first call starts SDL's controller support (headless too).
+// tick before GamepadState. The first call in a window starts SDL's controller support; a
+// headless game reads no controller until GamepadsStart.
 void GamepadsUpdate();
+// Starts SDL's controller support, headless too.
+void GamepadsStart();
 // Pad 1..MaxPads as the last update read it; a number without a pad reads as not connected.
 PadState GamepadState(int pad);
 // The controller's name as SDL gives it ("" without one).

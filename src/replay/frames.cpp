@@ -87,10 +87,12 @@ SlotFrame FrameOfSlot(int i) {
   return f;
 }
 
-// Frames the disk refused, kept to be written again at the next frame, and where the last
-// whole frame on the disk ends.
+// Frames not yet known to be on the disk (waiting for the next write, or refused by the disk
+// and written again at the next frame), and where the last whole frame on the disk ends.
 std::vector<uint8_t> Unwritten;
 int64_t WrittenEnd = -1;
+constexpr int FramesPerWrite = 32;
+int FramesWaiting = 0;
 bool WriteProblemSaid = false;
 
 void MakeRecord(RecordedFrame& r) {
@@ -233,16 +235,28 @@ void ReplayFrameStep(const PlayedFrame& played, RecordedFrame& record) {
 
 void WriteRecordedFrame(const RecordedFrame& r) {
   if (!r.Made || !RecordFile.IsOpen()) return;
-  if (Replay.Frames == 0) WriteProblemSaid = false;
+  if (Replay.Frames == 0) {
+    // A new recording: its first frame goes to the disk at once, with the header before it.
+    WriteProblemSaid = false;
+    Unwritten.clear();
+    FramesWaiting = FramesPerWrite - 1;
+  }
   // Nothing waits: the file ends with its last whole frame (also one a network repair wrote).
-  if (!Replay.RecordingLost) Unwritten.clear(), WrittenEnd = RecordFile.Position();
+  if (!Replay.RecordingLost && Unwritten.empty()) WrittenEnd = RecordFile.Position();
   Unwritten.insert(Unwritten.end(), r.Bytes, r.Bytes + r.Size);
   ++Replay.Frames;
   try {
-    // A frame that failed may have left part of itself: it is written again from its start.
-    if (Replay.RecordingLost) RecordFile.RewindTo(WrittenEnd);
-    RecordFile.Write(Unwritten.data(), Unwritten.size());
-    // Each frame reaches the disk whole: a match left with Ok, a quit or a crash keeps it.
+    if (Replay.RecordingLost) {
+      // A frame that failed may have left part of itself: the frames are written again from
+      // the last whole one.
+      RecordFile.RewindTo(WrittenEnd);
+      RecordFile.Write(Unwritten.data(), Unwritten.size());
+    } else {
+      RecordFile.Write(r.Bytes, r.Size);
+      // The frames reach the disk a second's worth at a time, not one system call a tick; the
+      // end of a match, a quit and a stop signal write the rest (WriteWaitingFrames).
+      if (++FramesWaiting < FramesPerWrite) return;
+    }
     RecordFile.Flush();
   } catch (const InOutError& e) {
     // Said once; the frames wait and are written again at the next frame.
@@ -254,6 +268,7 @@ void WriteRecordedFrame(const RecordedFrame& r) {
   Replay.RecordingLost = false;
   WrittenEnd = RecordFile.Position();
   Unwritten.clear();
+  FramesWaiting = 0;
 }
 
 bool EndScreenRecord(const uint8_t* rec, const uint8_t* last, const int32_t (&kinds)[MaxSlots + 1]) {
@@ -301,8 +316,11 @@ int64_t PlaybackMatchOverFrame() { return OverFrame; }
 void WriteWaitingFrames() {
   if (Unwritten.empty() || !RecordFile.IsOpen()) return;
   try {
-    RecordFile.RewindTo(WrittenEnd);
-    RecordFile.Write(Unwritten.data(), Unwritten.size());
+    // Frames that only wait for their write are in the file's buffer already.
+    if (Replay.RecordingLost) {
+      RecordFile.RewindTo(WrittenEnd);
+      RecordFile.Write(Unwritten.data(), Unwritten.size());
+    }
     RecordFile.Flush();
     WrittenEnd = RecordFile.Position();
     Replay.RecordingLost = false;
@@ -314,4 +332,5 @@ void WriteWaitingFrames() {
     }
   }
   Unwritten.clear();
+  FramesWaiting = 0;
 }

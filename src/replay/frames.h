@@ -83,8 +83,8 @@ int64_t EndScreenFrames(ByteFile& f, int64_t data, int64_t frames, const int32_t
 // The frame of the replay being played in which its match is over: the end screen's first,
 // or the one after the last record. 0 before its first frame.
 int64_t PlaybackMatchOverFrame();
-// The frames a failed write left waiting are tried once more before the recording closes; the
-// file then ends with its last whole frame.
+// The frames waiting for their write, or left by a failed one, go to the disk before the
+// recording closes; after a failure the file ends with its last whole frame.
 void WriteWaitingFrames();
 // A played-back frame's record as the file gave it, read before the frame so that the frame
 // itself reads no file.

@@ -4,6 +4,7 @@
 #include "core/state.h"
 #include "platform/key_codes.h"
 #include "rules/score_panel.h"
+#include "shell/editor_link.h"
 #include "shell/form.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
@@ -33,6 +34,8 @@ bool FrameKeys() {
     MenuAction(MenuFrontEnd);
   }
   PauseKeys();
+  // Escape has ended a test-play: the editor draws the next tick.
+  if (EditorShowing()) return false;
   if (MatchStandsStill()) {
     DrawStillFrame();
     return false;

@@ -69,7 +69,11 @@ void ReleaseKey(int32_t key) {
   else KeyDown[key] = false;
 }
 
+int32_t MousePressX = 0, MousePressY = 0;
+
 void PressMouse(int button) {
+  MousePressX = MouseX;
+  MousePressY = MouseY;
   if (button == 0) {
     MouseLeft = true;
     MouseRight = false;

@@ -36,6 +36,9 @@ bool KeyBoundByLocalPlayer(int32_t key);
 void PressKey(int32_t key);
 void ReleaseKey(int32_t key);
 void PressMouse(int button);  // 0 left, 1 right
+// Where the pointer was when a button last went down: a drag that starts and moves within one
+// tick still starts there.
+extern int32_t MousePressX, MousePressY;
 void ReleaseMouse();
 void ReleaseTapsAfterTick();
 // A turn of the mouse wheel changes the mouse player's weapon once at the next sample.

@@ -39,6 +39,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/mute_sign.h"
+#include "shell/editor_link.h"
 #include "shell/net_chat.h"
 #include "shell/network.h"
 #include "shell/settings.h"
@@ -90,6 +91,8 @@ const char* const Usage =
     "                      match: of every confirmed frame)\n"
     "  --input-delay N     a network match plays this machine's input N frames later, 0..10 (default 0)\n"
     "  --net-stats FILE    a network match writes a CSV row for every frame it simulates\n"
+    "  --edit NAME         open the map editor on NAME (a new map, the player's own, or a copy of a\n"
+    "                      shipped one), or on a map file by its path\n"
     "  --replay NAME       watch replays/NAME (.kvr may be left off) in place of the front end\n"
     "  --at F              start watching it at frame F; --frames then counts the ticks after it\n"
     "  --keep              keep a headless match in the replay archive too\n";
@@ -104,7 +107,7 @@ struct Options {
   bool Keep = false, Realtime = false, Fps = false;
   int Machines = 2;
   std::string Screenshot, Dump, Gallery, Icons, SoundOut;
-  std::string Map, Mode, Replay;
+  std::string Map, Mode, Replay, Edit;
   std::string Name, SimLog, NetStats;
   int InputDelay = -1;                  // -1: the setting's
   bool Network = false;                 // the connection dialog at once
@@ -344,6 +347,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.SimLog = Absolute(value("a file name"));
     } else if (a == "--map") {
       o.Map = PathOrName(value("a map name or a map file"));
+    } else if (a == "--edit") {
+      o.Edit = PathOrName(value("a map name or a map file"));
     } else if (a == "--replay") {
       o.Replay = PathOrName(value("the name of a file in replays, or a replay file"));
     } else if (a == "--mode") {
@@ -538,6 +543,10 @@ int RunGame(int argc, char** argv) {
       AppShutdown();
       return 2;
     }
+  }
+  if (!opt.Edit.empty()) {
+    EditorStartName = opt.Edit;
+    form.FirstAction = MenuOpenEditor;
   }
   // A network match starts on the first tick; --map and --mode above have picked its map.
   if (opt.Network || opt.Net) {

@@ -60,6 +60,19 @@ void PracticeButton() {
   }
 }
 
+// Beside Practice: the map editor.
+void EditorButton() {
+  const int32_t y = 422 + menu::Glide(250, MenuSlide);
+  const bool over = menu::In(MouseX, 440, 540) && menu::In(MouseY, 404, 426);
+  menu::Offer(440, 404, 540, 426);
+  DrawText(450, y, over ? menu::PressStyle(true) : 0, "Editor");
+  if (over && MouseLeft) {
+    MouseLeft = false;
+    DXWaveList1.Play("w9", 0, 0);
+    MenuAction(MenuOpenEditor);
+  }
+}
+
 void LeavingMainMenu() {
   Surface& screen = DXDraw1.Back;
   int s = MenuScreen - ScreenLeavingForSetup;
@@ -72,6 +85,7 @@ void LeavingMainMenu() {
   }
   // Practice goes down and out with Quit.
   DrawText(275, 422 + menu::Glide(250, 90 - MenuSlide), 0, "Practice");
+  DrawText(450, 422 + menu::Glide(250, 90 - MenuSlide), 0, "Editor");
   const MenuButton& m = MainMenuButtons[s];
   DXImageList1.Draw(screen, "buttons", 195, m.CenterY - 25 - menu::Glide(m.CenterY - 30, 90 - MenuSlide), 3 * s + 2);
   if (MenuSlide == 0) {
@@ -87,6 +101,7 @@ void RunMenu() {
     case ScreenMainMenu:
       MainMenu();
       PracticeButton();
+      EditorButton();
       break;
     case ScreenLeavingForSetup:
     case ScreenLeavingForNetwork:

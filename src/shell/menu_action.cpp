@@ -15,6 +15,7 @@
 #include "replay/inspect.h"
 #include "replay/map_section.h"
 #include "rules/score_panel.h"
+#include "shell/editor_link.h"
 #include "shell/form.h"
 #include "shell/local_start.h"
 #include "shell/match_reset.h"
@@ -155,6 +156,9 @@ void StartPractice() {
 }
 }  // namespace
 
+EditorEntryPoints EditorLink;
+std::string EditorStartName;
+
 void MenuAction(int32_t code) {
   // Leaving a network match for anything else tells the other machines and closes the link.
   if (OverNetwork()) NetworkQuit();
@@ -163,10 +167,15 @@ void MenuAction(int32_t code) {
   Match.MatchOver = false;
   ReplayNameFieldVisible = false;
   PracticeRunning = false;
+  // A test-play goes back to the editor rather than to the menu.
+  if (code == MenuFrontEnd && EditorLink.TakeBack && EditorLink.TakeBack()) return;
   if (code >= MenuOpenSetup && code <= MenuOpenHelp) {
     MenuSlide = 90;
     MenuScreen = ScreenLeavingForSetup + (code - MenuOpenSetup);
     if (code == MenuOpenSetup) RecallSetupChoices();
+  } else if (code == MenuOpenEditor) {
+    if (EditorLink.Open) EditorLink.Open(EditorStartName);
+    EditorStartName.clear();
   } else if (code == MenuQuit) {
     KeyDown[VkQuitRequest] = true;
   } else if (code == MenuPlayReplay || code == MenuFrontEnd) {

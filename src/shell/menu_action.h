@@ -9,6 +9,7 @@ enum MenuActionCode : int32_t {
   MenuOpenOptions = 2,
   MenuOpenHelp = 3,
   MenuQuit = 4,
+  MenuOpenEditor = 5,  // the map editor, on EditorStartName
   MenuFrontEnd = 98,
   MenuPlayReplay = 99,        // the selected replay
   MenuStartDeathMatch = 100,  // 100..106 start a local match

@@ -62,6 +62,9 @@ std::vector<Line> Lines() {
   out.push_back({true, "Watching a replay"});
   out.push_back({false, "P pause   . one frame on   Left Right ten seconds   Up Down speed"});
   out.push_back({false, "1 to 0 follow that player   V shows all   Esc leaves"});
+  out.push_back({true, "Map editor"});
+  out.push_back({false, "Editor on the main menu: left paints, right erases, P L R F K S the tools, F1 all its keys"});
+  out.push_back({false, "Ctrl+Z Ctrl+Y undo redo   C checks   T tests the map   Ctrl+S saves it with its text form"});
   out.push_back({true, "Menus"});
   out.push_back({false, "arrows move   Enter chooses   Esc goes back   right click steps back"});
   out.push_back({false, "a game controller: stick or pad moves, A chooses, B goes back"});

@@ -23,6 +23,7 @@
 #include "shell/setup_choices.h"
 #include "shell/setup_memory.h"
 #include "shell/widgets.h"
+#include "mapedit/map_checks.h"
 #include "world/map_format.h"
 #include "world/map_list.h"
 
@@ -324,6 +325,8 @@ std::vector<std::string> WrapLines(const std::string& text, int32_t width) {
 // keep the title large and the rest in small letters.
 std::string TextsOf;
 std::vector<std::string> TextLines, SmallLines;
+// What the editor's checks find wrong with the map, said over its texts.
+std::string MapWarning;
 int TitleLines = 0;
 
 // The text cut at words into lines of the small letters that fit `width` pixels each.
@@ -352,11 +355,16 @@ void MapTexts(int32_t entry) {
   const std::string& name = MapList[static_cast<size_t>(entry)];
   if (name != TextsOf) {
     TextsOf = name;
+    MapWarning.clear();
     TextLines.clear();
     SmallLines.clear();
     TitleLines = 0;
     try {
       MapFile m = ParseMapBytes(ReadAllBytes(MapPath(name)), name);
+      const std::vector<MapProblem> problems = CheckMap(m);
+      if (!problems.empty())
+        MapWarning = "Warning: " + problems[0].Text +
+                     (problems.size() > 1 ? " (" + std::to_string(problems.size() - 1) + " more in the editor)" : "");
       for (int i = 0; i < 3; ++i) {
         for (std::string& line : WrapLines(m.Texts[i], 440)) TextLines.push_back(line);
         if (i == 0) TitleLines = static_cast<int>(TextLines.size());
@@ -375,6 +383,7 @@ void MapTexts(int32_t entry) {
   const int32_t top = SmallLines.empty() ? std::min(426, 458 - 16 * (n - 1)) : 426;
   for (int i = 0; i < n; ++i)
     DrawText(192 - 4 * MenuSubSlide, top + 16 * i, i < TitleLines ? 1 : 0, TextLines[static_cast<size_t>(i)]);
+  if (!MapWarning.empty()) DXDraw1.Back.TextOut(192 - 4 * MenuSubSlide, top - 30, MapWarning, 255, 150, 60);
   int32_t y = top + 16 * (n - 1) + 4;
   for (const std::string& line : SmallLines) {
     if (y > 452) break;
@@ -443,6 +452,8 @@ void SetupScreen() {
   }
   if (MenuSlide == 2) {
     ListFiles();
+    // A map saved by the editor since may have new texts and warnings under its old name.
+    TextsOf.clear();
     RecallSetupEntry();
   }
   if (MenuSubSlide > 0) MenuSubSlide -= 2;

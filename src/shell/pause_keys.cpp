@@ -3,6 +3,7 @@
 #include "core/state.h"
 #include "platform/app.h"
 #include "platform/key_codes.h"
+#include "shell/editor_link.h"
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/network.h"
@@ -12,6 +13,11 @@ void PauseKeys() {
   // A replay, and a network match whose exchange has stopped, have nothing to end: they leave.
   // The end screen answers Escape itself.
   const bool leaves = PlayingBack() || NetworkEnded();
+  // A test-play of the editor leaves at once, back to the map where it was.
+  if (KeyDown[VkEscape] && Mode == MatchMode::Local && EditorLink.TakeBack && EditorLink.TakeBack()) {
+    KeyDown[VkEscape] = false;
+    return;
+  }
   if (KeyDown[VkEscape] && !InFrontEnd() && (leaves || !Match.MatchOver)) {
     KeyDown[VkEscape] = false;
     if (leaves) return MenuAction(MenuFrontEnd);

@@ -4,11 +4,17 @@
 #include "platform/errors.h"
 #include "replay/archive.h"
 #include "replay/files.h"
+#include "shell/editor_link.h"
 #include "shell/form.h"
 #include "shell/network.h"
 #include "shell/report.h"
 
 void TForm1::QuitPath() {
+  try {
+    if (EditorLink.Quitting) EditorLink.Quitting();
+  } catch (const InOutError& e) {
+    ReportError(e.what());
+  }
   try {
     CloseReplayFiles();
   } catch (const InOutError& e) {

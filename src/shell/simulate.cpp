@@ -16,6 +16,7 @@
 #include "actors/weapons.h"
 #include "arena/passes.h"
 #include "bots/bots.h"
+#include "bots/sight_pairs.h"
 #include "core/components.h"
 #include "core/vocabulary.h"
 #include "effects/particles.h"
@@ -172,6 +173,8 @@ void SimulateFrame(const FrameInputs& in) {
       f.Aim = in.Human[i].Aim;
       TakeAim(i);
     }
+    // Every pair's sight is walked once for all the bots.
+    const BotSightPass sights;
     for (int i = 1; i <= MaxSlots; ++i) {
       if (Match.SlotKind[i] != SlotComputer) continue;
       RunBot(i);

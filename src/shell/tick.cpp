@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/key_codes.h"
 #include "replay/frames.h"
+#include "shell/editor_link.h"
 #include "shell/form.h"
 #include "shell/frame_keys.h"
 #include "shell/input.h"
@@ -70,6 +71,7 @@ void TForm1::Tick() {
   PicturesBetweenTicks = false;
   try {
     if (ViewerActive()) ViewerTick();
+    else if (EditorShowing()) EditorLink.Tick();
     else timer_run();
   } catch (const InOutError& e) {
     // The rest of this frame is abandoned; the next tick starts fresh.
@@ -85,7 +87,7 @@ void TForm1::Tick() {
     }
   }
   UpdateMusic();
-  if (!InFrontEnd() || !DXDraw1.CanDraw()) return;
+  if (!InFrontEnd() || !DXDraw1.CanDraw() || EditorShowing()) return;
   if (MenuSlide > 0) MenuSlide -= 2;
   Surface& screen = DXDraw1.Back;
   screen.SetPenColor(40, 40, 40);

@@ -44,11 +44,14 @@ void CommitButton(ButtonRecord& b, const MapRecordBytes& r) {
 }  // namespace
 
 uint8_t ButtonMount(int x, int y, int kind) {
-  // By the solid neighbours: 1 left, 2 above, 4 right, 8 below.
+  return MountOfEdges(
+      (Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0), kind);
+}
+
+uint8_t MountOfEdges(int e, int kind) {
   static const uint8_t ByEdge[16] = {MountFree,      MountLeftWall, MountCeiling,   MountLeftWall, MountRightWall, MountFree,
                                      MountRightWall, MountCeiling,  MountFloor,     MountLeftWall, MountFree,      MountLeftWall,
                                      MountRightWall, MountFloor,    MountRightWall, MountFree};
-  int e = (Solid(x - 1, y) ? 1 : 0) + (Solid(x, y - 1) ? 2 : 0) + (Solid(x + 1, y) ? 4 : 0) + (Solid(x, y + 1) ? 8 : 0);
   if (kind == ButtonCyan) return (e & 8) ? MountFloor : MountFree;
   return ByEdge[e];
 }

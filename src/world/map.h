@@ -28,3 +28,5 @@ MapFile CurrentMapAsFile();
 void MarkTranslucentWalls();
 // Button mount from the four neighbours of its cell, before translucent walls become walls.
 uint8_t ButtonMount(int x, int y, int kind);
+// The same from the solid neighbours as bits: 1 left, 2 above, 4 right, 8 below.
+uint8_t MountOfEdges(int edges, int kind);

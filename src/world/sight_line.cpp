@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 #include "core/mathx.h"
 #include "world/grid.h"
@@ -33,16 +34,20 @@ int32_t NearestEven(double v) {
 // real line passes farther than that from a midway between two pixels, the samples cannot
 // fall on the other side of it, and only the rest is worked out from the samples themselves.
 struct SightAxis {
-  double a, b, perStep, step, bound;
+  double a, b, to, perStep, step, bound;
   // Which way the cells go (0: they stay), the midway past a cell's far pixel from 10 * cell
   // for cells above, at and below zero (the cell of pixel 0 holds -9..9), and how near a
   // sample may come to a midway, in samples, before the samples decide (a step of a cell or
   // more always lets them).
   int dir;
   double pastAbove, pastZero, pastBelow, margin;
+  // With backToo the line back is walked too (its sample 100 - i is sample i here): `agrees`
+  // goes false once a sample near a midway lands on another pixel by the line back's expression.
+  bool backToo = false;
+  mutable bool agrees = true;
 
-  SightAxis(double from, double to, double reach)
-      : a(from), b(to - from), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {
+  SightAxis(double from, double to_, double reach)
+      : a(from), b(to_ - from), to(to_), perStep(b != 0 ? 100 / b : 0), step(std::abs(b) * 0.01), bound(1e-9 * (1 + reach)) {
     dir = b > 0 ? 1 : b < 0 ? -1 : 0;
     pastAbove = dir > 0 ? 9.5 : -0.5;
     pastZero = dir > 0 ? 9.5 : -9.5;
@@ -56,7 +61,11 @@ struct SightAxis {
     const double v = a + b * i * 0.01;
     const int32_t r = NearestEven(v);
     if (0.5 - std::abs(v - r) > bound) return r;
-    return Round(a + b * i / 100);
+    const int32_t p = Round(a + b * i / 100);
+    // The line back computes this sample as to + (from - to) * (100 - i) / 100; from - to is
+    // -b to the last bit.
+    if (backToo && i < 100 && Round(to - b * (100 - i) / 100) != p) agrees = false;
+    return p;
   }
 
   // The first sample after `from` whose cell is not `cell` (101 when there is none), and that
@@ -100,20 +109,74 @@ bool PlainClearLine(double x1, double y1, double x2, double y2) {
 }
 }  // namespace
 
-bool ClearLine(double x1, double y1, double x2, double y2) {
-  const double bx = x2 - x1, by = y2 - y1;
-  const double reachX = std::abs(x1) + 100 * std::abs(bx), reachY = std::abs(y1) + 100 * std::abs(by);
-  // Points too far out for the bound (or not numbers at all) take every sample.
-  if (!(reachX < 1e8 && reachY < 1e8)) return PlainClearLine(x1, y1, x2, y2);
-  const SightAxis ax(x1, x2, reachX), ay(y1, y2, reachY);
+namespace {
+// The walk of the line's hundred samples; with `back`, the line from (x2, y2) to (x1, y1) as well,
+// whose samples 1..99 are this one's 99..1 on the same pixels wherever the axes agree, and whose
+// sample 100 is (x1, y1) as its own expression gives it. False in `sure` when an axis did not
+// agree: the line back then has to be walked on its own.
+bool WalkLine(double x1, double y1, double x2, double y2, bool back, bool& clearBack, bool& sure) {
+  SightAxis ax(x1, x2, std::abs(x1) + 100 * std::abs(x2 - x1)), ay(y1, y2, std::abs(y1) + 100 * std::abs(y2 - y1));
+  ax.backToo = ay.backToo = back;
   // The cell of the current sample, and for each axis the next sample that leaves it.
   int32_t cx = ax.Pixel(1) / 10, cy = ay.Pixel(1) / 10, nextX = 0, nextY = 0;
   int ix = ax.NextChange(1, cx, nextX), iy = ay.NextChange(1, cy, nextY);
+  int first = 1;
   for (;;) {
-    if (MapCell(cx, cy, Empty) != Empty) return false;
+    if (MapCell(cx, cy, Empty) != Empty) {
+      // A cell entered before the last sample lies on the line back too.
+      clearBack = clearBack && first == 100;
+      sure = ax.agrees && ay.agrees;
+      return false;
+    }
     const int i = std::min(ix, iy);
-    if (i > 100) return true;
+    if (i > 100) {
+      sure = ax.agrees && ay.agrees;
+      return true;
+    }
     if (ix == i) cx = nextX, ix = ax.NextChange(i, cx, nextX);
     if (iy == i) cy = nextY, iy = ay.NextChange(i, cy, nextY);
+    first = i;
   }
+}
+
+// Most lines between fighters end in a wall: a few samples inside the line find it before the
+// walk, on both ways at once. True when one of them lies in a cell that is not empty; `sure`
+// false when the line back may take another pixel there.
+bool Probed(double x1, double y1, double x2, double y2, bool& sure) {
+  SightAxis ax(x1, x2, std::abs(x1) + 100 * std::abs(x2 - x1)), ay(y1, y2, std::abs(y1) + 100 * std::abs(y2 - y1));
+  ax.backToo = ay.backToo = true;
+  for (int i : {50, 25, 75}) {
+    if (MapCell(ax.Pixel(i) / 10, ay.Pixel(i) / 10, Empty) == Empty) continue;
+    sure = ax.agrees && ay.agrees;
+    return true;
+  }
+  return false;
+}
+
+bool InReach(double x1, double y1, double x2, double y2) {
+  const double reachX = std::abs(x1) + 100 * std::abs(x2 - x1), reachY = std::abs(y1) + 100 * std::abs(y2 - y1);
+  // Points too far out for the bound (or not numbers at all) take every sample.
+  return reachX < 1e8 && reachY < 1e8;
+}
+}  // namespace
+
+bool ClearLine(double x1, double y1, double x2, double y2) {
+  if (!InReach(x1, y1, x2, y2)) return PlainClearLine(x1, y1, x2, y2);
+  bool back = true, sure = true;
+  return WalkLine(x1, y1, x2, y2, false, back, sure);
+}
+
+void ClearLineBothWays(double x1, double y1, double x2, double y2, bool& there, bool& back) {
+  if (!InReach(x1, y1, x2, y2)) {
+    there = PlainClearLine(x1, y1, x2, y2);
+    back = PlainClearLine(x2, y2, x1, y1);
+    return;
+  }
+  // The line back's last sample, the one this line does not take.
+  const double lastX = x2 + (x1 - x2) * 100 / 100, lastY = y2 + (y1 - y2) * 100 / 100;
+  back = MapCell(Round(lastX) / 10, Round(lastY) / 10, Empty) == Empty;
+  bool sure = true;
+  if (Probed(x1, y1, x2, y2, sure)) there = back = false;
+  else there = WalkLine(x1, y1, x2, y2, true, back, sure);
+  if (!sure) back = ClearLine(x2, y2, x1, y1);
 }
