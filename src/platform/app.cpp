@@ -134,9 +134,6 @@ void HandleEvent(const SDL_Event& ev) {
       if (TypedText.size() > MaxTypedText) TypedText.erase(0, TypedText.size() - MaxTypedText);
       break;
     case SDL_QUIT: App.Terminated = true; break;
-    case SDL_TEXTINPUT:
-      if (App.Events.TextTyped) App.Events.TextTyped(ev.text.text);
-      break;
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;

@@ -32,7 +32,6 @@ struct AppEvents {
   std::function<void(int x, int y)> MouseMove;         // 640 x 480 coordinates
   std::function<void(int button)> MouseDown, MouseUp;  // 0 left, 1 right, 2 middle
   std::function<void(int steps)> MouseWheel;           // notches turned, either way
-  std::function<void(const std::string& utf8)> TextTyped;  // while AppTextInput is on
   std::function<void()> SurfaceInitialize, SurfaceFinalize, SurfaceRestore;
   std::function<void()> AfterTick;      // runs after every tick of any timer
   std::function<void()> BeforePresent;  // the last drawing on the back surface before a flip

@@ -40,7 +40,6 @@
 #include "shell/menu_state.h"
 #include "shell/mute_sign.h"
 #include "shell/editor_link.h"
-#include "shell/net_chat.h"
 #include "shell/network.h"
 #include "shell/settings.h"
 #include "shell/replay_start.h"
@@ -434,7 +433,6 @@ int RunGame(int argc, char** argv) {
   ev.MouseDown = [](int b) { Form1->DXDraw1MouseDown(b); };
   ev.MouseUp = [](int b) { Form1->DXDraw1MouseUp(b); };
   ev.MouseWheel = [](int steps) { Form1->DXDraw1MouseWheel(steps); };
-  ev.TextTyped = [](const std::string& text) { ChatTyped(text); };
   ev.BetweenTicks = [](double t) { PresentBetweenTicks(t); };
   ev.SurfaceInitialize = [] { Form1->DXDraw1InitializeSurface(); };
   ev.SurfaceFinalize = [] { Form1->DXDraw1FinalizeSurface(); };

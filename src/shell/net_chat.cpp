@@ -73,6 +73,7 @@ bool ChatKeyDown(int key) {
     C.SkipOpener = true;
     C.Typed.clear();
     AppTextInput(true);
+    AppTakeTypedText();  // whatever was typed before belongs to nobody
     return true;
   }
   C.SkipOpener = false;
@@ -154,4 +155,8 @@ void ChatTestFrame(int32_t frame) {
       ++it;
     }
   }
+}
+
+void ChatTick() {
+  if (C.Open) ChatTyped(AppTakeTypedText());
 }

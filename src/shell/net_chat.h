@@ -27,6 +27,8 @@ extern std::function<void(const std::string& utf8)> SendChatLine;
 bool ChatKeyDown(int key);
 // Characters typed while the line is open.
 void ChatTyped(const std::string& utf8);
+// Takes what the window typed into the open line, each tick.
+void ChatTick();
 bool ChatLineOpen();
 // A line heard: shown for ChatShownMs and printed as "chat: NAME: TEXT".
 void ShowChat(const std::string& name, const std::string& text);

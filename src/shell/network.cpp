@@ -1122,6 +1122,7 @@ bool NetworkTick() {
   Confirm();
   SendInputs();
   ChatTestFrame(X.Frame);
+  ChatTick();
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((LastFrame() >= 0 && X.Confirmed >= LastFrame()) || leftForGood) {
     Finish();
