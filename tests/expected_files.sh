@@ -12,6 +12,7 @@ SRC=$1
   echo share/games/fragfield/kvsetup.ini
   echo share/games/fragfield/meet.conf
   echo lib/systemd/system/fragfield-meet.service
+  echo lib/systemd/system/fragfield-host.service
   echo share/games/fragfield/replays/demo.kvr
   echo share/games/fragfield/sound/kvols.snd
   echo share/applications/fragfield.desktop
