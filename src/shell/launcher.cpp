@@ -59,8 +59,8 @@ const char* const Usage =
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
-    "  --list-games [SERVER]  print the matches open on the local network and those the meeting\n"
-    "                      server SERVER (host:port; else [Network] meet= of kvsetup.ini) lists\n"
+    "  --list-games [SERVER]  print the matches the meeting server SERVER (host:port) lists; without\n"
+    "                      it, those on the local network and those of [Network] meet= of kvsetup.ini\n"
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
     "  --icons DIR         write the game's icon as DIR/SIZExSIZE/apps/fragfield.png, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
@@ -153,11 +153,13 @@ void SayMeetStanding(bool host) {
 // A line per match: where to join it, open or full, its name, its host, its set-up, and where
 // it was found.
 int ListGames(std::string server) {
+  // A server named asks that server alone; else the local network and the setting's server.
+  std::vector<FoundSession> games;
   if (server.empty()) {
     ReadSettings();
     server = MeetServer;
+    games = SearchSessions(DefaultSessionPort, 300);
   }
-  std::vector<FoundSession> games = SearchSessions(DefaultSessionPort, 300);
   int rc = 0;
   if (!server.empty()) {
     bool answered = false;
