@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <set>
+#include <thread>
 
 #include "platform/meet_client.h"
 #include "platform/meet_table.h"
@@ -337,4 +338,62 @@ TEST(MeetRegistration, OpensTheRouterOnlyForTheServersIntroductionsAndOnlyAFewAS
   EXPECT_EQ(joiner.Count(), 0);
   for (int i = 0; i < 12; ++i) reg.Take(host.Fd, bytes.data(), bytes.size(), server.At);
   EXPECT_EQ(joiner.Count(), 8);
+}
+
+TEST(MeetList, AsksEveryPageAgainUntilAnsweredAndBelievesOnlyTheServer) {
+  LoopSocket server, stranger;
+  std::vector<FoundSession> got;
+  bool answered = false;
+  std::string why;
+  const std::string where = "127.0.0.1:" + std::to_string(ntohs(server.At.sin_port));
+  std::thread asker([&] { got = ListMeetGames(where, 5000, answered, why); });
+  // The server drops the first request of each page, answers the second; a stranger's answer
+  // in between, to the asker's port, is not believed.
+  int seen[2] = {};
+  for (int answers = 0; answers < 2;) {
+    uint8_t buf[MeetDatagramBytes + 8];
+    sockaddr_in from{};
+    socklen_t fl = sizeof from;
+    pollfd p{server.Fd, POLLIN, 0};
+    ASSERT_GT(::poll(&p, 1, 3000), 0) << "the asker stopped asking";
+    const ssize_t n = ::recvfrom(server.Fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+    MeetDatagram ask;
+    ASSERT_TRUE(ParseMeet(buf, static_cast<size_t>(n), ask));
+    ASSERT_EQ(ask.What, MeetDatagram::List);
+    if (++seen[ask.Page] < 2) continue;
+    MeetDatagram page;
+    page.What = MeetDatagram::Games;
+    page.Page = ask.Page, page.Pages = 2;
+    MeetGame g = Game(ask.Page == 0 ? "first" : "second");
+    g.At = At(203, 0, 113, static_cast<uint8_t>(ask.Page + 1), 28470);
+    page.Entries = {g};
+    if (ask.Page == 0) {
+      MeetDatagram forged = page;
+      forged.Entries[0].SessionName = "forged";
+      const std::vector<uint8_t> f = EncodeMeet(forged);
+      ::sendto(stranger.Fd, f.data(), f.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    }
+    const std::vector<uint8_t> bytes = EncodeMeet(page);
+    ::sendto(server.Fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    ++answers;
+  }
+  asker.join();
+  EXPECT_TRUE(answered);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].SessionName, "first");
+  EXPECT_EQ(got[0].Address, "203.0.113.1");
+  EXPECT_TRUE(got[0].Internet);
+  EXPECT_EQ(got[1].SessionName, "second");
+}
+
+TEST(MeetList, ASilentServerIsSaidPlainly) {
+  LoopSocket server;
+  bool answered = true;
+  std::string why;
+  const std::string where = "127.0.0.1:" + std::to_string(ntohs(server.At.sin_port));
+  EXPECT_TRUE(ListMeetGames(where, 400, answered, why).empty());
+  EXPECT_FALSE(answered);
+  EXPECT_NE(why.find("did not answer"), std::string::npos);
+  EXPECT_TRUE(ListMeetGames("no such:address:x", 400, answered, why).empty());
+  EXPECT_FALSE(answered);
 }
