@@ -1,13 +1,14 @@
 #!/bin/bash
-# Homes behind routers, as the internet has them, in network namespaces this test makes:
-# a "public" network with the meeting server, and two homes, each behind a router that
-# masquerades and lets in only what answers a datagram sent out. A host at home A is listed
-# at its router's address; a player at home B cannot reach it alone, but is introduced by the
+# Homes behind routers, as the internet has them, in network namespaces this test makes: a
+# "public" network with the meeting server, and three homes, each behind a router that
+# masquerades and lets in only what answers a datagram sent out. A host at home A is listed at
+# its router's address; a player at home B cannot reach it alone, but is introduced by the
 # meeting server, both routers open (UDP hole punching), and the match plays in step with the
-# same recording on both machines; and once router A forwards the port its host asks for by
-# NAT-PMP (tests/proxy/natpmp_router), a player gets in without an introduction; a dedicated
-# host at home A plays with players at homes B and C, who chat. No datagram leaves the namespaces: every address is one of
-# theirs. Without root, nftables or namespaces the test says so and is skipped (exit 77).
+# same recording on both machines. A dedicated host at home A plays with players at homes B and
+# C, who chat. Once router A forwards the port its host asks for by NAT-PMP
+# (tests/proxy/natpmp_router), a player gets in without an introduction. No datagram leaves
+# the namespaces: every address is one of theirs. Without root, nftables or namespaces the test
+# says so and is skipped (exit 77).
 #   nat_match.sh RUN_DIR
 set -e
 run=$1
