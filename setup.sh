@@ -80,7 +80,7 @@ case "$what" in
     # fuzz/regressions/; a finding is written to build-fuzz/findings/ and fails the run.
     run=$PWD/build/run corpus=$PWD/build-fuzz/corpus findings=$PWD/build-fuzz/findings
     mkdir -p "$findings"
-    for r in map_bytes map_text replay settings sound_file wav network; do mkdir -p "$corpus/$r"; done
+    for r in map_bytes map_text replay settings sound_file wav network kept; do mkdir -p "$corpus/$r"; done
     cp "$run"/maps/*.kvm "$corpus/map_bytes/"
     cp data/maps/*.txt "$corpus/map_text/"
     cp "$run"/replays/demo.kvr "$corpus/replay/"
@@ -93,7 +93,8 @@ case "$what" in
     printf '\000\000\000\000\000\033\100\001\120' > "$corpus/network/inputs"
     printf '\001map=foundry.kvm\ntype=3\nfrags=20\ntime=5' > "$corpus/network/setup"
     printf '\002Player\3031' > "$corpus/network/name"
-    for r in map_bytes map_text replay settings sound_file wav network; do
+    printf 'texture of a start\000\000\000\020\000\001' > "$corpus/kept/edited"
+    for r in map_bytes map_text replay settings sound_file wav network kept; do
       [ -d "fuzz/regressions/$r" ] && cp fuzz/regressions/$r/* "$corpus/$r/" 2>/dev/null || true
       limit=()
       # A replay longer than its map and a few dozen frames only repeats what the target plays.

@@ -9,6 +9,7 @@
 
 #include "bench_match.h"
 #include "bots/bots.h"
+#include "bots/navigation.h"
 #include "bots/sight_pairs.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
@@ -19,6 +20,8 @@
 #include "core/state.h"
 #include "effects/particles.h"
 #include "platform/app.h"
+#include "platform/files.h"
+#include "platform/kept_results.h"
 #include "platform/surface.h"
 #include "replay/sim_state.h"
 #include "shell/form.h"
@@ -148,29 +151,40 @@ BENCHMARK(ReplayFastForward)->Unit(benchmark::kMillisecond);
 
 // What a player waits for between the set-up screen and the first frame: the map read, the
 // background drawn, the platform graph built, ten fighters placed.
-// Apart, so that a profiler can count it alone (valgrind's --toggle-collect='*StartOnce*').
-[[gnu::noinline]] void StartOnce(const std::string& map) {
+void StartMatchOn(const std::string& map) {
   PrepareLocalStart("dm", map);
   PlaceLocalPlayers(1, 9, 5);
   MenuAction(Form1->FirstAction);
 }
+// Apart, so that a profiler can count it alone (valgrind's --toggle-collect='*StartOnce*').
+[[gnu::noinline]] void StartOnce(const std::string& map) { StartMatchOn(map); }
 
-void MatchStart(benchmark::State& st, const std::string& map) {
+// Every start but a map's very first with this build: the texture and the jumps kept in the
+// cache folder (MatchStartFirst works them out afresh).
+void MatchStart(benchmark::State& st, const std::string& map, bool kept) {
   HeadlessForm();
   EnterScratchFolder();
+  const std::string cache = CurrentDir() + "/cache-" + map + "/";
+  KeptResultsFolder = kept ? cache : "";
+  if (kept) StartMatchOn(map);
   for (auto _ : st) {
-    // As the first start of the process: no turned draw kept from the one before.
+    // As the first start of the process: no turned draw and no platform graph kept from the
+    // one before.
     st.PauseTiming();
     DXImageList1.PicturesChanged();
+    BuildPlatformsForPlayback();
     st.ResumeTiming();
     StartOnce(map);
     benchmark::DoNotOptimize(BackgroundSurface.Row(0));
   }
   RecordFile.Close();
+  KeptResultsFolder.clear();
 }
 const bool MatchStartsRegistered = [] {
-  for (const std::string& m : ShippedMapNames())
-    benchmark::RegisterBenchmark(("MatchStart/" + m).c_str(), MatchStart, m)->Unit(benchmark::kMillisecond);
+  for (const std::string& m : ShippedMapNames()) {
+    benchmark::RegisterBenchmark(("MatchStart/" + m).c_str(), MatchStart, m, true)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("MatchStartFirst/" + m).c_str(), MatchStart, m, false)->Unit(benchmark::kMillisecond);
+  }
   return true;
 }();
 

@@ -16,6 +16,7 @@
 #include "platform/app.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/kept_results.h"
 #include "platform/meet_table.h"
 #include "platform/session.h"
 #include "platform/sound.h"
@@ -251,6 +252,38 @@ void SoundFile(const uint8_t* data, size_t size) {
   for (int i = 0; i < list.Count(); ++i) list.IndexOf(list.Item(i).Name);
 }
 
+void KeptFile(const uint8_t* data, size_t size) {
+  // A good kept file of the first half as its result, then the second half's edits on it: three
+  // bytes each, a place (two bytes) and what to flip there; a flip of 0 at place 0 cuts the file
+  // short there in place of flipping.
+  const size_t half = size / 2;
+  const std::vector<uint8_t> result(data, data + half), key = {7};
+  const std::string before = KeptResultsFolder;
+  KeptResultsFolder = ScratchFile("kept") + "/";
+  KeepResult("fuzz", key, result.data(), result.size());
+  const std::string path = KeptResultPath("fuzz", key);
+  std::vector<uint8_t> file;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    uint8_t b[4096];
+    for (size_t n; (n = std::fread(b, 1, sizeof b, f)) > 0;) file.insert(file.end(), b, b + n);
+    std::fclose(f);
+  }
+  if (file.empty() && !BuildIdentity().empty()) Fault("kept file", "a result is not kept");
+  bool changed = false;
+  for (size_t i = half; i + 3 <= size && !file.empty(); i += 3) {
+    const size_t at = (data[i] | size_t{data[i + 1]} << 8) % file.size();
+    if (data[i + 2] == 0 && at == 0)
+      file.erase(file.begin() + static_cast<ptrdiff_t>(file.size() / 2), file.end()), changed = true;
+    else if (data[i + 2] != 0) file[at] ^= data[i + 2], changed = true;
+  }
+  PutFile(path, file.data(), file.size());
+  std::vector<uint8_t> out(result.size());
+  const bool taken = ReadKeptResult("fuzz", key, out.data(), out.size());
+  if (!changed && !BuildIdentity().empty() && (!taken || out != result)) Fault("kept file", "a whole file is not taken back");
+  std::filesystem::remove_all(KeptResultsFolder);
+  KeptResultsFolder = before;
+}
+
 void WavFile(const uint8_t* data, size_t size) {
   const std::string path = ScratchFile("sound.wav");
   PutFile(path, data, size);
@@ -289,7 +322,7 @@ void ReadyGameForReplays() {
 
 const Reader Readers[] = {
     {"map_bytes", MapBytes},   {"map_text", MapText}, {"replay", ReplayFile},      {"settings", Settings},
-    {"sound_file", SoundFile}, {"wav", WavFile},      {"network", NetworkMessage},
+    {"sound_file", SoundFile}, {"wav", WavFile},      {"network", NetworkMessage}, {"kept", KeptFile},
 };
 const size_t ReaderCount = sizeof Readers / sizeof Readers[0];
 

@@ -24,6 +24,10 @@ void WavFile(const uint8_t* data, size_t size);
 // in readers.cpp: a new message joins that table), the rest is the message.
 void NetworkMessage(const uint8_t* data, size_t size);
 
+// A kept result (platform/kept_results.h): a good file, cut or changed by the input, is taken
+// back whole when untouched and read without a fault otherwise.
+void KeptFile(const uint8_t* data, size_t size);
+
 // A headless game in a scratch folder of its own, for ReplayFile outside the tests.
 void ReadyGameForReplays();
 

@@ -12,6 +12,7 @@
 #include "arena_fixture.h"
 #include "bots/bots.h"
 #include "bots/levels.h"
+#include "bots/line_of_fire.h"
 #include "bots/navigation.h"
 #include "world/sight_line.h"
 #include "core/fighter_input.h"
@@ -50,6 +51,17 @@ class BotTest : public ArenaTest {
     s.Skill = skill;
     Match.SlotKind[slot] = SlotComputer;
     ClearBotButtons(slot);
+    return s;
+  }
+  // A level-3 bot on the floor walking right, to a spawn pad far off, into the door of column 30
+  // in one fixture or another.
+  PlayerSlot& BotWalkingIntoTheDoor(double x) {
+    PlayerSlot& s = Bot(2, x, 401, 3);
+    s.BotState.GoalKind = 'r';
+    s.BotState.GoalIndex = 1;
+    s.BotState.GoalX = 500;
+    s.BotState.GoalY = 401;
+    s.BotState.WalkDir = 1;
     return s;
   }
 };
@@ -307,6 +319,10 @@ TEST_F(BotTest, KeepsToItsSideAndItsGoal) {
   for (const Case& c : line) {
     PlayerSlot& s = Bot(2, 100, 401, 5);
     s.Team = 1;
+    // A trace, which hits at once: only where the team mate stands counts.
+    s.Weapon = RailGun;
+    s.HasWeapon[RailGun] = true;
+    s.Ammo[AmmoSlugs] = 10;
     PlayerSlot& mate = Fighter(3, c.mateX, c.mateY);
     mate.Team = 1;
     Fighter(4, 300, 401).Team = 2;
@@ -354,16 +370,115 @@ TEST_F(BotTest, PressesTheButtonOfAClosedDoorInItsWay) {
   Doors.ButtonList[1] = ButtonRecord{20, 39, ButtonRed, 0, MountFloor, 1, true, false};
   BuildNavigation();
   InputRandSeed(2);
-  PlayerSlot& s = Bot(2, 292.5, 401, 3);
-  s.BotState.GoalKind = 'r';
-  s.BotState.GoalIndex = 1;
-  s.BotState.GoalX = 500;
-  s.BotState.GoalY = 401;
-  s.BotState.WalkDir = 1;
+  PlayerSlot& s = BotWalkingIntoTheDoor(292.5);
   RunBot(2);
   EXPECT_EQ(s.BotState.GoalKind, 'o');
   EXPECT_EQ(s.BotState.GoalIndex, 1);
   EXPECT_EQ(s.BotState.GoalX, 205);
+}
+
+TEST_F(BotTest, GoesToAButtonOnItsOwnSideOfTheDoor) {
+  // The door in column 30 again; buttons on both sides of it, the one beyond it the nearest.
+  for (int y = 33; y < 40; ++y) MapGrid(30, y) = Wall;
+  Doors.DoorCount = 1;
+  Doors.DoorList[1] = DoorRecord{false, 0, DoorStill, 30, 33, 7, 0, 5, false, true};
+  struct Case {
+    ButtonRecord near, far;  // beyond the door, on the bot's side
+    double standX;
+  } cases[] = {
+      {{33, 39, ButtonRed, 0, MountFloor, 1, true, false}, {20, 39, ButtonRed, 0, MountFloor, 1, true, false}, 205},
+      // on the right wall of the cell before the door: pressed from inside that cell
+      {{33, 39, ButtonRed, 0, MountFloor, 1, true, false}, {29, 38, ButtonRed, 0, MountRightWall, 1, true, false}, 295},
+  };
+  for (const Case& c : cases) {
+    Doors.ButtonCount = 2;
+    Doors.ButtonList[1] = c.near;
+    Doors.ButtonList[2] = c.far;
+    BuildNavigation();
+    PlayerSlot& s = BotWalkingIntoTheDoor(292.5);
+    RunBot(2);
+    EXPECT_EQ(s.BotState.GoalKind, 'o');
+    EXPECT_EQ(s.BotState.GoalIndex, 2);
+    EXPECT_EQ(s.BotState.GoalX, c.standX);
+  }
+}
+
+// Whether a shot could find a team mate, from where everyone stands and walks.
+TEST_F(BotTest, HoldsFireWhereAShotCouldFindATeamMate) {
+  struct Case {
+    const char* what;
+    int weapon;
+    double enemyX;
+    double mateX, mateY, mateVX, mateVY;
+    bool mateAlive, wall, holds;
+  } cases[] = {
+      {"a rail shot passes the mate behind the enemy", RailGun, 300, 450, 401, 0, 0, true, false, true},
+      {"... unless a wall stops it first", RailGun, 300, 450, 401, 0, 0, true, true, false},
+      {"a mate just off the rail's way", RailGun, 300, 250, 368, 0, 0, true, false, false},
+      {"... is inside the shotgun's fan", Shotgun, 300, 250, 368, 0, 0, true, false, true},
+      {"a bolt at a near enemy, a mate standing above", BoltPistol, 180, 150, 330, 0, 0, true, false, false},
+      {"... who drops into its way", BoltPistol, 180, 150, 330, 0, 3, true, false, true},
+      {"a bolt at a far enemy flies on past a miss", BoltPistol, 300, 100, 100, 0, 0, true, false, true},
+      {"... into a mate coming back too", BoltPistol, 300, 100, 100, 0, 0, false, false, true},
+  };
+  for (const Case& c : cases) {
+    for (int y = 30; y < 40; ++y) MapGrid(400 / 10, y) = c.wall ? Wall : Empty;
+    PlayerSlot& s = Bot(2, 100, 401, 5);
+    s.Team = 1;
+    s.Weapon = c.weapon;
+    s.HasWeapon[c.weapon] = true;
+    s.Ammo[Weapons[c.weapon].Ammo] = 10;
+    PlayerSlot& mate = Fighter(3, c.mateX, c.mateY);
+    mate.Team = 1;
+    mate.VX = c.mateVX, mate.VY = c.mateVY;
+    mate.Alive = c.mateAlive;
+    Match.SlotKind[3] = SlotComputer;
+    PlayerSlot& enemy = Fighter(4, c.enemyX, 401);
+    enemy.Team = 2;
+    EXPECT_EQ(MateInTheWay(2, enemy, 64), c.holds) << c.what;
+    // With no team mate in the match every one of these shots is fired.
+    Match.SlotKind[3] = SlotEmpty;
+    mate.Alive = false;
+    EXPECT_FALSE(MateInTheWay(2, enemy, 64)) << c.what;
+  }
+}
+
+TEST_F(BotTest, KeepsTheWeaponInHandUnlessAnotherIsClearlyBetter) {
+  struct Case {
+    int inHand;
+    double enemyX;
+    int want;
+  } cases[] = {
+      {RocketLauncher, 200, RocketLauncher},  // the shotgun is a little better close in, two presses away
+      {BoltPistol, 200, Shotgun},             // far better than the pistol
+      {RocketLauncher, 150, Shotgun},         // the rocket's blast would come back
+  };
+  for (const Case& c : cases) {
+    PlayerSlot& s = Bot(2, 100, 401, 5);
+    for (int w : {Shotgun, RocketLauncher}) s.HasWeapon[w] = true;
+    s.Ammo[AmmoShells] = s.Ammo[AmmoRockets] = 10;
+    s.Weapon = c.inHand;
+    Fighter(3, c.enemyX, 401);
+    BotCombat(2);
+    EXPECT_EQ(FighterInputs[2].Buttons[ControlNextWeapon], c.want != c.inHand) << c.inHand << " at " << c.enemyX;
+  }
+}
+
+TEST_F(BotTest, NeverFiresThroughAnEnemyTooCloseToHit) {
+  InputRandSeed(5);
+  for (double gap : {2.5, 10.0, 15.0, 30.0}) {
+    PlayerSlot& s = Bot(2, 300, 401, 5);
+    s.Weapon = MachineGun;
+    s.HasWeapon[MachineGun] = true;
+    s.Ammo[AmmoRounds] = 50;
+    Bot(3, 300 + gap, 401, 5, -1);
+    RunBot(2);
+    const bool beyond = gap >= 16;
+    EXPECT_EQ(FighterInputs[2].Buttons[ControlFire], beyond) << gap;
+    if (!beyond) {
+      EXPECT_TRUE(FighterInputs[2].Buttons[ControlLeft]) << "steps back from " << gap;
+    }
+  }
 }
 
 // The counts the end screen and the tournament read: they follow the match and change no hash.

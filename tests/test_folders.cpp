@@ -55,6 +55,7 @@ TEST(GameFolders, ACopyWithItsMapsInAWritableFolderKeepsEverythingBesideItself) 
   EXPECT_EQ(f.Settings, own);
   EXPECT_EQ(f.Replays, own + "replays/");
   EXPECT_EQ(f.State, own);
+  EXPECT_EQ(f.Cache, own + "cache/");
   EXPECT_EQ(f.UserMaps, "");
   fs::remove_all(dir);
 }
@@ -63,26 +64,33 @@ TEST(GameFolders, AnInstalledGameReadsItsSharedDataAndWritesToThePlayersFolders)
   struct Case {
     const char* why;
     Env env;
-    std::string settings, replays, maps, state;
+    std::string settings, replays, maps, state, cache;
   } cases[] = {
       {"HOME alone",
        {{"HOME", "/home/p"}},
        "/home/p/.config/fragfield/",
        "/home/p/.local/share/fragfield/replays/",
        "/home/p/.local/share/fragfield/maps/",
-       "/home/p/.local/state/fragfield/"},
+       "/home/p/.local/state/fragfield/",
+       "/home/p/.cache/fragfield/"},
       {"the XDG folders given",
-       {{"HOME", "/home/p"}, {"XDG_CONFIG_HOME", "/c"}, {"XDG_DATA_HOME", "/d/"}, {"XDG_STATE_HOME", "/s"}},
+       {{"HOME", "/home/p"},
+        {"XDG_CONFIG_HOME", "/c"},
+        {"XDG_DATA_HOME", "/d/"},
+        {"XDG_STATE_HOME", "/s"},
+        {"XDG_CACHE_HOME", "/k"}},
        "/c/fragfield/",
        "/d/fragfield/replays/",
        "/d/fragfield/maps/",
-       "/s/fragfield/"},
+       "/s/fragfield/",
+       "/k/fragfield/"},
       {"relative XDG folders are not taken",
-       {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", ""}},
+       {{"HOME", "/home/p"}, {"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", ""}, {"XDG_CACHE_HOME", "cache"}},
        "/home/p/.config/fragfield/",
        "/home/p/.local/share/fragfield/replays/",
        "/home/p/.local/share/fragfield/maps/",
-       "/home/p/.local/state/fragfield/"},
+       "/home/p/.local/state/fragfield/",
+       "/home/p/.cache/fragfield/"},
   };
   for (const Case& c : cases) {
     // The programs' folder of an install holds no maps: the data is in share/.
@@ -93,6 +101,7 @@ TEST(GameFolders, AnInstalledGameReadsItsSharedDataAndWritesToThePlayersFolders)
     EXPECT_EQ(f.Replays, c.replays) << c.why;
     EXPECT_EQ(f.UserMaps, c.maps) << c.why;
     EXPECT_EQ(f.State, c.state) << c.why;
+    EXPECT_EQ(f.Cache, c.cache) << c.why;
   }
 }
 
@@ -111,7 +120,8 @@ class InstalledGame : public GameTest {
                           (Dir / "data/replays/").string(),
                           (Dir / "data/maps/").string(),
                           (Dir / "state/").string(),
-                          false};
+                          false,
+                          (Dir / "cache/").string()};
     MakeWritableFolders(Folders);
   }
   void TearDown() override {

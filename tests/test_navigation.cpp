@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -12,6 +13,8 @@
 #include "actors/slots.h"
 #include "bots/bots.h"
 #include "core/hash.h"
+#include "file_bytes.h"
+#include "platform/kept_results.h"
 #include "game_fixture.h"
 #include "world/grid.h"
 #include "world/map.h"
@@ -245,6 +248,61 @@ TEST_F(ShippedGraphTest, ShippedMapsKeepTheirPlatformGraphs) {
     EXPECT_EQ(GraphPrint(), prints.at(MapList[i])) << MapList[i];
   }
   // Later tests start from no map.
+  MapList.assign(1, "");
+  SelectedMap = 0;
+}
+
+// A start takes the jumps kept by an earlier one only when they are whole and of this grid: the
+// graph of every shipped map is the same worked out afresh, taken from the kept file, and after
+// that file was cut short, damaged or written with landings on platforms the map lacks.
+TEST_F(ShippedGraphTest, KeptJumpsGiveTheGraphWorkedOutAfresh) {
+  std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+  ListMaps();
+  KeptResultsFolder = (Dir / "cache/").string();
+  auto build = [] {
+    BuildPlatformsForPlayback();  // forgets the graph in hand: the next start builds it
+    BuildNavigation();
+    return GraphPrint();
+  };
+  auto keyOfGrid = [] {
+    const auto* b = reinterpret_cast<const uint8_t*>(MapGridStore);
+    return std::vector<uint8_t>(b, b + sizeof MapGridStore);
+  };
+  for (size_t i = 1; i < MapList.size(); ++i) {
+    SelectedMap = static_cast<int>(i);
+    LoadSelectedMap();
+    const std::string& map = MapList[i];
+    const std::string kept = KeptResultPath("jumps", keyOfGrid());
+    std::filesystem::remove(kept);
+    const uint64_t fresh = build();
+    ASSERT_TRUE(std::filesystem::exists(kept)) << map;
+    EXPECT_EQ(build(), fresh) << map << ": taken from the kept file";
+    const std::vector<uint8_t> whole = Bytes(kept);
+    const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> damage = {
+        {"cut short", [](std::vector<uint8_t>& b) { b.erase(b.begin() + static_cast<ptrdiff_t>(b.size() / 2), b.end()); }},
+        {"a byte more", [](std::vector<uint8_t>& b) { b.push_back(0); }},
+        {"a landing changed", [](std::vector<uint8_t>& b) { b[b.size() - 9] ^= 1; }},
+        {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
+    };
+    for (const auto& [what, harm] : damage) {
+      std::vector<uint8_t> b = whole;
+      harm(b);
+      Put(kept, b);
+      EXPECT_EQ(build(), fresh) << map << ": " << what;
+      EXPECT_EQ(Bytes(kept), whole) << map << ": " << what << " is mended";
+    }
+    // Whole and summed right, but landing on a platform past the map's last: never indexed.
+    const size_t landings = [&] {
+      size_t n = 0;
+      for (const auto& column : StandCells)
+        for (uint8_t c : column) n += c;
+      return n * BotJumps;
+    }();
+    KeepResult("jumps", keyOfGrid(), std::vector<uint8_t>(landings, 255).data(), landings);
+    EXPECT_EQ(build(), fresh) << map << ": landings on no platform";
+    EXPECT_EQ(Bytes(kept), whole) << map << ": mended";
+  }
+  KeptResultsFolder.clear();
   MapList.assign(1, "");
   SelectedMap = 0;
 }

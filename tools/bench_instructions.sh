@@ -18,6 +18,7 @@ rows=(
   '^BotFrame$' BotPass
   '^Rollback15$' RollBack15Frames
   '^MatchStart/' StartOnce
+  '^MatchStartFirst/' StartOnce
 )
 printf '%-28s %14s %8s\n' benchmark instructions runs
 for ((i = 0; i < ${#rows[@]}; i += 2)); do

@@ -46,17 +46,6 @@ void ShowDoor(const DoorRecord& d) {
   }
 }
 
-bool InPressZone(const ButtonRecord& b, const PlayerSlot& f) {
-  const double bx = b.X * 10, by = b.Y * 10;
-  switch (b.Mount) {
-    case MountLeftWall: return std::fabs(f.X - bx) < 10 && std::fabs(f.Y - by - 12) < 13;
-    case MountCeiling: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 20) < 8;
-    case MountRightWall: return std::fabs(f.X - bx - 10) < 10 && std::fabs(f.Y - by - 12) < 13;
-    case MountFloor: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 5) < 8;
-    default: return std::fabs(f.X - bx - 5) < 13 && std::fabs(f.Y - by - 10) < 13;
-  }
-}
-
 void Buttons() {
   Surface& screen = DXDraw1.Back;
   for (int i = 1; i <= Doors.ButtonCount; ++i) {
@@ -73,6 +62,17 @@ void Buttons() {
   }
 }
 }  // namespace
+
+bool InPressZone(const ButtonRecord& b, const PlayerSlot& f) {
+  const double bx = b.X * 10, by = b.Y * 10;
+  switch (b.Mount) {
+    case MountLeftWall: return std::fabs(f.X - bx) < 10 && std::fabs(f.Y - by - 12) < 13;
+    case MountCeiling: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 20) < 8;
+    case MountRightWall: return std::fabs(f.X - bx - 10) < 10 && std::fabs(f.Y - by - 12) < 13;
+    case MountFloor: return std::fabs(f.X - bx - 5) < 10 && std::fabs(f.Y - by - 5) < 8;
+    default: return std::fabs(f.X - bx - 5) < 13 && std::fabs(f.Y - by - 10) < 13;
+  }
+}
 
 void DoorsPass() {
   for (int i = 1; i <= Doors.DoorCount; ++i) {

@@ -8,6 +8,10 @@ void ItemsPass();
 // Phase 23: every door moves and writes its cells into MapGrid, then every button is drawn and
 // pressed by the fighters in its zone. Runs also after the match is over and in replays.
 void DoorsPass();
+struct ButtonRecord;
+struct PlayerSlot;
+// A fighter standing there presses the button: the zone in front of where it is mounted.
+bool InPressZone(const ButtonRecord& b, const PlayerSlot& f);
 // A press of button i: starts its door when the door rests at an end the button may move it from.
 void PressButton(int i);
 // Phase 24: ammunition.

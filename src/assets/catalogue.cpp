@@ -1,5 +1,11 @@
 #include "assets/catalogue.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/kept_results.h"
+
 const CatalogueEntry Catalogue[CatalogueSize] = {
     {"railfire", 3, 3, 0, 0, 1, true, true},
     {"muska", 5, 5, 0, 0, 1, true, true},
@@ -170,8 +176,29 @@ const CatalogueEntry Catalogue[CatalogueSize] = {
     {"crosshair", 26, 13, 13, 13, 2, true, false},
 };
 
+namespace {
+// The catalogue's table itself: a kept set of pictures is taken only for this very table.
+std::vector<uint8_t> CatalogueKey() {
+  std::vector<uint8_t> key;
+  for (const CatalogueEntry& c : Catalogue) {
+    key.insert(key.end(), c.Name, c.Name + std::strlen(c.Name) + 1);
+    for (int v : {c.Width, c.Height, c.PatternWidth, c.PatternHeight, c.Frames, int(c.Transparent), int(c.SystemMemory)})
+      for (int i = 0; i < 4; ++i) key.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  }
+  return key;
+}
+}  // namespace
+
 void BuildSpriteLibrary(SpriteLibrary& lib) {
   lib.Clear();
+  // Drawing every picture in code costs most of a start: what an earlier run of this build drew
+  // is kept, all the pictures' pixels one after another.
+  size_t pixels = 0;
+  for (const CatalogueEntry& c : Catalogue) pixels += static_cast<size_t>(c.Width) * c.Height;
+  const std::vector<uint8_t> key = KeptResultsFolder.empty() ? std::vector<uint8_t>() : CatalogueKey();
+  std::vector<uint16_t> kept(key.empty() ? 0 : pixels);
+  const bool fromKept = !key.empty() && ReadKeptResult("pictures", key, kept.data(), kept.size() * sizeof(uint16_t));
+  size_t at = 0;
   for (int i = 0; i < CatalogueSize; ++i) {
     const CatalogueEntry& c = Catalogue[i];
     SpriteEntry e;
@@ -182,7 +209,13 @@ void BuildSpriteLibrary(SpriteLibrary& lib) {
     e.TransparentColor = 0;
     e.SystemMemory = c.SystemMemory;
     e.Picture.Create(c.Width, c.Height, 0);
-    PaintPicture(i, c, e.Picture);
+    std::vector<uint16_t>& own = e.Picture.Data();
+    if (fromKept)
+      std::copy(kept.begin() + static_cast<ptrdiff_t>(at), kept.begin() + static_cast<ptrdiff_t>(at + own.size()), own.begin());
+    else PaintPicture(i, c, e.Picture);
+    if (!fromKept && !key.empty()) std::copy(own.begin(), own.end(), kept.begin() + static_cast<ptrdiff_t>(at));
+    at += own.size();
     lib.Add(std::move(e));
   }
+  if (!fromKept && !key.empty()) KeepResult("pictures", key, kept.data(), kept.size() * sizeof(uint16_t), 4);
 }

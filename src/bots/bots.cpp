@@ -8,7 +8,9 @@
 #include "core/fighters.h"
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
+#include "arena/passes.h"
 #include "bots/levels.h"
+#include "bots/line_of_fire.h"
 #include "bots/navigation.h"
 #include "bots/sight_pairs.h"
 #include "core/fighter_input.h"
@@ -30,6 +32,11 @@ int32_t CandidateCount = 0;
 
 namespace {
 constexpr double Pi = 3.141592653589793;
+// Nearer than this a shot leaves past the other fighter: traces hit from their sixteenth pixel.
+constexpr double TooClose = 16;
+// Frames of a Rocket Arena round after which two hunters stop chasing each other round: one
+// waits for the other, and with nobody in sight both make for the middle.
+constexpr int32_t LongRound = 600;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -69,6 +76,14 @@ bool OutOfReach(const PlayerSlot& s, double x, double y) {
   return here != 0 && there != here && HopDistance[here][there] >= MaxRouteHops;
 }
 
+// Where a fighter stands on spawn pad k: the floor below its cell; false for none.
+bool PadStand(int k, double& x, double& y) {
+  x = SpawnPoints[k].X;
+  y = SpawnPoints[k].Y + 6;
+  while (PlatformAt(x, y) == 0 && y < SpawnPoints[k].Y + 40) y += 10;
+  return PlatformAt(x, y) != 0;
+}
+
 // Somewhere to go when nothing calls: a spawn point on a platform a route reaches.
 void Wander(int slot) {
   PlayerSlot& s = Slots[slot];
@@ -76,17 +91,35 @@ void Wander(int slot) {
   if (SpawnPointCount < 1) return;
   for (int tries = 0; tries < 4; ++tries) {
     const int k = 1 + InputRandom(std::min(SpawnPointCount, MaxSpawnPoints));
-    // The pad stands on the floor below its cell.
-    const double x = SpawnPoints[k].X;
-    double y = SpawnPoints[k].Y + 6;
-    while (PlatformAt(x, y) == 0 && y < SpawnPoints[k].Y + 40) y += 10;
-    if (PlatformAt(x, y) == 0 || OutOfReach(s, x, y) || std::abs(s.X - x) < 30) continue;
+    double x = 0, y = 0;
+    if (!PadStand(k, x, y) || OutOfReach(s, x, y) || std::abs(s.X - x) < 30) continue;
     b.GoalX = Round(x / WalkStep) * WalkStep;
     b.GoalY = y;
     b.GoalKind = GoalRoam;
     b.GoalIndex = k;
     return;
   }
+}
+
+// The pad nearest the middle of the arena: in a long Rocket Arena round both make for it, and
+// two who hunt each other round a map of doors meet there. 0 for none.
+int MeetingPad() {
+  int best = 0;
+  double bestDistance = 0, x = 0, y = 0;
+  for (int k = 1; k <= SpawnPointCount && k <= MaxSpawnPoints; ++k) {
+    if (!PadStand(k, x, y)) continue;
+    const double d = std::abs(x - 10 * MapColumns / 2) + std::abs(y - 10 * MapRows / 2);
+    if (best == 0 || d < bestDistance) best = k, bestDistance = d;
+  }
+  return best;
+}
+
+// An enemy about that is no goal this frame only because it is in the air.
+bool EnemyInMidJump(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  for (int t = 1; t <= MaxSlots; ++t)
+    if (t != slot && Slots[t].Alive && Slots[t].InAir && Slots[t].Team != s.Team) return true;
+  return false;
 }
 
 void AddCandidate(const PlayerSlot& s, double x, double y, int32_t score, int32_t index, char kind) {
@@ -131,6 +164,8 @@ bool NeedsNewGoal(PlayerSlot& s) {
   if (CarriesEnemyFlag(&s - Slots) != (b.GoalKind == GoalFlag && b.GoalIndex == s.Team)) replan = true;
   if (b.GoalKind == GoalFlag && !CarriesEnemyFlag(&s - Slots) && IsTeamSide(b.GoalIndex) && Flags[b.GoalIndex].Carrier != 0)
     replan = true;
+  // A walk to look somewhere else gives way now and then to whatever has come up since.
+  if (b.GoalKind == GoalRoam && InputRandom(Match.GameType == GameRocketArena ? 30 : 100) == 0) replan = true;
   if (InputRandom(2000) == 0) replan = true;
   return replan;
 }
@@ -237,52 +272,51 @@ int32_t AimAlong(const PlayerSlot& s, double dx, double dy) {
   return std::abs(Round(s.Facing == 1 ? 64 + a : 64 - a));
 }
 
-bool InFront(const PlayerSlot& s, double dx) { return (dx > 0 && s.Facing == 1) || (dx < 0 && s.Facing == -1); }
-
-// How fast each weapon's shot flies, in pixels a frame; 0 for the traces, which hit at once.
-constexpr double ShotSpeed[WeaponCount] = {2, 4, 0, 0, 0, 0, 0, 5.5, 8, 0};
-
-// A team mate within a body's width of the line of fire, before or behind the target, or for a
-// weapon that bursts, near the target itself.
-bool MateInTheWay(int slot, const PlayerSlot& target) {
-  const PlayerSlot& s = Slots[slot];
-  const double ax = target.X - s.X, ay = target.Y - s.Y, length2 = ax * ax + ay * ay;
-  if (length2 == 0) return false;
-  const bool bursts = s.Weapon == RocketLauncher || s.Weapon == OrbCannon;
-  // A slow shot is long on its way: a team mate has time to walk into it.
-  const double width = bursts || (IsWeapon(s.Weapon) && ShotSpeed[s.Weapon] > 0 && ShotSpeed[s.Weapon] < 5) ? 50 : 20;
-  for (int t = 1; t <= MaxSlots; ++t) {
-    const PlayerSlot& m = Slots[t];
-    if (t == slot || !m.Alive || m.Team != s.Team) continue;
-    if (bursts && std::abs(m.X - target.X) < 45 && std::abs(m.Y - target.Y) < 45) return true;
-    // Close in front a team mate walks into a slow shot before it is past.
-    if (width > 20 && InFront(s, m.X - s.X) && std::abs(m.X - s.X) < 70 && std::abs(m.Y - s.Y) < 40) return true;
-    const double mx = m.X - s.X, my = m.Y - s.Y;
-    const double along = (mx * ax + my * ay) / length2;
-    // A miss flies on past the target, so the line goes on behind it too.
-    if (along <= 0 || along >= 3) continue;
-    const double px = mx - along * ax, py = my - along * ay;
-    if (px * px + py * py < width * width) return true;
+// Presses of the next-weapon button from the weapon in hand to w; every weapon on the way is
+// a frame without a shot.
+int32_t PressesTo(const PlayerSlot& s, int32_t w) {
+  int32_t at = IsWeapon(s.Weapon) ? s.Weapon : BoltPistol, presses = 0;
+  for (int n = 1; n <= WeaponCount && at != w; ++n) {
+    const int32_t next = (at + n) % WeaponCount;
+    if (!s.HasWeapon[next] || !HasAmmoForShot(s, next)) continue;
+    presses += 1;
+    if (next == w) return presses;
   }
-  return false;
+  return presses;
 }
 
-// The weapon for a fight at this distance: close in, no rockets (their blast comes back) and
-// the spread guns; far off, the rail gun and the bullets.
+// What a weapon is worth in a fight at this distance: close in, no rockets (their blast comes
+// back) and the spread guns; far off, the rail gun and the bullets.
+int32_t WeaponWorth(int32_t w, double distance) {
+  int32_t v = Weapons[w].BotPreference * 10;
+  if (w == RocketLauncher && distance < 70) v -= 400;
+  if ((w == Shotgun || w == DoubleShotgun) && distance < 120) v += 120;
+  if ((w == Shotgun || w == DoubleShotgun) && distance > 250) v -= 100;
+  if (w == RailGun && distance > 200) v += 80;
+  if (w == OrbCannon && distance < 90) v -= 300;
+  return v;
+}
+
+// The weapon for a fight at this distance. A change costs a frame a weapon on the way, so the one
+// in hand stays unless another is clearly better.
 int32_t WeaponForRange(int slot, double distance) {
   const PlayerSlot& s = Slots[slot];
   int32_t best = BestWeapon(slot), score = -1000;
   for (int w = 0; w < WeaponCount; ++w) {
     if (!s.HasWeapon[w] || !HasAmmoForShot(s, w) || !AimedByBots(w)) continue;
-    int32_t v = Weapons[w].BotPreference * 10;
-    if (w == RocketLauncher && distance < 70) v -= 400;
-    if ((w == Shotgun || w == DoubleShotgun) && distance < 120) v += 120;
-    if ((w == Shotgun || w == DoubleShotgun) && distance > 250) v -= 100;
-    if (w == RailGun && distance > 200) v += 80;
-    if (w == OrbCannon && distance < 90) v -= 300;
+    const int32_t v = WeaponWorth(w, distance) - (w == s.Weapon ? 0 : 60 + 20 * PressesTo(s, w));
     if (v > score) score = v, best = w;
   }
   return best;
+}
+
+// With nobody in sight: the favourite, but a weapon that fought a moment ago stays in hand for
+// the enemy coming back.
+int32_t WeaponAtRest(int slot) {
+  const PlayerSlot& s = Slots[slot];
+  const bool usable = IsWeapon(s.Weapon) && AimedByBots(s.Weapon) && HasAmmoForShot(s, s.Weapon);
+  if (usable && s.Weapon != BoltPistol && s.BotState.Unseen < 150) return s.Weapon;
+  return BestWeapon(slot);
 }
 
 // The nearest enemy in sight, 0 for none.
@@ -368,7 +402,7 @@ void BotCombat(int slot) {
   b.Target = t;
   b.Unseen = t ? 0 : std::min(b.Unseen + 1, 100000);
   const double distance = t ? std::hypot(Slots[t].X - s.X, Slots[t].Y - s.Y) : 0;
-  const int32_t want = t && level.WeaponByRange ? WeaponForRange(slot, distance) : BestWeapon(slot);
+  const int32_t want = !level.WeaponByRange ? BestWeapon(slot) : t ? WeaponForRange(slot, distance) : WeaponAtRest(slot);
   if (s.Charge == 0 && want != s.Weapon) in.Buttons[ControlNextWeapon] = true;
   if (t == 0 || !AimedByBots(s.Weapon)) return;
   b.SightFrames += 1;
@@ -388,7 +422,9 @@ void BotCombat(int slot) {
   }
   in.Aim = std::clamp(AimAlong(s, dx, dy) + b.AimOffset, 0, 127);
   // Mid-change every weapon on the way would fire, the grenades at its own feet among them.
-  if (want != s.Weapon || b.SightFrames < level.Reaction || MateInTheWay(slot, e)) return;
+  if (want != s.Weapon || b.SightFrames < level.Reaction || MateInTheWay(slot, e, in.Aim)) return;
+  // Every shot starts a step ahead of its fighter and passes an enemy closer than that.
+  if (std::abs(e.X - s.X) < TooClose && std::abs(e.Y - s.Y) < 8) return;
   // A rocket at arm's length hurts its owner as much as the enemy.
   if (s.Weapon == RocketLauncher && distance < 45) return;
   const bool automatic = s.Weapon == MachineGun || s.Weapon == SpinningGun || s.Weapon == HeavyGun;
@@ -447,12 +483,21 @@ void ChooseGoal(int slot) {
     if (carrier) score = 900;
     AddCandidate(s, Round(e.X), Round(e.Y), score, t, GoalEnemy);
   }
+  if (arena && s.LifeFrames > LongRound && b.Unseen > 60) {
+    double x = 0, y = 0;
+    const int k = MeetingPad();
+    if (k != 0 && PadStand(k, x, y) && std::abs(s.X - x) >= 30) AddCandidate(s, x, y, 2000, k, GoalRoam);
+  }
   if (PowerUps.Quad.Present && !PowerUps.Quad.Taken && PowerUps.Quad.Countdown == 0)
     AddCandidate(s, PowerUps.Quad.X, PowerUps.Quad.Y + 10, 10 * SkillOf(s) + 300, 1, GoalQuad);
   if (Match.GameType == GameCaptureTheFlag && (s.Team == 1 || s.Team == 2)) {
     const int enemy = 3 - s.Team;
     if (Flags[enemy].Carrier == 0)
       AddCandidate(s, 10 * Flags[enemy].BaseColumn, 10 * Flags[enemy].BaseRow + 11, 180, enemy, GoalFlag);
+    // A team mate runs the enemy flag home: meet him there and hold the base until it counts
+    // (the goal's index past the teams names the base, not a flag to take).
+    else if (IsFighterSlot(Flags[enemy].Carrier) && Slots[Flags[enemy].Carrier].Team == s.Team)
+      AddCandidate(s, 10 * Flags[s.Team].BaseColumn, 10 * Flags[s.Team].BaseRow + 11, 500, 2 + s.Team, GoalFlag);
   }
   if (Match.GameType == GamePoints)
     for (int i = 1; i <= ControlPointSet.ControlPointCount && i <= MaxControlPoints; ++i) {
@@ -465,13 +510,14 @@ void ChooseGoal(int slot) {
     Candidates[i].Score += InputRandom(bonus);
     if (Candidates[i].Score > 0 && (best < 0 || Candidates[i].Score > Candidates[best].Score)) best = i;
   }
-  // Nothing worth going to: somewhere else to look, or stay put and look again next frame.
+  // Nothing worth going to: somewhere else to look, or, while an enemy is in mid-jump and no
+  // goal yet, stay put and look again next frame.
   if (best < 0) {
     b.GoalX = Round(s.X / WalkStep) * WalkStep;
     b.GoalY = Round(s.Y);
     b.GoalKind = GoalStayPut;
     b.GoalIndex = 0;
-    Wander(slot);
+    if (!EnemyInMidJump(slot)) Wander(slot);
     return;
   }
   const GoalCandidate& c = Candidates[best];
@@ -552,11 +598,13 @@ bool FaceTheTarget(int slot) {
   return true;
 }
 
-// Two Rocket Arena hunters who cannot see each other chase each other round in circles. When the
-// other is coming for it along a route that reaches it, the lower slot waits where it is, hopping.
+// Two Rocket Arena hunters who cannot see each other, or see each other only as they fly past,
+// chase each other round in circles. When the other is coming for it along a route that reaches
+// it, the lower slot waits where it is, hopping.
 bool LieInWait(int slot) {
   PlayerSlot& s = Slots[slot];
-  if (Match.GameType != GameRocketArena || s.BotState.Unseen < 100) return false;
+  // Glimpses in passing, mid-jump, end no chase: a long round counts as well as a long search.
+  if (Match.GameType != GameRocketArena || (s.BotState.Unseen < 100 && s.LifeFrames < LongRound)) return false;
   const int here = PlatformAt(s.X, s.Y);
   if (here == 0) return false;
   for (int t = slot + 1; t <= MaxSlots; ++t) {
@@ -607,37 +655,56 @@ int DoorAhead(const PlayerSlot& s, int dir) {
   return 0;
 }
 
-// Where a fighter stands to press button i: its press zone's floor, or 0 for none.
+// Where a fighter stands to press button i: a standing point of its press zone; false for none.
 bool ButtonStand(int i, double& x, double& y) {
   const ButtonRecord& b = Doors.ButtonList[i];
-  x = b.X * 10 + (b.Mount == MountLeftWall ? 0 : b.Mount == MountRightWall ? 10 : 5);
-  for (y = b.Y * 10 + 11; y < b.Y * 10 + 60; y += 10)
-    if (PlatformAt(x, y) != 0) return true;
+  PlayerSlot stand{};
+  for (int row = b.Y - 1; row <= b.Y + 3; ++row)
+    for (int column = b.X - 1; column <= b.X + 1; ++column) {
+      stand.X = 10 * column + 5;
+      stand.Y = 10 * row + 1;
+      if (PlatformAt(stand.X, stand.Y) == 0 || !InPressZone(b, stand)) continue;
+      x = stand.X;
+      y = stand.Y;
+      return true;
+    }
   return false;
 }
 
 // Walking into a closed door: one that opens as a fighter comes near is waited for; for another
-// the bot goes to press a button that opens it.
+// the bot goes to press the nearest button on its own side that opens it.
 bool MakeWayThroughDoor(int slot, int dir) {
   PlayerSlot& s = Slots[slot];
   BotWork& b = s.BotState;
   const int door = DoorAhead(s, dir);
   if (door == 0 || Doors.DoorList[door].OpensOnApproach || Doors.DoorList[door].Motion == DoorOpening) return false;
-  if (b.GoalKind == GoalButton) return false;
-  for (int i = 1; i <= Doors.ButtonCount && i <= MaxButtons; ++i) {
-    const ButtonRecord& k = Doors.ButtonList[i];
-    double x = 0, y = 0;
-    if (k.Door != door || !k.CanOpen || !ButtonStand(i, x, y) || OutOfReach(s, x, y)) continue;
-    b.GoalX = Round(x / WalkStep) * WalkStep;
-    b.GoalY = y;
-    b.GoalKind = GoalButton;
-    b.GoalIndex = i;
-    b.Following = 0;
-    b.PathLength = 0;
-    return false;
+  const double middle = 10 * Doors.DoorList[door].X + 5;
+  // A button goal that leads into the door lies beyond it.
+  if (b.GoalKind != GoalButton) {
+    int best = 0;
+    double bestX = 0, bestY = 0;
+    for (int i = 1; i <= Doors.ButtonCount && i <= MaxButtons; ++i) {
+      const ButtonRecord& k = Doors.ButtonList[i];
+      double x = 0, y = 0;
+      if (k.Door != door || !k.CanOpen || !ButtonStand(i, x, y) || OutOfReach(s, x, y)) continue;
+      if ((x < middle) != (s.X < middle)) continue;
+      if (best == 0 || std::abs(x - s.X) + std::abs(y - s.Y) < std::abs(bestX - s.X) + std::abs(bestY - s.Y))
+        best = i, bestX = x, bestY = y;
+    }
+    if (best != 0) {
+      b.GoalX = Round(bestX / WalkStep) * WalkStep;
+      b.GoalY = bestY;
+      b.GoalKind = GoalButton;
+      b.GoalIndex = best;
+      b.Following = 0;
+      b.PathLength = 0;
+      return false;
+    }
   }
-  // No button reaches it: the door is no way, look for something else.
+  // No button on this side opens it: the door is no way, look for something else.
   Wander(slot);
+  b.Following = 0;
+  b.PathLength = 0;
   return false;
 }
 }  // namespace
@@ -655,7 +722,9 @@ void Decide(int slot) {
   }
   if (b.PauseTimer > 0) b.PauseTimer -= 1;
   if (s.InAir) return;
-  if (PartFromOthers(slot) || Dodge(slot) || LieInWait(slot) || Unstick(slot)) return;
+  // Standing still too long comes before stepping apart: in a pit of fighters too close to shoot,
+  // the steps apart alone would go on for ever.
+  if (Dodge(slot) || LieInWait(slot) || Unstick(slot) || PartFromOthers(slot)) return;
   // A flag carrier runs for home and fights only what lies ahead.
   if (CarriesEnemyFlag(slot)) b.PauseTimer = 0;
   else if (b.PauseTimer != 0 || FaceTheTarget(slot)) return;
@@ -692,6 +761,12 @@ void RunBot(int slot) {
   Decide(slot);
   // A step the other way turns the fighter before its shot leaves, and the shot flies behind
   // it, into its own team as often as not: the shot waits for no step.
-  bool* b = FighterInputs[slot].Buttons;
-  if (b[ControlFire] && Slots[slot].Alive) b[Slots[slot].Facing == 1 ? ControlLeft : ControlRight] = false;
+  // A jump the other way turns it too: that one waits for the next frame.
+  FighterInput& in = FighterInputs[slot];
+  if (in.Buttons[ControlFire] && Slots[slot].Alive) {
+    const int facing = Slots[slot].Facing;
+    in.Buttons[facing == 1 ? ControlLeft : ControlRight] = false;
+    const int32_t jump = in.Action - ActionBotJump;
+    if (jump > 0 && in.Action <= ActionBotJumpLast && (jump % 2 == 1 ? 1 : -1) != facing) in.Action = ActionNone;
+  }
 }

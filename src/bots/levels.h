@@ -19,7 +19,7 @@ inline constexpr BotLevel BotLevels[6] = {
     {},
     {16, 11, 0.0, 8, false, 0, 0, 12, false},
     {10, 7, 0.3, 5, true, 15, 25, 10, false},
-    {7, 5, 0.5, 3, true, 35, 40, 8, true},
-    {3, 2, 0.85, 2, true, 60, 50, 6, true},
-    {1, 0, 1.0, 1, true, 85, 60, 4, true},
+    {8, 5, 0.5, 3, true, 35, 40, 8, true},
+    {5, 3, 0.7, 2, true, 45, 45, 7, true},
+    {0, 0, 1.0, 1, true, 100, 60, 4, true},
 };

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/fighters.h"
 #include "actors/movement.h"
 #include "actors/tuning.h"
 #include "core/mathx.h"
 #include "core/vocabulary.h"
+#include "platform/kept_results.h"
 
 uint8_t StandCells[MapColumns][MapRows] = {};
 uint8_t PlatformOf[MapColumns][MapRows] = {};
@@ -111,22 +113,61 @@ bool SimulateJump(int x, int y, int action, int& landX, int& landY) {
   return false;
 }
 
-void SimulateJumps() {
-  BuiltWhole = false;
+namespace {
+// Where every bot jump from every standing cell lands: BotJumps platforms a cell, the cells in
+// the order SimulateJumps visits them.
+std::vector<uint8_t> WorkOutLandings() {
+  std::vector<uint8_t> to;
+  for (int x = 0; x < MapColumns; ++x)
+    for (int y = 0; y < MapRows; ++y) {
+      if (!StandCells[x][y]) continue;
+      const bool reachable = !CentreWalledOff(x, y);
+      for (int a = 0; a < BotJumps; ++a) {
+        int lx = 0, ly = 0;
+        to.push_back(
+            static_cast<uint8_t>(reachable && SimulateJump(x, y, ActionBotJump + a, lx, ly) ? PlatformOfCell(lx, ly) : 0));
+      }
+    }
+  return to;
+}
+
+void TakeLandings(const std::vector<uint8_t>& to) {
   std::memset(LandingTable, 0, sizeof LandingTable);
   std::memset(ReachSet, 0, sizeof ReachSet);
+  size_t next = 0;
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y) {
       if (!StandCells[x][y]) continue;
       const int from = PlatformOf[x][y], position = PositionOf[x][y];
-      const bool reachable = !CentreWalledOff(x, y);
       for (int a = 0; a < BotJumps; ++a) {
-        int lx = 0, ly = 0;
-        const int to = reachable && SimulateJump(x, y, ActionBotJump + a, lx, ly) ? PlatformOfCell(lx, ly) : 0;
-        LandingTable[from][position][a] = static_cast<uint8_t>(to);
-        ReachSet[from].Add(to);
+        LandingTable[from][position][a] = to[next];
+        ReachSet[from].Add(to[next++]);
       }
     }
+}
+
+size_t StandCellCount() {
+  size_t n = 0;
+  for (const auto& column : StandCells)
+    for (uint8_t c : column) n += c;
+  return n;
+}
+
+// Landings index the tables: a kept file whose numbers no platform has is not taken.
+bool AllPlatforms(const std::vector<uint8_t>& landings) {
+  return std::all_of(landings.begin(), landings.end(), [](uint8_t p) { return p <= PlatformCount; });
+}
+
+// The flights depend on the grid alone (and the build, which the kept result names itself).
+std::vector<uint8_t> GridKey() {
+  const auto* b = reinterpret_cast<const uint8_t*>(MapGridStore);
+  return std::vector<uint8_t>(b, b + sizeof MapGridStore);
+}
+}  // namespace
+
+void SimulateJumps() {
+  BuiltWhole = false;
+  TakeLandings(WorkOutLandings());
 }
 
 void ComputeHopDistances() {
@@ -171,7 +212,14 @@ void BuildPlatformsForPlayback() {
 void BuildNavigation() {
   if (BuiltWhole && std::memcmp(BuiltFrom, MapGridStore, sizeof BuiltFrom) == 0) return;
   BuildPlatforms();
-  SimulateJumps();
+  // Thousands of simulated flights: kept from an earlier start on the same grid when there is one.
+  std::vector<uint8_t> landings(StandCellCount() * BotJumps);
+  const std::vector<uint8_t> key = KeptResultsFolder.empty() ? std::vector<uint8_t>() : GridKey();
+  if (key.empty() || !ReadKeptResult("jumps", key, landings.data(), landings.size()) || !AllPlatforms(landings)) {
+    landings = WorkOutLandings();
+    if (!key.empty()) KeepResult("jumps", key, landings.data(), landings.size());
+  }
+  TakeLandings(landings);
   ComputeHopDistances();
   std::memcpy(BuiltFrom, MapGridStore, sizeof BuiltFrom);
   BuiltWhole = true;

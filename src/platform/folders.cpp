@@ -7,10 +7,11 @@
 #include <filesystem>
 
 #include "platform/files.h"
+#include "platform/kept_results.h"
 
 namespace fs = std::filesystem;
 
-GameFolders Folders{"", "", "replays/", "", "", true};
+GameFolders Folders{"", "", "replays/", "", "", true, ""};
 
 namespace {
 // The install rules name the shared data folder as seen from the programs' folder.
@@ -46,6 +47,7 @@ GameFolders FindGameFolders(const std::string& program, const std::string& dataF
     if (Writable(own) && (!fs::exists(replays, ec) || Writable(replays))) {
       f.Settings = f.State = f.Data;
       f.Replays = f.Data + "replays/";
+      f.Cache = f.Data + "cache/";
       return f;
     }
   } else {
@@ -57,6 +59,7 @@ GameFolders FindGameFolders(const std::string& program, const std::string& dataF
   f.Replays = Slashed(data / "replays");
   f.UserMaps = Slashed(data / "maps");
   f.State = Slashed(Base(env, "XDG_STATE_HOME", ".local/state") / "fragfield");
+  f.Cache = Slashed(Base(env, "XDG_CACHE_HOME", ".cache") / "fragfield");
   return f;
 }
 
@@ -67,6 +70,7 @@ GameFolders ProgramGameFolders() {
 void EnterGameFolders() {
   Folders = ProgramGameFolders();
   MakeWritableFolders(Folders);
+  KeptResultsFolder = Folders.Cache;
   std::error_code ec;
   if (!Folders.Data.empty()) fs::current_path(Folders.Data, ec);
   // From inside it the data is named as a copy beside itself names it: "maps/NAME.kvm".
@@ -85,6 +89,6 @@ void MakeOwnFolder(fs::path dir, mode_t mode) {
 }  // namespace
 
 void MakeWritableFolders(const GameFolders& f) {
-  for (const std::string& dir : {f.Settings, f.Replays, f.UserMaps, f.State})
+  for (const std::string& dir : {f.Settings, f.Replays, f.UserMaps, f.State, f.Cache})
     if (!dir.empty()) MakeOwnFolder(dir, f.Beside ? 0777 : 0700);
 }

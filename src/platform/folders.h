@@ -13,6 +13,7 @@ struct GameFolders {
   std::string UserMaps;  // the player's own maps, listed with the shipped ones; empty beside
   std::string State;     // the network token
   bool Beside = true;
+  std::string Cache;  // results kept between runs to start faster (platform/kept_results.h)
 };
 
 // The current folder's layout until the launcher looks for the real one.
@@ -26,6 +27,7 @@ GameFolders FindGameFolders(const std::string& program, const std::string& dataF
 void MakeWritableFolders(const GameFolders& f);
 // The running program's folders, as the game finds them.
 GameFolders ProgramGameFolders();
-// The running program's folders into Folders, the folders it writes to made, and the data
-// folder made the current one (maps/, sound/ and gfx/ are read from there).
+// The running program's folders into Folders, the folders it writes to made, the kept results
+// put in the cache folder, and the data folder made the current one (maps/, sound/ and gfx/
+// are read from there).
 void EnterGameFolders();

@@ -55,7 +55,7 @@ void TForm1::be() {
   Match.GameType = GameDeathMatch;
   // 10. Without sounds the game still runs, silent.
   try {
-    DXWaveList1.LoadFromFile("sound/kvols.snd");
+    if (LoadsSounds) DXWaveList1.LoadFromFile("sound/kvols.snd");
   } catch (const InOutError& e) {
     ReportError(e.what());
   }

@@ -34,6 +34,8 @@ class TForm1 {
 
   // What the first tick starts in place of the front end; the command line may change it.
   int FirstAction = MenuFrontEnd;
+  // A run nobody hears (headless, no --sound-out) reads no sounds: be() leaves them unloaded.
+  bool LoadsSounds = true;
   // That start failed: the program ends with a failure.
   bool StartFailed = false;
 

@@ -495,6 +495,7 @@ int RunGame(int argc, char** argv) {
     return 1;
   }
   if (!silent && !AudioOpen(soundToMemory)) std::fprintf(stderr, "fragfield: no sound device; playing silent\n");
+  form.LoadsSounds = !silent;
   try {
     form.be();
   } catch (const InOutError& e) {

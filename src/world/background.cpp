@@ -1,9 +1,12 @@
 #include "world/background.h"
 
+#include <algorithm>
+
 #include "core/components.h"
 #include "core/random.h"
 #include "core/state.h"
 #include "core/vocabulary.h"
+#include "platform/kept_results.h"
 #include "world/grid.h"
 #include "world/pickups.h"
 #include "world/match_seed.h"
@@ -45,6 +48,38 @@ void RegisterObject(Surface& bg, int32_t code, int x, int y, MapObjects& found) 
     found.ControlPoints.push_back({x, y});
   }
 }
+
+// The texture's thousands of turned stamps follow from the generator, the surface and the
+// stamp's picture alone, all of which the key holds; it is drawn onto a black surface.
+std::vector<uint8_t> TextureKey(const Surface& bg) {
+  std::vector<uint8_t> key;
+  if (KeptResultsFolder.empty()) return key;
+  auto put = [&key](uint64_t v) {
+    for (int i = 0; i < 8; ++i) key.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const int at = DXImageList1.IndexOf("lll");
+  if (at < 0) return key;
+  const SpriteEntry& e = DXImageList1.Item(at);
+  const std::vector<uint16_t>& pixels = e.Picture.Data();
+  for (uint64_t v :
+       {RandState(), uint64_t(uint32_t(bg.Width())), uint64_t(uint32_t(bg.Height())), uint64_t(uint32_t(e.Picture.Width())),
+        uint64_t(uint32_t(e.Picture.Height())), uint64_t(uint32_t(e.FrameWidth())), uint64_t(uint32_t(e.FrameHeight())),
+        uint64_t(e.Transparent), uint64_t(e.TransparentColor), uint64_t(DXImageList1.KeepsTurnedDraws),
+        KeptHash(pixels.data(), pixels.size() * sizeof(uint16_t))})
+    put(v);
+  return key;
+}
+
+bool PutKeptTexture(Surface& bg, const std::vector<uint8_t>& key) {
+  if (key.empty()) return false;
+  // A frame being put down may read the background: it keeps what was there first.
+  if (DrawRecorder) DrawRecorder->BeforeWrite(bg, Rect{0, 0, bg.Width(), bg.Height()});
+  std::vector<uint16_t>& pixels = bg.Data();
+  if (ReadKeptResult("texture", key, pixels.data(), pixels.size() * sizeof(uint16_t))) return true;
+  // What a damaged file left is wiped before the texture is drawn afresh.
+  std::fill(pixels.begin(), pixels.end(), uint16_t{0});
+  return false;
+}
 }  // namespace
 
 int TileEdgeCode(int x, int y, bool (*same)(int x, int y)) {
@@ -78,16 +113,21 @@ MapObjects DrawMapBackground() {
   MapObjects found;
   Surface& bg = BackgroundSurface;
   SpawnPointCount = 0;
+  const std::vector<uint8_t> key = TextureKey(bg);
   const int texture = Random(8);
   // The front end skips the texture but not its draws: the replay behind the menu must draw
-  // the numbers its recording drew.
+  // the numbers its recording drew. So does a texture kept from an earlier start.
+  const bool drawn = !InFrontEnd();
+  const bool kept = drawn && PutKeptTexture(bg, key);
   for (int i = 0; i <= 64; ++i)
     for (int j = 0; j <= 48; ++j) {
       int angle = Random(256);
       int alpha = Random(26);
-      if (!InFrontEnd())
+      if (drawn && !kept)
         DXImageList1.DrawRotateAlpha(bg, "lll", i * 10 + 10, j * 10 + 10, 35, 35, texture, 0.5, 0.5, angle, alpha);
     }
+  if (drawn && !kept && !KeptResultsFolder.empty())
+    KeepResult("texture", key, bg.Data().data(), bg.Data().size() * sizeof(uint16_t));
   for (int x = 0; x < MapColumns; ++x)
     for (int y = 0; y < MapRows; ++y) {
       DrawTile(bg, x, y);
