@@ -97,7 +97,7 @@ void Hello(const std::vector<uint8_t>& m) {
   const std::vector<uint8_t> again = EncodeHello(h);
   HelloRecord back;
   if (!ParseHello(again.data(), again.size(), back, why) || back.Names != h.Names || back.Back != h.Back ||
-      (h.Back ? back.Proof != h.Proof : back.Token != h.Token) || back.Fingerprint != h.Fingerprint)
+      (h.Back ? back.Proof != h.Proof : back.Key != h.Key) || back.Fingerprint != h.Fingerprint)
     Fault("hello", "its own bytes do not read back");
 }
 

@@ -3,13 +3,17 @@
 # that differs from the host's), every player's presses changing every few frames so that the
 # guesses of the others go wrong and are rolled back all match long: every machine must confirm
 # the same frames with the same state hash and write the same recording, which verifies.
-#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|otherbuild]
+#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave]
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
-#   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired twice;
+#   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired
+#     twice, once each (a hash sent before a repair must not call for another);
 #   rejoin: the second machine is killed mid-match and started again; it takes its seat back;
 #   outage: the link breaks both ways for 6 s mid-match, then the match plays on in step;
+#   longoutage: the same for 30 s, half the minute a link is waited for;
+#   hostcrash: the host is killed mid-match: every joiner waits its minute for it, then ends with
+#     exit code 3 and says the match was lost, and its recording so far verifies;
 #   otherbuild: a machine of another build is refused at its hello with a plain sentence;
 #   leave: the last machine plays half the frames and leaves: every machine ends where it did;
 #   dedicated: the host seats nobody of its own (--players 0), the joiners and computers play;
@@ -53,13 +57,18 @@ port_in() {
   return 1
 }
 [ "$how" = outage ] && frames=600
+[ "$how" = longoutage ] && frames=400
+[ "$how" = hostcrash ] && frames=3000
 # The host and the proxy take ports the kernel hands out, so tests running side by side never
 # take each other's.
 start=$(date +%s)
 hostplayers=""
 [ "$how" = dedicated ] && hostplayers="--players 0"
 [ "$how" = chat ] && export FRAGFIELD_TEST_CHAT="120:the host speaks"
-timeout 100 "$dir/m1/fragfield" --headless $extra --host 0 $hostplayers --machines "$machines" --map foundry --mode dm \
+# The host to be killed runs bare, so the kill reaches the game itself.
+hostbound="timeout 100"
+[ "$how" = hostcrash ] && hostbound=""
+$hostbound "$dir/m1/fragfield" --headless $extra --host 0 $hostplayers --machines "$machines" --map foundry --mode dm \
   --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" --net-stats "$dir/stats1" > "$dir/out1" 2>&1 &
 host=$!
 port=$(port_in "$dir/out1")
@@ -67,6 +76,7 @@ joinport=$port
 case $how in
   proxy) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
+  longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;
 esac
 if [ -n "$link" ]; then
@@ -92,6 +102,7 @@ for m in $(seq 2 "$machines"); do
   esac
   # The machine to be killed runs bare, so the kill reaches the game itself; it dies in seconds.
   bound="timeout 100"
+  [ "$how" = hostcrash ] && bound="timeout 160"
   [ "$how" = rejoin ] && [ "$m" = 2 ] && bound=""
   own=$frames
   [ "$how" = leave ] && [ "$m" = "$machines" ] && own=$((frames / 2))
@@ -114,13 +125,45 @@ if [ "$how" = rejoin ]; then
     --frames $frames --sim-log "$dir/log2" > "$dir/out2" 2>&1) &
   pids="$pids $!"
 fi
-wait $host || status=1
+if [ "$how" = hostcrash ]; then
+  # Killed once every machine plays, however long a busy machine takes to get there.
+  for _ in $(seq 1 300); do
+    under=1
+    for m in $(seq 1 "$machines"); do [ "$(cat "$dir/stats$m" 2>/dev/null | wc -l)" -gt 60 ] || under=0; done
+    [ $under = 1 ] && break
+    sleep 0.1
+  done
+  kill -9 "$host" 2>/dev/null || true
+  wait "$host" 2>/dev/null || true
+  killed=$(date +%s)
+  host=""
+  # Every joiner waits for the host to come back for a minute, then ends with code 3.
+  for m in $(seq 2 "$machines"); do
+    eval "p=\$pid$m"
+    code=0
+    wait "$p" || code=$?
+    waited=$(( $(date +%s) - killed ))
+    echo "machine $m: exit code $code after $waited s"
+    [ "$code" = 3 ] || { echo "machine $m did not end with code 3"; status=1; }
+    [ "$waited" -ge 50 ] || { echo "machine $m did not wait for the host"; status=1; }
+  done
+  pids=""
+fi
+[ -z "$host" ] || wait $host || status=1
 for p in $pids; do wait "$p" || status=1; done
 echo "$frames frames in $(( $(date +%s) - start )) s"
 for m in $(seq 1 "$machines"); do
+  [ "$how" = hostcrash ] && [ "$m" = 1 ] && continue
   echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
   case $how in
-    plain|proxy|outage|dedicated|chat) cmp "$dir/log1" "$dir/log$m" || status=1
+    hostcrash)
+      grep -q "the match was lost: Host stopped answering" "$dir/out$m" || { echo "machine $m did not say the host was lost"; status=1; }
+      grep -q "left the match" "$dir/out$m" && { echo "machine $m took the crash for a leave"; status=1; }
+      "$run/fragfield-replay" verify "$dir/m$m/replays/last.kvr" || status=1
+      [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
+      [ $status -eq 0 ] || cat "$dir/out$m"
+      continue ;;
+    plain|proxy|outage|longoutage|dedicated|chat) cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
@@ -139,6 +182,8 @@ if [ "$how" = outofstep ]; then
     [ -s "$dir/m2/outofstep-$n-seat1.json" ] || { echo "no dump of frame $n on the joiner"; status=1; }
     grep -q "out of step at frame $n" "$dir/out2" || { echo "the joiner did not say frame $n"; status=1; }
   done
+  said=$(grep -c "out of step at frame" "$dir/out2")
+  [ "$said" = 2 ] || { echo "two upsets, $said repairs"; cat "$dir/out2"; status=1; }
 fi
 if [ "$how" = leave ]; then
   [ "$(wc -l < "$dir/log1")" = $((frames / 2)) ] || { echo "the others did not end where the leaver did"; status=1; }
@@ -146,7 +191,7 @@ fi
 if [ "$how" = rejoin ]; then
   grep -q "is back" "$dir/out1" || { echo "the joiner did not come back"; status=1; }
 fi
-if [ "$how" = outage ]; then
+if [ "$how" = outage ] || [ "$how" = longoutage ]; then
   grep -q "is lost" "$dir/out1" || { echo "the outage went unseen"; status=1; }
   grep -q "is back" "$dir/out1" || { echo "the link did not come back"; status=1; }
 fi
@@ -167,5 +212,5 @@ if [ "$how" = dedicated ]; then
   "$run/fragfield-replay" info "$dir/m1/replays/last.kvr" | grep -q "^humans $((machines - 1)), computers $bots$" ||
     { echo "the dedicated host seated a fighter of its own"; status=1; }
 fi
-"$run/fragfield-replay" verify "$dir/m1/replays/last.kvr" || status=1
+[ "$how" = hostcrash ] || "$run/fragfield-replay" verify "$dir/m1/replays/last.kvr" || status=1
 exit $status

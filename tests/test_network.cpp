@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "actors/slots.h"
@@ -16,6 +17,7 @@
 #include "core/state.h"
 #include "core/vocabulary.h"
 #include "game_fixture.h"
+#include "platform/clock.h"
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -50,8 +52,8 @@ bool Polled(Session& s, SessionEvent::Kind what, SessionEvent& out) {
   return false;
 }
 
-bool NextEvent(Session& s, SessionEvent::Kind what, SessionEvent& out) {
-  return Eventually([&] { return Polled(s, what, out); });
+bool NextEvent(Session& s, SessionEvent::Kind what, SessionEvent& out, int ms = 2000) {
+  return Eventually([&] { return Polled(s, what, out); }, ms);
 }
 
 bool NextMessage(Session& s, SessionEvent& out) { return NextEvent(s, SessionEvent::Message, out); }
@@ -59,21 +61,93 @@ bool NextMessage(Session& s, SessionEvent& out) { return NextEvent(s, SessionEve
 }  // namespace
 
 namespace {
-HelloRecord HelloOf(std::vector<std::string> names, uint8_t tokenByte = 0) {
+HelloRecord HelloOf(std::vector<std::string> names) {
   HelloRecord h;
   h.Names = std::move(names);
-  h.Token.fill(tokenByte);
   return h;
 }
 std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 }  // namespace
 
+namespace {
+// A UDP relay between one joiner and a host, on a thread of its own: it keeps every datagram it
+// passes, and drops those `Pass` turns down (`up`: towards the host).
+class Relay {
+ public:
+  std::function<bool(bool up, const uint8_t* bytes, size_t size)> Pass = [](bool, const uint8_t*, size_t) { return true; };
+
+  explicit Relay(uint16_t hostPort) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Near = ::socket(AF_INET, SOCK_DGRAM, 0);
+    Far = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ::bind(Near, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(Near, reinterpret_cast<sockaddr*>(&a), &len);
+    Port = ntohs(a.sin_port);
+    HostAt = a;
+    HostAt.sin_port = htons(hostPort);
+    Worker = std::thread([this] { Run(); });
+  }
+  ~Relay() {
+    Stop = true;
+    Worker.join();
+    ::close(Near);
+    ::close(Far);
+  }
+  uint16_t Port = 0;
+  // Every datagram passed or dropped so far, both ways.
+  std::vector<std::vector<uint8_t>> Seen() {
+    std::lock_guard<std::mutex> g(Lock);
+    return Kept;
+  }
+
+ private:
+  void Run() {
+    sockaddr_in joiner{};
+    bool known = false;
+    uint8_t buf[65536];
+    while (!Stop) {
+      pollfd p[2] = {{Near, POLLIN, 0}, {Far, POLLIN, 0}};
+      if (::poll(p, 2, 5) <= 0) continue;
+      for (int k = 0; k < 2; ++k) {
+        if (!(p[k].revents & POLLIN)) continue;
+        sockaddr_in from{};
+        socklen_t fl = sizeof from;
+        const ssize_t n = ::recvfrom(p[k].fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+        if (n < 0) continue;
+        const bool up = k == 0;
+        if (up) joiner = from, known = true;
+        {
+          std::lock_guard<std::mutex> g(Lock);
+          Kept.emplace_back(buf, buf + n);
+        }
+        if (!Pass(up, buf, static_cast<size_t>(n)) || (!up && !known)) continue;
+        if (up) ::sendto(Far, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&HostAt), sizeof HostAt);
+        else ::sendto(Near, buf, static_cast<size_t>(n), 0, reinterpret_cast<sockaddr*>(&joiner), sizeof joiner);
+      }
+    }
+  }
+  int Near = -1, Far = -1;
+  sockaddr_in HostAt{};
+  std::atomic<bool> Stop{false};
+  std::mutex Lock;
+  std::vector<std::vector<uint8_t>> Kept;
+  std::thread Worker;
+};
+
+// An ENet datagram that carries a command to be acknowledged (a reliable message or a ping):
+// its header says when it was sent.
+bool CarriesReliable(const uint8_t* bytes, size_t size) { return size >= 2 && (bytes[0] & 0x80) != 0; }
+}  // namespace
+
 TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
   Session host, a, b, c, late;
   host.Host(0, "Arena", "Sova", "map=pit", 3);
-  a.Join("127.0.0.1", host.Port(), HelloOf({"Ёжик\x07", "Ёжик2"}, 1));
-  b.Join("127.0.0.1", host.Port(), HelloOf({"Bee"}, 2));
-  c.Join("127.0.0.1", host.Port(), HelloOf({"Cee"}, 3));
+  a.Join("127.0.0.1", host.Port(), HelloOf({"Ёжик\x07", "Ёжик2"}));
+  b.Join("127.0.0.1", host.Port(), HelloOf({"Bee"}));
+  c.Join("127.0.0.1", host.Port(), HelloOf({"Cee"}));
   EXPECT_EQ(a.HostName(), "Sova");
   EXPECT_EQ(a.Seat(), 1);
   EXPECT_EQ(c.Seat(), 3);
@@ -95,7 +169,7 @@ TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
     EXPECT_EQ(e.Data, Bytes("all"));
   }
   try {
-    late.Join("127.0.0.1", host.Port(), HelloOf({"Late"}, 4));
+    late.Join("127.0.0.1", host.Port(), HelloOf({"Late"}));
     FAIL() << "a fifth machine joined";
   } catch (const InOutError& err) {
     EXPECT_NE(std::string(err.what()).find("all its players"), std::string::npos) << err.what();
@@ -105,22 +179,30 @@ TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
 }
 
 TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes) {
-  Session host, guest, thief, replayer;
+  Session host, guest, thief;
   host.Host(0, "Arena", "Sova", "", 1);
-  const SessionToken token = NewSessionToken();
-  EXPECT_NE(token, NewSessionToken()) << "tokens come from the system's random source";
-  HelloRecord hello = HelloOf({"Guest"});
-  hello.Token = token;
-  guest.Join("127.0.0.1", host.Port(), hello);
+  EXPECT_NE(NewSessionToken(), NewSessionToken()) << "challenges come from the system's random source";
+  // The new seat's token comes of a key exchange, so it never travels: not on its first hand-out
+  // either, as anyone on the way would read it.
+  SessionToken token{};
   SessionEvent e;
-  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
-  host.CloseSeats();
-  guest.Close();
+  {
+    auto relay = std::make_unique<Relay>(host.Port());
+    guest.Join("127.0.0.1", relay->Port, HelloOf({"Guest"}));
+    token = guest.SeatToken();
+    EXPECT_NE(token, SessionToken{}) << "the joiner knows its seat's token";
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+    host.CloseSeats();
+    guest.Close();
+    for (const std::vector<uint8_t>& d : relay->Seen())
+      EXPECT_EQ(std::search(d.begin(), d.end(), token.begin(), token.end()), d.end()) << "the token travelled";
+  }
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e));
-  // A stranger with another token, new or claiming to come back, takes nothing.
+  // A stranger, new or claiming to come back with a token of its own, takes nothing.
   for (bool back : {false, true}) {
-    HelloRecord other = HelloOf({"Thief"}, 7);
+    HelloRecord other = HelloOf({"Thief"});
     other.Back = back;
+    other.Token = NewSessionToken();
     try {
       thief.Join("127.0.0.1", host.Port(), other);
       FAIL() << "a stranger took the seat";
@@ -136,29 +218,70 @@ TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes
   near[15] ^= 1;
   EXPECT_NE(KeyedHash(token, c1), KeyedHash(near, c1));
   // The hello of a machine coming back carries the proof, never the token.
+  HelloRecord hello = HelloOf({"Guest"});
   hello.Back = true;
+  hello.Token = token;
   hello.Proof = KeyedHash(token, c1);
   const std::vector<uint8_t> wire = EncodeHello(hello);
   EXPECT_EQ(std::search(wire.begin(), wire.end(), token.begin(), token.end()), wire.end()) << "the token travelled";
   Session again;
   again.Join("127.0.0.1", host.Port(), hello);
   EXPECT_EQ(again.Seat(), 1);
+  EXPECT_EQ(again.SeatToken(), token) << "it keeps the token it came back with";
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerBack, e));
   EXPECT_EQ(e.Seat, 1);
   EXPECT_EQ(e.Names, std::vector<std::string>{"Guest"});
   EXPECT_FALSE(e.Data.empty()) << "a new connection: the state must follow";
 }
 
+TEST(SessionLink, BothEndsOfAKeyExchangeAgreeOnATokenNobodyElseHas) {
+  const SeatKeys joiner, host, stranger;
+  SessionToken a{}, b{}, c{};
+  ASSERT_TRUE(joiner.Token(true, host.Public, a));
+  ASSERT_TRUE(host.Token(false, joiner.Public, b));
+  EXPECT_EQ(a, b);
+  EXPECT_NE(a, SessionToken{});
+  // Another joiner with the same host key, or the same pair taking the wrong sides, differ.
+  ASSERT_TRUE(stranger.Token(true, host.Public, c));
+  EXPECT_NE(a, c);
+  ASSERT_TRUE(joiner.Token(false, host.Public, c));
+  EXPECT_NE(a, c);
+  // A key of nothing gives no secret at all, and is refused.
+  EXPECT_FALSE(host.Token(false, PublicKey{}, c));
+}
+
+// On a slow lossy link the welcome may come seconds after the host seated the machine: the
+// joiner waits for it rather than knock again and find its own seat taken.
+TEST(SessionLink, AWelcomeLateOnASlowLinkStillSeatsTheMachineOnce) {
+  Session host, guest;
+  host.Host(0, "Arena", "Sova", "", 1);
+  Relay relay(host.Port());
+  const std::string magic = "FRAGFIELD";
+  std::atomic<long long> holdUntil{0};
+  relay.Pass = [&](bool up, const uint8_t* b, size_t n) {
+    const long long now = NowMs();
+    if (up && holdUntil == 0 && std::search(b, b + n, magic.begin(), magic.end()) != b + n) holdUntil = now + 2500;
+    return up || now >= holdUntil;  // nothing comes back for 2.5 s after the hello
+  };
+  ASSERT_NO_THROW(guest.Join("127.0.0.1", relay.Port, HelloOf({"Guest"})));
+  EXPECT_EQ(guest.Seat(), 1);
+  EXPECT_GE(NowMs(), holdUntil.load()) << "the welcome came through the hold";
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  EXPECT_FALSE(NextEvent(host, SessionEvent::PlayerAdded, e, 300)) << "seated twice";
+  EXPECT_EQ(host.SeatsTaken(), 1);
+}
+
 TEST(SessionLink, ALobbySeatLeftIsFreeAgain) {
   Session host, first, second;
   host.Host(0, "Arena", "Sova", "", 1);
-  first.Join("127.0.0.1", host.Port(), HelloOf({"First"}, 1));
+  first.Join("127.0.0.1", host.Port(), HelloOf({"First"}));
   SessionEvent e;
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
   first.Close();
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e));
   EXPECT_EQ(host.SeatsTaken(), 0) << "no ghost seat";
-  EXPECT_NO_THROW(second.Join("127.0.0.1", host.Port(), HelloOf({"Second"}, 2)));
+  EXPECT_NO_THROW(second.Join("127.0.0.1", host.Port(), HelloOf({"Second"})));
   EXPECT_EQ(second.Seat(), 1);
 }
 
@@ -267,7 +390,7 @@ TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   a.sin_family = AF_INET;
   a.sin_port = htons(host.Port());
   ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  ::sendto(fd, "FRAGFIELD3?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::sendto(fd, "FRAGFIELD5?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   pollfd p{fd, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 300), 0) << "no answer to an unpadded search";
   ::close(fd);
@@ -301,11 +424,53 @@ struct RawPeer {
   }
 };
 std::vector<uint8_t> RawHello(const std::string& name) {
-  std::vector<uint8_t> h = EncodeHello(HelloOf({name}, static_cast<uint8_t>(name.size())));
+  HelloRecord hello = HelloOf({name});
+  hello.Key = SeatKeys().Public;
+  std::vector<uint8_t> h = EncodeHello(hello);
   h.insert(h.begin(), 'H');
   return h;
 }
 }  // namespace
+
+
+// ENet alone counts a link alive only by the acknowledgements of its reliable commands, which
+// in a match are its pings: a ping lost twice on a slow link waits out doubled retransmissions
+// and the link seemed lost for 2 s while the inputs poured in. Whatever comes counts.
+TEST(SessionLink, ALinkWhoseInputsComeIsAliveWhateverBecomesOfItsPingsAndASilentOneIsLost) {
+  Session host, guest;
+  host.Host(0, "Arena", "Sova", "", 1);
+  Relay relay(host.Port());
+  guest.Join("127.0.0.1", relay.Port, HelloOf({"Guest"}));
+  SessionEvent e;
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+  std::atomic<bool> reliableLost{true};
+  relay.Pass = [&](bool, const uint8_t* b, size_t n) { return !(reliableLost && CarriesReliable(b, n)); };
+  auto lostOn = [](Session& s) {
+    SessionEvent ev;
+    while (s.Poll(ev))
+      if (ev.What == SessionEvent::PlayerLost) return true;
+    return false;
+  };
+  // Nothing reliable gets through for 3 s, the inputs do.
+  bool lost = false;
+  for (int i = 0; i < 100; ++i) {
+    host.SendFast(1, {'I'});
+    guest.SendFast(0, {'I'});
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    lost |= lostOn(host) || lostOn(guest);
+  }
+  EXPECT_FALSE(lost) << "a link was lost while its inputs came";
+  // Without the inputs nothing is heard: both ends see it lost.
+  bool hostSaw = false, guestSaw = false;
+  for (int i = 0; i < 100 && !(hostSaw && guestSaw); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    hostSaw |= lostOn(host);
+    guestSaw |= lostOn(guest);
+  }
+  EXPECT_TRUE(hostSaw && guestSaw) << "a silent link went unseen";
+  reliableLost = false;
+  EXPECT_TRUE(NextEvent(host, SessionEvent::PlayerBack, e, 3000)) << "the link came back";
+}
 
 TEST(SessionLink, AHostilePeerIsDroppedAndNeverHoldsTheGame) {
   {

@@ -14,6 +14,7 @@ rows=(
   '^FullFrame/pit10$' TimedTick
   '^FullFrame/pit10gibs300$' TimedTick
   '^FullFrameCold$' ColdTick
+  '^DrawnTick/' OneDrawnTick
   '^HeadlessFrame$' HeadlessTick
   '^BotFrame$' BotPass
   '^Rollback15$' RollBack15Frames

@@ -16,6 +16,26 @@
 #include "effects/shots.h"
 #include "world/view.h"
 
+namespace {
+// Found once, drawn every frame.
+const SpriteName LuPicture("lu");
+const SpriteName RuPicture("ru");
+const SpriteName LdPicture("ld");
+const SpriteName RdPicture("rd");
+const SpriteName KvRukaPicture("kv_ruka");
+const SpriteName KvZakrPicture("kv_zakr");
+const SpriteName KvKrutPicture("kv_krut");
+const SpriteName LllrrrPicture("lllrrr");
+const SpriteName CrosshairPicture("crosshair");
+const SpriteName MuskaPicture("muska");
+const SpriteName WeapsPicture("weaps");
+const SpriteName MedPicture("med");
+const SpriteName PatronsPicture("patrons");
+const SpriteName MinusPicture("minus");
+const SpriteName DigitPictures[10] = {SpriteName("0"), SpriteName("1"), SpriteName("2"), SpriteName("3"), SpriteName("4"),
+                                      SpriteName("5"), SpriteName("6"), SpriteName("7"), SpriteName("8"), SpriteName("9")};
+}  // namespace
+
 bool DrawnFlag[11];
 bool PointerAims[11];
 
@@ -61,10 +81,10 @@ void DrawHitMarks() {
       int in = rolls ? 5 : 3;
       int top = Round(a.Y - 30), bottom = rolls ? Round(a.Y - 11) : Round(a.Y - 4);
       int left = Round(a.X - 19) + in, right = Round(a.X + 11) - in;
-      DXImageList1.Draw(Screen(), "lu", left, top, 0);
-      DXImageList1.Draw(Screen(), "ru", right, top, 0);
-      DXImageList1.Draw(Screen(), "ld", left, bottom, 0);
-      DXImageList1.Draw(Screen(), "rd", right, bottom, 0);
+      DXImageList1.Draw(Screen(), LuPicture, left, top, 0);
+      DXImageList1.Draw(Screen(), RuPicture, right, top, 0);
+      DXImageList1.Draw(Screen(), LdPicture, left, bottom, 0);
+      DXImageList1.Draw(Screen(), RdPicture, right, bottom, 0);
     }
   }
 }
@@ -79,7 +99,7 @@ bool InSight(int slot, const PlayerSlot& s) {
 void DrawHand(int slot, int distance, double lift) {
   const PlayerSlot& s = Slots[slot];
   const AimOffset& t = AimTable[AimRow(s.Aim)][10 + distance];
-  DXImageList1.Draw(Screen(), "kv_ruka", Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), SuitRow(slot));
+  DXImageList1.Draw(Screen(), KvRukaPicture, Round(s.X - 4 + s.Facing * t.X), Round(s.Y - lift + t.Y), SuitRow(slot));
 }
 
 bool WeaponFiring(const PlayerSlot& s) {
@@ -101,11 +121,13 @@ void DrawFighter(int slot) {
   const int c = SuitRow(slot);
   switch (s.Pose) {
     case PoseTakingOff:
-    case PoseLanding: DXImageList1.Draw(Screen(), "kv_zakr", x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
-    case PoseRolling: DXImageList1.Draw(Screen(), "kv_krut", x0, y0 - 9, 8 * c + s.Frame - 1); break;
-    case PoseStanding: DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1); break;
+    case PoseLanding: DXImageList1.Draw(Screen(), KvZakrPicture, x0, y0 - 13, 12 * c + 6 * d + s.Frame - 1); break;
+    case PoseRolling: DXImageList1.Draw(Screen(), KvKrutPicture, x0, y0 - 9, 8 * c + s.Frame - 1); break;
+    case PoseStanding:
+      DXImageList1.Draw(Screen(), LllrrrPicture, x0, y0 - 1, 12 * c + 3 * d + Anim(StandFrames, s.Frame) - 1);
+      break;
     case PoseWalking:
-      DXImageList1.Draw(Screen(), "lllrrr", x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1);
+      DXImageList1.Draw(Screen(), LllrrrPicture, x0, y0 - 1, 12 * c + 3 * d + 6 + Anim(WalkFrames, s.Frame) - 1);
       break;
     default: break;
   }
@@ -130,9 +152,9 @@ void DrawCrosshair(const PlayerSlot& p, int pointerX, int pointerY) {
   AimDirection(p, 0, ux, uy);
   const double d = std::max(NearestCrosshair, std::hypot(pointerX - gx, pointerY - gy));
   const int x = Round(gx + d * ux), y = Round(gy + d * uy);
-  DXImageList1.Draw(Screen(), "crosshair", x - 6, y - 6, 0);
+  DXImageList1.Draw(Screen(), CrosshairPicture, x - 6, y - 6, 0);
   if (std::abs(pointerX - x) > 4 || std::abs(pointerY - y) > 4)
-    DXImageList1.Draw(Screen(), "crosshair", pointerX - 6, pointerY - 6, 1);
+    DXImageList1.Draw(Screen(), CrosshairPicture, pointerX - 6, pointerY - 6, 1);
 }
 
 namespace {
@@ -142,11 +164,11 @@ void DrawAimingMark(int slot) {
   if (PointerAims[slot]) return;
   const MoverScope mover(MoverId(MoverFighter, slot), p.X, p.Y);
   if (p.Facing == -1) {
-    DXImageList1.DrawRotate(Screen(), "muska", Round(p.X + 50 * CosStep(192 - p.Aim)),
+    DXImageList1.DrawRotate(Screen(), MuskaPicture, Round(p.X + 50 * CosStep(192 - p.Aim)),
                             Round(p.Y - 17 + 50 * SinStep(192 - p.Aim)), 5, 5, 0, 0.5, 0.5, 192 - p.Aim);
   } else {
-    DXImageList1.DrawRotate(Screen(), "muska", Round(p.X - 50 * CosStep(p.Aim + 64)), Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)),
-                            5, 5, 0, 0.5, 0.5, p.Aim - 64);
+    DXImageList1.DrawRotate(Screen(), MuskaPicture, Round(p.X - 50 * CosStep(p.Aim + 64)),
+                            Round(p.Y - 17 - 50 * SinStep(p.Aim + 64)), 5, 5, 0, 0.5, 0.5, p.Aim - 64);
   }
 }
 
@@ -156,7 +178,7 @@ int DrawNumber(int value, const int (&x)[3], int y) {
   int n = std::clamp(value, 0, 999);
   int digits[3] = {n / 100, n / 10 % 10, n % 10};
   int first = digits[0] != 0 ? 0 : digits[1] != 0 ? 1 : 2;
-  for (int i = first; i < 3; ++i) DXImageList1.Draw(Screen(), std::to_string(digits[i]), x[i], y, 0);
+  for (int i = first; i < 3; ++i) DXImageList1.Draw(Screen(), DigitPictures[digits[i]], x[i], y, 0);
   return first;
 }
 
@@ -172,8 +194,8 @@ constexpr PanelLayout TwoPlayers[2] = {
 void DrawPanel(const PlayerSlot& s, const PanelLayout& l) {
   constexpr int Row = 461;
   const int w = WeaponIndex(s.Weapon);
-  DXImageList1.Draw(Screen(), "weaps", l.Weapon, Row, w);
-  DXImageList1.Draw(Screen(), "med", l.Health, Row, 0);
+  DXImageList1.Draw(Screen(), WeapsPicture, l.Weapon, Row, w);
+  DXImageList1.Draw(Screen(), MedPicture, l.Health, Row, 0);
   // A dead player's health below 0 shows as 0.
   DrawNumber(std::max(s.Health, 0), l.HealthDigits, Row);
   if (s.Armour > 0) {
@@ -184,10 +206,10 @@ void DrawPanel(const PlayerSlot& s, const PanelLayout& l) {
     const int32_t kind = Weapons[w].Ammo;
     DrawNumber(s.Ammo[kind], l.AmmoDigits, Row);
     // The icons start with the first kind that runs out.
-    DXImageList1.Draw(Screen(), "patrons", l.Patrons, 460, kind - AmmoShells);
+    DXImageList1.Draw(Screen(), PatronsPicture, l.Patrons, 460, kind - AmmoShells);
   }
   int lead = DrawNumber(static_cast<int>(std::min<long long>(std::llabs(s.Frags), 999)), l.FragDigits, 10);
-  if (s.Frags < 0) DXImageList1.Draw(Screen(), "minus", l.FragDigits[lead] - 10, 20, 0);
+  if (s.Frags < 0) DXImageList1.Draw(Screen(), MinusPicture, l.FragDigits[lead] - 10, 20, 0);
 }
 }  // namespace
 

@@ -15,6 +15,11 @@
 #include "platform/app.h"
 #include "world/grid.h"
 
+namespace {
+// Found once, drawn every frame.
+const SpriteName HeadPicture("head");
+}  // namespace
+
 Head Heads[HeadPoolSize + 1] = {};
 
 void SpawnHead(int slot) {
@@ -50,7 +55,7 @@ void UpdateHeads() {
     SpawnDirectedBlood(h.Angle, h.X, h.Y);
     if (h.Team >= 1) {
       const MoverScope mover(MoverId(MoverHead, i), h.X, h.Y);
-      DXImageList1.DrawRotate(DXDraw1.Back, "head", Round(h.X), Round(h.Y), 15, 15, h.Team - 1, 0.5, 0.5, Round(h.Angle));
+      DXImageList1.DrawRotate(DXDraw1.Back, HeadPicture, Round(h.X), Round(h.Y), 15, 15, h.Team - 1, 0.5, 0.5, Round(h.Angle));
     }
     for (int k = 1; k <= MaxSlots; ++k) {
       PlayerSlot& s = Slots[k];

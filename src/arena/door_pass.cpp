@@ -8,6 +8,9 @@
 #include "world/grid.h"
 
 namespace {
+// Found once, drawn every frame.
+const SpriteName DoorsPicture("doors");
+const SpriteName KnopkiPicture("knopki");
 void MoveDoor(DoorRecord& d) {
   const int32_t open = d.Length * 10;
   if (!d.FullyOpen && d.Opening == 0 && d.OpensOnApproach) {
@@ -42,7 +45,7 @@ void ShowDoor(const DoorRecord& d) {
     const int32_t t = d.Opening - (d.Length - k) * 10;
     if (InGridStore(d.X, row)) MapGrid(d.X, row) = t >= 10 ? Empty : Wall;
     const int pattern = t >= 10 ? 10 : t <= 0 ? d.Opening % 10 + 11 : d.Opening % 10;
-    DXImageList1.Draw(screen, "doors", d.X * 10, row * 10, pattern);
+    DXImageList1.Draw(screen, DoorsPicture, d.X * 10, row * 10, pattern);
   }
 }
 
@@ -52,7 +55,7 @@ void Buttons() {
     ButtonRecord& b = Doors.ButtonList[i];
     if (b.PressTimer > 0) b.PressTimer -= 1;
     const int mount = b.Mount >= MountLeftWall && b.Mount <= MountFree ? b.Mount : uint8_t{MountFree};
-    DXImageList1.Draw(screen, "knopki", b.X * 10, b.Y * 10,
+    DXImageList1.Draw(screen, KnopkiPicture, b.X * 10, b.Y * 10,
                       (b.Kind - ButtonRed) * 10 + (mount - MountLeftWall) * 2 + (b.PressTimer > 0 ? 1 : 0));
     for (int s = 1; s <= MaxSlots; ++s) {
       if (!Slots[s].Alive || !InPressZone(b, Slots[s])) continue;

@@ -17,8 +17,13 @@
 #include "world/view.h"
 
 namespace {
-const char* const FloorBurst[8] = {"b1", "b1", "b2", "b3", "b4", "b5", "b6", "b7"};
-const char* const AirBurst[7] = {"e1", "e1", "e2", "e3", "e4", "e5", "e6"};
+// Found once, drawn every frame.
+const SpriteName RllPicture("rll");
+const SpriteName GranadePicture("granade");
+const SpriteName FloorBurst[8] = {SpriteName("b1"), SpriteName("b1"), SpriteName("b2"), SpriteName("b3"),
+                                  SpriteName("b4"), SpriteName("b5"), SpriteName("b6"), SpriteName("b7")};
+const SpriteName AirBurst[7] = {SpriteName("e1"), SpriteName("e1"), SpriteName("e2"), SpriteName("e3"),
+                                SpriteName("e4"), SpriteName("e5"), SpriteName("e6")};
 
 bool IsWall(int32_t cell) { return cell == Platform || cell == Wall; }
 
@@ -131,7 +136,7 @@ void UpdateRockets() {
     if (!r.Flying) continue;
     if (!r.LaunchFlag && r.Visible) {
       const MoverScope mover(MoverId(MoverRocket, i), r.X, r.Y);
-      DXImageList1.DrawRotate(screen, "rll", Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
+      DXImageList1.DrawRotate(screen, RllPicture, Round(r.X), Round(r.Y), 10, 6, 0, 0.5, 0.5, r.DrawAngle);
     }
     int moves = r.LaunchFlag ? 4 : 1;
     r.LaunchFlag = 0;
@@ -180,7 +185,7 @@ void UpdateGrenades() {
     }
     if (g.Visible) {
       const MoverScope mover(MoverId(MoverGrenade, i), g.X, g.Y);
-      DXImageList1.DrawRotate(screen, "granade", Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
+      DXImageList1.DrawRotate(screen, GranadePicture, Round(g.X), Round(g.Y), 10, 4, 0, 0.5, 0.5, g.DrawAngle);
     }
     ReseedSmoke(g);
     if (g.VY < GrenadeFallLimit) g.VY += GrenadeGravity;

@@ -14,7 +14,7 @@
 ParticleState Particles = {};
 
 namespace {
-const char* const GibNames[5] = {"k1", "k1", "k2", "k3", "k4"};
+const SpriteName GibNames[5] = {SpriteName("k1"), SpriteName("k1"), SpriteName("k2"), SpriteName("k3"), SpriteName("k4")};
 
 // Where an open burst's next search starts (0: none open, every search starts at the first).
 int BurstFrom = 0;

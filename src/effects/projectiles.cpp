@@ -13,10 +13,15 @@
 #include "platform/app.h"
 #include "world/view.h"
 
+namespace {
+// Found once, drawn every frame.
+const SpriteName HhPicture("hh");
+}  // namespace
+
 ProjectileState Projectiles = {};
 
 namespace {
-const char* const ImpactNames[4] = {"i1", "i1", "i2", "i3"};
+const SpriteName ImpactNames[4] = {SpriteName("i1"), SpriteName("i1"), SpriteName("i2"), SpriteName("i3")};
 
 bool BoxTestable(int slot, int owner) { return Slots[slot].Alive && slot != owner; }
 
@@ -119,7 +124,7 @@ void UpdateBullets() {
     }
     if (!b.LaunchFlag && b.Impact == 0 && b.Visible) {
       const MoverScope mover(MoverId(MoverBullet, i), b.X, b.Y);
-      DXImageList1.DrawRotate(screen, "hh", Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
+      DXImageList1.DrawRotate(screen, HhPicture, Round(b.X), Round(b.Y), 6, 2, 0, 0.5, 0.5, b.DrawAngle);
     }
     if (b.Impact == 0 && ShotStopped(b.X, b.Y)) {
       PlaySoundAtPoint("w82", b.X, b.Y);

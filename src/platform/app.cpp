@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "platform/changed_areas.h"
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -36,6 +39,14 @@ struct AppState {
   int PictureRate = 0;         // as AppSetPictureRate took it
   bool PointerWanted = false;  // the game wants the pointer kept in the window
   bool PointerHeld = false;
+  // What the window's own pixels show: the picture last sent, where and into which surface; a
+  // window event may have lost it.
+  ChangedAreas Shown;
+  std::vector<SDL_Rect> SentRects;
+  SDL_Surface* ShownSurface = nullptr;
+  int ShownW = 0, ShownH = 0;
+  PictureRect ShownRect{0, 0, 0, 0};
+  bool WindowChanged = true;
 } App;
 
 // SIGTERM, SIGINT or SIGHUP (the terminal closed): the run ends as a closed window ends it,
@@ -135,6 +146,7 @@ void HandleEvent(const SDL_Event& ev) {
       break;
     case SDL_QUIT: App.Terminated = true; break;
     case SDL_WINDOWEVENT:
+      App.WindowChanged = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
       ApplyPointerHold();
@@ -214,29 +226,56 @@ void AppOpen(const AppOptions& options, AppEvents events) {
   InitializeSurface();
 }
 
-// The picture into the window's own pixels, scaled, black around it.
+// The picture into the window's own pixels, scaled, black around it. Only the parts of the
+// picture that changed since the last present are converted and sent; the rest of the window
+// still shows them, unless the window says it lost them.
 bool FlipToWindowSurface(const Surface& back) {
   SDL_Surface* ws = SDL_GetWindowSurface(App.Window);
   if (!ws) return false;
   const PictureRect r = PictureRectFor(ws->w, ws->h, App.ScaleToFit);
-  const SDL_Rect bars[4] = {
-      {0, 0, ws->w, r.Y}, {0, r.Y + r.H, ws->w, ws->h - r.Y - r.H}, {0, r.Y, r.X, r.H}, {r.X + r.W, r.Y, ws->w - r.X - r.W, r.H}};
-  for (const SDL_Rect& b : bars)
-    if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, 0);
+  const bool whole = App.WindowChanged || ws != App.ShownSurface || ws->w != App.ShownW || ws->h != App.ShownH ||
+                     r.X != App.ShownRect.X || r.Y != App.ShownRect.Y || r.W != App.ShownRect.W || r.H != App.ShownRect.H;
+  App.WindowChanged = false;
+  App.ShownSurface = ws, App.ShownW = ws->w, App.ShownH = ws->h, App.ShownRect = r;
+  if (whole) {
+    App.Shown.Forget();
+    const SDL_Rect bars[4] = {{0, 0, ws->w, r.Y},
+                              {0, r.Y + r.H, ws->w, ws->h - r.Y - r.H},
+                              {0, r.Y, r.X, r.H},
+                              {r.X + r.W, r.Y, ws->w - r.X - r.W, r.H}};
+    for (const SDL_Rect& b : bars)
+      if (b.w > 0 && b.h > 0) SDL_FillRect(ws, &b, 0);
+  }
   const Uint32 format = ws->format->format;
   if (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888) {
-    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) return true;
-    Rgb565ToXrgb8888Scaled(back, static_cast<uint8_t*>(ws->pixels) + r.Y * ws->pitch + r.X * 4, ws->pitch, r.W, r.H);
+    if (SDL_MUSTLOCK(ws) && SDL_LockSurface(ws) != 0) {
+      App.WindowChanged = true;
+      return true;
+    }
+    const std::vector<Rect>& areas = App.Shown.Compare(back);
+    std::vector<SDL_Rect>& sent = App.SentRects;
+    sent.clear();
+    uint8_t* box = static_cast<uint8_t*>(ws->pixels) + r.Y * ws->pitch + r.X * 4;
+    for (const Rect& a : areas) {
+      Rgb565ToXrgb8888ScaledArea(back, box, ws->pitch, r.W, r.H, a);
+      int x0, x1, y0, y1;
+      BoxSpan(a.X, a.X + a.W, back.Width(), r.W, x0, x1);
+      BoxSpan(a.Y, a.Y + a.H, back.Height(), r.H, y0, y1);
+      if (x0 < x1 && y0 < y1) sent.push_back(SDL_Rect{r.X + x0, r.Y + y0, x1 - x0, y1 - y0});
+    }
     if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
-  } else {
-    // Another window format: SDL converts and scales.
-    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(back.Row(0)), back.Width(), back.Height(), 16,
-                                                           back.Width() * 2, SDL_PIXELFORMAT_RGB565);
-    if (!from) return true;
-    SDL_Rect dst{r.X, r.Y, r.W, r.H};
-    SDL_BlitScaled(from, nullptr, ws, &dst);
-    SDL_FreeSurface(from);
+    if (whole) SDL_UpdateWindowSurface(App.Window);
+    else if (!sent.empty()) SDL_UpdateWindowSurfaceRects(App.Window, sent.data(), static_cast<int>(sent.size()));
+    return true;
   }
+  // Another window format: SDL converts and scales, the whole picture every time.
+  App.WindowChanged = true;
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(back.Row(0)), back.Width(), back.Height(), 16,
+                                                         back.Width() * 2, SDL_PIXELFORMAT_RGB565);
+  if (!from) return true;
+  SDL_Rect dst{r.X, r.Y, r.W, r.H};
+  SDL_BlitScaled(from, nullptr, ws, &dst);
+  SDL_FreeSurface(from);
   SDL_UpdateWindowSurface(App.Window);
   return true;
 }
@@ -346,12 +385,13 @@ void AppRun(FrameTimer* const* timers, int count) {
         if (timers[i]->Enabled) next = std::min(next, due[static_cast<size_t>(i)]);
       next = std::min(next, pictureDue);
       const Uint64 at = now();
-      // Sleeps in whole milliseconds end late by up to one, so the last one is waited out by
-      // looking at the events without sleeping.
+      // The window's waits come in whole milliseconds and may end one late: they take all but
+      // the last one or two, which a sleep to the very due time then takes, with no event
+      // looked at in between.
       const Uint64 left = next == ~0ull ? 10 * freq / 1000 : next > at ? next - at : 0;
-      const int wait = static_cast<int>(std::min<Uint64>(10, left * 1000 / freq));
-      if (wait > 1) SDL_WaitEventTimeout(nullptr, wait - 1);
-      else if (left > 0) SDL_Delay(0);
+      const int wait = static_cast<int>(std::min<Uint64>(100, left * 1000 / freq));
+      if (wait > 2) SDL_WaitEventTimeout(nullptr, wait - 1);
+      else if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left * 1000000000ull / freq));
     } else if (!App.Window && !ticked) {
       // Headless with every timer off: nothing could ever happen again.
       bool any = false;
@@ -391,6 +431,7 @@ void AppModalPoll(ModalInput& in, int waitMs) {
         if (ev.button.button == SDL_BUTTON_LEFT) in.Click = true;
         break;
       case SDL_WINDOWEVENT:
+        App.WindowChanged = true;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) App.Focus = true;
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) App.Focus = false;
         ApplyPointerHold();

@@ -1,6 +1,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+// SSE2 where the machine has it (every x86-64); elsewhere the plain loop beside it gives the same
+// pixels.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -32,28 +38,74 @@ TTF_Font* GetFont() {
 }
 
 // A text as the font renders it: the runs of lit pixels of each row. The same few texts come
-// back every frame (a kill message nine times over for its outline, the score panel), so each
-// is rendered once and kept; a string seen for the first time past the limit empties the store.
+// back every frame (the kill messages, the name tags, the score panel), so each is rendered once
+// and kept; a string seen for the first time past the limit empties the store.
 struct TextRun {
   int Row, First, End;
 };
 struct TextMask {
-  bool Rendered = false;
   std::vector<TextRun> Runs;
 };
-constexpr size_t MaxKeptTexts = 512;
-std::unordered_map<std::string, TextMask> Masks;
-std::unordered_map<std::string, int> Widths;
+// The same with its dark edge (the text one pixel off in each of the eight directions under the
+// text itself) as a small picture of two masks, all ones where the face or the edge lies: put
+// down as a whole row at a time, with no test per pixel.
+struct OutlinedMask {
+  int X = 0, Y = 0, W = 0, H = 0;  // the picture's box about the text's corner
+  std::vector<uint16_t> Face, Edge;
+};
 
-const TextMask& MaskOf(TTF_Font* font, std::string_view text) {
-  auto found = Masks.find(std::string(text));
-  if (found != Masks.end()) return found->second;
-  if (Masks.size() >= MaxKeptTexts) Masks.clear();
-  TextMask& m = Masks[std::string(text)];
-  SDL_Color white{255, 255, 255, 255};
-  SDL_Surface* glyphs = TTF_RenderUTF8_Solid(font, Cp1251ToUtf8(text).c_str(), white);
-  if (!glyphs) return m;
-  m.Rendered = true;
+// Looked up by the text as it comes, without making a string of it.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+template <typename V>
+using TextStore = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
+
+constexpr size_t MaxKeptTexts = 512;
+TextStore<TextMask> Masks;
+TextStore<OutlinedMask> OutlinedMasks;
+TextStore<int> Widths;
+
+template <typename V>
+V& Kept(TextStore<V>& store, std::string_view text, bool& fresh) {
+  auto found = store.find(text);
+  fresh = found == store.end();
+  if (!fresh) return found->second;
+  if (store.size() >= MaxKeptTexts) store.clear();
+  return store.emplace(std::string(text), V{}).first->second;
+}
+
+// The small built-in font's letters as runs, where SetPixel would put them one by one.
+void PixelTextRuns(std::string_view text, std::vector<TextRun>& runs) {
+  int x = 0;
+  for (unsigned char c : text) {
+    const uint8_t* rows = PixelGlyph(c);
+    for (int r = 0; r < PixelFontHeight; ++r)
+      for (int b = 0; b < PixelFontWidth;) {
+        if (!(rows[r] & (0x10 >> b))) {
+          ++b;
+          continue;
+        }
+        const int first = b;
+        while (b < PixelFontWidth && (rows[r] & (0x10 >> b))) ++b;
+        runs.push_back(TextRun{2 + r, x + first, x + b});
+      }
+    x += PixelFontWidth + 1;
+  }
+}
+
+// Without the TrueType face every text is drawn in the built-in font.
+const TextMask& MaskOf(std::string_view text) {
+  bool fresh = false;
+  TextMask& m = Kept(Masks, text, fresh);
+  if (!fresh) return m;
+  TTF_Font* font = GetFont();
+  SDL_Surface* glyphs = font ? TTF_RenderUTF8_Solid(font, Cp1251ToUtf8(text).c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
+  if (!glyphs) {
+    PixelTextRuns(text, m.Runs);
+    return m;
+  }
   SDL_LockSurface(glyphs);
   for (int r = 0; r < glyphs->h; ++r) {
     const uint8_t* row = static_cast<const uint8_t*>(glyphs->pixels) + r * glyphs->pitch;
@@ -72,14 +124,45 @@ const TextMask& MaskOf(TTF_Font* font, std::string_view text) {
   return m;
 }
 
-void PixelTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
-  for (unsigned char c : text) {
-    const uint8_t* rows = PixelGlyph(c);
-    for (int r = 0; r < PixelFontHeight; ++r)
-      for (int b = 0; b < PixelFontWidth; ++b)
-        if (rows[r] & (0x10 >> b)) s.SetPixel(x + b, y + 2 + r, colour);
-    x += PixelFontWidth + 1;
+const OutlinedMask& OutlinedMaskOf(std::string_view text) {
+  bool fresh = false;
+  OutlinedMask& out = Kept(OutlinedMasks, text, fresh);
+  if (!fresh) return out;
+  const TextMask& face = MaskOf(text);
+  if (face.Runs.empty()) return out;
+  int rows = 0, columns = 0;
+  for (const TextRun& r : face.Runs) rows = std::max(rows, r.Row + 1), columns = std::max(columns, r.End);
+  // One pixel wider on every side, for the edge.
+  out.X = -1, out.Y = -1, out.W = columns + 2, out.H = rows + 2;
+  out.Face.assign(static_cast<size_t>(out.W) * out.H, 0);
+  out.Edge.assign(out.Face.size(), 0);
+  auto at = [&](std::vector<uint16_t>& m, int row, int column) -> uint16_t& {
+    return m[static_cast<size_t>(row + 1) * out.W + (column + 1)];
+  };
+  for (const TextRun& r : face.Runs)
+    for (int c = r.First; c < r.End; ++c)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) at(out.Edge, r.Row + dy, c + dx) = 0xFFFF;
+  for (const TextRun& r : face.Runs)
+    for (int c = r.First; c < r.End; ++c) at(out.Face, r.Row, c) = 0xFFFF, at(out.Edge, r.Row, c) = 0;
+  return out;
+}
+
+// n pixels of a row of an outlined text: the face's colour, the edge's, the surface's elsewhere.
+void PutOutlinedRow(uint16_t* d, const uint16_t* face, const uint16_t* edge, int n, uint16_t colour, uint16_t dark) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i c = _mm_set1_epi16(static_cast<short>(colour)), e = _mm_set1_epi16(static_cast<short>(dark));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + i));
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(edge + i));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i kept = _mm_andnot_si128(_mm_or_si128(f, g), old);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(f, c), _mm_and_si128(g, e))));
   }
+#endif
+  for (; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] & ~(face[i] | edge[i])) | (colour & face[i]) | (dark & edge[i]));
 }
 }  // namespace
 
@@ -130,29 +213,39 @@ bool CanvasFontIsTrueType() { return GetFont() != nullptr; }
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour) {
   if (text.empty() || Unseen(s)) return;
   if (DrawList* l = RecorderOf(s, Rect{0, 0, s.Width(), s.Height()})) return l->Text(x, y, text, colour);
-  TTF_Font* font = GetFont();
-  const TextMask* mask = font ? &MaskOf(font, text) : nullptr;
-  if (!mask || !mask->Rendered) {
-    PixelTextOut(s, x, y, text, colour);
-    return;
-  }
-  for (const TextRun& run : mask->Runs) {
+  for (const TextRun& run : MaskOf(text).Runs) {
     const int row = y + run.Row;
     if (row < 0 || row >= s.Height()) continue;
     const int first = std::max(x + run.First, 0), end = std::min(x + run.End, s.Width());
-    if (first < end) std::fill(s.Row(row) + first, s.Row(row) + end, colour);
+    if (first >= end) continue;
+    s.NoteWrite(first, row, end - first, 1);
+    std::fill(s.Row(row) + first, s.Row(row) + end, colour);
+  }
+}
+
+void CanvasOutlinedTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour, uint16_t edge) {
+  if (text.empty() || Unseen(s)) return;
+  if (DrawList* l = RecorderOf(s, Rect{0, 0, s.Width(), s.Height()})) return l->OutlinedText(x, y, text, colour, edge);
+  const OutlinedMask& m = OutlinedMaskOf(text);
+  const int left = x + m.X, top = y + m.Y;
+  const int x0 = std::max(left, 0), x1 = std::min(left + m.W, s.Width());
+  const int y0 = std::max(top, 0), y1 = std::min(top + m.H, s.Height());
+  s.NoteWrite(x0, y0, x1 - x0, y1 - y0);
+  for (int row = y0; row < y1 && x0 < x1; ++row) {
+    const size_t from = static_cast<size_t>(row - top) * m.W + (x0 - left);
+    PutOutlinedRow(s.Row(row) + x0, m.Face.data() + from, m.Edge.data() + from, x1 - x0, colour, edge);
   }
 }
 
 int CanvasTextWidth(std::string_view text) {
   TTF_Font* font = GetFont();
   if (!font) return static_cast<int>(text.size()) * (PixelFontWidth + 1);
-  auto found = Widths.find(std::string(text));
-  if (found != Widths.end()) return found->second;
-  if (Widths.size() >= MaxKeptTexts) Widths.clear();
-  int w = 0, h = 0;
+  bool fresh = false;
+  int& w = Kept(Widths, text, fresh);
+  if (!fresh) return w;
+  int h = 0;
   TTF_SizeUTF8(font, Cp1251ToUtf8(text).c_str(), &w, &h);
-  return Widths[std::string(text)] = w;
+  return w;
 }
 
 void Surface::TextOut(int x, int y, std::string_view text, int r, int g, int b) {

@@ -1,6 +1,7 @@
 // A kept frame put down: the draws of a DrawList onto a surface, in their order.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/sprites.h"
 #include "platform/surface.h"
@@ -46,16 +47,24 @@ void DrawList::PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx,
         const DrawList::Patch& p = src.Patches[k];
         const int x0 = std::max(p.Area.X, copy.From.X), x1 = std::min(p.Area.X + p.Area.W, copy.From.X + copy.From.W);
         const int y0 = std::max(p.Area.Y, copy.From.Y), y1 = std::min(p.Area.Y + p.Area.H, copy.From.Y + copy.From.H);
-        for (int y = y0; y < y1; ++y)
-          for (int x = x0; x < x1; ++x)
-            s.SetPixel(x - copy.From.X + tx, y - copy.From.Y + ty,
-                       p.Pixels[static_cast<size_t>(y - p.Area.Y) * p.Area.W + (x - p.Area.X)]);
+        // Clipped to the surface, a row of the patch at a time.
+        const int ox = tx - copy.From.X, oy = ty - copy.From.Y;
+        const int cx0 = std::max(x0, -ox), cx1 = std::min(x1, s.Width() - ox);
+        const int cy0 = std::max(y0, -oy), cy1 = std::min(y1, s.Height() - oy);
+        if (cx0 >= cx1 || cy0 >= cy1 || Unseen(s)) continue;
+        s.NoteWrite(cx0 + ox, cy0 + oy, cx1 - cx0, cy1 - cy0);
+        for (int y = cy0; y < cy1; ++y)
+          std::memcpy(s.Row(y + oy) + cx0 + ox, p.Pixels.data() + static_cast<size_t>(y - p.Area.Y) * p.Area.W + (cx0 - p.Area.X),
+                      static_cast<size_t>(cx1 - cx0) * sizeof(uint16_t));
       }
       break;
     }
     case DrawList::Op::Pixel: s.SetPixel(c.X + dx, c.Y + dy, c.Colour); break;
     case DrawList::Op::Line: s.PutLine(c.X + dx, c.Y + dy, c.W + dx, c.H + dy, c.Colour); break;
     case DrawList::Op::Text: CanvasTextOut(s, c.X + dx, c.Y + dy, Texts[c.Index], c.Colour); break;
+    case DrawList::Op::OutlinedText:
+      CanvasOutlinedTextOut(s, c.X + dx, c.Y + dy, Texts[c.Index], c.Colour, static_cast<uint16_t>(c.W));
+      break;
     case DrawList::Op::Sprite: {
       if (dx == 0 && dy == 0) {
         lib.Paint(s, Sprites[c.Index]);

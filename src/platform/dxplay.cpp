@@ -17,7 +17,7 @@ void TDXPlay::Open() {
     if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, c.Machines - 1);
     HelloRecord hello;
     hello.Fingerprint = Fingerprint;
-    hello.Token = JoinToken ? JoinToken(hello.Back) : NewSessionToken();
+    if (JoinToken) hello.Token = JoinToken(hello.Back);
     hello.Names.push_back(c.PlayerName);
     if (c.Players == 2) hello.Names.push_back(c.SecondName);
     // From the command line the host may still be starting: keep knocking for a while. A host
@@ -25,7 +25,9 @@ void TDXPlay::Open() {
     const long long until = NowMs() + (patient ? PatienceMs : 0);
     while (true) {
       try {
-        return Net.Join(c.Address, c.Port, hello);
+        Net.Join(c.Address, c.Port, hello);
+        if (KeepToken) KeepToken(Net.SeatToken());
+        return;
       } catch (const InOutError& e) {
         if (Net.LastJoinRefused || NowMs() >= until) throw;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

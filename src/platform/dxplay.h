@@ -30,9 +30,10 @@ class TDXPlay {
   // The dialog the player answers; a test stands in for the player.
   std::function<bool(ConnectionChoice&, const std::function<void(const ConnectionChoice&)>&)> Dialog = RunConnectionDialog;
   std::string LocalSetup;  // what a search is told
-  // A joiner's token, so it can take its seat back (`kept`: it was kept from before, so this
-  // machine may be coming back); without it every joining draws a new one.
+  // A joiner's token kept from before (`kept`), so a machine started again takes its seat back;
+  // and where a new seat's token, agreed with the host, is kept once the host has welcomed it.
   std::function<SessionToken(bool& kept)> JoinToken;
+  std::function<void(const SessionToken&)> KeepToken;
   // The simulation's fingerprint: only machines of the same one play together.
   uint64_t Fingerprint = 0;
   // How long a joiner started from the command line keeps knocking at a host still starting.

@@ -23,3 +23,14 @@ void WindowToPicture(const PictureRect& r, int wx, int wy, int& x, int& y) {
   x = std::clamp(static_cast<int>((static_cast<long long>(wx) - r.X) * 640 / std::max(r.W, 1)), 0, 639);
   y = std::clamp(static_cast<int>((static_cast<long long>(wy) - r.Y) * 480 / std::max(r.H, 1)), 0, 479);
 }
+
+void BoxSpan(int from, int to, int size, int box, int& first, int& end) {
+  // The first box pixel whose centre falls at or past picture pixel p: (2x + 1) size >= 2 box p.
+  auto firstAt = [&](int p) {
+    const long long n = 2LL * box * p - size;
+    if (n <= 0) return 0;
+    return static_cast<int>(std::min<long long>(box, (n + 2LL * size - 1) / (2LL * size)));
+  };
+  first = firstAt(from);
+  end = to >= size ? box : firstAt(to);
+}

@@ -10,3 +10,6 @@ struct PictureRect {
 PictureRect PictureRectFor(int windowW, int windowH, bool fit);
 // A window position on the picture, held to its edges: 0..639, 0..479.
 void WindowToPicture(const PictureRect& r, int wx, int wy, int& x, int& y);
+// The box pixels a column (or row) range [from, to) of a picture `size` wide fills in a box
+// `box` wide, where every box pixel takes the picture pixel under its centre.
+void BoxSpan(int from, int to, int size, int box, int& first, int& end);

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <sodium.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/random.h>
@@ -24,7 +25,7 @@ namespace {
 
 const char Magic[] = "FRAGFIELD";  // the start of every hello, whatever its version
 constexpr size_t MagicLength = sizeof(Magic) - 1;
-const char SearchMagic[] = "FRAGFIELD3";
+const char SearchMagic[] = "FRAGFIELD5";
 constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
 // The first byte of every packet says what it is.
 constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M';
@@ -33,6 +34,11 @@ constexpr uint8_t SureChannel = 0, FastChannel = 1;
 constexpr size_t TripsKept = 16;
 constexpr int SampleTripsEveryMs = 200;
 constexpr int RejoinEveryMs = 500;
+constexpr int PingEveryMs = 250;
+// A knock at the host is given up when it does not connect within the first limit, or connects
+// but is neither welcomed nor turned away within the second: by then the host may have seated
+// this machine, and a new knock would find its own seat taken.
+constexpr int ConnectWithinMs = 2000, WelcomeWithinMs = 10000;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -62,9 +68,13 @@ struct EnetLibrary {
   }
   bool ok = false;
 };
+bool SodiumReady() {
+  static const bool ok = sodium_init() >= 0;
+  return ok;
+}
 bool EnetReady() {
   static EnetLibrary lib;
-  return lib.ok;
+  return lib.ok && SodiumReady();
 }
 
 ENetPacket* Packet(uint8_t kind, const uint8_t* p, size_t n, bool reliable) {
@@ -88,7 +98,7 @@ void SendText(ENetPeer* peer, uint8_t kind, const std::string& s) {
 void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
   enet_peer_timeout(peer, 1u << 30, static_cast<enet_uint32>(goneAfterMs), static_cast<enet_uint32>(goneAfterMs));
   enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
-  enet_peer_ping_interval(peer, 250);
+  enet_peer_ping_interval(peer, PingEveryMs);
 }
 
 // What a search is told; the callback runs inside enet_host_service on the worker.
@@ -122,16 +132,24 @@ struct Session::Impl {
   ENetHost* Net = nullptr;
   ENetPeer* Peer[MaxJoiners + 1] = {};  // greeted links by seat (joiner: 0, the host)
   bool LostSaid[MaxJoiners + 1] = {};
+  // When anything last came from a link (enet_time_get). ENet counts a link alive only by the
+  // acknowledgements of its reliable commands; in a match those are its pings alone, and a ping
+  // lost twice waits out a doubled retransmission while the inputs pour in.
+  enet_uint32 Heard[MaxJoiners + 1] = {};
+  long long Pinged = 0;
   struct Newcomer {
     ENetPeer* Peer;
     long long Since;
     SessionChallenge Challenge;
+    SeatKeys Keys;  // the host's half of this connection's key exchange
   };
   std::deque<Newcomer> Waiting;
   // Joining side: the connection being tried, and how far it came.
   ENetPeer* Trying = nullptr;
   long long TrySince = 0, LastTry = 0;
+  bool TryConnected = false;
   bool Rejoining = false;
+  SessionToken Offered{};  // the token a new seat's hello on the tried connection agrees on
   // Join waits for these.
   std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
   std::string JoinWhy;
@@ -146,7 +164,7 @@ std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
   PutU64(out, h.Fingerprint);
   out.push_back(h.Back ? 1 : 0);
   if (h.Back) PutU64(out, h.Proof);
-  else out.insert(out.end(), h.Token.begin(), h.Token.end());
+  else out.insert(out.end(), h.Key.begin(), h.Key.end());
   const size_t count = std::min<size_t>(h.Names.size(), MaxMachinePlayers);
   out.push_back(static_cast<uint8_t>(count));
   for (size_t i = 0; i < count; ++i) {
@@ -186,9 +204,9 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
     out.Proof = GetU64(bytes + at);
     at += 8;
   } else {
-    if (size < at + TokenLength) return cut();
-    std::memcpy(out.Token.data(), bytes + at, TokenLength);
-    at += TokenLength;
+    if (size < at + PublicKeyLength) return cut();
+    std::memcpy(out.Key.data(), bytes + at, PublicKeyLength);
+    at += PublicKeyLength;
   }
   if (at >= size) return cut();
   const size_t count = bytes[at++];
@@ -210,27 +228,31 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
 }
 
 uint64_t KeyedHash(const SessionToken& key, const SessionChallenge& m) {
-  auto rotl = [](uint64_t x, int b) { return (x << b) | (x >> (64 - b)); };
-  const uint64_t k0 = GetU64(key.data()), k1 = GetU64(key.data() + 8);
-  uint64_t v0 = 0x736f6d6570736575ULL ^ k0, v1 = 0x646f72616e646f6dULL ^ k1, v2 = 0x6c7967656e657261ULL ^ k0,
-           v3 = 0x7465646279746573ULL ^ k1;
-  auto round = [&] {
-    v0 += v1, v1 = rotl(v1, 13), v1 ^= v0, v0 = rotl(v0, 32);
-    v2 += v3, v3 = rotl(v3, 16), v3 ^= v2;
-    v0 += v3, v3 = rotl(v3, 21), v3 ^= v0;
-    v2 += v1, v1 = rotl(v1, 17), v1 ^= v2, v2 = rotl(v2, 32);
-  };
-  auto eat = [&](uint64_t word) {
-    v3 ^= word;
-    round(), round();
-    v0 ^= word;
-  };
-  eat(GetU64(m.data()));
-  eat(GetU64(m.data() + 8));
-  eat(static_cast<uint64_t>(ChallengeLength) << 56);
-  v2 ^= 0xff;
-  round(), round(), round(), round();
-  return v0 ^ v1 ^ v2 ^ v3;
+  static_assert(crypto_shorthash_siphash24_KEYBYTES == TokenLength && crypto_shorthash_siphash24_BYTES == 8);
+  uint8_t out[8];
+  crypto_shorthash_siphash24(out, m.data(), m.size(), key.data());
+  return GetU64(out);
+}
+
+SeatKeys::SeatKeys() {
+  static_assert(crypto_kx_PUBLICKEYBYTES == PublicKeyLength && crypto_kx_SECRETKEYBYTES == 32);
+  if (!SodiumReady()) throw InOutError("Cannot open a network game: the crypto library does not start");
+  crypto_kx_keypair(Public.data(), Secret.data());
+}
+
+SeatKeys::~SeatKeys() { sodium_memzero(Secret.data(), Secret.size()); }
+
+bool SeatKeys::Token(bool joiner, const PublicKey& theirs, SessionToken& out) const {
+  // The joiner's sending key is the host's receiving one and the other way round: the token
+  // hashes the two in the joiner's order, so both ends get the same.
+  uint8_t keys[2 * crypto_kx_SESSIONKEYBYTES];
+  uint8_t* const up = keys;  // joiner to host
+  uint8_t* const down = keys + crypto_kx_SESSIONKEYBYTES;
+  const int r = joiner ? crypto_kx_client_session_keys(down, up, Public.data(), Secret.data(), theirs.data())
+                       : crypto_kx_server_session_keys(up, down, Public.data(), Secret.data(), theirs.data());
+  if (r == 0) crypto_generichash(out.data(), out.size(), keys, sizeof keys, nullptr, 0);
+  sodium_memzero(keys, sizeof keys);
+  return r == 0;
 }
 
 SessionToken NewSessionToken() {
@@ -319,6 +341,8 @@ void Session::Close() {
     bool any = false;
     for (ENetPeer* p : I->Peer)
       if (p) enet_peer_disconnect_later(p, ByeData), any = true;
+    // A knock still under way is called off, so a host that seated this machine frees the seat.
+    if (I->Trying) enet_peer_disconnect_now(I->Trying, 0);
     if (any) {
       ENetEvent ev;
       const long long until = NowMs() + 300;
@@ -339,6 +363,11 @@ void Session::Close() {
   Host_.clear();
   Events.clear();
   Out.clear();
+}
+
+SessionToken Session::SeatToken() const {
+  std::lock_guard<std::mutex> lk(Lock);
+  return MyHello.Back ? MyHello.Token : SessionToken{};
 }
 
 std::string Session::HostName() const {
@@ -429,6 +458,9 @@ void Session::Run() {
       return refuse(
           w.Peer,
           "that machine runs another build of Fragfield, whose simulation differs from this host's: both need the same build");
+    // A new seat's token: what the exchange of this connection's keys agrees on.
+    SessionToken token{};
+    if (!h.Back && !w.Keys.Token(false, h.Key, token)) return refuse(w.Peer, "that machine's key cannot be used");
     int seat = 0;
     {
       std::lock_guard<std::mutex> g(Lock);
@@ -444,7 +476,7 @@ void Session::Run() {
       }
       if (seat != 0) {
         Seats[seat].Lost = false;
-        if (!h.Back) Seats[seat] = SeatInfo{true, false, h.Token, h.Names, {}, -1};
+        if (!h.Back) Seats[seat] = SeatInfo{true, false, token, h.Names, {}, -1};
       }
     }
     if (seat == 0)
@@ -455,6 +487,7 @@ void Session::Run() {
     if (s.Peer[seat] && s.Peer[seat] != w.Peer) enet_peer_disconnect_now(s.Peer[seat], 0);
     s.Peer[seat] = w.Peer;
     s.LostSaid[seat] = false;
+    s.Heard[seat] = enet_time_get();
     std::string welcome(1, static_cast<char>(seat));
     welcome += Name;
     SendText(w.Peer, Welcome, welcome);
@@ -479,6 +512,7 @@ void Session::Run() {
     const uint8_t* d = ev.packet->data;
     const size_t n = ev.packet->dataLength;
     const int seat = seatOf(ev.peer);
+    if (seat >= 0) s.Heard[seat] = enet_time_get();
     if (n == 0) return;
     if (seat >= 0) {
       if (d[0] != GameMessage) return;
@@ -513,25 +547,39 @@ void Session::Run() {
       return;
     }
     if (ev.peer != s.Trying || n > MaxHelloBytes) return;
-    if (d[0] == Challenge && n == 1 + ChallengeLength) {
+    if (d[0] == Challenge && n == 1 + ChallengeLength + PublicKeyLength) {
       SessionChallenge ch;
       std::memcpy(ch.data(), d + 1, ChallengeLength);
-      HelloRecord h = MyHello;
-      if (h.Back) h.Proof = KeyedHash(h.Token, ch);
+      HelloRecord h;
+      {
+        std::lock_guard<std::mutex> g(Lock);
+        h = MyHello;
+      }
+      if (h.Back) {
+        h.Proof = KeyedHash(h.Token, ch);
+      } else {
+        PublicKey theirs;
+        std::memcpy(theirs.data(), d + 1 + ChallengeLength, PublicKeyLength);
+        const SeatKeys mine;
+        if (!mine.Token(true, theirs, s.Offered)) return;  // a host's key that agrees on nothing safe: no answer
+        h.Key = mine.Public;
+      }
       std::vector<uint8_t> b = EncodeHello(h);
       SendTo(s.Trying, Hello, b.data(), b.size());
     } else if (d[0] == Welcome && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners) {
       s.Peer[0] = s.Trying;
+      s.Heard[0] = enet_time_get();
       s.Trying = nullptr;
       s.Rejoining = false;
       MySeat = d[1];
+      const bool first = s.JoinState == 0;
       {
         std::lock_guard<std::mutex> g(Lock);
         Host_ = CleanPlayerName(std::string(d + 2, d + n));
+        // From now on this machine only ever comes back to its seat.
+        if (!MyHello.Back) MyHello.Token = s.Offered;
+        MyHello.Back = true;
       }
-      // From now on this machine only ever comes back to its seat.
-      const bool first = s.JoinState == 0;
-      MyHello.Back = true;
       if (first) s.JoinState = 1;
       else Push({SessionEvent::PlayerBack, 0, {}, {'n', 'e', 'w'}});
     } else if (d[0] == Refused) {
@@ -539,6 +587,7 @@ void Session::Run() {
       enet_peer_reset(s.Trying);
       s.Trying = nullptr;
       if (s.JoinState == 0 && MyHello.Back && words == NoSeatWords) {
+        std::lock_guard<std::mutex> g(Lock);
         MyHello.Back = false;  // a token left by an earlier match: this is a new seat
         s.LastTry = 0;
         return;
@@ -612,16 +661,20 @@ void Session::Run() {
       switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
           SetUpPeer(ev.peer, GoneAfterMs);
+          if (ev.peer == s.Trying) s.TryConnected = true;
           if (Hosting) {
             if (s.Waiting.size() >= MaxWaiting) {
               enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
               s.Waiting.pop_front();
             }
-            Impl::Newcomer c{ev.peer, NowMs(), {}};
+            Impl::Newcomer c{ev.peer, NowMs(), {}, SeatKeys{}};
             const SessionToken t = NewSessionToken();
             std::copy(t.begin(), t.end(), c.Challenge.begin());
             s.Waiting.push_back(c);
-            SendTo(ev.peer, Challenge, c.Challenge.data(), c.Challenge.size());
+            uint8_t said[ChallengeLength + PublicKeyLength];
+            std::memcpy(said, c.Challenge.data(), ChallengeLength);
+            std::memcpy(said + ChallengeLength, c.Keys.Public.data(), PublicKeyLength);
+            SendTo(ev.peer, Challenge, said, sizeof said);
           }
           break;
         case ENET_EVENT_TYPE_RECEIVE:
@@ -647,10 +700,25 @@ void Session::Run() {
       enet_peer_disconnect_now(s.Waiting.front().Peer, 0);
       s.Waiting.pop_front();
     }
+    // ENet pings only a link with no reliable command in flight: one lost waits for its
+    // retransmissions, which double. A ping of its own every quarter second keeps a quiet link
+    // (the lobby) answering however many of them are lost.
+    const bool ping = now - s.Pinged >= PingEveryMs;
+    if (ping) s.Pinged = now;
     for (int i = 0; i <= MaxJoiners; ++i) {
       ENetPeer* p = s.Peer[i];
       if (!p) continue;
-      const bool silent = static_cast<enet_uint32>(enet_time_get() - p->lastReceiveTime) > static_cast<enet_uint32>(LostAfterMs);
+      if (ping && p->state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&p->sentReliableCommands)) enet_peer_ping(p);
+      const enet_uint32 t = enet_time_get();
+      const enet_uint32 quiet = std::min<enet_uint32>(t - p->lastReceiveTime, t - s.Heard[i]);
+      // ENet gives a link up only when a command's retransmission falls due, which after a
+      // minute of doubling may be half a minute late: the minute is kept here.
+      if (quiet > static_cast<enet_uint32>(GoneAfterMs)) {
+        enet_peer_reset(p);
+        ended(i, false);
+        continue;
+      }
+      const bool silent = quiet > static_cast<enet_uint32>(LostAfterMs);
       if (silent != s.LostSaid[i]) {
         s.LostSaid[i] = silent;
         Push({silent ? SessionEvent::PlayerLost : SessionEvent::PlayerBack, i, namesOf(i), {}});
@@ -677,8 +745,8 @@ void Session::Run() {
       MeetSeen = punch->SeenAt;
     }
     if (!Hosting) {
-      if (s.Trying && now - s.TrySince > 2000) {
-        enet_peer_reset(s.Trying);
+      if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
+        enet_peer_disconnect_now(s.Trying, 0);
         s.Trying = nullptr;
       }
       if (s.Rejoining && !s.Trying && now - s.LastTry >= RejoinEveryMs) {
@@ -688,6 +756,7 @@ void Session::Run() {
           a.port = HostPort;
           s.Trying = enet_host_connect(net, &a, 2, 0);
           s.TrySince = now;
+          s.TryConnected = false;
         } else if (s.JoinState == 0) {
           std::lock_guard<std::mutex> g(Lock);
           I->JoinWhy = "no such address";

@@ -4,9 +4,10 @@
 // (set-up, state, leaving, out of step) and an unreliable one for the inputs, which carry their
 // own redundancy. A background thread owns the ENet host, so the round trip it measures is the
 // network's, not the frames'; the game takes what arrived with Poll between two frames. A seat
-// is held only by a complete, correct hello of this very build; a machine that drops takes its
-// seat back by answering the host's challenge with a keyed hash of its token, so the token never
-// travels again and a replayed hello takes nothing. Hosts on the local network answer a
+// is held only by a complete, correct hello of this very build. The seat's token never travels:
+// both ends derive it from a key exchange (libsodium's crypto_kx: the host's key comes with its
+// challenge, the joiner's with its hello), and a machine that drops takes its seat back by
+// answering a new challenge with a keyed hash of the token, so a replayed hello takes nothing. Hosts on the local network answer a
 // broadcast search on the same port. Wire format: docs/NETWORK.md.
 #include <array>
 #include <atomic>
@@ -21,23 +22,26 @@
 
 inline constexpr uint16_t DefaultSessionPort = 28470;
 // The version of the messages; machines of different versions do not play together.
-inline constexpr uint16_t NetworkVersion = 4;
+inline constexpr uint16_t NetworkVersion = 5;
 inline constexpr int MaxJoiners = 3;
 inline constexpr int MaxMachinePlayers = 2;  // local players of one machine
 inline constexpr size_t TokenLength = 16;
 using SessionToken = std::array<uint8_t, TokenLength>;
 inline constexpr size_t ChallengeLength = 16;
 using SessionChallenge = std::array<uint8_t, ChallengeLength>;
+inline constexpr size_t PublicKeyLength = 32;
+using PublicKey = std::array<uint8_t, PublicKeyLength>;
 
 // What a joining machine says first: its version, the fingerprint of its simulation, and either
-// the token of a new seat or the proof of an old one, then its players' names.
+// its half of the key exchange for a new seat or the proof of an old one, then its players' names.
 struct HelloRecord {
   uint16_t Version = NetworkVersion;
   uint64_t Fingerprint = 0;
-  bool Back = false;               // comes back to a seat it held: Proof, not Token, travels
-  SessionToken Token{};            // a new seat's secret (sent once, when the seat is taken)
+  bool Back = false;               // comes back to a seat it held: Proof travels, not Key
+  PublicKey Key{};                 // a new seat: this machine's public key for this connection
   uint64_t Proof = 0;              // KeyedHash(token, the host's challenge)
   std::vector<std::string> Names;  // 1..MaxMachinePlayers
+  SessionToken Token{};            // never on the wire: the seat's token a Back hello proves
 };
 std::vector<uint8_t> EncodeHello(const HelloRecord& h);
 // False with a reason for bytes that are not a hello of any version; a hello of another version
@@ -45,6 +49,21 @@ std::vector<uint8_t> EncodeHello(const HelloRecord& h);
 bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string& why);
 // SipHash-2-4 of the challenge keyed with the token.
 uint64_t KeyedHash(const SessionToken& key, const SessionChallenge& challenge);
+
+// One end of the key exchange that gives a new seat its token: a key pair for one connection.
+// Both ends come to the same token from their own secret key and the other's public key, and
+// whoever sees only the public keys cannot.
+struct SeatKeys {
+  SeatKeys();  // a fresh pair; throws InOutError if the crypto library does not start
+  ~SeatKeys();
+  PublicKey Public{};
+  // The seat's token as the joiner (`joiner`) or the host sees it, given the other's public
+  // key; false for a key that gives no safe secret.
+  bool Token(bool joiner, const PublicKey& theirs, SessionToken& out) const;
+
+ private:
+  std::array<uint8_t, 32> Secret{};
+};
 
 // The longest message a greeted peer may send (a whole compressed state with its recording)
 // and the longest before it is greeted.
@@ -91,6 +110,9 @@ class Session {
   void Close();
   // The last Join failed because the host answered and turned this machine away.
   bool LastJoinRefused = false;
+  // Joining side: the token of the seat the host gave, which a machine started again proves
+  // to take it back.
+  SessionToken SeatToken() const;
   // The simulation's fingerprint; a host turns away a hello with another one.
   uint64_t Fingerprint = 0;
 
@@ -176,7 +198,7 @@ class Session {
   Impl* I = nullptr;
 
   SeatInfo Seats[MaxJoiners + 1];  // host: seats 1..3; joiner: 0, the host (its trips)
-  mutable std::mutex Lock;         // Seats, Host_, Meet..., Events, Out
+  mutable std::mutex Lock;         // Seats, Host_, Meet..., Events, Out, MyHello once the worker runs
   std::deque<SessionEvent> Events;
   std::deque<Outgoing> Out;
   std::atomic<bool> Stop{false};

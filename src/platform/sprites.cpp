@@ -21,15 +21,40 @@ std::string LowerAscii(std::string_view s) {
   return out;
 }
 
+namespace {
+char LowerAsciiChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+size_t SpriteLibrary::NameHash::operator()(std::string_view s) const {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ static_cast<unsigned char>(LowerAsciiChar(c))) * 1099511628211ull;
+  return static_cast<size_t>(h);
+}
+
+bool SpriteLibrary::NameEqual::operator()(std::string_view a, std::string_view b) const {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAsciiChar(a[i]) != LowerAsciiChar(b[i])) return false;
+  return true;
+}
+
 Rect SpriteEntry::FrameRect(int n) const {
   int fw = FrameWidth(), fh = FrameHeight();
   int cols = std::max(1, Picture.Width() / fw);
   return Rect{(n % cols) * fw, (n / cols) * fh, fw, fh};
 }
 
+namespace {
+uint64_t NextGeneration() {
+  static uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
 int SpriteLibrary::Add(SpriteEntry entry) {
   // The entries may move: what was kept by their places goes.
   PicturesChanged();
+  Generation = NextGeneration();
   Items.push_back(std::move(entry));
   int index = static_cast<int>(Items.size()) - 1;
   ByName[LowerAscii(Items.back().Name)] = index;
@@ -38,18 +63,22 @@ int SpriteLibrary::Add(SpriteEntry entry) {
 
 void SpriteLibrary::Clear() {
   PicturesChanged();
+  Generation = NextGeneration();
   Items.clear();
   ByName.clear();
 }
 
 int SpriteLibrary::IndexOf(std::string_view name) const {
-  auto it = ByName.find(LowerAscii(name));
+  auto it = ByName.find(name);
   return it == ByName.end() ? -1 : it->second;
 }
 
-SpriteEntry& SpriteLibrary::Find(std::string_view name) {
-  int i = IndexOf(name);
-  if (i < 0) throw InOutError("Image '" + std::string(name) + "' not found");
+SpriteEntry& SpriteLibrary::Find(SpriteRef name) {
+  const SpriteName* r = name.Resolved;
+  if (r && r->Library == this && r->Generation == Generation && r->Index >= 0) return Items[static_cast<size_t>(r->Index)];
+  int i = IndexOf(name.Text);
+  if (i < 0) throw InOutError("Image '" + std::string(name.Text) + "' not found");
+  if (r) r->Library = this, r->Generation = Generation, r->Index = i;
   return Items[static_cast<size_t>(i)];
 }
 
@@ -58,7 +87,7 @@ void SpriteLibrary::Record(const SpriteEntry& e, int frame, int x, int y, int w,
   if (Trace) Trace->push_back(DrawRecord{e.Name, frame, x, y, w, h, angle, alpha, kind, &dst});
 }
 
-void SpriteLibrary::Draw(Surface& dst, std::string_view name, int x, int y, int frame) { Draw(dst, Find(name), x, y, frame); }
+void SpriteLibrary::Draw(Surface& dst, SpriteRef name, int x, int y, int frame) { Draw(dst, Find(name), x, y, frame); }
 
 void SpriteLibrary::Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   Record(e, frame, x, y, e.FrameWidth(), e.FrameHeight(), 0, 255, 'd', dst);
@@ -76,6 +105,24 @@ void SpriteLibrary::Paint(Surface& dst, const SpriteDraw& d) {
   Transform(dst, *d.Entry, d.Frame, d.X, d.Y, d.W, d.H, d.Cx, d.Cy, d.Angle, blend, d.Alpha);
 }
 
+namespace {
+// n texels over a row of the screen but for those of the key colour.
+void PutKeyedRow(uint16_t* d, const uint16_t* s, int n, uint16_t key) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i keyed = _mm_cmpeq_epi16(p, k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, p)));
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] != key) d[i] = s[i];
+}
+}  // namespace
+
 void SpriteLibrary::PutFrame(Surface& dst, SpriteEntry& e, int x, int y, int frame) {
   if (frame < 0 || frame >= e.FrameCount() || Unseen(dst)) return;
   Rect r = e.FrameRect(frame);
@@ -83,53 +130,52 @@ void SpriteLibrary::PutFrame(Surface& dst, SpriteEntry& e, int x, int y, int fra
   int x1 = std::min(r.W, dst.Width() - x), y1 = std::min(r.H, dst.Height() - y);
   // Wholly off the surface: nothing to copy (a menu sliding in starts far outside).
   if (x0 >= x1 || y0 >= y1) return;
+  dst.NoteWrite(x + x0, y + y0, x1 - x0, y1 - y0);
   for (int yy = y0; yy < y1; ++yy) {
     const uint16_t* s = e.Picture.Row(r.Y + yy) + r.X;
     uint16_t* d = dst.Row(y + yy) + x;
     if (e.Transparent) {
-      const uint16_t key = e.TransparentColor;
-      for (int xx = x0; xx < x1; ++xx)
-        if (s[xx] != key) d[xx] = s[xx];
+      PutKeyedRow(d + x0, s + x0, x1 - x0, e.TransparentColor);
     } else {
       std::copy(s + x0, s + x1, d + x0);
     }
   }
 }
 
-void SpriteLibrary::StretchDraw(Surface& dst, std::string_view name, const Rect& r, int frame) {
+void SpriteLibrary::StretchDraw(Surface& dst, SpriteRef name, const Rect& r, int frame) {
   SpriteEntry& e = Find(name);
   Record(e, frame, r.X, r.Y, r.W, r.H, 0, 255, 's', dst);
   Transform(dst, e, frame, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, Blend::Copy, 255);
 }
 
-void SpriteLibrary::DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy,
+void SpriteLibrary::DrawRotate(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy,
                                int angle) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, 255, 'r', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Copy, 255);
 }
 
-void SpriteLibrary::DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx,
-                                    double cy, int angle, int alpha) {
+void SpriteLibrary::DrawRotateAlpha(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy,
+                                    int angle, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, alpha, 'a', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Alpha, alpha);
 }
 
-void SpriteLibrary::DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx,
-                                  double cy, int angle, int alpha) {
+void SpriteLibrary::DrawRotateAdd(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy,
+                                  int angle, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, x, y, w, h, angle, alpha, 'A', dst);
   Transform(dst, e, frame, x, y, w, h, cx, cy, angle, Blend::Add, alpha);
 }
 
-void SpriteLibrary::DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha) {
+void SpriteLibrary::DrawAlpha(Surface& dst, SpriteRef name, const Rect& r, int frame, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, r.X, r.Y, r.W, r.H, 0, alpha, 'a', dst);
   Transform(dst, e, frame, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, Blend::Alpha, alpha);
 }
 
-void SpriteLibrary::DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha) {
+void SpriteLibrary::DrawAdd(Surface& dst, SpriteRef name, const Rect& r, int frame, int alpha) {
   SpriteEntry& e = Find(name);
   Record(e, frame, r.X, r.Y, r.W, r.H, 0, alpha, 'A', dst);
   Transform(dst, e, frame, r.X + r.W / 2.0, r.Y + r.H / 2.0, r.W, r.H, 0.5, 0.5, 0, Blend::Add, alpha);
@@ -408,6 +454,12 @@ const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, in
       st.Runs.push_back(StampRun{static_cast<int16_t>(dx), static_cast<int16_t>(dy), static_cast<int16_t>(xx - from),
                                  static_cast<uint32_t>(st.Texels.size()) - static_cast<uint32_t>(xx - from)});
     }
+  int x0 = StampSheet, x1 = -StampSheet, y0 = StampSheet, y1 = -StampSheet;
+  for (const StampRun& r : st.Runs) {
+    x0 = std::min<int>(x0, r.Dx), x1 = std::max<int>(x1, r.Dx + r.Len);
+    y0 = std::min<int>(y0, r.Dy), y1 = std::max<int>(y1, r.Dy + 1);
+  }
+  if (!st.Runs.empty()) st.Box = Rect{x0, y0, x1 - x0, y1 - y0};
   StampPixels += st.Texels.size();
   return &st;
 }
@@ -459,6 +511,19 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
       WholePixel(y)) {
     const Stamp& st = *StampOf(e, frame, w, h, cx, cy, angle);
     const int ox = static_cast<int>(x), oy = static_cast<int>(y);
+    dst.NoteWrite(ox + st.Box.X, oy + st.Box.Y, st.Box.W, st.Box.H);
+    // Wholly on the surface (nearly always): no run needs clipping.
+    if (ox + st.Box.X >= 0 && oy + st.Box.Y >= 0 && ox + st.Box.X + st.Box.W <= dst.Width() &&
+        oy + st.Box.Y + st.Box.H <= dst.Height()) {
+      for (const StampRun& r : st.Runs) {
+        uint16_t* d = dst.Row(oy + r.Dy) + ox + r.Dx;
+        const uint16_t* texels = st.Texels.data() + r.First;
+        if (mode == 0) PutRun<0>(d, texels, r.Len, alpha);
+        else if (mode == 1) PutRun<1>(d, texels, r.Len, alpha);
+        else PutRun<2>(d, texels, r.Len, alpha);
+      }
+      return;
+    }
     for (const StampRun& r : st.Runs) {
       const int row = oy + r.Dy;
       if (row < 0 || row >= dst.Height()) continue;
@@ -472,5 +537,7 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
     }
     return;
   }
-  DrawTurnedBox(dst, e, frame, x, y, w, h, BoxOf(dst, x, y, w, h, cx, cy, angle), mode, alpha);
+  const TurnedBox b = BoxOf(dst, x, y, w, h, cx, cy, angle);
+  dst.NoteWrite(b.X0, b.Y0, b.X1 - b.X0 + 1, b.Y1 - b.Y0 + 1);
+  DrawTurnedBox(dst, e, frame, x, y, w, h, b, mode, alpha);
 }

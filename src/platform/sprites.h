@@ -40,6 +40,37 @@ struct DrawRecord {
   const Surface* Target;
 };
 
+class SpriteLibrary;
+
+// A picture's name that finds its entry once: the entry it found holds until the library it came
+// from adds or clears pictures. For the names a frame draws again and again.
+class SpriteName {
+ public:
+  constexpr explicit SpriteName(const char* name) : Name(name) {}
+  std::string_view Text() const { return Name; }
+
+ private:
+  friend class SpriteLibrary;
+  const char* Name;
+  mutable const SpriteLibrary* Library = nullptr;
+  mutable uint64_t Generation = 0;
+  mutable int Index = -1;
+};
+
+// A picture given by its name, as text or resolved.
+class SpriteRef {
+ public:
+  SpriteRef(const char* name) : Text(name) {}
+  SpriteRef(std::string_view name) : Text(name) {}
+  SpriteRef(const std::string& name) : Text(name) {}
+  SpriteRef(const SpriteName& name) : Text(name.Text()), Resolved(&name) {}
+
+ private:
+  friend class SpriteLibrary;
+  std::string_view Text;
+  const SpriteName* Resolved = nullptr;
+};
+
 class SpriteLibrary {
  public:
   // Adds an entry after the others; a later entry of the same name wins the lookup.
@@ -51,25 +82,25 @@ class SpriteLibrary {
   // Case-insensitive; -1 when absent.
   int IndexOf(std::string_view name) const;
   // Throws InOutError-like "Image '%s' not found" for a name the library does not hold.
-  SpriteEntry& Find(std::string_view name);
+  SpriteEntry& Find(SpriteRef name);
 
   // Frame n with its top-left corner at (x, y); frames past the last draw nothing.
-  void Draw(Surface& dst, std::string_view name, int x, int y, int frame);
+  void Draw(Surface& dst, SpriteRef name, int x, int y, int frame);
   void Draw(Surface& dst, SpriteEntry& e, int x, int y, int frame);
   // Frame n scaled into a rectangle.
-  void StretchDraw(Surface& dst, std::string_view name, const Rect& r, int frame);
+  void StretchDraw(Surface& dst, SpriteRef name, const Rect& r, int frame);
   // Frame n scaled to w x h and turned by a 256-step angle (clockwise on screen) about the point
   // (cx, cy) of the frame given as fractions of its size; that point lands on (x, y).
-  void DrawRotate(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy, int angle);
+  void DrawRotate(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy, int angle);
   // The same, mixed with the screen at an opacity 0..255.
-  void DrawRotateAlpha(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy,
-                       int angle, int alpha);
+  void DrawRotateAlpha(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy, int angle,
+                       int alpha);
   // The same, added to the screen (light), scaled by alpha 0..255.
-  void DrawRotateAdd(Surface& dst, std::string_view name, int x, int y, int w, int h, int frame, double cx, double cy, int angle,
+  void DrawRotateAdd(Surface& dst, SpriteRef name, int x, int y, int w, int h, int frame, double cx, double cy, int angle,
                      int alpha);
   // A frame scaled into a rectangle and mixed or added at an opacity.
-  void DrawAlpha(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
-  void DrawAdd(Surface& dst, std::string_view name, const Rect& r, int frame, int alpha);
+  void DrawAlpha(Surface& dst, SpriteRef name, const Rect& r, int frame, int alpha);
+  void DrawAdd(Surface& dst, SpriteRef name, const Rect& r, int frame, int alpha);
 
   // One draw a frame's draw list kept, put down now.
   void Paint(Surface& dst, const SpriteDraw& d);
@@ -112,11 +143,23 @@ class SpriteLibrary {
   struct Stamp {
     std::vector<StampRun> Runs;
     std::vector<uint16_t> Texels;
+    Rect Box;  // about the whole pixel, around every run
   };
   const Stamp* StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy, int angle);
 
+  // Names in any case find their entry without a string made for the lookup.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const;
+  };
+  struct NameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
   std::vector<SpriteEntry> Items;
-  std::unordered_map<std::string, int> ByName;
+  std::unordered_map<std::string, int, NameHash, NameEqual> ByName;
+  // Changes with every picture added and every clear, in every library of the process.
+  uint64_t Generation = 0;
   std::unordered_map<StampKey, Stamp, StampKeyHash> Stamps;
   size_t StampPixels = 0;
 };

@@ -1,5 +1,7 @@
 #include "platform/surface.h"
 
+#include "platform/scaling.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -25,12 +27,14 @@ bool RecordPixel(const Surface& s, int x, int y, uint16_t c) {
 }
 
 void Surface::Create(int w, int h, uint16_t fill) {
+  Unmirror(*this);
   W = w;
   H = h;
   Pixels.assign(static_cast<size_t>(w) * h, fill);
 }
 
 void Surface::Free() {
+  Unmirror(*this);
   W = H = 0;
   Pixels.clear();
   Pixels.shrink_to_fit();
@@ -38,7 +42,9 @@ void Surface::Free() {
 
 void Surface::Fill(uint16_t c) {
   if (DrawList* l = RecorderOf(*this, Rect{0, 0, W, H})) return l->Fill(c);
-  if (!Unseen(*this)) std::fill(Pixels.begin(), Pixels.end(), c);
+  if (Unseen(*this)) return;
+  NoteWrite(0, 0, W, H);
+  std::fill(Pixels.begin(), Pixels.end(), c);
 }
 
 void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
@@ -46,12 +52,18 @@ void Surface::FillRect(int x, int y, int w, int h, uint16_t c) {
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   // A rectangle wholly off one side fills nothing.
-  if (x0 >= x1 || Unseen(*this)) return;
+  if (x0 >= x1 || y0 >= y1 || Unseen(*this)) return;
+  NoteWrite(x0, y0, x1 - x0, y1 - y0);
   for (int yy = y0; yy < y1; ++yy) std::fill(Row(yy) + x0, Row(yy) + x1, c);
 }
 
 void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   if (DrawList* l = RecorderOf(*this, Rect{dx, dy, from.W, from.H})) return l->CopyRect(src, from, dx, dy);
+  if (from.X == 0 && from.Y == 0 && from.W == W && from.H == H && dx == 0 && dy == 0 && src.W >= W && src.H >= H &&
+      &src != this && W > 0 && H > 0) {
+    if (!Unseen(*this)) CopyWhole(src);
+    return;
+  }
   int sx = from.X, sy = from.Y, w = from.W, h = from.H;
   // Clip the source rectangle to the source, moving the destination along.
   if (sx < 0) {
@@ -79,7 +91,81 @@ void Surface::CopyRect(const Surface& src, const Rect& from, int dx, int dy) {
   w = std::min(w, W - dx);
   h = std::min(h, H - dy);
   if (w <= 0 || h <= 0 || Unseen(*this)) return;
+  NoteWrite(dx, dy, w, h);
   for (int y = 0; y < h; ++y) std::memcpy(Row(dy + y) + dx, src.Row(sy + y) + sx, static_cast<size_t>(w) * sizeof(uint16_t));
+}
+
+void Surface::Unmirror(const Surface& s) {
+  s.Copied.Of = s.Copied.By = nullptr;
+  s.Copied.Tiles.clear();
+}
+
+void Surface::MarkWritten(int x, int y, int w, int h) const {
+  const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, W), y1 = std::min(y + h, H);
+  if (x0 >= x1 || y0 >= y1) return;
+  const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW;
+  for (int ty = y0 / TileH; ty <= (y1 - 1) / TileH; ++ty) {
+    uint8_t* row = Copied.Tiles.data() + static_cast<size_t>(ty) * Copied.Columns;
+    for (int tx = tx0; tx <= tx1; ++tx) row[tx] = 1;
+  }
+}
+
+void Surface::Assign(const uint8_t* bytes) {
+  if (Copied.Tiles.empty()) {
+    std::memcpy(Pixels.data(), bytes, Pixels.size() * sizeof(uint16_t));
+    return;
+  }
+  const size_t rowBytes = static_cast<size_t>(W) * sizeof(uint16_t);
+  for (int y = 0; y < H; ++y) {
+    uint16_t* row = Row(y);
+    const uint8_t* from = bytes + static_cast<size_t>(y) * rowBytes;
+    if (std::memcmp(row, from, rowBytes) == 0) continue;
+    for (int x = 0; x < W; x += TileW) {
+      const size_t n = static_cast<size_t>(std::min(TileW, W - x)) * sizeof(uint16_t);
+      if (std::memcmp(row + x, from + static_cast<size_t>(x) * sizeof(uint16_t), n) == 0) continue;
+      Copied.Tiles[static_cast<size_t>(y / TileH) * Copied.Columns + x / TileW] = 1;
+      std::memcpy(row + x, from + static_cast<size_t>(x) * sizeof(uint16_t), n);
+    }
+  }
+}
+
+void Surface::CopyWhole(const Surface& src) {
+  auto tiles = [](const Surface& s) {
+    return static_cast<size_t>((s.W + TileW - 1) / TileW) * static_cast<size_t>((s.H + TileH - 1) / TileH);
+  };
+  const bool kept =
+      Copied.Of == &src && src.Copied.By == this && Copied.Tiles.size() == tiles(*this) && src.Copied.Tiles.size() == tiles(src);
+  if (!kept) {
+    for (int y = 0; y < H; ++y) std::memcpy(Row(y), src.Row(y), static_cast<size_t>(W) * sizeof(uint16_t));
+    // Each of the two leaves any pair it was in.
+    Unmirror(*this);
+    Unmirror(src);
+    Copied.Of = &src;
+    src.Copied.By = this;
+    Copied.Columns = (W + TileW - 1) / TileW;
+    src.Copied.Columns = (src.W + TileW - 1) / TileW;
+    Copied.Tiles.assign(tiles(*this), 0);
+    src.Copied.Tiles.assign(tiles(src), 0);
+    return;
+  }
+  const int columns = Copied.Columns;
+  for (int ty = 0; ty * TileH < H; ++ty) {
+    const uint8_t* mine = Copied.Tiles.data() + static_cast<size_t>(ty) * columns;
+    const uint8_t* theirs = src.Copied.Tiles.data() + static_cast<size_t>(ty) * src.Copied.Columns;
+    for (int tx = 0; tx < columns;) {
+      if (!mine[tx] && !theirs[tx]) {
+        ++tx;
+        continue;
+      }
+      const int first = tx;
+      while (tx < columns && (mine[tx] || theirs[tx])) ++tx;
+      const int x0 = first * TileW, x1 = std::min(W, tx * TileW);
+      for (int y = ty * TileH; y < std::min(H, (ty + 1) * TileH); ++y)
+        std::memcpy(Row(y) + x0, src.Row(y) + x0, static_cast<size_t>(x1 - x0) * sizeof(uint16_t));
+    }
+  }
+  std::fill(Copied.Tiles.begin(), Copied.Tiles.end(), uint8_t{0});
+  std::fill(src.Copied.Tiles.begin(), src.Copied.Tiles.end(), uint8_t{0});
 }
 
 void Surface::PutLine(int x0, int y0, int x1, int y1, uint16_t c) {
@@ -137,29 +223,39 @@ void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n) {
 }
 
 void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, int h) {
+  Rgb565ToXrgb8888ScaledArea(src, box, pitch, w, h, Rect{0, 0, src.Width(), src.Height()});
+}
+
+void Rgb565ToXrgb8888ScaledArea(const Surface& src, uint8_t* box, int pitch, int w, int h, const Rect& area) {
   const int sw = src.Width(), sh = src.Height();
   if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0) return;
+  int bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+  BoxSpan(std::max(area.X, 0), std::min(area.X + area.W, sw), sw, w, bx0, bx1);
+  BoxSpan(std::max(area.Y, 0), std::min(area.Y + area.H, sh), sh, h, by0, by1);
+  if (bx0 >= bx1 || by0 >= by1) return;
   thread_local std::vector<uint32_t> row;
   thread_local std::vector<int> column;
   row.resize(static_cast<size_t>(sw));
   column.resize(static_cast<size_t>(w));
-  for (int x = 0; x < w; ++x) column[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * sw / (2LL * w));
+  for (int x = bx0; x < bx1; ++x) column[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * sw / (2LL * w));
+  const int from = column[static_cast<size_t>(bx0)], to = column[static_cast<size_t>(bx1 - 1)] + 1;
   int converted = -1;
-  for (int y = 0; y < h; ++y) {
+  for (int y = by0; y < by1; ++y) {
     uint32_t* out = reinterpret_cast<uint32_t*>(box + static_cast<std::ptrdiff_t>(y) * pitch);
     const int sy = static_cast<int>((2LL * y + 1) * sh / (2LL * h));
     // The rows a whole factor repeats are copies of the one above.
-    if (sy == converted && y > 0) {
-      std::memcpy(out, box + static_cast<std::ptrdiff_t>(y - 1) * pitch, static_cast<size_t>(w) * 4);
+    if (sy == converted && y > by0) {
+      std::memcpy(out + bx0, box + static_cast<std::ptrdiff_t>(y - 1) * pitch + static_cast<std::ptrdiff_t>(bx0) * 4,
+                  static_cast<size_t>(bx1 - bx0) * 4);
       continue;
     }
     converted = sy;
     if (w == sw) {
-      Rgb565RowToXrgb8888(src.Row(sy), out, sw);
+      Rgb565RowToXrgb8888(src.Row(sy) + bx0, out + bx0, bx1 - bx0);
       continue;
     }
-    Rgb565RowToXrgb8888(src.Row(sy), row.data(), sw);
-    for (int x = 0; x < w; ++x) out[x] = row[static_cast<size_t>(column[static_cast<size_t>(x)])];
+    Rgb565RowToXrgb8888(src.Row(sy) + from, row.data() + from, to - from);
+    for (int x = bx0; x < bx1; ++x) out[x] = row[static_cast<size_t>(column[static_cast<size_t>(x)])];
   }
 }
 
@@ -203,6 +299,11 @@ void DrawList::Line(int x0, int y0, int x1, int y1, uint16_t c) { Push({Op::Line
 void DrawList::Text(int x, int y, std::string_view text, uint16_t c) {
   Texts.emplace_back(text);
   Push({Op::Text, c, x, y, 0, 0, static_cast<uint32_t>(Texts.size() - 1)});
+}
+
+void DrawList::OutlinedText(int x, int y, std::string_view text, uint16_t c, uint16_t edge) {
+  Texts.emplace_back(text);
+  Push({Op::OutlinedText, c, x, y, edge, 0, static_cast<uint32_t>(Texts.size() - 1)});
 }
 
 void DrawList::Sprite(const SpriteDraw& d) {

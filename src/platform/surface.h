@@ -12,16 +12,18 @@ inline constexpr int R565(uint16_t c) { return ((c >> 11) & 31) * 255 / 31; }
 inline constexpr int G565(uint16_t c) { return ((c >> 5) & 63) * 255 / 63; }
 inline constexpr int B565(uint16_t c) { return (c & 31) * 255 / 31; }
 
+struct Rect {
+  int X = 0, Y = 0, W = 0, H = 0;
+};
+
 // A row of RGB565 to opaque 32-bit XRGB, each channel as R565, G565 and B565 give it.
 void Rgb565RowToXrgb8888(const uint16_t* src, uint32_t* dst, int n);
 class Surface;
 // The whole of `src` as 32-bit XRGB into a w x h box whose rows lie `pitch` bytes apart, each
 // box pixel taking the source pixel under its centre (whole factors repeat every pixel).
 void Rgb565ToXrgb8888Scaled(const Surface& src, uint8_t* box, int pitch, int w, int h);
-
-struct Rect {
-  int X = 0, Y = 0, W = 0, H = 0;
-};
+// The same for the box pixels an area of `src` fills; the rest of the box is left as it is.
+void Rgb565ToXrgb8888ScaledArea(const Surface& src, uint8_t* box, int pitch, int w, int h, const Rect& area);
 
 // The surface nobody looks at while this points to it (a headless run's screen between the
 // frames it keeps): draws onto it do everything but the pixel work, so what the game decides
@@ -45,19 +47,36 @@ class Surface {
 
   int Width() const { return W; }
   int Height() const { return H; }
+  // A write through a row notes its area (NoteWrite), as the surface's own draws do.
   uint16_t* Row(int y) { return Pixels.data() + static_cast<size_t>(y) * W; }
   const uint16_t* Row(int y) const { return Pixels.data() + static_cast<size_t>(y) * W; }
-  std::vector<uint16_t>& Data() { return Pixels; }
+  // The pixels to write as they come: the surface forgets what it mirrors.
+  std::vector<uint16_t>& Data() {
+    Unmirror(*this);
+    return Pixels;
+  }
   const std::vector<uint16_t>& Data() const { return Pixels; }
+  // Every pixel from `bytes` (W x H of them, row by row, in the machine's order), noting only
+  // the tiles whose pixels change.
+  void Assign(const uint8_t* bytes);
+  // The pixels of a rectangle are about to change.
+  void NoteWrite(int x, int y, int w, int h) const {
+    if (!Copied.Tiles.empty()) MarkWritten(x, y, w, h);
+  }
 
   void Fill(uint16_t c);
   void FillRect(int x, int y, int w, int h, uint16_t c);  // clipped
-  // Copies a rectangle of src with its top-left corner at (dx, dy), clipped on both sides.
+  // Copies a rectangle of src with its top-left corner at (dx, dy), clipped on both sides. A
+  // copy of the whole surface from the corner of src (the background under every frame) copies
+  // again only what either has written since the last such copy from the same src.
   void CopyRect(const Surface& src, const Rect& from, int dx, int dy);
   void SetPixel(int x, int y, uint16_t c) {
     if (DrawRecorder && RecordPixel(*this, x, y, c)) return;
     if (this == UnseenSurface) return;
-    if (x >= 0 && y >= 0 && x < W && y < H) Pixels[static_cast<size_t>(y) * W + x] = c;
+    if (x >= 0 && y >= 0 && x < W && y < H) {
+      if (!Copied.Tiles.empty()) Copied.Tiles[static_cast<size_t>(y / TileH) * Copied.Columns + x / TileW] = 1;
+      Pixels[static_cast<size_t>(y) * W + x] = c;
+    }
   }
   uint16_t GetPixel(int x, int y) const {
     return (x >= 0 && y >= 0 && x < W && y < H) ? Pixels[static_cast<size_t>(y) * W + x] : 0;
@@ -76,10 +95,32 @@ class Surface {
   void TextOut(int x, int y, std::string_view text, int r, int g, int b);
 
  private:
+  // After a whole copy this surface equals the one it mirrors (Of) wherever neither has been
+  // written since, which both note by tiles; a surface takes part in one such pair at most. A
+  // copied surface starts apart.
+  struct Mirror {
+    Mirror() = default;
+    Mirror(const Mirror&) {}
+    Mirror& operator=(const Mirror&) {
+      Of = By = nullptr;
+      Tiles.clear();
+      return *this;
+    }
+    const Surface* Of = nullptr;  // the surface this one mirrors
+    const Surface* By = nullptr;  // the surface that mirrors this one
+    std::vector<uint8_t> Tiles;   // written since the copy; empty while apart
+    int Columns = 0;
+  };
+  static constexpr int TileW = 32, TileH = 8;
+  static void Unmirror(const Surface& s);
+  void MarkWritten(int x, int y, int w, int h) const;
+  void CopyWhole(const Surface& src);
+
   int W = 0, H = 0;
   std::vector<uint16_t> Pixels;
   uint16_t Pen = 0;
   int PenX = 0, PenY = 0;
+  mutable Mirror Copied;
 };
 
 inline bool Unseen(const Surface& s) { return &s == UnseenSurface; }
@@ -98,6 +139,9 @@ class UnseenScope {
 // The canvas font. Drawn with SDL2_ttf when a suitable face is installed, otherwise with a small
 // built-in bitmap font, so text never fails.
 void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour);
+// The same over its dark edge: the pixels of the text drawn in `edge` one pixel off in each of
+// the eight directions, then the text in `colour` over them, kept as one picture per text.
+void CanvasOutlinedTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour, uint16_t edge);
 int CanvasTextWidth(std::string_view text);
 bool CanvasFontIsTrueType();
 // The canvas takes the game's single-byte Cyrillic code page; typed text and the network speak UTF-8.
@@ -163,6 +207,7 @@ class DrawList {
   void Pixel(int x, int y, uint16_t c);
   void Line(int x0, int y0, int x1, int y1, uint16_t c);
   void Text(int x, int y, std::string_view text, uint16_t c);
+  void OutlinedText(int x, int y, std::string_view text, uint16_t c, uint16_t edge);
   void Sprite(const SpriteDraw& d);
   // Something of the screens that draws (and may act) when the picture is put down, not while
   // the frame is worked out.
@@ -181,7 +226,7 @@ class DrawList {
                            double jump);
   friend void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before,
                                   double t, double jump);
-  enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, Sprite, Call };
+  enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, OutlinedText, Sprite, Call };
   struct Command {
     Op What;
     uint16_t Colour;

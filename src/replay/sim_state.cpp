@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "actors/fighter_draw.h"
 #include "core/fighters.h"
@@ -179,7 +180,7 @@ void TakeSnapshot(Snapshot& s, bool withPicture) {
   for (const SimRecord& r : Records) put(r.Address, r.Size);
   const int64_t position = PlaybackFile.IsOpen() ? PlaybackFile.Position() : -1;
   put(&position, sizeof position);
-  const std::vector<uint16_t>& picture = BackgroundSurface.Data();
+  const std::vector<uint16_t>& picture = std::as_const(BackgroundSurface).Data();
   if (withPicture) put(picture.data(), picture.size() * sizeof(uint16_t));
   s.Frame = Match.FrameCounter;
 }
@@ -203,7 +204,7 @@ void RestoreSnapshot(const Snapshot& s) {
   int64_t position;
   get(&position, sizeof position);
   if (position >= 0 && PlaybackFile.IsOpen()) PlaybackFile.Seek(position);
-  std::vector<uint16_t>& picture = BackgroundSurface.Data();
+  // Written as the pixels it changes, so the screen copies again only those of the background.
   const size_t rest = static_cast<size_t>(s.Bytes.data() + s.Bytes.size() - at);
-  if (rest == picture.size() * sizeof(uint16_t)) get(picture.data(), rest);
+  if (rest == std::as_const(BackgroundSurface).Data().size() * sizeof(uint16_t)) BackgroundSurface.Assign(at);
 }

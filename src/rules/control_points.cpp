@@ -7,6 +7,11 @@
 #include "core/random.h"
 #include "core/state.h"
 
+namespace {
+// Found once, drawn every frame.
+const SpriteName TakepPicture("takep");
+}  // namespace
+
 ControlPointState ControlPointSet = {};
 
 namespace {
@@ -71,7 +76,7 @@ void DrawControlPoints() {
   const int a = PadFrames[Match.FrameCounter % 10];
   for (int i = 1; i <= ControlPointSet.ControlPointCount; ++i) {
     const ControlPoint& p = ControlPointSet.ControlPoints[i];
-    DXImageList1.Draw(DXDraw1.Back, "takep", 10 * p.Column, 10 * p.Row, a + 5 * Shown(p.Owner));
+    DXImageList1.Draw(DXDraw1.Back, TakepPicture, 10 * p.Column, 10 * p.Row, a + 5 * Shown(p.Owner));
   }
 }
 

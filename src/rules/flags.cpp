@@ -15,6 +15,13 @@
 #include "core/state.h"
 #include "rules/control_points.h"
 
+namespace {
+// Found once, drawn every frame.
+const SpriteName FlagsPicture("flags");
+const SpriteName TakepPicture("takep");
+const SpriteName FlagNesPicture("flag_nes");
+}  // namespace
+
 FlagRecord Flags[3];
 
 namespace {
@@ -33,12 +40,13 @@ void DrawHomeFlagsAndBases() {
   Surface& screen = DXDraw1.Back;
   const FlagRecord &green = Flags[1], &red = Flags[2];
   if (!Carried(green))
-    DXImageList1.Draw(screen, "flags", 10 * green.Column + 3, 10 * green.Row - 13, FlagFrames[Match.FrameCounter % 16]);
+    DXImageList1.Draw(screen, FlagsPicture, 10 * green.Column + 3, 10 * green.Row - 13, FlagFrames[Match.FrameCounter % 16]);
   if (!Carried(red))
-    DXImageList1.Draw(screen, "flags", 10 * red.Column + 3, 10 * red.Row - 13, FlagFrames[(Match.FrameCounter + 4) % 16] + 8);
+    DXImageList1.Draw(screen, FlagsPicture, 10 * red.Column + 3, 10 * red.Row - 13,
+                      FlagFrames[(Match.FrameCounter + 4) % 16] + 8);
   const int base = PadFrames[Match.FrameCounter % 10];
-  DXImageList1.Draw(screen, "takep", 10 * green.BaseColumn, 10 * green.BaseRow, base + 5);
-  DXImageList1.Draw(screen, "takep", 10 * red.BaseColumn, 10 * red.BaseRow, base + 10);
+  DXImageList1.Draw(screen, TakepPicture, 10 * green.BaseColumn, 10 * green.BaseRow, base + 5);
+  DXImageList1.Draw(screen, TakepPicture, 10 * red.BaseColumn, 10 * red.BaseRow, base + 10);
 }
 
 void StepSparkle(FlagSparkle& p, int t, const PlayerSlot& c, bool seen) {
@@ -88,7 +96,7 @@ void DrawCarriedFlags() {
     const PlayerSlot& c = Slots[f.Carrier];
     if (!OnFeet(c.Pose)) continue;
     const MoverScope mover(MoverId(MoverFighter, f.Carrier), c.X, c.Y);
-    DXImageList1.Draw(DXDraw1.Back, "flag_nes", Round(c.X - 10) - 7 * c.Facing, Round(c.Y - 28),
+    DXImageList1.Draw(DXDraw1.Back, FlagNesPicture, Round(c.X - 10) - 7 * c.Facing, Round(c.Y - 28),
                       2 * t - 2 + (c.Facing < 0 ? 1 : 0));
   }
 }

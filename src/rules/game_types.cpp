@@ -10,6 +10,10 @@
 #include "rules/flags.h"
 
 namespace {
+// Found once, drawn every frame.
+const SpriteName TakepPicture("takep");
+const SpriteName AltarsPicture("altars");
+const SpriteName Team1Picture("team1");
 const int AltarFrames[16] = {1, 2, 3, 4, 5, 6, 7, 8, 8, 7, 6, 5, 4, 3, 2, 1};
 
 // The altar of a team stands on its flag base.
@@ -17,8 +21,8 @@ void DrawAltars() {
   Surface& screen = DXDraw1.Back;
   for (int t = 1; t <= 2; ++t) {
     const int c = Flags[t].BaseColumn, r = Flags[t].BaseRow;
-    DXImageList1.Draw(screen, "takep", 10 * c, 10 * r, PadFrames[Match.FrameCounter % 10] + 5 * t);
-    DXImageList1.Draw(screen, "altars", 10 * c, 10 * r - 13, AltarFrames[Match.FrameCounter % 16] - 1 + 8 * (t - 1));
+    DXImageList1.Draw(screen, TakepPicture, 10 * c, 10 * r, PadFrames[Match.FrameCounter % 10] + 5 * t);
+    DXImageList1.Draw(screen, AltarsPicture, 10 * c, 10 * r - 13, AltarFrames[Match.FrameCounter % 16] - 1 + 8 * (t - 1));
   }
 }
 }  // namespace
@@ -47,6 +51,6 @@ void DrawHumanMarkers() {
     }
     trail[4][0] = Round(s.X) - 4;
     trail[4][1] = Round(s.Y) - 38;
-    if (s.Alive && Match.SlotKind[i] == SlotHuman) DXImageList1.Draw(DXDraw1.Back, "team1", trail[0][0], trail[0][1], 0);
+    if (s.Alive && Match.SlotKind[i] == SlotHuman) DXImageList1.Draw(DXDraw1.Back, Team1Picture, trail[0][0], trail[0][1], 0);
   }
 }

@@ -6,6 +6,9 @@
 #include "core/components.h"
 
 namespace {
+// Found once, drawn every frame.
+const SpriteName Font1Picture("font1");
+const SpriteName Font2Picture("font2");
 constexpr const char Font1Order[] = "QWERTYUIOPASDFGHJKLZXCVBNM ";
 constexpr const char Font2Order[] = "qwertyuiopasdfghjklzxcvbnm0123456789_!?@";
 
@@ -22,12 +25,12 @@ void DrawText(int32_t x, int32_t y, int32_t style, std::string_view text) {
   for (char c : text) {
     int i = IndexIn(Font1Order, c);
     if (i >= 0) {
-      DXImageList1.Draw(screen, "font1", pen, y - 15, i + 27 * style);
+      DXImageList1.Draw(screen, Font1Picture, pen, y - 15, i + 27 * style);
       pen += 14;
     }
     int j = IndexIn(Font2Order, c);
     if (j >= 0) {
-      DXImageList1.Draw(screen, "font2", pen, y - 15, j + 40 * style);
+      DXImageList1.Draw(screen, Font2Picture, pen, y - 15, j + 40 * style);
       pen += 11;
     }
   }
@@ -36,7 +39,7 @@ void DrawText(int32_t x, int32_t y, int32_t style, std::string_view text) {
 void DrawNumber(int32_t x, int32_t y, int32_t style, int32_t n) {
   if (n >= 0) return DrawText(x, y, style, std::to_string(n));
   // The font has no minus sign: its underscore, raised to the middle of the line, draws one.
-  DXImageList1.Draw(DXDraw1.Back, "font2", x, y - 15 - 7, IndexIn(Font2Order, '_') + 40 * style);
+  DXImageList1.Draw(DXDraw1.Back, Font2Picture, x, y - 15 - 7, IndexIn(Font2Order, '_') + 40 * style);
   DrawText(x + 11, y, style, std::to_string(-static_cast<int64_t>(n)));
 }
 
@@ -48,12 +51,12 @@ void DrawTextRight(int32_t x, int32_t y, std::string_view text) {
   for (auto it = text.rbegin(); it != text.rend(); ++it) {
     int i = IndexIn(Font1Order, *it);
     if (i >= 0) {
-      DXImageList1.Draw(screen, "font1", pen, y - 15, i);
+      DXImageList1.Draw(screen, Font1Picture, pen, y - 15, i);
       pen -= 14;
     }
     int j = IndexIn(Font2Order, *it);
     if (j >= 0) {
-      DXImageList1.Draw(screen, "font2", pen, y - 15, j);
+      DXImageList1.Draw(screen, Font2Picture, pen, y - 15, j);
       pen -= 11;
     }
   }

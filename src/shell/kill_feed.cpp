@@ -18,6 +18,8 @@
 #include "shell/passes.h"
 
 namespace {
+// Found once, drawn every frame.
+const SpriteName WeapsPicture("weaps");
 std::string Name(int32_t slot) { return IsFighterSlot(slot) ? PlayerNames[slot] : std::string("?"); }
 
 // A line of a message: the fighters' names in their own colours, the words between in the
@@ -45,10 +47,7 @@ std::vector<Piece> Line(const KillMessage& m) {
 
 // Dark edges keep the small letters readable over any floor.
 void Outlined(Surface& s, int x, int y, const std::string& text, SuitColour c) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (dx != 0 || dy != 0) s.TextOut(x + dx, y + dy, text, 0, 0, 0);
-  s.TextOut(x, y, text, c.R, c.G, c.B);
+  CanvasOutlinedTextOut(s, x, y, text, Rgb565(c.R, c.G, c.B), Rgb565(0, 0, 0));
 }
 
 // Two players on one screen in a game of teams: the first yellow, the second blue (they may
@@ -75,7 +74,7 @@ void DrawKillMessages() {
       Outlined(s, at, y + 4, p.Text, p.Colour);
       at += CanvasTextWidth(p.Text);
     }
-    if (kill && m.Weapon >= 0 && m.Weapon < WeaponCount) DXImageList1.Draw(s, "weaps", x - 28, y, m.Weapon);
+    if (kill && m.Weapon >= 0 && m.Weapon < WeaponCount) DXImageList1.Draw(s, WeapsPicture, x - 28, y, m.Weapon);
     y += 21;
   }
   AgeKillMessages();

@@ -55,6 +55,7 @@ const char* const Usage =
     "  --headless          no window and no sound device; ticks as fast as it can\n"
     "  --frames N          run exactly N ticks, then quit (a network match: N simulated frames)\n"
     "  --realtime          a headless game ticks every 30 ms, as a window does\n"
+    "  --draw              a headless game draws every tick's pixels, as a window does (for measuring)\n"
     "  --fps               print the pictures the window showed in each second\n"
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
@@ -103,7 +104,7 @@ struct Options {
   std::optional<bool> PortMap;           // --port-map: in place of [Network] portmap=
   long Frames = -1;
   int32_t At = 0;
-  bool Keep = false, Realtime = false, Fps = false;
+  bool Keep = false, Realtime = false, Fps = false, Draw = false;
   int Machines = 2;
   std::string Screenshot, Dump, Gallery, Icons, SoundOut;
   std::string Map, Mode, Replay, Edit;
@@ -262,6 +263,8 @@ bool Parse(int argc, char** argv, Options& o) {
           NumberOption(a, value("a number of ticks"), 0, MaxTicks, "a number of ticks from 0 to " + std::to_string(MaxTicks));
     } else if (a == "--at") {
       o.At = static_cast<int32_t>(NumberOption(a, value("a frame number"), 1, 1000000000, "a frame number from 1"));
+    } else if (a == "--draw") {
+      o.Draw = true;
     } else if (a == "--realtime") {
       o.Realtime = true;
     } else if (a == "--fps") {
@@ -580,7 +583,7 @@ int RunGame(int argc, char** argv) {
   // then the frames are drawn without their pixels. Every tick of a local match or a replay
   // draws the whole screen afresh; a seek and the wait for another machine do not.
   const bool drawsEveryTick = !opt.Network && !opt.Net && opt.At == 0;
-  if (opt.Headless && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
+  if (opt.Headless && !opt.Draw && drawsEveryTick && opt.Frames > (opt.Screenshot.empty() ? 0 : 1)) UnseenSurface = &DXDraw1.Back;
   if (opt.Frames != 0 || opt.At > 0) {
     FrameTimer* timers[] = {&form.Timer};
     AppRun(timers, 1);

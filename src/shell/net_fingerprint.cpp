@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "actors/tuning.h"
 #include "actors/weapon_tables.h"
@@ -35,7 +36,7 @@ uint64_t SimulationFingerprint() {
   h.Add(OrbArcHit.Damage), h.Add(OrbArcHit.BloodDrops);
   Snapshot s;
   TakeSnapshot(s);
-  h.Add(static_cast<uint64_t>(s.Bytes.size() - BackgroundSurface.Data().size() * sizeof(uint16_t)));
+  h.Add(static_cast<uint64_t>(s.Bytes.size() - std::as_const(BackgroundSurface).Data().size() * sizeof(uint16_t)));
   // A test stands in for a machine of another build.
   if (const char* other = std::getenv("FRAGFIELD_TEST_OTHER_BUILD")) h.Bytes(other, std::strlen(other));
   return h.Value;

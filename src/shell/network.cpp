@@ -413,28 +413,30 @@ void StartFromSetup(const NetSetupRecord& r) {
 std::string TokenPath() { return Folders.State + "network.token"; }
 
 SessionToken JoinerToken(bool& kept) {
-  const std::string file = TokenPath();
   SessionToken t{};
   kept = false;
   try {
-    if (FileExists(file)) {
-      const std::vector<uint8_t> b = ReadAllBytes(file);
-      if (b.size() == t.size()) {
-        std::copy(b.begin(), b.end(), t.begin());
-        kept = true;
-        return t;
-      }
-    }
+    const std::string file = TokenPath();
+    if (!FileExists(file)) return t;
+    const std::vector<uint8_t> b = ReadAllBytes(file);
+    if (b.size() != t.size()) return t;
+    std::copy(b.begin(), b.end(), t.begin());
+    kept = true;
   } catch (const InOutError&) {
   }
-  t = NewSessionToken();
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (fd >= 0) {
-    const bool whole = ::write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
-    ::close(fd);
-    if (!whole) std::remove(file.c_str());
-  }
   return t;
+}
+
+// The seat's token once the host has welcomed this machine: the one just agreed, or the one it
+// came back with.
+void KeepJoinerToken(const SessionToken& t) {
+  const std::string file = TokenPath();
+  const std::string fresh = file + ".new";
+  const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return;
+  const bool whole = ::write(fd, t.data(), t.size()) == static_cast<ssize_t>(t.size());
+  ::close(fd);
+  if (!whole || std::rename(fresh.c_str(), file.c_str()) != 0) std::remove(fresh.c_str());
 }
 
 // ---- Inputs -----------------------------------------------------------------------------
@@ -616,6 +618,10 @@ void CompareHash(int seat) {
 void HeardInputs(int seat, const NetInputsRecord& m) {
   Peer& p = X.Peers[seat];
   p.Frame = std::max(p.Frame, m.Frame);
+  // A hash it sent before the state it restored since is of a past it no longer has: compared
+  // after the repair, it would call for another one (on a long round trip, every time).
+  const bool before = m.Restored < p.Restored;
+  if (m.Restored > p.Restored) p.HashFrame = 0;
   p.Restored = std::max(p.Restored, m.Restored);
   for (int i = 0; i < m.AckCount; ++i) p.Have[m.Acks[i].Slot] = std::max(p.Have[m.Acks[i].Slot], m.Acks[i].Have);
   for (int r = 0; r < m.RunCount; ++r) {
@@ -632,7 +638,7 @@ void HeardInputs(int seat, const NetInputsRecord& m) {
       if (own) X.LastGiven = std::max(X.LastGiven, X.Have[run.Slot]);
     }
   }
-  if (m.HashFrame > 0 && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  if (m.HashFrame > 0 && !before && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
   CompareHash(seat);
 }
 
@@ -943,6 +949,7 @@ bool StartNetworkMatch() {
   offer.SecondName = Cp1251ToUtf8(LocalNames[2]);
   if (offer.Host || !DXPlay1.Preset) EnsureHostMap();
   DXPlay1.JoinToken = JoinerToken;
+  DXPlay1.KeepToken = KeepJoinerToken;
   DXPlay1.Fingerprint = SimulationFingerprint();
   DXPlay1.LocalSetup = "map=" + (SelectedMap > 0 && static_cast<size_t>(SelectedMap) < MapList.size()
                                      ? DisplayName(MapList[static_cast<size_t>(SelectedMap)])

@@ -18,6 +18,8 @@
 #include "shell/passes.h"
 
 namespace {
+// Found once, drawn every frame.
+const SpriteName WeapsPicture("weaps");
 // Left of the kill messages at the top right; at the end of a match the messages give way to each
 // fighter's accuracy and the weapons its kills came from.
 constexpr int32_t NameRight = 230, FragsRight = 320, DeathsRight = 410, HitsRight = 480, WeaponsLeft = 492;
@@ -55,7 +57,7 @@ void Row(int32_t y, int32_t slot) {
       if (!shown[w] && s.KillsBy[w] > 0 && (best < 0 || s.KillsBy[w] > s.KillsBy[best])) best = w;
     if (best < 0) break;
     shown[best] = true;
-    DXImageList1.Draw(DXDraw1.Back, "weaps", x, y - 12, best);
+    DXImageList1.Draw(DXDraw1.Back, WeapsPicture, x, y - 12, best);
     DrawNumber(x + 30, y, 0, s.KillsBy[best]);
   }
 }

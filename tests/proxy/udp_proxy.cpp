@@ -1,9 +1,12 @@
 // A UDP proxy for the network tests, standing between the joiners and the host like a bad
 // link: each datagram is delayed (MEAN +- JITTER ms, drawn per datagram, so datagrams overtake
 // one another), lost, or doubled as asked, and outages drop everything one way or both for a
-// while. Each joiner's datagrams leave from a socket of their own, so the host tells them apart.
+// while. --rate makes each way a line of that many kbit/s shared by every joiner: a datagram
+// (with 28 bytes of IP and UDP headers) waits for the ones before it to go out, and one that
+// would wait more than a second is dropped, as a router's full queue does. Each joiner's
+// datagrams leave from a socket of their own, so the host tells them apart.
 //   udp_proxy LISTEN_PORT TARGET_PORT [--delay MS] [--jitter MS] [--loss PERCENT] [--dup PERCENT]
-//             [--outage AT_MS:FOR_MS:up|down|both]... [--for SECONDS]
+//             [--rate KBIT] [--outage AT_MS:FOR_MS:up|down|both]... [--for SECONDS]
 // "up" is towards the host. LISTEN_PORT 0 takes a port the kernel hands out, said as "proxy on
 // port N". Outage times count from the first datagram. A line per outage start and end goes to
 // stdout; the proxy ends after --for seconds (default 120), so a test that loses it never
@@ -50,7 +53,7 @@ struct Client {
 int Usage() {
   std::fprintf(stderr,
                "usage: udp_proxy LISTEN_PORT TARGET_PORT [--delay MS] [--jitter MS] [--loss PERCENT] [--dup PERCENT]\n"
-               "                 [--outage AT_MS:FOR_MS:up|down|both]... [--for SECONDS]\n");
+               "                 [--rate KBIT] [--outage AT_MS:FOR_MS:up|down|both]... [--for SECONDS]\n");
   return 2;
 }
 }  // namespace
@@ -58,7 +61,7 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const int listenPort = std::atoi(argv[1]), targetPort = std::atoi(argv[2]);
-  double delay = 0, jitter = 0, loss = 0, dup = 0;
+  double delay = 0, jitter = 0, loss = 0, dup = 0, rate = 0;
   long long lifeMs = 120000;
   std::vector<Outage> outages;
   for (int i = 3; i < argc; ++i) {
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     else if (a == "--jitter") jitter = std::atof(v);
     else if (a == "--loss") loss = std::atof(v) / 100;
     else if (a == "--dup") dup = std::atof(v) / 100;
+    else if (a == "--rate") rate = std::atof(v);
     else if (a == "--for") lifeMs = static_cast<long long>(std::atof(v) * 1000);
     else if (a == "--outage") {
       Outage o{};
@@ -111,12 +115,20 @@ int main(int argc, char** argv) {
       if ((up ? o.Up : o.Down) && now - first >= o.At && now - first < o.At + o.For) return true;
     return false;
   };
+  double lineFree[2] = {0, 0};  // when each way's line has sent what it holds (ms), down and up
   auto enqueue = [&](bool up, int client, const uint8_t* p, size_t n, long long now) {
     if (blocked(up, now) || unit(rng) < loss) return;
     const int copies = unit(rng) < dup ? 2 : 1;
     for (int c = 0; c < copies; ++c) {
+      double sent = static_cast<double>(now);
+      if (rate > 0) {
+        double& line = lineFree[up ? 1 : 0];
+        if (line - static_cast<double>(now) > 1000) continue;
+        line = std::max(line, static_cast<double>(now)) + static_cast<double>(n + 28) * 8 / rate;
+        sent = line;
+      }
       const double d = delay + (jitter > 0 ? (unit(rng) * 2 - 1) * jitter : 0);
-      queue.emplace(now + static_cast<long long>(d > 0 ? d : 0), Datagram{up, client, std::vector<uint8_t>(p, p + n)});
+      queue.emplace(static_cast<long long>(sent + (d > 0 ? d : 0)), Datagram{up, client, std::vector<uint8_t>(p, p + n)});
     }
   };
   uint8_t buf[65536];
