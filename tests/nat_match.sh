@@ -13,11 +13,22 @@
 set -e
 run=$1
 p=ff$$
-if [ "$(id -u)" != 0 ] || ! command -v nft >/dev/null || ! ip netns add ${p}probe 2>/dev/null; then
-  echo "skipped: the routers between homes need root, nftables (Debian's nftables) and network namespaces"
+# The probe tries each piece the routers are built of, so a kernel without one skips the test
+# rather than failing it.
+probe() {
+  ip netns add ${p}probe 2>/dev/null || return 1
+  ip -n ${p}probe link add ${p}pb type bridge 2>/dev/null &&
+    ip -n ${p}probe link add ${p}va type veth peer name ${p}vb 2>/dev/null &&
+    ip netns exec ${p}probe nft add table ip ${p}t 2>/dev/null &&
+    ip netns exec ${p}probe nft add chain ip ${p}t post '{ type nat hook postrouting priority 100 ; }' 2>/dev/null
+  local ok=$?
+  ip netns del ${p}probe 2>/dev/null
+  return $ok
+}
+if [ "$(id -u)" != 0 ] || ! command -v nft >/dev/null || ! probe; then
+  echo "skipped: the routers between homes need root, nftables (Debian's nftables), bridges, veth and network namespaces"
   exit 77
 fi
-ip netns del ${p}probe
 dir=$(mktemp -d)
 pids=""
 cleanup() {
