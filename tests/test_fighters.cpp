@@ -390,6 +390,22 @@ TEST(Controls, MouseButtonsReleaseEachOther) {
   EXPECT_FALSE(MouseLeft || MouseRight) << "releasing either releases both";
 }
 
+TEST(Controls, AChordTypedWithinOneTickKeepsItsModifierForThatTick) {
+  TForm1 form;
+  form.FormKeyDown(VkCtrl);
+  ReleaseTapsAfterTick();  // Ctrl held over a tick, then S tapped and both let go in the next
+  form.FormKeyDown(KeyOf('S'));
+  form.FormKeyUp(KeyOf('S'));
+  form.FormKeyUp(VkCtrl);
+  EXPECT_TRUE(KeyDown[VkCtrl] && KeyDown[KeyOf('S')]) << "the tick sees Ctrl+S";
+  ReleaseTapsAfterTick();
+  EXPECT_FALSE(KeyDown[VkCtrl] || KeyDown[KeyOf('S')]);
+  form.FormKeyDown(VkShift);
+  ReleaseTapsAfterTick();
+  form.FormKeyUp(VkShift);
+  EXPECT_FALSE(KeyDown[VkShift]) << "a modifier alone lets go at once";
+}
+
 TEST(Controls, PackedButtonsRoundTripInBitOrder) {
   bool b[6] = {false, true, false, false, true, false};
   EXPECT_EQ(PackControls(b), 1 + 8);

@@ -65,7 +65,11 @@ void PressKey(int32_t key) {
 
 void ReleaseKey(int32_t key) {
   if (key < 0 || key > 255) return;
-  if (KeyUnseen[key]) KeyReleaseWaits[key] = true;
+  // A chord typed within one tick (Ctrl+S) keeps its Ctrl, Shift or Alt until the tick that
+  // sees the key it was held for.
+  const bool modifier = key == VkShift || key == VkCtrl || key == VkAlt;
+  const bool heldForAKey = modifier && std::any_of(std::begin(KeyUnseen), std::end(KeyUnseen), [](bool b) { return b; });
+  if (KeyUnseen[key] || heldForAKey) KeyReleaseWaits[key] = true;
   else KeyDown[key] = false;
 }
 
