@@ -13,11 +13,13 @@ what="${1:-play}"
 shift || true
 
 packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-liberation2
-          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libenet-dev libsodium-dev zlib1g-dev xvfb xauth sox
-          desktop-file-utils appstream)
+          libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev libenet-dev libsodium-dev zlib1g-dev
+          libminiupnpc-dev libnatpmp-dev xvfb xauth sox desktop-file-utils appstream)
 # The fuzz targets are built by clang with its libFuzzer and sanitizer runtimes.
 [ "$what" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "$what" = package ] && packages+=(dpkg-dev lintian)
+# The tests that put routers between machines in network namespaces.
+[ "$what" = test ] && packages+=(nftables iproute2)
 # The arm64 cross-build: Debian's cross-compiler, the arm64 libraries beside this machine's own,
 # and qemu-user to run what it builds.
 arch=""
@@ -26,7 +28,7 @@ if [ "$what" = test ] && [ "${1:-}" = --arch ]; then
   shift 2 || shift $#
   [ "$arch" = arm64 ] || { echo "usage: ./setup.sh test --arch arm64" >&2; exit 2; }
   packages+=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libsdl2-ttf-dev:arm64 libsdl2-image-dev:arm64
-             libenet-dev:arm64 libsodium-dev:arm64 zlib1g-dev:arm64
+             libenet-dev:arm64 libsodium-dev:arm64 zlib1g-dev:arm64 libminiupnpc-dev:arm64 libnatpmp-dev:arm64
              libgtest-dev:arm64 libgmock-dev:arm64)
 fi
 missing=()
@@ -114,7 +116,7 @@ case "$what" in
     export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
     cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=." >/dev/null
-    cmake --build build-package -j"$jobs" --target fragfield fragfield-map fragfield-replay fragfield-sound \
+    cmake --build build-package -j"$jobs" --target fragfield fragfield-map fragfield-replay fragfield-sound fragfield-meet \
           fragfield-maps fragfield-sounds fragfield-demo fragfield-install-files
     rm -f build-package/fragfield_*.deb
     (cd build-package && cpack -G DEB >/dev/null)

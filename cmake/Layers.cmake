@@ -26,7 +26,8 @@ foreach(layer ${FRAGFIELD_LAYERS})
 endforeach()
 
 find_package(Threads REQUIRED)
-target_link_libraries(frag_platform PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::ENET PkgConfig::SODIUM Threads::Threads)
+target_link_libraries(frag_platform PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::ENET
+                      PkgConfig::SODIUM PkgConfig::MINIUPNPC ${NATPMP_LIBRARY} Threads::Threads)
 # The state message travels compressed.
 target_link_libraries(frag_shell PUBLIC PkgConfig::ZLIB)
 target_compile_definitions(frag_shell PUBLIC FRAGFIELD_VERSION="${PROJECT_VERSION}")

@@ -17,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/kept_results.h"
+#include "platform/meet_table.h"
 #include "platform/session.h"
 #include "platform/sound.h"
 #include "platform/surface.h"
@@ -83,6 +84,7 @@ void GameMessages(const std::vector<uint8_t>& m) {
   RoundTrip<NetStateRecord>("state", m, DecodeState, EncodeState);
   RoundTrip<NetEndRecord>("end", m, DecodeEnd, EncodeEnd);
   RoundTrip<NetNoticeRecord>("notice", m, DecodeNotice, EncodeNotice);
+  RoundTrip<NetChatRecord>("chat", m, DecodeChat, EncodeChat);
   int32_t frame = 0;
   if (DecodeOutOfStep(m.data(), m.size(), frame) && frame < 0) Fault("out of step", "a frame before the first");
 }
@@ -106,6 +108,22 @@ void PlayerName(const std::vector<uint8_t>& m) {
   if (CleanPlayerName(clean) != clean) Fault("player name", "cleaning twice changes it");
 }
 
+// What the meeting server and the game's port take from anyone on the internet.
+void Meeting(const std::vector<uint8_t>& m) {
+  MeetDatagram d;
+  if (ParseMeet(m.data(), m.size(), d)) {
+    const std::vector<uint8_t> again = EncodeMeet(d);
+    MeetDatagram back;
+    if (!ParseMeet(again.data(), again.size(), back) || back.What != d.What || back.Cookie != d.Cookie ||
+        back.Entries.size() != d.Entries.size() || back.Game.SessionName != d.Game.SessionName)
+      Fault("meeting", "its own bytes do not read back");
+  }
+  static MeetTable table(SessionToken{}, MeetLimits{});
+  std::string log;
+  MeetAddress from;
+  if (table.Answer(m.data(), m.size(), from, 0, log).size() > MeetDatagramBytes) Fault("meeting", "an answer past the largest");
+}
+
 // A message that the network code gains joins this table with its reader.
 struct NetworkReader {
   const char* Name;
@@ -115,6 +133,7 @@ const NetworkReader kNetworkReaders[] = {
     {"game messages", GameMessages},
     {"hello", Hello},
     {"name", PlayerName},
+    {"meeting", Meeting},
 };
 
 }  // namespace

@@ -41,6 +41,23 @@ if command -v groff >/dev/null; then
     [ -z "$warnings" ] || fail "$page: $warnings"
   done
 fi
+# The meeting server's unit runs the installed program with the shipped settings, which it takes.
+unit=$P/lib/systemd/system/fragfield-meet.service
+grep -q "^ExecStart=/.*/games/fragfield-meet --config /.*/share/games/fragfield/meet.conf$" "$unit" || fail "the unit starts the meeting server"
+grep -q "^DynamicUser=yes$" "$unit" || fail "the meeting server runs as a user of its own"
+if command -v systemd-analyze >/dev/null; then
+  sed "s|^ExecStart=[^ ]*|ExecStart=$P/games/fragfield-meet|" "$unit" > "$T/fragfield-meet.service"
+  systemd-analyze verify "$T/fragfield-meet.service" 2>&1 | grep -v "^$" | grep -iv "cannot add dependency\|network-online\|command 'man " && fail "the unit is valid"
+fi
+# The dedicated host's unit runs the installed game, headless, seating nobody of its own.
+unit=$P/lib/systemd/system/fragfield-host.service
+grep -q "^ExecStart=/.*/games/fragfield --headless --host --players 0 " "$unit" || fail "the host's unit starts a dedicated host"
+if command -v systemd-analyze >/dev/null; then
+  sed "s|^ExecStart=[^ ]*|ExecStart=$P/games/fragfield|" "$unit" > "$T/fragfield-host.service"
+  systemd-analyze verify "$T/fragfield-host.service" 2>&1 | grep -v "^$" | grep -iv "cannot add dependency\|network-online\|command 'man " && fail "the host's unit is valid"
+fi
+timeout 2 "$P/games/fragfield-meet" --config "$P/share/games/fragfield/meet.conf" --port 0 2> "$T/meet.err" || true
+grep -q "meeting on port [0-9]" "$T/meet.err" || fail "the meeting server starts with the shipped settings: $(cat "$T/meet.err")"
 
 # Read-only, as a package installs it; as root only the listing below shows a write.
 chmod -R a-w "$P"

@@ -15,7 +15,10 @@
 #   hostcrash: the host is killed mid-match: every joiner waits its minute for it, then ends with
 #     exit code 3 and says the match was lost, and its recording so far verifies;
 #   otherbuild: a machine of another build is refused at its hello with a plain sentence;
-#   leave: the last machine plays half the frames and leaves: every machine ends where it did.
+#   leave: the last machine plays half the frames and leaves: every machine ends where it did;
+#   dedicated: the host seats nobody of its own (--players 0), the joiners and computers play;
+#   chat: lines from every machine reach every machine with their senders' names, at most two
+#     a second from one machine, and the match plays on in step.
 # Every wait is bounded: each machine by `timeout`, the proxy by its own --for.
 set -e
 run=$1
@@ -59,10 +62,13 @@ port_in() {
 # The host and the proxy take ports the kernel hands out, so tests running side by side never
 # take each other's.
 start=$(date +%s)
+hostplayers=""
+[ "$how" = dedicated ] && hostplayers="--players 0"
+[ "$how" = chat ] && export FRAGFIELD_TEST_CHAT="120:the host speaks"
 # The host to be killed runs bare, so the kill reaches the game itself.
 hostbound="timeout 100"
 [ "$how" = hostcrash ] && hostbound=""
-$hostbound "$dir/m1/fragfield" --headless $extra --host 0 --machines "$machines" --map foundry --mode dm \
+$hostbound "$dir/m1/fragfield" --headless $extra --host 0 $hostplayers --machines "$machines" --map foundry --mode dm \
   --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" --net-stats "$dir/stats1" > "$dir/out1" 2>&1 &
 host=$!
 port=$(port_in "$dir/out1")
@@ -88,6 +94,12 @@ if [ "$how" = otherbuild ]; then
 fi
 for m in $(seq 2 "$machines"); do
   if [ "$how" = outofstep ] && [ "$m" = 2 ]; then export FRAGFIELD_TEST_OUT_OF_STEP=100,160; else unset FRAGFIELD_TEST_OUT_OF_STEP; fi
+  # Three lines at once from the second machine, one of them with a tab: two pass, cleaned.
+  case "$how$m" in
+    chat2) export FRAGFIELD_TEST_CHAT=$'60:hello\tthere;60:second;60:third' ;;
+    chat3) export FRAGFIELD_TEST_CHAT="90:from three" ;;
+    *) unset FRAGFIELD_TEST_CHAT ;;
+  esac
   # The machine to be killed runs bare, so the kill reaches the game itself; it dies in seconds.
   bound="timeout 100"
   [ "$how" = hostcrash ] && bound="timeout 160"
@@ -151,7 +163,7 @@ for m in $(seq 1 "$machines"); do
       [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
       [ $status -eq 0 ] || cat "$dir/out$m"
       continue ;;
-    plain|proxy|outage|longoutage) cmp "$dir/log1" "$dir/log$m" || status=1
+    plain|proxy|outage|longoutage|dedicated|chat) cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
@@ -185,6 +197,20 @@ if [ "$how" = outage ] || [ "$how" = longoutage ]; then
 fi
 if [ "$how" = proxy ]; then
   grep -q "lost" "$dir/out1" "$dir/out2" && { echo "a machine was lost on a slow link"; status=1; }
+fi
+if [ "$how" = chat ]; then
+  # Every machine shows every line with its sender's name, the sender's too; the third of three
+  # lines in one second is never sent.
+  for m in 1 2 3; do
+    for line in "Guest2: hellothere" "Guest2: second" "Guest3: from three" "Host: the host speaks"; do
+      grep -qx "chat: $line" "$dir/out$m" || { echo "machine $m did not show \"$line\""; status=1; }
+    done
+    grep -q "third" "$dir/out$m" && { echo "machine $m showed a line past the rate"; status=1; }
+  done
+fi
+if [ "$how" = dedicated ]; then
+  "$run/fragfield-replay" info "$dir/m1/replays/last.kvr" | grep -q "^humans $((machines - 1)), computers $bots$" ||
+    { echo "the dedicated host seated a fighter of its own"; status=1; }
 fi
 [ "$how" = hostcrash ] || "$run/fragfield-replay" verify "$dir/m1/replays/last.kvr" || status=1
 exit $status

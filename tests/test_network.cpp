@@ -390,7 +390,7 @@ TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   a.sin_family = AF_INET;
   a.sin_port = htons(host.Port());
   ::inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
-  ::sendto(fd, "FRAGFIELD4?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  ::sendto(fd, "FRAGFIELD5?", 11, 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   pollfd p{fd, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 300), 0) << "no answer to an unpadded search";
   ::close(fd);

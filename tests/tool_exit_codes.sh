@@ -12,7 +12,7 @@ expect() {
   got=$?
   [ "$got" = "$want" ] || { echo "FAIL: $* exits $got, not $want: $(cat "$T/err")"; bad=1; }
 }
-for p in fragfield fragfield-map fragfield-replay fragfield-sound fragfield-arena; do
+for p in fragfield fragfield-map fragfield-replay fragfield-sound fragfield-arena fragfield-meet; do
   expect 0 "$RUN/$p" --help
   grep -qi "usage" "$T/out" || { echo "FAIL: $p --help prints its usage on standard output"; bad=1; }
   [ -s "$T/err" ] && { echo "FAIL: $p --help writes to standard error"; bad=1; }
@@ -21,6 +21,16 @@ for p in fragfield fragfield-map fragfield-replay fragfield-sound fragfield-aren
   expect 2 "$RUN/$p" --no-such-option
 done
 echo "not a map" > "$T/bad.txt"
+# The meeting server's configuration: a missing file fails, a setting it lacks or a bad value is
+# a usage error, said before it listens.
+expect 1 "$RUN/fragfield-meet" --config "$T/missing.conf"
+printf 'colour=red\n' > "$T/unknown.conf"
+expect 2 "$RUN/fragfield-meet" --config "$T/unknown.conf"
+printf 'port=70000\n' > "$T/range.conf"
+expect 2 "$RUN/fragfield-meet" --config "$T/range.conf"
+printf 'per_address\n' > "$T/noequals.conf"
+expect 2 "$RUN/fragfield-meet" --config "$T/noequals.conf"
+expect 2 "$RUN/fragfield-meet" --port
 # name; want; command
 expect 2 "$RUN/fragfield-map"
 expect 2 "$RUN/fragfield-map" compile only-one-argument

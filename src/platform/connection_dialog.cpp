@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <vector>
 
 #include "platform/app.h"
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/key_codes.h"
+#include "platform/meet_client.h"
 
 namespace {
 
@@ -69,18 +72,6 @@ constexpr int ListY = 164, ListRows = 6;
 
 bool ConnectionDialogRussian = false;
 
-bool SplitAddress(const std::string& text, std::string& host, uint16_t& port) {
-  size_t colon = text.rfind(':');
-  host = text.substr(0, colon);
-  if (colon == std::string::npos) return !host.empty();
-  std::string digits = text.substr(colon + 1);
-  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
-  long p = std::strtol(digits.c_str(), nullptr, 10);
-  if (p < 1 || p > 65535) return false;
-  port = static_cast<uint16_t>(p);
-  return !host.empty();
-}
-
 bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(const ConnectionChoice&)>& open) {
   if (AppHeadless()) return false;
   Surface& screen = DXDraw1.Back;
@@ -89,9 +80,11 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
   // The field typed into, kept by what it edits: the fields shown change with the players.
   const std::string* focused = nullptr;
   std::string portText = std::to_string(choice.Port), problem;
-  std::vector<FoundSession> found;
+  std::vector<FoundSession> found, local, listed;
   int picked = -1;
-  long long nextSearch = 0;
+  long long nextSearch = 0, nextListing = 0;
+  // The meeting server's list comes in the background: a far server must not stall the page.
+  std::future<std::vector<FoundSession>> listing;
   ModalInput in;
   AppTextInput(true);
   bool result = false, done = false;
@@ -120,9 +113,26 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
     for (size_t i = 0; i < fields.size(); ++i)
       if (fields[i].Value == focused) focus = static_cast<int>(i);
 
+    if (page == Joining && !MeetServer.empty()) {
+      if (listing.valid() && listing.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        listed = listing.get();
+        nextListing = NowMs() + 5000;
+      }
+      if (!listing.valid() && NowMs() >= nextListing)
+        listing = std::async(std::launch::async, [server = MeetServer] {
+          bool answered = false;
+          std::string why;
+          return ListMeetGames(server, 1500, answered, why);
+        });
+    }
     if (page == Joining && NowMs() >= nextSearch) {
-      found = SearchSessions(choice.Port, 120);
+      local = SearchSessions(choice.Port, 120);
       nextSearch = NowMs() + 2000;
+    }
+    if (page == Joining) {
+      // The games on this network first, then those across the internet.
+      found = local;
+      found.insert(found.end(), listed.begin(), listed.end());
       if (picked >= static_cast<int>(found.size())) picked = -1;
     }
 
@@ -168,7 +178,13 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
           Text(screen, tx + 6, y + 1, found[i].SessionName + "  (" + found[i].Address + ")", found[i].Full ? 140 : 225,
                found[i].Full ? 140 : 230, found[i].Full ? 150 : 240);
         }
-        if (picked >= 0) Text(screen, tx + 254, ly + 4, found[static_cast<size_t>(picked)].HostName);
+        if (picked >= 0) {
+          const FoundSession& f = found[static_cast<size_t>(picked)];
+          Text(screen, tx + 254, ly + 4, f.HostName);
+          Text(screen, tx + 254, ly + 22, f.Internet ? Say("across the internet", "через интернет") : Say("on this network", "в этой сети"),
+               150, 160, 190);
+          Text(screen, tx + 254, ly + 40, f.Setup.substr(0, 24), 150, 160, 190);
+        }
         break;
       }
     }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/net_address.h"
 #include "platform/session.h"
 
 struct ConnectionChoice {
@@ -24,6 +25,3 @@ extern bool ConnectionDialogRussian;
 // with the choice made; when it throws, the message is shown on the page and the player may try
 // again. Returns false when cancelled (or without a window).
 bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(const ConnectionChoice&)>& open);
-
-// "host:port" or "host" into its parts; false when the port is not a number in 1..65535.
-bool SplitAddress(const std::string& text, std::string& host, uint16_t& port);

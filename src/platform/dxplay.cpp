@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/meet_client.h"
 
 TDXPlay DXPlay1;
 
@@ -12,6 +13,7 @@ void TDXPlay::Open() {
   Net.Close();
   auto open = [this](const ConnectionChoice& c, bool patient) {
     Net.Fingerprint = Fingerprint;
+    Net.MeetServerAddress = MeetServer;
     if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, c.Machines - 1);
     HelloRecord hello;
     hello.Fingerprint = Fingerprint;

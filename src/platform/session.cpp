@@ -13,16 +13,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/errors.h"
+#include "platform/meet_client.h"
+#include "platform/port_mapping.h"
 
 namespace {
 
 const char Magic[] = "FRAGFIELD";  // the start of every hello, whatever its version
 constexpr size_t MagicLength = sizeof(Magic) - 1;
-const char SearchMagic[] = "FRAGFIELD4";
+const char SearchMagic[] = "FRAGFIELD5";
 constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
 // The first byte of every packet says what it is.
 constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M';
@@ -101,7 +104,18 @@ void SetUpPeer(ENetPeer* peer, int goneAfterMs) {
 // What a search is told; the callback runs inside enet_host_service on the worker.
 thread_local std::string SearchAnswer;
 
+// The host's standing with the meeting server, whose answers come to the game's port.
+thread_local MeetSide* MeetHere = nullptr;
+
 int InterceptSearch(ENetHost* host, ENetEvent*) {
+  if (LooksLikeMeet(host->receivedData, host->receivedDataLength)) {
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = host->receivedAddress.host;
+    from.sin_port = htons(host->receivedAddress.port);
+    if (MeetHere) MeetHere->Take(host->socket, host->receivedData, host->receivedDataLength, from);
+    return 1;
+  }
   if (host->receivedDataLength < SearchSize || std::memcmp(host->receivedData, SearchMagic, SearchMagicLength) != 0) return 0;
   if (host->receivedData[SearchMagicLength] == '?' && !SearchAnswer.empty()) {
     ENetBuffer b;
@@ -140,6 +154,7 @@ struct Session::Impl {
   std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
   std::string JoinWhy;
   long long TripsSampled = 0;
+  PortMapping Mapping;  // a host's port, forwarded by its router when it is asked
 };
 
 std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
@@ -240,37 +255,6 @@ bool SeatKeys::Token(bool joiner, const PublicKey& theirs, SessionToken& out) co
   return r == 0;
 }
 
-std::string CleanPlayerName(const std::string& name) {
-  const std::string clean = CleanText(name, PlayerNameLength);
-  // Every player is somebody: a name of nothing shown would leave the slot to a computer's name.
-  return clean.empty() ? "Player" : clean;
-}
-
-std::string CleanText(const std::string& name, size_t limit) {
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    unsigned char c = static_cast<unsigned char>(name[i]);
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    bool whole = len > 0 && i + len <= name.size();
-    for (size_t k = 1; whole && k < len; ++k) whole = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-    if (!whole) {
-      // A byte that is not UTF-8 is shown as a question mark; what follows is read on.
-      if (out.size() + 1 > limit) break;
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (len == 1 && (c < 32 || c == 127)) {
-      ++i;
-      continue;
-    }
-    if (out.size() + len > limit) break;
-    out.append(name, i, len);
-    i += len;
-  }
-  return out;
-}
-
 SessionToken NewSessionToken() {
   SessionToken t{};
   size_t got = 0;
@@ -306,8 +290,12 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
   SeatLimit = std::clamp(seats, 1, MaxJoiners);
   Hosting = Open = true;
   Stop = false;
+  // Across the internet the router in front is asked to forward the port first of all.
+  if (!MeetServerAddress.empty() && PortMappingWanted) I->Mapping.Start(BoundPort);
   Worker = std::thread(&Session::Run, this);
 }
+
+std::string Session::PortMapped() const { return I ? I->Mapping.Mapped() : ""; }
 
 void Session::Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs) {
   Close();
@@ -317,6 +305,7 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   ENetHost* net = enet_host_create(nullptr, 2, 2, 0, 0);
   if (!net) throw InOutError("Cannot join the network game at " + where + ": " + Reason());
   net->maximumPacketSize = MaxMessageBytes + 1;
+  net->intercept = InterceptSearch;  // the meeting server's answers and a host's opening
   I = new Impl;
   I->Net = net;
   HostAddress = address;
@@ -624,6 +613,41 @@ void Session::Run() {
     SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
   };
   if (Hosting) answer();
+  // Listed by the meeting server, when one is set: registered and kept alive from this port.
+  std::unique_ptr<MeetRegistration> meet;
+  if (Hosting && !MeetServerAddress.empty()) {
+    sockaddr_in server{};
+    std::string why;
+    if (ResolveMeetServer(MeetServerAddress, server, why)) meet = std::make_unique<MeetRegistration>(server);
+    std::lock_guard<std::mutex> g(Lock);
+    MeetWhy = meet ? "" : why;
+  }
+  // A joiner asks the meeting server to introduce it to the host, so both routers open.
+  std::unique_ptr<MeetPunch> punch;
+  if (!Hosting && !MeetServerAddress.empty()) {
+    sockaddr_in server{}, host{};
+    std::string why;
+    if (ResolveMeetServer(MeetServerAddress, server, why) && ResolveMeetServer(HostAddress + ":" + std::to_string(HostPort), host, why))
+      punch = std::make_unique<MeetPunch>(server, MeetAddressOf(host));
+  }
+  MeetHere = meet ? static_cast<MeetSide*>(meet.get()) : punch.get();
+  auto keepListed = [&](long long now) {
+    MeetGame game;
+    {
+      std::lock_guard<std::mutex> g(Lock);
+      int taken = 0;
+      for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
+      game.Full = SeatsClosed || taken >= SeatLimit;
+      game.At.Port = BoundPort;
+      game.SessionName = SessionName;
+      game.HostName = Name;
+      game.Setup = Setup;
+    }
+    meet->Tick(net->socket, now, game);
+    std::lock_guard<std::mutex> g(Lock);
+    MeetSeen = meet->Listed ? meet->SeenAt : "";
+    MeetWhy = meet->Refusal;
+  };
   while (!Stop) {
     std::deque<Outgoing> out;
     {
@@ -713,6 +737,12 @@ void Session::Run() {
         }
       }
       if (Hosting) answer();
+      if (meet) keepListed(now);
+    }
+    if (punch && !s.Peer[0]) {
+      punch->Tick(net->socket, now);
+      std::lock_guard<std::mutex> g(Lock);
+      MeetSeen = punch->SeenAt;
     }
     if (!Hosting) {
       if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
@@ -736,6 +766,18 @@ void Session::Run() {
       }
     }
   }
+  if (meet) meet->Leave(net->socket);
+  MeetHere = nullptr;
+}
+
+std::string Session::MeetSeenAt() const {
+  std::lock_guard<std::mutex> g(Lock);
+  return MeetSeen;
+}
+
+std::string Session::MeetRefusal() const {
+  std::lock_guard<std::mutex> g(Lock);
+  return MeetWhy;
 }
 
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {

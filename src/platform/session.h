@@ -18,10 +18,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net_text.h"
+
 inline constexpr uint16_t DefaultSessionPort = 28470;
-inline constexpr size_t PlayerNameLength = 32;
 // The version of the messages; machines of different versions do not play together.
-inline constexpr uint16_t NetworkVersion = 4;
+inline constexpr uint16_t NetworkVersion = 5;
 inline constexpr int MaxJoiners = 3;
 inline constexpr int MaxMachinePlayers = 2;  // local players of one machine
 inline constexpr size_t TokenLength = 16;
@@ -84,11 +85,12 @@ struct SessionEvent {
   bool Fast = false;  // a Message that came on the unreliable channel
 };
 
-// A host found on the local network.
+// A host found on the local network, or listed by the meeting server (Internet).
 struct FoundSession {
   std::string Address, SessionName, HostName, Setup;
   uint16_t Port = DefaultSessionPort;
   bool Full = false;
+  bool Internet = false;
 };
 
 class Session {
@@ -125,6 +127,16 @@ class Session {
   std::vector<std::string> SeatNames(int seat) const;
   int SeatsTaken() const;
   int SeatCount() const { return SeatLimit; }
+  // The meeting server ("host[:port]"), set before Host or Join; empty: none. A host is listed
+  // by it; a joiner asks it to introduce it to the host, so both routers open to each other.
+  std::string MeetServerAddress;
+  // This machine's address as the internet sees it, once the meeting server lists it (host) or
+  // introduced it (joiner); and the server's words (or the reason it cannot be reached) while
+  // it does not list a host.
+  std::string MeetSeenAt() const;
+  std::string MeetRefusal() const;
+  // Host: "ADDRESS:PORT (NAT-PMP)" or "(UPnP)" once its router forwards its port, else empty.
+  std::string PortMapped() const;
   // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
 
@@ -182,10 +194,11 @@ class Session {
   HelloRecord MyHello;
   int MySeat = 0;
   std::string Host_;
+  std::string MeetSeen, MeetWhy;
   Impl* I = nullptr;
 
   SeatInfo Seats[MaxJoiners + 1];  // host: seats 1..3; joiner: 0, the host (its trips)
-  mutable std::mutex Lock;         // Seats, Host_, Events, Out, MyHello once the worker runs
+  mutable std::mutex Lock;         // Seats, Host_, Meet..., Events, Out, MyHello once the worker runs
   std::deque<SessionEvent> Events;
   std::deque<Outgoing> Out;
   std::atomic<bool> Stop{false};
@@ -195,11 +208,5 @@ class Session {
 // Asks the local network for hosts for about `ms` milliseconds.
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms);
 
-// A name as it may travel and be shown: at most PlayerNameLength bytes of whole UTF-8
-// characters, without control characters, each byte that is not UTF-8 a question mark; never
-// empty ("Player").
-std::string CleanPlayerName(const std::string& name);
-// The same for any text from the network, at most `limit` bytes.
-std::string CleanText(const std::string& text, size_t limit);
 // Sixteen bytes from the system's random source (never the clock alone).
 SessionToken NewSessionToken();

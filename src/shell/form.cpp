@@ -16,6 +16,7 @@
 #include "shell/input.h"
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
+#include "shell/net_chat.h"
 #include "shell/network.h"
 #include "shell/passes.h"
 #include "shell/pause.h"
@@ -89,6 +90,8 @@ void TForm1::FormKeyDown(int key) {
     EscapeHeld = true;
   }
   if (AnswerEndQuestion(key)) return;
+  // The chat's open line takes every key; T opens it where no player binds T.
+  if (OverNetwork() && !NetworkLobby() && ChatKeyDown(key)) return;
   // Escape gives up a waiting binding: bound to a move it would end every match at once.
   if (key == VkEscape && RebindIndex != 0) {
     RebindIndex = 0;

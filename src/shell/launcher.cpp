@@ -24,6 +24,8 @@
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/meet_client.h"
+#include "platform/port_mapping.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "platform/wav.h"
@@ -39,6 +41,7 @@
 #include "shell/mute_sign.h"
 #include "shell/editor_link.h"
 #include "shell/network.h"
+#include "shell/settings.h"
 #include "shell/replay_start.h"
 #include "shell/replay_viewer.h"
 #include "shell/smooth.h"
@@ -57,10 +60,13 @@ const char* const Usage =
     "  --screenshot F.png  write the screen after the last tick\n"
     "  --dump F.json       write the game state after the last tick\n"
     "  --list-assets       print the picture and sound catalogue\n"
+    "  --list-games [SERVER]  print the matches the meeting server SERVER (host:port) lists; without\n"
+    "                      it, those on the local network and those of [Network] meet= of kvsetup.ini\n"
     "  --gallery F.png     write every picture of the catalogue into one sheet, then quit\n"
     "  --icons DIR         write the game's icon as DIR/SIZExSIZE/apps/fragfield.png, then quit\n"
     "  --sound-out F.wav   write what the run played (at the stored volume) as a stereo WAV\n"
-    "  --players 0|1|2     local players of that match (two share the keyboard; 0: computers only)\n"
+    "  --players 0|1|2     local players of that match (two share the keyboard; 0: computers only;\n"
+    "                      with --host: a dedicated host that seats nobody of its own)\n"
     "  --bots N            computer players of that match, 0..10 (all fighters at most 10)\n"
     "  --skill 1..5        their level (default 3)\n"
     "  --skills A,B,...    each computer player its own level, in slot order (--bots may be left off)\n"
@@ -77,6 +83,10 @@ const char* const Usage =
     "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --name NAME         the player's name in a network match\n"
+    "  --meet SERVER       the meeting server a host is listed by (host:port; \"\": none), in place of\n"
+    "                      [Network] meet= of kvsetup.ini\n"
+    "  --port-map on|off   a host listed by a meeting server asks its router to forward its port\n"
+    "                      (NAT-PMP, then UPnP; default on, [Network] portmap=)\n"
     "  --sim-log FILE      write the frame number and state hash of every simulated frame (a network\n"
     "                      match: of every confirmed frame)\n"
     "  --input-delay N     a network match plays this machine's input N frames later, 0..10 (default 0)\n"
@@ -89,6 +99,9 @@ const char* const Usage =
 
 struct Options {
   bool Headless = false, Fullscreen = false, ListAssets = false;
+  std::optional<std::string> ListGames;  // --list-games: the meeting server given, or ""
+  std::optional<std::string> Meet;       // --meet: in place of [Network] meet=
+  std::optional<bool> PortMap;           // --port-map: in place of [Network] portmap=
   long Frames = -1;
   int32_t At = 0;
   bool Keep = false, Realtime = false, Fps = false, Draw = false;
@@ -116,6 +129,50 @@ void ListAssets() {
                 e.FrameHeight(), e.FrameCount(), e.Transparent ? "yes" : "no", e.SystemMemory ? "system" : "video");
   }
   for (int i = 0; i < SoundNameCount; ++i) std::printf("sound %s\n", SoundNames[i]);
+}
+
+// A machine started from the command line says once how the meeting server lists it (host) or
+// introduced it (joiner), and why a host is not listed.
+void SayMeetStanding(bool host) {
+  static std::string seenSaid, whySaid;
+  const std::string seen = DXPlay1.Link().MeetSeenAt(), why = DXPlay1.Link().MeetRefusal();
+  if (!seen.empty() && seen != seenSaid) {
+    std::printf("%s by the meeting server, seen at %s\n", host ? "listed" : "introduced", seen.c_str());
+    std::fflush(stdout);
+  }
+  static std::string mappedSaid;
+  const std::string mapped = DXPlay1.Link().PortMapped();
+  if (!mapped.empty() && mapped != mappedSaid) {
+    std::printf("the router forwards %s to this host\n", mapped.c_str());
+    std::fflush(stdout);
+  }
+  mappedSaid = mapped;
+  if (!why.empty() && why != whySaid) std::fprintf(stderr, "fragfield: the meeting server does not list this match: %s\n", why.c_str());
+  seenSaid = seen, whySaid = why;
+}
+
+// A line per match: where to join it, open or full, its name, its host, its set-up, and where
+// it was found.
+int ListGames(std::string server) {
+  // A server named asks that server alone; else the local network and the setting's server.
+  std::vector<FoundSession> games;
+  if (server.empty()) {
+    ReadSettings();
+    server = MeetServer;
+    games = SearchSessions(DefaultSessionPort, 300);
+  }
+  int rc = 0;
+  if (!server.empty()) {
+    bool answered = false;
+    std::string why;
+    std::vector<FoundSession> listed = ListMeetGames(server, 3000, answered, why);
+    if (!answered) std::fprintf(stderr, "fragfield: %s\n", why.c_str()), rc = 1;
+    games.insert(games.end(), listed.begin(), listed.end());
+  }
+  for (const FoundSession& g : games)
+    std::printf("%s:%u\t%s\t%s\t%s\t%s\t%s\n", g.Address.c_str(), static_cast<unsigned>(g.Port), g.Full ? "full" : "open",
+                g.SessionName.c_str(), g.HostName.c_str(), g.Setup.c_str(), g.Internet ? "internet" : "local");
+  return rc;
 }
 
 int WriteGallery(const std::string& path) {
@@ -193,6 +250,8 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Fullscreen = true;
     } else if (a == "--list-assets") {
       o.ListAssets = true;
+    } else if (a == "--list-games") {
+      o.ListGames = i + 1 < argc && argv[i + 1][0] != '-' ? argv[++i] : "";
     } else if (a == "--sound-out") {
       o.SoundOut = Absolute(value("a file name"));
     } else if (a == "--gallery") {
@@ -269,6 +328,16 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Net->Host = false;
       if (!SplitAddress(v, o.Net->Address, o.Net->Port))
         throw std::runtime_error("--join needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
+    } else if (a == "--meet") {
+      o.Meet = value("a meeting server, HOST or HOST:PORT");
+      std::string host;
+      uint16_t port = 0;
+      if (!o.Meet->empty() && !SplitAddress(*o.Meet, host, port))
+        throw std::runtime_error("--meet needs HOST or HOST:PORT, not \"" + *o.Meet + "\"");
+    } else if (a == "--port-map") {
+      const std::string v = value("on or off");
+      if (v != "on" && v != "off") throw std::runtime_error("--port-map needs on or off, not \"" + v + "\"");
+      o.PortMap = v == "on";
     } else if (a == "--name") {
       o.Name = value("a player name");
     } else if (a == "--input-delay") {
@@ -308,8 +377,11 @@ int RunGame(int argc, char** argv) {
     if (!opt.Skills.empty() && static_cast<int>(opt.Skills.size()) > opt.Bots)
       throw std::runtime_error("--skills gives " + std::to_string(opt.Skills.size()) + " levels for " + std::to_string(opt.Bots) +
                                " computer players");
-    if (opt.Players == 0 && (opt.Network || opt.Net))
-      throw std::runtime_error("a network match needs a player at every machine: --players 0 plays only locally");
+    // A dedicated host keeps the players' time, with or without a window.
+    if (opt.Net && opt.Net->Host && opt.Players == 0) opt.Realtime = true;
+    // A host may seat nobody of its own (a dedicated host); a joiner comes to play.
+    if (opt.Players == 0 && (opt.Network || (opt.Net && !opt.Net->Host)))
+      throw std::runtime_error("a machine that joins needs a player: --players 0 is for a local match or a host of nobody");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
@@ -328,6 +400,7 @@ int RunGame(int argc, char** argv) {
   }
   if (!opt.Icons.empty()) return WriteIcons(opt.Icons);
   EnterGameFolders();
+  if (opt.ListGames) return ListGames(opt.ListGames->empty() && opt.Meet ? *opt.Meet : *opt.ListGames);
   if (!opt.Gallery.empty()) return WriteGallery(opt.Gallery);
   // Nobody waits at a run of counted ticks to press an error box's button.
   if (opt.Headless || opt.Frames >= 0) SetMessageBoxesEnabled(false);
@@ -379,6 +452,7 @@ int RunGame(int argc, char** argv) {
       std::fflush(stdout);
       portAnnounced = true;
     }
+    if (opt.Net && DXPlay1.Opened()) SayMeetStanding(opt.Net->Host);
     if (opt.Fps && std::chrono::steady_clock::now() - fpsSince >= std::chrono::seconds(1)) {
       const auto now = std::chrono::steady_clock::now();
       const double seconds = std::chrono::duration<double>(now - fpsSince).count();
@@ -487,6 +561,8 @@ int RunGame(int argc, char** argv) {
     c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;
+    if (opt.Meet) MeetServer = *opt.Meet;
+    if (opt.PortMap) PortMappingWanted = *opt.PortMap;
     if (!opt.NetStats.empty()) {
       NetStatsFile = std::fopen(opt.NetStats.c_str(), "w");
       if (!NetStatsFile) {

@@ -20,8 +20,8 @@ class Writer {
     for (int i = 0; i < 8; ++i) Out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   // A name as it may travel; an empty one stays empty (an end without a leaver).
-  void Text(const std::string& s) {
-    const std::string t = CleanText(s, PlayerNameLength);
+  void Text(const std::string& s, size_t limit = PlayerNameLength) {
+    const std::string t = CleanText(s, limit);
     U8(static_cast<uint8_t>(t.size()));
     Out.insert(Out.end(), t.begin(), t.end());
   }
@@ -49,12 +49,12 @@ class Reader {
       for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(P[At++]) << (8 * i);
     return v;
   }
-  std::string Text() {
+  std::string Text(size_t limit = PlayerNameLength) {
     const size_t len = U8();
-    if (!Ok || len > PlayerNameLength || !Need(len)) return Ok = false, "";
+    if (!Ok || len > limit || !Need(len)) return Ok = false, "";
     std::string s(P + At, P + At + len);
     At += len;
-    return CleanText(s, PlayerNameLength);
+    return CleanText(s, limit);
   }
   std::vector<uint8_t> Bytes(size_t limit) {
     const size_t len = U32();
@@ -249,4 +249,18 @@ bool DecodeNotice(const uint8_t* p, size_t n, NetNoticeRecord& r) {
   r.Lost = in.U8();
   r.Name = in.Text();
   return in.Done() && r.Lost <= 1;
+}
+
+std::vector<uint8_t> EncodeChat(const NetChatRecord& r) {
+  Writer w(NetChat);
+  w.Text(r.Name);
+  w.Text(r.Text, NetChatBytes);
+  return w.Out;
+}
+
+bool DecodeChat(const uint8_t* p, size_t n, NetChatRecord& r) {
+  Reader in(p, n, NetChat);
+  r.Name = in.Text();
+  r.Text = in.Text(NetChatBytes);
+  return in.Done() && !r.Text.empty();
 }

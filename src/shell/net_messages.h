@@ -18,6 +18,7 @@ enum NetMessageKind : uint8_t {
   NetOutOfStep = 'O',  // joiner -> host: the hashes differ at a frame
   NetEnd = 'E',        // either way: the match ends after a frame
   NetNotice = 'N',     // host -> all: a machine is lost or back
+  NetChat = 'X',       // joiner -> host: a chat line; host -> all: the line with its sender's name
 };
 
 // A set-up slot: its fighter and who plays it.
@@ -95,5 +96,15 @@ std::vector<uint8_t> EncodeOutOfStep(int32_t frame);
 bool DecodeOutOfStep(const uint8_t* p, size_t n, int32_t& frame);
 std::vector<uint8_t> EncodeEnd(const NetEndRecord& r);
 bool DecodeEnd(const uint8_t* p, size_t n, NetEndRecord& r);
+// A chat line: UTF-8 without control characters, at most NetChatBytes; the host names the sender.
+inline constexpr size_t NetChatBytes = 120;
+struct NetChatRecord {
+  std::string Name;  // empty from a joiner: the host puts the seat's own name
+  std::string Text;
+};
+
 std::vector<uint8_t> EncodeNotice(const NetNoticeRecord& r);
 bool DecodeNotice(const uint8_t* p, size_t n, NetNoticeRecord& r);
+std::vector<uint8_t> EncodeChat(const NetChatRecord& r);
+// Refuses an empty line as well as anything not whole.
+bool DecodeChat(const uint8_t* p, size_t n, NetChatRecord& r);

@@ -41,6 +41,7 @@
 #include "shell/menu_action.h"
 #include "shell/menu_state.h"
 #include "shell/net_fingerprint.h"
+#include "shell/net_chat.h"
 #include "shell/net_messages.h"
 #include "shell/net_state_check.h"
 #include "shell/pause.h"
@@ -80,6 +81,9 @@ enum TextId {
   TxtHostSilent,
   TxtMatchLost,
   TxtHostLeftLobby,
+  TxtWayDirect,
+  TxtWayPunched,
+  TxtWayForwarded,
   TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
@@ -100,6 +104,9 @@ const char* const Texts[TxtCount][2] = {
     {"The host stopped answering", "Сервер не отвечает"},
     {"the match was lost: %1 stopped answering", "игра потеряна: %1 не отвечает"},
     {"The host left before the match started", "Сервер ушел до начала игры"},
+    {"connected directly", "связь напрямую"},
+    {"through the routers, opened by the meeting server", "через роутеры, открытые сервером встреч"},
+    {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -344,7 +351,7 @@ void StartFromSetup(const NetSetupRecord& r) {
       ++X.LocalCount;
     }
   }
-  if (X.LocalFirst == 0) throw InOutError("The host's set-up has no player of this machine");
+  if (X.LocalFirst == 0 && !IsHost()) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
   LocalSlotCount = X.LocalCount;
@@ -807,10 +814,37 @@ void RestoreState(const NetStateRecord& s) {
   KeepFrame(X.Frame);
 }
 
+// ---- Chat: the host names each line's sender and passes it to every machine --------------
+
+ChatGate SeatChatGates[MaxJoiners + 1];  // the host's check of each seat's rate
+
+void HeardChat(int seat, const NetChatRecord& c) {
+  if (!IsHost()) return ShowChat(c.Name, c.Text);
+  if (seat < 1 || seat > MaxJoiners || !SeatChatGates[seat].Allow(NowMs())) return;
+  const std::vector<std::string> names = Link().SeatNames(seat);
+  if (names.empty()) return;
+  const NetChatRecord named{names[0], c.Text};
+  ShowChat(named.Name, named.Text);
+  Link().Broadcast(EncodeChat(named));
+}
+
+void SendOwnChat(const std::string& text) {
+  if (!OverNetwork()) return;
+  if (!IsHost()) return Link().Send(0, EncodeChat({"", text}));
+  // A dedicated host speaks under the name it is listed by.
+  const NetChatRecord named{X.LocalCount > 0 ? X.Names[0] : Link().LocalName(), text};
+  ShowChat(named.Name, named.Text);
+  Link().Broadcast(EncodeChat(named));
+}
+
 void OnMessage(const SessionEvent& e) {
   const uint8_t* p = e.Data.data();
   const size_t n = e.Data.size();
   if (n == 0) return;
+  if (NetChatRecord chat; p[0] == NetChat) {
+    if (DecodeChat(p, n, chat)) HeardChat(e.Seat, chat);
+    return;
+  }
   NetInputsRecord in;
   NetEndRecord end;
   NetNoticeRecord notice;
@@ -928,7 +962,8 @@ bool StartNetworkMatch() {
   const ConnectionChoice& chosen = DXPlay1.Choice;
   X.Names[0] = CleanPlayerName(chosen.PlayerName);
   X.Names[1] = chosen.Players == 2 ? CleanPlayerName(chosen.SecondName) : "";
-  X.LocalCount = chosen.Players == 2 ? 2 : 1;
+  // A dedicated host (--host --players 0) seats nobody: its machine only keeps the match.
+  X.LocalCount = std::clamp(chosen.Players, DXPlay1.IsHost() ? 0 : 1, MaxMachinePlayers);
   X.MySeat = DXPlay1.IsHost() ? 0 : Link().Seat();
   X.FaultFrames.clear();
   if (const char* f = std::getenv("FRAGFIELD_TEST_OUT_OF_STEP"))
@@ -940,6 +975,9 @@ bool StartNetworkMatch() {
       at = *end == ',' ? end + 1 : end;
     }
   X.TestInputs = std::getenv("FRAGFIELD_TEST_INPUTS") != nullptr;
+  ClearChat();
+  for (ChatGate& g : SeatChatGates) g = ChatGate{};
+  SendChatLine = SendOwnChat;
   Mode = DXPlay1.IsHost() ? MatchMode::NetworkHost : MatchMode::NetworkClient;
   X.Lobby = true;
   NetworkRecording = NetworkRecorded = false;
@@ -1090,6 +1128,8 @@ bool NetworkTick() {
   }
   Confirm();
   SendInputs();
+  ChatTestFrame(X.Frame);
+  ChatTick();
   const bool leftForGood = X.LeavingSince != 0 && now - X.LeavingSince > LeaveWithinMs;
   if ((LastFrame() >= 0 && X.Confirmed >= LastFrame()) || leftForGood) {
     Finish();
@@ -1159,9 +1199,18 @@ void NetworkQuit() {
 
 void DrawNetworkPanel() {
   if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw()) return;
+  DrawChat();
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);
+  // Which way this machine got through: its router's forwarded port, or a hole punched with
+  // the meeting server's introduction, or straight.
+  const std::string mapped = Link().PortMapped();
+  const size_t how = mapped.find(" (");
+  const std::string way = !mapped.empty() ? Say(TxtWayForwarded, mapped.substr(how + 2, mapped.size() - how - 3))
+                          : !Link().MeetSeenAt().empty() ? Say(TxtWayPunched)
+                                                          : Say(TxtWayDirect);
+  DXDraw1.Back.TextOut(604 - CanvasTextWidth(way), 16, way, 0, 165, 0);
 }
 
 void ConnectSessionHandlers() { DXPlay1.OnEvent = NetworkEvent; }

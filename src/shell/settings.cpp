@@ -9,6 +9,8 @@
 #include "platform/folders.h"
 #include "platform/gamepad.h"
 #include "platform/ini_file.h"
+#include "platform/meet_client.h"
+#include "platform/port_mapping.h"
 #include "platform/key_codes.h"
 #include "shell/network.h"
 #include "platform/sound.h"
@@ -89,6 +91,10 @@ void ReadSettings(const std::string& path) {
   ConnectionDialogRussian = NetTextsRussian;
   // Frames a network match holds this machine's input back, for players who like fewer corrections.
   NetInputDelay = std::clamp(ini.ReadInteger("Network", "inputdelay", 0), 0, 10);
+  // Where hosts are listed for players across the internet: [Network] meet=host:port.
+  MeetServer = ini.ReadString("Network", "meet", "");
+  // A host listed across the internet asks its router to forward its port unless portmap=off.
+  PortMappingWanted = ini.ReadString("Network", "portmap", "on") != "off";
   KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 

@@ -1,0 +1,168 @@
+#!/bin/bash
+# Homes behind routers, as the internet has them, in network namespaces this test makes: a
+# "public" network with the meeting server, and three homes, each behind a router that
+# masquerades and lets in only what answers a datagram sent out. A host at home A is listed at
+# its router's address; a player at home B cannot reach it alone, but is introduced by the
+# meeting server, both routers open (UDP hole punching), and the match plays in step with the
+# same recording on both machines. A dedicated host at home A plays with players at homes B and
+# C, who chat. Once router A forwards the port its host asks for by NAT-PMP
+# (tests/proxy/natpmp_router), a player gets in without an introduction. No datagram leaves
+# the namespaces: every address is one of theirs. Without root, nftables or namespaces the test
+# says so and is skipped (exit 77).
+#   nat_match.sh RUN_DIR
+set -e
+run=$1
+p=ff$$
+# The probe tries each piece the routers are built of, so a kernel without one skips the test
+# rather than failing it.
+probe() {
+  ip netns add ${p}probe 2>/dev/null || return 1
+  ip -n ${p}probe link add ${p}pb type bridge 2>/dev/null &&
+    ip -n ${p}probe link add ${p}va type veth peer name ${p}vb 2>/dev/null &&
+    ip netns exec ${p}probe nft add table ip ${p}t 2>/dev/null &&
+    ip netns exec ${p}probe nft add chain ip ${p}t post '{ type nat hook postrouting priority 100 ; }' 2>/dev/null
+  local ok=$?
+  ip netns del ${p}probe 2>/dev/null
+  return $ok
+}
+if [ "$(id -u)" != 0 ] || ! command -v nft >/dev/null || ! probe; then
+  echo "skipped: the routers between homes need root, nftables (Debian's nftables), bridges, veth and network namespaces"
+  exit 77
+fi
+dir=$(mktemp -d)
+pids=""
+cleanup() {
+  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  for n in pub ra rb rc ha hb hc; do ip netns del $p$n 2>/dev/null || true; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
+ns() { local n=$1; shift; ip netns exec $p$n "$@"; }
+
+for n in pub ra rb rc ha hb hc; do
+  ip netns add $p$n
+  ip -n $p$n link set lo up
+done
+ip -n ${p}pub link add br0 type bridge
+ip -n ${p}pub addr add 198.51.100.1/24 dev br0
+ip -n ${p}pub link set br0 up
+wan=(198.51.100.2 198.51.100.3 198.51.100.4)
+lan=(192.0.2.1 192.0.2.65 192.0.2.129)
+home=(192.0.2.2 192.0.2.66 192.0.2.130)
+i=0
+for r in a b c; do
+  ip -n ${p}r$r link add wan type veth peer name up$r netns ${p}pub
+  ip -n ${p}pub link set up$r master br0 up
+  ip -n ${p}r$r link add lan type veth peer name eth0 netns ${p}h$r
+  ip -n ${p}r$r addr add ${wan[$i]}/24 dev wan
+  ip -n ${p}r$r addr add ${lan[$i]}/26 dev lan
+  ip -n ${p}h$r addr add ${home[$i]}/26 dev eth0
+  ip -n ${p}r$r link set wan up
+  ip -n ${p}r$r link set lan up
+  ip -n ${p}h$r link set eth0 up
+  ip -n ${p}h$r route add default via ${lan[$i]}
+  ns r$r sysctl -qw net.ipv4.ip_forward=1
+  # A home router: the home's datagrams leave with the router's address (keeping their port
+  # where it can), and only answers to them come in; nothing on it answers from outside.
+  ns r$r nft -f - <<NFT
+table ip home {
+  chain pre { type nat hook prerouting priority dstnat; }
+  chain outward { type nat hook postrouting priority srcnat; oifname "wan" masquerade; }
+  chain through { type filter hook forward priority filter; policy drop; iifname "lan" accept; ct state established,related accept; }
+  chain inward { type filter hook input priority filter; policy drop; iifname != "wan" accept; ct state established,related accept; }
+}
+NFT
+  i=$((i + 1))
+done
+
+export FRAGFIELD_TEST_INPUTS=1 SDL_AUDIODRIVER=dummy
+for m in a b c d; do
+  mkdir -p "$dir/$m/replays" "$dir/$m/maps"
+  cp "$run/fragfield" "$dir/$m/"
+done
+cp "$run/maps/foundry.kvm" "$dir/a/maps/"
+cp "$run/maps/foundry.kvm" "$dir/d/maps/"
+meet=198.51.100.1:28471
+ip netns exec ${p}pub timeout 90 "$run/fragfield-meet" --port 28471 2> "$dir/meet.err" &
+pids="$pids $!"
+for _ in $(seq 1 100); do grep -q "meeting on port" "$dir/meet.err" && break; sleep 0.1; done
+
+(cd "$dir/a" && exec ip netns exec ${p}ha timeout 80 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
+  --frames 200 --name Hoster --meet $meet --port-map off --sim-log "$dir/log.a" > "$dir/host.out" 2>&1) &
+host=$!
+pids="$pids $host"
+for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/host.out" && break; sleep 0.1; done
+listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/host.out")
+port=$(sed -n 's/^hosting on port \([0-9]*\)$/\1/p' "$dir/host.out")
+[ "$listed" = "198.51.100.2:$port" ] || fail "the host is listed at its router's address, not \"$listed\""
+ns hb "$dir/b/fragfield" --list-games $meet > "$dir/list" 2>/dev/null || fail "the list is there from home B"
+grep -q "^198.51.100.2:$port	open	Fragfield	Hoster	" "$dir/list" || fail "home B sees the host's match: $(cat "$dir/list")"
+
+# Alone, the player's connection is stopped at the host's router.
+(cd "$dir/b" && ns hb timeout -k 1 4 ./fragfield --headless --realtime --join "$listed" --name Alone --meet "" \
+  --frames 200 > "$dir/alone.out" 2>&1) && fail "a machine got through a closed router"
+grep -q "joined the match" "$dir/host.out" && fail "the host seated a machine its router keeps out"
+
+# Introduced by the meeting server, both routers open and the match plays.
+(cd "$dir/b" && exec ip netns exec ${p}hb timeout 80 ./fragfield --headless --realtime --join "$listed" --name Guest \
+  --meet $meet --frames 200 --sim-log "$dir/log.b" > "$dir/guest.out" 2>&1) &
+guest=$!
+wait "$host" || fail "the host's match failed"
+wait "$guest" || fail "the guest's match failed"
+grep -q "^introduced by the meeting server, seen at 198.51.100.3:" "$dir/guest.out" || fail "the guest learns its router's address"
+cmp "$dir/log.a" "$dir/log.b" || fail "the homes confirmed different frames"
+[ "$(wc -l < "$dir/log.a")" = 200 ] || fail "the match ended early"
+cmp "$dir/a/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the recordings differ"
+
+# A dedicated host at home A, seating nobody of its own, and two players behind the routers of
+# homes B and C, each introduced; they talk, and play in step.
+(cd "$dir/d" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --host 0 --players 0 --machines 3 \
+  --map foundry --bots 2 --frames 200 --name Server --meet $meet --port-map off --sim-log "$dir/log.s" \
+  > "$dir/server.out" 2>&1) &
+host=$!
+pids="$pids $host"
+for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/server.out" && break; sleep 0.1; done
+listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/server.out")
+[ -n "$listed" ] || fail "the dedicated host is listed"
+rm -rf "$dir/b/replays"/* "$dir/c/replays"/*
+guests=""
+for m in b c; do
+  (cd "$dir/$m" && exec env FRAGFIELD_TEST_CHAT="60:hello from home $m" ip netns exec ${p}h$m timeout 60 ./fragfield \
+    --headless --realtime --join "$listed" --name "Home$m" --meet $meet --frames 200 --sim-log "$dir/log.s$m" \
+    > "$dir/home$m.out" 2>&1) &
+  guests="$guests $!"
+done
+wait "$host" || fail "the dedicated host's match failed"
+for g in $guests; do wait "$g" || fail "a player's match behind a router failed"; done
+for m in b c; do
+  cmp "$dir/log.s" "$dir/log.s$m" || fail "home $m is out of step with the dedicated host"
+  cmp "$dir/d/replays/last.kvr" "$dir/$m/replays/last.kvr" || fail "home $m's recording differs"
+  for line in "Homeb: hello from home b" "Homec: hello from home c"; do
+    grep -qx "chat: $line" "$dir/home$m.out" || fail "home $m did not hear \"$line\""
+  done
+done
+
+# Router A forwards a port its host asks for by NAT-PMP: a joiner gets through without being
+# introduced.
+cp "$run/maps/foundry.kvm" "$dir/c/maps/"
+ip netns exec ${p}ra timeout 60 "$run/../tests/natpmp_router" 192.0.2.1 198.51.100.2 --for 60 > "$dir/natpmp.out" 2>&1 &
+pids="$pids $!"
+for _ in $(seq 1 50); do grep -q "natpmp on" "$dir/natpmp.out" && break; sleep 0.1; done
+(cd "$dir/c" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --frames 100 \
+  --name Mapped --meet $meet --sim-log "$dir/log.c" > "$dir/mapped.out" 2>&1) &
+host=$!
+pids="$pids $host"
+for _ in $(seq 1 100); do grep -q "the router forwards" "$dir/mapped.out" && break; sleep 0.1; done
+port=$(sed -n 's/^hosting on port \([0-9]*\)$/\1/p' "$dir/mapped.out")
+grep -q "^the router forwards 198.51.100.2:$port (NAT-PMP) to this host$" "$dir/mapped.out" || fail "the host's router forwards its port"
+rm -rf "$dir/b/replays"/*
+(cd "$dir/b" && exec ip netns exec ${p}hb timeout 60 ./fragfield --headless --realtime --join "198.51.100.2:$port" --name Direct \
+  --meet "" --frames 100 --sim-log "$dir/log.d" > "$dir/direct.out" 2>&1) &
+guest=$!
+wait "$host" || fail "the mapped host's match failed"
+wait "$guest" || fail "the direct guest's match failed"
+cmp "$dir/log.c" "$dir/log.d" || fail "the mapped match is out of step"
+cmp "$dir/c/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the mapped match's recordings differ"
+echo "homes behind routers: listed at the router, shut alone, through by hole punching, a dedicated host with two homes and their chat, through a mapped port, in step"
