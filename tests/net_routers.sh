@@ -20,8 +20,8 @@ cleanup() {
   rm -rf "$dir"
 }
 trap cleanup EXIT
-if ! $as ip netns add "${ns}r" 2>/dev/null || ! command -v tc >/dev/null; then
-  echo "skipped: this machine does not allow network namespaces (ip netns add failed, or no tc)"
+if ! $as ip netns add "${ns}r" 2>/dev/null || ! $as ip netns exec "${ns}r" true 2>/dev/null || ! command -v tc >/dev/null; then
+  echo "skipped: this machine does not allow network namespaces (ip netns add or exec failed, or no tc)"
   exit 77
 fi
 inns() { local n=$1; shift; $as ip netns exec "$ns$n" "$@"; }
