@@ -82,6 +82,7 @@ const char* const Usage =
     "                      --players 2 seats two players at this machine\n"
     "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
+    "  --watch ADDRESS     follow the network match hosted at ADDRESS or ADDRESS:PORT without a seat\n"
     "  --name NAME         the player's name in a network match\n"
     "  --meet SERVER       the meeting server a host is listed by (host:port; \"\": none), in place of\n"
     "                      [Network] meet= of kvsetup.ini\n"
@@ -113,6 +114,7 @@ struct Options {
   bool Network = false;                 // the connection dialog at once
   std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
+  bool Watch = false;  // --watch: no seat, only the match to follow
   int Bots = -1, Skill = 3;
   std::vector<int> Skills;
   std::optional<uint64_t> Seed;
@@ -328,6 +330,14 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Net->Host = false;
       if (!SplitAddress(v, o.Net->Address, o.Net->Port))
         throw std::runtime_error("--join needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
+    } else if (a == "--watch") {
+      // A watcher follows a match without a seat: a joiner of no players.
+      std::string v = value("an address");
+      o.Net = ConnectionChoice{};
+      o.Net->Host = false;
+      o.Watch = true;
+      if (!SplitAddress(v, o.Net->Address, o.Net->Port))
+        throw std::runtime_error("--watch needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
     } else if (a == "--meet") {
       o.Meet = value("a meeting server, HOST or HOST:PORT");
       std::string host;
@@ -380,7 +390,8 @@ int RunGame(int argc, char** argv) {
     // A dedicated host keeps the players' time, with or without a window.
     if (opt.Net && opt.Net->Host && opt.Players == 0) opt.Realtime = true;
     // A host may seat nobody of its own (a dedicated host); a joiner comes to play.
-    if (opt.Players == 0 && (opt.Network || (opt.Net && !opt.Net->Host)))
+    if (opt.Watch) opt.Players = 0, opt.Realtime = true;
+    if (opt.Players == 0 && !opt.Watch && (opt.Network || (opt.Net && !opt.Net->Host)))
       throw std::runtime_error("a machine that joins needs a player: --players 0 is for a local match or a host of nobody");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +

@@ -84,6 +84,7 @@ enum TextId {
   TxtWayDirect,
   TxtWayPunched,
   TxtWayForwarded,
+  TxtWatcher,
   TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
@@ -107,6 +108,7 @@ const char* const Texts[TxtCount][2] = {
     {"connected directly", "связь напрямую"},
     {"through the routers, opened by the meeting server", "через роутеры, открытые сервером встреч"},
     {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
+    {"a watcher follows the match (%1 of %2)", "зритель смотрит игру (%1 из %2)"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -187,7 +189,8 @@ struct Exchange {
   bool OverAt[Ring] = {};
   std::vector<uint8_t> Record[Ring];  // each frame's record for the replay, written once confirmed
   Snapshot Snap[SnapRing];            // the state after a frame
-  Peer Peers[MaxJoiners + 1];         // the host: seats 1..3; a joiner: 0, the host
+  Peer Peers[MaxSeats + 1];           // the host: seats 1..3, then the watchers'; a joiner: 0, the host
+  bool Watcher[MaxSeats + 1] = {};    // the host: a watcher follows from this seat
   int SeatOfSlot[MaxSlots + 1] = {};  // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
   std::vector<int32_t> FaultFrames;                // a test makes this machine fall out of step at these frames
@@ -208,6 +211,8 @@ Session& Link() { return DXPlay1.Link(); }
 
 int32_t Humans() { return Match.HumanCount; }
 bool Mine(int slot) { return X.SeatOfSlot[slot] == X.MySeat; }
+// This machine follows the match without a seat: it gives no input and nobody waits for it.
+bool Watching() { return !IsHost() && IsWatcherSeat(X.MySeat); }
 
 std::string SlotName(int slot) { return slot >= 1 && slot <= MaxSlots ? X.Setup.Slots[slot].Name : ""; }
 
@@ -351,7 +356,7 @@ void StartFromSetup(const NetSetupRecord& r) {
       ++X.LocalCount;
     }
   }
-  if (X.LocalFirst == 0 && !IsHost()) throw InOutError("The host's set-up has no player of this machine");
+  if (X.LocalFirst == 0 && !IsHost() && !Watching()) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
   LocalSlotCount = X.LocalCount;
@@ -404,7 +409,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   // --frames is this machine's last frame: every machine ends there with it, so all record alike.
   if (NetFrameLimit > 0) {
     if (IsHost()) EndAfter(NetFrameLimit, "");
-    else Link().Send(0, EncodeEnd({NetFrameLimit, ""}));
+    else if (!Watching()) Link().Send(0, EncodeEnd({NetFrameLimit, ""}));
   }
 }
 
@@ -545,7 +550,12 @@ void SendInputs() {
   EachPeer([](int seat) {
     if (!X.Peers[seat].Gone) Link().SendFast(seat, EncodeInputs(InputsFor(seat)));
   });
+  // The watchers are sent every human's inputs too, but nobody waits for them.
+  if (IsHost())
+    for (int s = MaxJoiners + 1; s <= MaxSeats; ++s)
+      if (X.Watcher[s]) Link().SendFast(s, EncodeInputs(InputsFor(s)));
 }
+
 
 // ---- Out of step and the whole state ----------------------------------------------------
 
@@ -595,6 +605,15 @@ void SendState(int seat) {
   s.Recording = RecordingSoFar();
   Link().Send(seat, EncodeState(s));
   X.Peers[seat].StateSent = X.Confirmed;
+}
+
+// The host seats a watcher in a match under way as it takes back a machine started again: the
+// set-up, then the newest confirmed state and the recording so far.
+void CatchUpWatcher(int seat) {
+  X.Peers[seat] = Peer{};
+  Link().Send(seat, EncodeSetup(X.Setup));
+  SendState(seat);
+  if (X.EndFrame >= 0) Link().Send(seat, EncodeEnd({X.EndFrame, X.EndName}));
 }
 
 void CompareHash(int seat) {
@@ -754,7 +773,7 @@ void Finish() {
     X.Frame = last;
   }
   NetworkRecording = false;
-  if (!IsHost()) std::remove(TokenPath().c_str());
+  if (!IsHost() && !Watching()) std::remove(TokenPath().c_str());  // a watcher keeps none
   Replay.Frames = X.Written;  // the frames the file holds, not those a rollback counted
   try {
     CloseReplayFiles();
@@ -855,8 +874,8 @@ void OnMessage(const SessionEvent& e) {
     else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
       // However often: a new out-of-step after the last state sent is answered with a new one.
       if (frame > X.Peers[e.Seat].StateSent) OutOfStep(frame), SendState(e.Seat);
-    } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
-      // A machine that leaves has given no input past its window; one that says its last frame
+    } else if (p[0] == NetEnd && DecodeEnd(p, n, end) && !IsWatcherSeat(e.Seat)) {
+      // A watcher's leaving ends nothing. A machine that leaves has given no input past its window; one that says its last frame
       // ahead of time (--frames) has.
       if (end.Name.empty()) EndAfter(end.Frame, "");
       else EndAfter(std::min(end.Frame, X.Confirmed + Ring - 1), SeatName(e.Seat));
@@ -987,11 +1006,31 @@ bool StartNetworkMatch() {
   return true;
 }
 
+namespace {
+// A watcher comes and goes as it likes: the match neither waits for it nor ends with it.
+void WatcherEvent(const SessionEvent& e) {
+  const int seat = e.Seat;
+  switch (e.What) {
+    case SessionEvent::Message: return OnMessage(e);
+    case SessionEvent::PlayerAdded:
+      X.Watcher[seat] = true;
+      Notice(Say(TxtWatcher, std::to_string(Link().Watchers()), std::to_string(MaxWatchers)));
+      if (!X.Lobby && !X.Ended) CatchUpWatcher(seat);
+      return;
+    case SessionEvent::PlayerLost: X.Peers[seat].LostSince = NowMs(); return;
+    case SessionEvent::PlayerBack: X.Peers[seat].LostSince = 0; return;
+    case SessionEvent::PlayerLeft:
+    case SessionEvent::PlayerGone: X.Watcher[seat] = false; return;
+  }
+}
+}  // namespace
+
 void NetworkEvent(const SessionEvent& e) {
   if (!OverNetwork()) return;
   // Once the agreed end is near a link may close before this machine has played out to it.
   const bool over = X.Ended || (X.EndFrame >= 0 && X.EndFrame <= X.Frame + Window);
-  Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxJoiners)];
+  Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxSeats)];
+  if (IsHost() && IsWatcherSeat(e.Seat)) return WatcherEvent(e);
   switch (e.What) {
     case SessionEvent::Message: return OnMessage(e);
     case SessionEvent::PlayerAdded:
@@ -1155,6 +1194,12 @@ void NetworkLeave() {
     Finish();
     return;
   }
+  // A watcher ends only its own view.
+  if (Watching()) {
+    X.EndName.clear();
+    Finish();
+    return;
+  }
   // Every machine ends after the last frame this machine gave, and this one plays out to there.
   X.LeavingSince = NowMs();
   if (IsHost()) {
@@ -1179,6 +1224,11 @@ bool NetworkSettled() {
     if (p.Gone || p.LostSince != 0) return;
     for (int i = 1; i <= Humans(); ++i) all &= p.Have[i] >= last;
   });
+  // The watchers too (within the same 2 s), so their recordings end where the players' do.
+  if (IsHost())
+    for (int s = MaxJoiners + 1; s <= MaxSeats; ++s)
+      if (X.Watcher[s] && X.Peers[s].LostSince == 0)
+        for (int i = 1; i <= Humans(); ++i) all &= X.Peers[s].Have[i] >= last;
   return all;
 }
 
@@ -1188,12 +1238,12 @@ int32_t NetworkFramesPlayed() { return OverNetwork() && !X.Lobby ? X.Confirmed :
 
 void NetworkQuit() {
   if (!OverNetwork()) return;
-  if (!X.Ended && !X.Lobby) {
+  if (!X.Ended && !X.Lobby && !Watching()) {
     const std::string me = X.Names[0];
     if (IsHost()) Link().Broadcast(EncodeEnd({X.EndFrame >= 0 ? std::min(X.EndFrame, X.LastGiven) : X.LastGiven, me}));
     else Link().Send(0, EncodeEnd({X.LastGiven, me}));
   }
-  if (!IsHost()) std::remove(TokenPath().c_str());
+  if (!IsHost() && !Watching()) std::remove(TokenPath().c_str());  // a watcher keeps none
   DXPlay1.Close();
 }
 
