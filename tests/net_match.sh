@@ -3,7 +3,7 @@
 # that differs from the host's), every player's presses changing every few frames so that the
 # guesses of the others go wrong and are rolled back all match long: every machine must confirm
 # the same frames with the same state hash and write the same recording, which verifies.
-#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch]
+#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch|late]
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
@@ -19,6 +19,8 @@
 #   dedicated: the host seats nobody of its own (--players 0), the joiners and computers play;
 #   chat: lines from every machine reach every machine with their senders' names, at most two
 #     a second from one machine, and the match plays on in step;
+#   late: the host starts with the last seat open (--open-seats 1); its machine comes mid-match
+#     through a slow, lossy link, is handed the state and plays on in step from there;
 #   watch: three watchers (--watch) beside the players: one from before the start, one that comes
 #     mid-match through a slow, lossy link and is handed the state, one frozen (SIGSTOP) once the
 #     match is under way, which nobody waits for: the players end on time and in step, and the
@@ -74,6 +76,7 @@ port_in() {
 start=$(date +%s)
 hostplayers=""
 [ "$how" = dedicated ] && hostplayers="--players 0"
+[ "$how" = late ] && hostplayers="--open-seats 1"
 [ "$how" = chat ] && export FRAGFIELD_TEST_CHAT="120:the host speaks"
 # The host to be killed runs bare, so the kill reaches the game itself.
 hostbound="timeout 100"
@@ -84,7 +87,7 @@ host=$!
 port=$(port_in "$dir/out1")
 joinport=$port
 case $how in
-  proxy|watch) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  proxy|watch|late) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
   longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;
@@ -121,7 +124,10 @@ if [ "$how" = watch ]; then
   # The players go straight to the host; only the late watcher takes the slow link.
   joinport=$port
 fi
+late=""
+[ "$how" = late ] && { late=$machines; joinport=$port; }
 for m in $(seq 2 "$machines"); do
+  [ "$m" = "$late" ] && continue
   if [ "$how" = outofstep ] && [ "$m" = 2 ]; then export FRAGFIELD_TEST_OUT_OF_STEP=100,160; else unset FRAGFIELD_TEST_OUT_OF_STEP; fi
   # Three lines at once from the second machine, one of them with a tab: two pass, cleaned.
   case "$how$m" in
@@ -152,6 +158,13 @@ if [ "$how" = rejoin ]; then
   [ -s "$dir/m2/network.token" ] || { echo "the joiner kept no token"; status=1; }
   (cd "$dir/m2" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$joinport --name Guest2 \
     --frames $frames --sim-log "$dir/log2" > "$dir/out2" 2>&1) &
+  pids="$pids $!"
+fi
+if [ "$how" = late ]; then
+  for _ in $(seq 1 300); do grep -q "joined the match" "$dir/out1" 2>/dev/null && break; sleep 0.1; done
+  sleep 3
+  (cd "$dir/m$late" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:"$(port_in "$dir/proxy")" \
+    --name "Guest$late" --frames $frames --sim-log "$dir/log$late" > "$dir/out$late" 2>&1) &
   pids="$pids $!"
 fi
 if [ "$how" = watch ]; then
@@ -251,6 +264,13 @@ if [ "$how" = chat ]; then
     done
     grep -q "third" "$dir/out$m" && { echo "machine $m showed a line past the rate"; status=1; }
   done
+fi
+if [ "$how" = late ]; then
+  grep -q "Guest$late joined the match" "$dir/out1" || { echo "the late machine was not seated"; status=1; }
+  echo "the late machine confirmed $(wc -l < "$dir/log$late") frames, from the state on"
+  [ "$(wc -l < "$dir/log$late")" -lt $((frames - 30)) ] || { echo "the late machine was not handed the state"; status=1; }
+  # Its first input follows the last the host gave for the seat: no frame has two.
+  grep -q "out of step" "$dir/out$late" && { cat "$dir/out$late"; echo "the late machine fell out of step"; status=1; }
 fi
 if [ "$how" = watch ]; then
   # Counted: the late one is the third (a knock of its own lost on the slow link and tried again

@@ -356,6 +356,7 @@ void Session::Close() {
   }
   Open = Hosting = false;
   SeatsClosed = false;
+  LateSeats = false;
   MySeat = 0;
   BoundPort = 0;
   std::lock_guard<std::mutex> lk(Lock);
@@ -483,7 +484,7 @@ void Session::Run() {
           const uint64_t want = KeyedHash(Seats[i].Token, w.Challenge);
           if (SameToken(reinterpret_cast<const uint8_t*>(&want), reinterpret_cast<const uint8_t*>(&h.Proof), 8)) seat = i;
         }
-      } else if (!SeatsClosed) {
+      } else if (!SeatsClosed || (LateSeats && h.Names.size() == 1)) {
         for (int i = 1; i <= SeatLimit && seat == 0; ++i)
           if (!Seats[i].Taken) seat = i;
       }
@@ -624,7 +625,7 @@ void Session::Run() {
     std::lock_guard<std::mutex> g(Lock);
     int taken = 0;
     for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-    const bool full = SeatsClosed || taken >= SeatLimit;
+    const bool full = (SeatsClosed && !LateSeats) || taken >= SeatLimit;
     SearchAnswer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
                    std::to_string(BoundPort) + "\n" + Setup;
     SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
@@ -654,7 +655,7 @@ void Session::Run() {
       std::lock_guard<std::mutex> g(Lock);
       int taken = 0;
       for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-      game.Full = SeatsClosed || taken >= SeatLimit;
+      game.Full = (SeatsClosed && !LateSeats) || taken >= SeatLimit;
       game.At.Port = BoundPort;
       game.SessionName = SessionName;
       game.HostName = Name;

@@ -145,6 +145,8 @@ class Session {
   std::string PortMapped() const;
   // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
+  // After the start a seat left free (an open seat) still takes a new machine of one player.
+  std::atomic<bool> LateSeats{false};
 
   // Reliable and ordered, to one seat (host) or to the host (joiner); without a link it goes nowhere.
   void Send(int seat, const std::vector<uint8_t>& data);

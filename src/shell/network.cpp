@@ -61,6 +61,7 @@ void (*NetworkFrameDone)(int32_t frame, uint64_t hash) = nullptr;
 int32_t NetInputDelay = 0;
 std::FILE* NetStatsFile = nullptr;
 bool NetMatchLost = false;
+int NetOpenSeats = 0;
 
 namespace {
 
@@ -191,6 +192,8 @@ struct Exchange {
   Snapshot Snap[SnapRing];            // the state after a frame
   Peer Peers[MaxSeats + 1];           // the host: seats 1..3, then the watchers'; a joiner: 0, the host
   bool Watcher[MaxSeats + 1] = {};    // the host: a watcher follows from this seat
+  bool Vacant[MaxJoiners + 1] = {};   // the host: an open seat nobody took yet; it gives their input
+  bool HoldInput = false;             // a joiner handed the state gives no input until it hears the host
   int SeatOfSlot[MaxSlots + 1] = {};  // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
   std::vector<int32_t> FaultFrames;                // a test makes this machine fall out of step at these frames
@@ -229,7 +232,7 @@ template <typename F>
 void EachPeer(F f) {
   if (!IsHost()) return f(0);
   for (int s = 1; s <= MaxJoiners; ++s)
-    for (int i = 1; i <= Humans(); ++i)
+    for (int i = 1; i <= Humans() && !X.Vacant[s]; ++i)
       if (X.SeatOfSlot[i] == s) {
         f(s);
         break;
@@ -270,6 +273,9 @@ NetSetupRecord DescribeSetup() {
   for (int k = 0; k < X.LocalCount; ++k) human(0, X.Names[k]);
   for (int seat = 1; seat <= MaxJoiners; ++seat)
     for (const std::string& n : Link().SeatNames(seat)) human(seat, n);
+  // The open seats' fighters, one each, for whoever comes later.
+  for (int seat = 1; seat <= Link().SeatCount(); ++seat)
+    if (Link().SeatNames(seat).empty()) human(seat, "Open seat");
   r.Humans = static_cast<uint8_t>(slot);
   // The computer players of the set-up screen, in its order, fill the slots after the humans;
   // more than the humans leave free is said plainly, not played short.
@@ -501,7 +507,7 @@ SlotInput InputFor(int slot, int32_t f) {
 
 // This machine's input for every frame up to its delay past the next.
 void GiveLocalInput() {
-  if (X.LeavingSince != 0) return;
+  if (X.LeavingSince != 0 || X.HoldInput) return;
   const int32_t want = X.Frame + 1 + X.Delay;
   if (X.LastGiven >= want) return;
   uint8_t buttons[MaxMachinePlayers] = {}, aim[MaxMachinePlayers] = {};
@@ -509,6 +515,10 @@ void GiveLocalInput() {
   while (X.LastGiven < want) {
     const int32_t f = ++X.LastGiven;
     for (int k = 0; k < X.LocalCount; ++k) StoreInput(X.LocalFirst + k, f, buttons[k], aim[k]);
+    // An open seat's fighter stands still until a machine takes the seat.
+    if (IsHost())
+      for (int i = 1; i <= Humans(); ++i)
+        if (X.SeatOfSlot[i] > 0 && X.Vacant[X.SeatOfSlot[i]]) StoreInput(i, f, 0, 0);
   }
 }
 
@@ -607,12 +617,25 @@ void SendState(int seat) {
   X.Peers[seat].StateSent = X.Confirmed;
 }
 
-// The host seats a watcher in a match under way as it takes back a machine started again: the
-// set-up, then the newest confirmed state and the recording so far.
-void CatchUpWatcher(int seat) {
+// After a state, on the reliable channel so it comes after it: every input past the state's
+// frame the host holds, its players' too. A machine handed the state gives its own only after
+// these, so no frame of its players has two inputs (an open seat's idle ones are the host's).
+void SendInputsAfterState(int seat) {
+  Peer& p = X.Peers[seat];
+  int32_t had[MaxSlots + 1];
+  std::copy(std::begin(p.Have), std::end(p.Have), had);
+  for (int32_t& h : p.Have) h = X.Confirmed;
+  Link().Send(seat, EncodeInputs(InputsFor(seat)));
+  std::copy(std::begin(had), std::end(had), p.Have);
+}
+
+// The host seats a watcher, or a machine in an open seat, in a match under way as it takes back
+// a machine started again: the set-up, then the newest confirmed state and the recording so far.
+void CatchUpNewcomer(int seat) {
   X.Peers[seat] = Peer{};
   Link().Send(seat, EncodeSetup(X.Setup));
   SendState(seat);
+  SendInputsAfterState(seat);
   if (X.EndFrame >= 0) Link().Send(seat, EncodeEnd({X.EndFrame, X.EndName}));
 }
 
@@ -634,7 +657,7 @@ void CompareHash(int seat) {
   p.HashFrame = 0;
 }
 
-void HeardInputs(int seat, const NetInputsRecord& m) {
+void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
   Peer& p = X.Peers[seat];
   p.Frame = std::max(p.Frame, m.Frame);
   // A hash it sent before the state it restored since is of a past it no longer has: compared
@@ -658,6 +681,15 @@ void HeardInputs(int seat, const NetInputsRecord& m) {
     }
   }
   if (m.HashFrame > 0 && !before && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  // A machine new to the match (come late, or started again) goes on only once it holds every
+  // input the host holds of its players, as the inputs sent after the state say: those are the
+  // host's to give (an open seat's, idle).
+  if (!IsHost() && X.HoldInput && reliable) {
+    bool caught = true;
+    for (int i = 0; i < m.AckCount; ++i)
+      if (m.Acks[i].Slot <= Humans() && Mine(m.Acks[i].Slot) && X.Have[m.Acks[i].Slot] < m.Acks[i].Have) caught = false;
+    X.HoldInput = !caught;
+  }
   CompareHash(seat);
 }
 
@@ -824,6 +856,7 @@ void RestoreState(const NetStateRecord& s) {
       ReportError(e.what());
     }
   }
+  X.HoldInput = X.Confirmed == 0 && X.LocalCount > 0;
   X.Frame = X.Confirmed = X.Restored = s.Frame;
   X.FirstWrong = NoFrame;
   X.AwaitingState = false;
@@ -899,7 +932,7 @@ void OnMessage(const SessionEvent& e) {
   } else if (X.Lobby) {
     // Nothing of a match before its set-up.
   } else if (p[0] == NetInputs && DecodeInputs(p, n, in)) {
-    HeardInputs(0, in);
+    HeardInputs(0, in, !e.Fast);
   } else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
     if (!X.AwaitingState) OutOfStep(frame);
     X.AwaitingState = true;
@@ -1015,7 +1048,7 @@ void WatcherEvent(const SessionEvent& e) {
     case SessionEvent::PlayerAdded:
       X.Watcher[seat] = true;
       Notice(Say(TxtWatcher, std::to_string(Link().Watchers()), std::to_string(MaxWatchers)));
-      if (!X.Lobby && !X.Ended) CatchUpWatcher(seat);
+      if (!X.Lobby && !X.Ended) CatchUpNewcomer(seat);
       return;
     case SessionEvent::PlayerLost: X.Peers[seat].LostSince = NowMs(); return;
     case SessionEvent::PlayerBack: X.Peers[seat].LostSince = 0; return;
@@ -1035,6 +1068,11 @@ void NetworkEvent(const SessionEvent& e) {
     case SessionEvent::Message: return OnMessage(e);
     case SessionEvent::PlayerAdded:
       if (!e.Names.empty()) Notice(Say(TxtJoined, e.Names[0]));
+      // A machine that took an open seat mid-match is handed the match as a watcher is.
+      if (IsHost() && !X.Lobby && !X.Ended && e.Seat >= 1 && e.Seat <= MaxJoiners && X.Vacant[e.Seat]) {
+        X.Vacant[e.Seat] = false;
+        CatchUpNewcomer(e.Seat);
+      }
       return;
     case SessionEvent::PlayerLost:
       if (X.Lobby) {
@@ -1062,8 +1100,9 @@ void NetworkEvent(const SessionEvent& e) {
           // A machine started again needs the set-up, and either needs the state.
           Link().Send(e.Seat, EncodeSetup(X.Setup));
           SendState(e.Seat);
-          if (X.EndFrame >= 0) Link().Send(e.Seat, EncodeEnd({X.EndFrame, X.EndName}));
           for (int32_t& h : peer.Have) h = 0;
+          SendInputsAfterState(e.Seat);
+          if (X.EndFrame >= 0) Link().Send(e.Seat, EncodeEnd({X.EndFrame, X.EndName}));
         }
         if (wasLost) {
           Notice(Say(TxtBack, SeatName(e.Seat)));
@@ -1119,12 +1158,16 @@ bool NetworkTick() {
   }
   const long long now = NowMs();
   if (X.Lobby) {
-    if (IsHost() && Link().SeatsTaken() >= Link().SeatCount()) {
+    if (IsHost() && Link().SeatsTaken() >= std::max(Link().SeatCount() - NetOpenSeats, X.LocalCount > 0 ? 0 : 1)) {
+      Link().LateSeats = NetOpenSeats > 0;
       Link().CloseSeats();
       try {
         NetSetupRecord r = DescribeSetup();
         Link().Broadcast(EncodeSetup(r));
         StartFromSetup(r);
+        for (int i = 1; i <= r.Humans; ++i)
+          if (r.Slots[i].Machine > 0 && r.Slots[i].Machine <= MaxJoiners)
+            X.Vacant[r.Slots[i].Machine] = Link().SeatNames(r.Slots[i].Machine).empty();
         // The set-up reaches the joiners half a round trip later: the host's clock waits for it,
         // so no machine starts ahead of the others.
         int trip = 0;
