@@ -49,10 +49,10 @@ SpriteLibrary& Library() {
 
 // The edge as the kill feed drew it before: the text eight times in black about its place, then
 // the text itself.
-void NineTimes(Surface& s, int x, int y, const std::string& text, uint16_t colour) {
+void NineTimes(Surface& s, int x, int y, const std::string& text, uint16_t colour, uint16_t edge = 0) {
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
-      if (dx != 0 || dy != 0) CanvasTextOut(s, x + dx, y + dy, text, 0);
+      if (dx != 0 || dy != 0) CanvasTextOut(s, x + dx, y + dy, text, edge);
   CanvasTextOut(s, x, y, text, colour);
 }
 
@@ -83,6 +83,23 @@ TEST(OutlinedText, GivesThePixelsOfTheTextDrawnNineTimes) {
       PlayDrawList(list, listed, Library());
       ASSERT_EQ(once.Data(), nine.Data()) << text << " at " << at[0] << "," << at[1];
       ASSERT_EQ(listed.Data(), nine.Data()) << text << " at " << at[0] << "," << at[1];
+    }
+}
+
+// A text comes back in ever other colours (more of them than it keeps), and in one it had before.
+TEST(OutlinedText, TakesEveryColourOfFaceAndEdgeAsItComes) {
+  const std::array<uint16_t, 2> colours[] = {
+      {Rgb565(250, 215, 50), 0}, {Rgb565(250, 215, 50), 0x0841}, {Rgb565(20, 200, 90), Rgb565(40, 0, 0)}, {0xFFFF, 0xFFFF},
+      {0x0001, 0x8000},          {Rgb565(90, 90, 250), Rgb565(0, 30, 0)}, {Rgb565(20, 200, 90), Rgb565(40, 0, 0)},
+      {Rgb565(250, 215, 50), 0}};
+  for (const std::string text : {"Computer7", "Player1 wins the round"})
+    for (const auto& c : colours) {
+      Surface once(640, 480), nine(640, 480);
+      Pattern(once, 5);
+      Pattern(nine, 5);
+      CanvasOutlinedTextOut(once, 37, 51, text, c[0], c[1]);
+      NineTimes(nine, 37, 51, text, c[0], c[1]);
+      ASSERT_EQ(once.Data(), nine.Data()) << text << " in " << c[0] << " edged " << c[1];
     }
 }
 

@@ -152,3 +152,35 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   lib.KeepsTurnedDraws = true;
   EXPECT_GT(checked, 10000);
 }
+
+// A plain draw of a keyed frame puts every texel but the key, whatever the frame's width (rows
+// go down eight pixels at a time, the last few as well), clipped at every edge.
+TEST(SpritePixels, PlainKeyedDrawsPutEveryTexelButTheKey) {
+  for (int w = 1; w <= 19; ++w) {
+    SpriteEntry e;
+    e.Name = "strip";
+    e.PatternWidth = w;
+    e.PatternHeight = 5;
+    e.Picture.Create(2 * w, 10);
+    Noise(e.Picture, 7 + static_cast<uint32_t>(w));
+    for (size_t i = 0; i < e.Picture.Data().size(); i += 3) e.Picture.Data()[i] = 0;
+    SpriteLibrary mine;
+    mine.Add(e);
+    const int places[][2] = {{10, 10}, {-3, 2}, {-1, -2}, {40 - w + 2, 30 - 3}, {40 - w, 30 - 5}, {-w, 0}};
+    for (int frame = 0; frame < 4; ++frame)
+      for (const auto& at : places) {
+        Surface want(40, 30), got(40, 30);
+        Noise(want, 3);
+        Noise(got, 3);
+        const Rect fr = e.FrameRect(frame);
+        for (int y = 0; y < fr.H; ++y)
+          for (int x = 0; x < fr.W; ++x) {
+            const int dx = at[0] + x, dy = at[1] + y;
+            const uint16_t p = e.Picture.Row(fr.Y + y)[fr.X + x];
+            if (dx >= 0 && dy >= 0 && dx < 40 && dy < 30 && p != e.TransparentColor) want.Row(dy)[dx] = p;
+          }
+        mine.Draw(got, "strip", at[0], at[1], frame);
+        ASSERT_EQ(got.Data(), want.Data()) << "width " << w << " frame " << frame << " at " << at[0] << "," << at[1];
+      }
+  }
+}

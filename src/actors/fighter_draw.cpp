@@ -114,7 +114,6 @@ bool WeaponFiring(const PlayerSlot& s) {
 
 void DrawFighter(int slot) {
   const PlayerSlot& s = Slots[slot];
-  DrawnFlag[slot] = true;
   const MoverScope mover(MoverId(MoverFighter, slot), s.X, s.Y);
   const int d = s.Facing == -1 ? 0 : 1;
   const int x0 = Round(s.X - 10), y0 = Round(s.Y - 25);
@@ -213,12 +212,18 @@ void DrawPanel(const PlayerSlot& s, const PanelLayout& l) {
 }
 }  // namespace
 
-void DrawFighters() {
+void MarkDrawnFighters() {
   std::fill(std::begin(DrawnFlag), std::end(DrawnFlag), false);
   for (int i = 1; i <= MaxSlots; ++i) {
     const PlayerSlot& s = Slots[i];
-    if (s.Alive && InSight(i, s)) DrawFighter(i);
+    DrawnFlag[i] = s.Alive && InSight(i, s);
   }
+}
+
+void DrawFighters() {
+  MarkDrawnFighters();
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (DrawnFlag[i]) DrawFighter(i);
 }
 
 void DrawFrontHands() {

@@ -19,6 +19,9 @@ SuitColour FighterColour(int slot);
 void DrawHitMarks();
 // The fighter pass: every living fighter in sight.
 void DrawFighters();
+// Which fighters the fighter pass draws (DrawnFlag), for a frame whose pixels nobody sees: the
+// flags' sparkles and the next frame's picture read them.
+void MarkDrawnFighters();
 // Front hands over the weapons and the carried flags.
 void DrawFrontHands();
 // By slot: a local player who aims with the pointer and sees its crosshair in place of the

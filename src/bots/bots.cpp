@@ -319,21 +319,30 @@ int32_t WeaponAtRest(int slot) {
   return BestWeapon(slot);
 }
 
-// The nearest enemy in sight, 0 for none.
+// The nearest enemy in sight, 0 for none; of two as near, the lower slot. The enemies are asked
+// nearest first, so the sight of one behind the answer is never walked.
 int NearestFoeInSight(int slot) {
   const PlayerSlot& s = Slots[slot];
-  int best = 0;
-  double bestDistance = 0;
+  struct Near {
+    double Distance;
+    int Slot;
+  };
+  Near foes[MaxSlots];
+  int n = 0;
   for (int t = 1; t <= MaxSlots; ++t) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || !Foes(s, e)) continue;
-    const double dx = e.X - s.X, dy = e.Y - s.Y, d = dx * dx + dy * dy;
-    if (best != 0 && d >= bestDistance) continue;
-    if (!SightBetween(slot, t)) continue;
-    best = t;
-    bestDistance = d;
+    const double dx = e.X - s.X, dy = e.Y - s.Y;
+    // Put in place among the nearer ones; slots come in rising, so of equal distances the lower
+    // slot stays first.
+    const Near f{dx * dx + dy * dy, t};
+    int k = n++;
+    for (; k > 0 && f.Distance < foes[k - 1].Distance; --k) foes[k] = foes[k - 1];
+    foes[k] = f;
   }
-  return best;
+  for (int i = 0; i < n; ++i)
+    if (SightBetween(slot, foes[i].Slot)) return foes[i].Slot;
+  return 0;
 }
 
 // A projectile of someone else's flying at the bot and about to arrive.
@@ -367,15 +376,21 @@ bool TurnTowardsFoes(int slot) {
   PlayerSlot& s = Slots[slot];
   bool turned = false;
   if (!AimedByBots(s.Weapon)) return false;
-  for (int t = 1; t <= MaxSlots; ++t) {
+  // Only an enemy in sight close across and well above or below turns the fighter, the last
+  // such slot deciding the way: the slots are asked from the last, and the sight of any enemy
+  // that cannot change the answer is not walked.
+  for (int t = MaxSlots; t >= 1; --t) {
     const PlayerSlot& e = Slots[t];
     if (t == slot || !e.Alive || e.Health <= 0 || e.Team == s.Team) continue;
-    if (!SightBetween(slot, t)) continue;
     const double dx = e.X - s.X, dy = e.Y - s.Y;
-    if (!s.InAir && std::abs(dx) < 150 && std::abs(dy) > 14) {
-      if (dx > 0) s.Facing = 1;
-      if (dx < 0) s.Facing = -1;
-      turned = true;
+    if (s.InAir || std::abs(dx) >= 150 || std::abs(dy) <= 14) continue;
+    const bool turns = dx > 0 || dx < 0;
+    if (turned && !turns) continue;
+    if (!SightBetween(slot, t)) continue;
+    turned = true;
+    if (turns) {
+      s.Facing = dx > 0 ? 1 : -1;
+      break;
     }
   }
   return turned;

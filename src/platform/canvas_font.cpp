@@ -52,7 +52,16 @@ struct TextMask {
 struct OutlinedMask {
   int X = 0, Y = 0, W = 0, H = 0;  // the picture's box about the text's corner
   std::vector<uint16_t> Face, Edge;
+  // What of the surface stays (all ones off the text) and what the text puts in its colours:
+  // a text comes back in the same one or two colours, so each pair is worked out once.
+  std::vector<uint16_t> Keep;
+  struct Painted {
+    uint16_t Colour, Dark;
+    std::vector<uint16_t> Pixels;
+  };
+  std::vector<Painted> Paints;
 };
+constexpr size_t MaxPaintsPerText = 4;
 
 // Looked up by the text as it comes, without making a string of it.
 struct TextHash {
@@ -124,7 +133,7 @@ const TextMask& MaskOf(std::string_view text) {
   return m;
 }
 
-const OutlinedMask& OutlinedMaskOf(std::string_view text) {
+OutlinedMask& OutlinedMaskOf(std::string_view text) {
   bool fresh = false;
   OutlinedMask& out = Kept(OutlinedMasks, text, fresh);
   if (!fresh) return out;
@@ -145,24 +154,37 @@ const OutlinedMask& OutlinedMaskOf(std::string_view text) {
         for (int dx = -1; dx <= 1; ++dx) at(out.Edge, r.Row + dy, c + dx) = 0xFFFF;
   for (const TextRun& r : face.Runs)
     for (int c = r.First; c < r.End; ++c) at(out.Face, r.Row, c) = 0xFFFF, at(out.Edge, r.Row, c) = 0;
+  out.Keep.resize(out.Face.size());
+  for (size_t i = 0; i < out.Face.size(); ++i) out.Keep[i] = static_cast<uint16_t>(~(out.Face[i] | out.Edge[i]));
   return out;
 }
 
-// n pixels of a row of an outlined text: the face's colour, the edge's, the surface's elsewhere.
-void PutOutlinedRow(uint16_t* d, const uint16_t* face, const uint16_t* edge, int n, uint16_t colour, uint16_t dark) {
+const std::vector<uint16_t>& PaintOf(OutlinedMask& m, uint16_t colour, uint16_t dark) {
+  for (const OutlinedMask::Painted& p : m.Paints)
+    if (p.Colour == colour && p.Dark == dark) return p.Pixels;
+  if (m.Paints.size() >= MaxPaintsPerText) m.Paints.clear();
+  OutlinedMask::Painted& p = m.Paints.emplace_back(OutlinedMask::Painted{colour, dark, {}});
+  p.Pixels.resize(m.Face.size());
+  for (size_t i = 0; i < m.Face.size(); ++i) p.Pixels[i] = static_cast<uint16_t>((colour & m.Face[i]) | (dark & m.Edge[i]));
+  return p.Pixels;
+}
+
+// n pixels of a row of an outlined text: the surface's where `keep` is all ones, the text's
+// colours in `paint` elsewhere.
+void PutOutlinedRow(uint16_t* d, const uint16_t* keep, const uint16_t* paint, int n) {
   int i = 0;
 #if defined(__SSE2__)
-  const __m128i c = _mm_set1_epi16(static_cast<short>(colour)), e = _mm_set1_epi16(static_cast<short>(dark));
-  for (; i + 8 <= n; i += 8) {
-    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + i));
-    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(edge + i));
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i kept = _mm_andnot_si128(_mm_or_si128(f, g), old);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                     _mm_or_si128(kept, _mm_or_si128(_mm_and_si128(f, c), _mm_and_si128(g, e))));
-  }
+  auto put8 = [&](int at) {
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + at));
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + at));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm_or_si128(_mm_and_si128(old, k), p));
+  };
+  for (; i + 8 <= n; i += 8) put8(i);
+  // The last few pixels as the last eight again: a pixel put twice comes out the same.
+  if (i < n && n >= 8) return put8(n - 8);
 #endif
-  for (; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] & ~(face[i] | edge[i])) | (colour & face[i]) | (dark & edge[i]));
+  for (; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] & keep[i]) | paint[i]);
 }
 }  // namespace
 
@@ -226,14 +248,15 @@ void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t col
 void CanvasOutlinedTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour, uint16_t edge) {
   if (text.empty() || Unseen(s)) return;
   if (DrawList* l = RecorderOf(s, Rect{0, 0, s.Width(), s.Height()})) return l->OutlinedText(x, y, text, colour, edge);
-  const OutlinedMask& m = OutlinedMaskOf(text);
+  OutlinedMask& m = OutlinedMaskOf(text);
+  const std::vector<uint16_t>& paint = PaintOf(m, colour, edge);
   const int left = x + m.X, top = y + m.Y;
   const int x0 = std::max(left, 0), x1 = std::min(left + m.W, s.Width());
   const int y0 = std::max(top, 0), y1 = std::min(top + m.H, s.Height());
   s.NoteWrite(x0, y0, x1 - x0, y1 - y0);
   for (int row = y0; row < y1 && x0 < x1; ++row) {
     const size_t from = static_cast<size_t>(row - top) * m.W + (x0 - left);
-    PutOutlinedRow(s.Row(row) + x0, m.Face.data() + from, m.Edge.data() + from, x1 - x0, colour, edge);
+    PutOutlinedRow(s.Row(row) + x0, m.Keep.data() + from, paint.data() + from, x1 - x0);
   }
 }
 

@@ -117,6 +117,15 @@ void PutKeyedRow(uint16_t* d, const uint16_t* s, int n, uint16_t key) {
     const __m128i keyed = _mm_cmpeq_epi16(p, k);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, p)));
   }
+  // The last few pixels as the last eight again: a pixel put twice comes out the same.
+  if (i < n && n >= 8) {
+    i = n - 8;
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i keyed = _mm_cmpeq_epi16(p, k);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_and_si128(keyed, old), _mm_andnot_si128(keyed, p)));
+    return;
+  }
 #endif
   for (; i < n; ++i)
     if (s[i] != key) d[i] = s[i];
@@ -467,9 +476,21 @@ const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, in
 namespace {
 // n texels over a row of the screen, as the turned draw mixes them: eight at a time as there.
 template <int Mode>
-void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
+[[gnu::always_inline]] inline void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
   if constexpr (Mode == 0) {
-    std::memcpy(d, texels, static_cast<size_t>(n) * sizeof(uint16_t));
+    // Most runs are a few pixels: copies of a fixed size from both ends (overlapping in the
+    // middle) cost less than a call of memcpy.
+    const size_t bytes = static_cast<size_t>(n) * sizeof(uint16_t);
+    auto ends = [&](auto block) {
+      std::memcpy(&block, texels, sizeof block);
+      std::memcpy(d, &block, sizeof block);
+      std::memcpy(&block, reinterpret_cast<const char*>(texels) + bytes - sizeof block, sizeof block);
+      std::memcpy(reinterpret_cast<char*>(d) + bytes - sizeof block, &block, sizeof block);
+    };
+    if (n > 8) std::memcpy(d, texels, bytes);
+    else if (n >= 4) ends(uint64_t{});
+    else if (n >= 2) ends(uint32_t{});
+    else if (n == 1) d[0] = texels[0];
   } else {
     int i = 0;
 #if defined(__SSE2__)
@@ -481,6 +502,15 @@ void PutRun(uint16_t* d, const uint16_t* texels, int n, int alpha) {
 #endif
     for (; i < n; ++i) d[i] = Mode == 1 ? Mix(d[i], texels[i], alpha) : AddLight(d[i], texels[i], alpha);
   }
+}
+
+// Every run of a stamp wholly on the surface, the corner of its box at (ox, oy).
+template <int Mode, class Runs>
+void PutRuns(Surface& dst, const Runs& runs, const uint16_t* texels, int ox, int oy, int alpha) {
+  // The rows' start and length kept aside: a pixel written may not move them.
+  uint16_t* const origin = dst.Row(oy) + ox;
+  const ptrdiff_t pitch = dst.Width();
+  for (const auto& r : runs) PutRun<Mode>(origin + r.Dy * pitch + r.Dx, texels + r.First, r.Len, alpha);
 }
 
 }  // namespace
@@ -515,13 +545,9 @@ void SpriteLibrary::Transform(Surface& dst, SpriteEntry& e, int frame, double x,
     // Wholly on the surface (nearly always): no run needs clipping.
     if (ox + st.Box.X >= 0 && oy + st.Box.Y >= 0 && ox + st.Box.X + st.Box.W <= dst.Width() &&
         oy + st.Box.Y + st.Box.H <= dst.Height()) {
-      for (const StampRun& r : st.Runs) {
-        uint16_t* d = dst.Row(oy + r.Dy) + ox + r.Dx;
-        const uint16_t* texels = st.Texels.data() + r.First;
-        if (mode == 0) PutRun<0>(d, texels, r.Len, alpha);
-        else if (mode == 1) PutRun<1>(d, texels, r.Len, alpha);
-        else PutRun<2>(d, texels, r.Len, alpha);
-      }
+      if (mode == 0) PutRuns<0>(dst, st.Runs, st.Texels.data(), ox, oy, alpha);
+      else if (mode == 1) PutRuns<1>(dst, st.Runs, st.Texels.data(), ox, oy, alpha);
+      else PutRuns<2>(dst, st.Runs, st.Texels.data(), ox, oy, alpha);
       return;
     }
     for (const StampRun& r : st.Runs) {

@@ -104,9 +104,16 @@ void Surface::MarkWritten(int x, int y, int w, int h) const {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   if (x0 >= x1 || y0 >= y1) return;
   const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW;
+  // A drop of blood, a spark: one tile.
+  if (tx0 == tx1 && y0 / TileH == (y1 - 1) / TileH) {
+    Copied.Tiles[static_cast<size_t>(y0 / TileH) * Copied.Columns + tx0] = 1;
+    return;
+  }
   for (int ty = y0 / TileH; ty <= (y1 - 1) / TileH; ++ty) {
     uint8_t* row = Copied.Tiles.data() + static_cast<size_t>(ty) * Copied.Columns;
-    for (int tx = tx0; tx <= tx1; ++tx) row[tx] = 1;
+    // Both ends first: most writes span one or two tiles, no call of memset for those.
+    row[tx0] = row[tx1] = 1;
+    for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
   }
 }
 
@@ -235,10 +242,14 @@ void Rgb565ToXrgb8888ScaledArea(const Surface& src, uint8_t* box, int pitch, int
   if (bx0 >= bx1 || by0 >= by1) return;
   thread_local std::vector<uint32_t> row;
   thread_local std::vector<int> column;
+  auto columnOf = [&](int x) { return static_cast<int>((2LL * x + 1) * sw / (2LL * w)); };
   row.resize(static_cast<size_t>(sw));
-  column.resize(static_cast<size_t>(w));
-  for (int x = bx0; x < bx1; ++x) column[static_cast<size_t>(x)] = static_cast<int>((2LL * x + 1) * sw / (2LL * w));
-  const int from = column[static_cast<size_t>(bx0)], to = column[static_cast<size_t>(bx1 - 1)] + 1;
+  // Only a size other than once or twice the picture looks its columns up.
+  if (w != sw && w != 2 * sw) {
+    column.resize(static_cast<size_t>(w));
+    for (int x = bx0; x < bx1; ++x) column[static_cast<size_t>(x)] = columnOf(x);
+  }
+  const int from = columnOf(bx0), to = columnOf(bx1 - 1) + 1;
   int converted = -1;
   for (int y = by0; y < by1; ++y) {
     uint32_t* out = reinterpret_cast<uint32_t*>(box + static_cast<std::ptrdiff_t>(y) * pitch);
@@ -255,6 +266,20 @@ void Rgb565ToXrgb8888ScaledArea(const Surface& src, uint8_t* box, int pitch, int
       continue;
     }
     Rgb565RowToXrgb8888(src.Row(sy) + from, row.data() + from, to - from);
+    if (w == 2 * sw) {
+      // Twice the size (a window on a large display): window column x shows picture column x / 2.
+      int x = bx0;
+      if (x & 1) out[x] = row[static_cast<size_t>(x >> 1)], ++x;
+#if defined(__SSE2__)
+      for (; x + 8 <= bx1; x += 8) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.data() + (x >> 1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi32(four, four));
+      }
+#endif
+      for (; x < bx1; ++x) out[x] = row[static_cast<size_t>(x >> 1)];
+      continue;
+    }
     for (int x = bx0; x < bx1; ++x) out[x] = row[static_cast<size_t>(column[static_cast<size_t>(x)])];
   }
 }

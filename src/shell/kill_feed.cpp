@@ -57,9 +57,11 @@ SuitColour LocalMarkColour(int slot) { return IsFreeForAll(Match.GameType) ? Fig
 bool TwoOnOneScreen() { return Match.HumanCount == 2 && !OverNetwork() && !InFrontEnd(); }
 }  // namespace
 
+// At the end of a match the open score panel takes the top of the screen for the tallies.
+bool KillMessagesShown() { return !InFrontEnd() && !(Match.MatchOver && PanelPos > 0); }
+
 void DrawKillMessages() {
-  // At the end of a match the open score panel takes the top of the screen for the tallies.
-  if (InFrontEnd() || (Match.MatchOver && PanelPos > 0)) return;
+  if (!KillMessagesShown()) return;
   Surface& s = DXDraw1.Back;
   int y = 34;  // below the frag count in the corner
   for (const KillMessage& m : KillLog.Messages) {

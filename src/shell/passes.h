@@ -12,6 +12,8 @@ struct ScoreLine {
 std::vector<ScoreLine> ScoreLines();
 // The last kills, captures and round ends at the top right, each for about three seconds.
 void DrawKillMessages();
+// Whether the kill messages show (and so age) this frame.
+bool KillMessagesShown();
 // [Graphic] names: every fighter in sight carries its name over its head, in its colour.
 extern bool NameTags;
 void DrawNameTags();

@@ -9,6 +9,7 @@
 #include "actors/damage.h"
 #include "actors/fighter_draw.h"
 #include "actors/heads.h"
+#include "actors/kill_log.h"
 #include "actors/movement.h"
 #include "actors/slots.h"
 #include "effects/sound_at.h"
@@ -50,8 +51,9 @@ std::vector<Mover> MoversBefore;
 // Further than this in one frame is a jump (a respawn, a pool record taken anew), not a motion.
 constexpr double MoverJump = 40;
 
-// Phases 8..31.
-void RunPhases(const PlayedFrame& played) {
+// Phases 8..31. A frame nobody sees (`drawn` false) leaves out the passes that only draw, and
+// keeps what they write: which fighters are in sight, the ageing of the kill messages.
+void RunPhases(const PlayedFrame& played, bool drawn) {
   // 8. Match clock and limits.
   if (Match.MatchClockRunning) {
     Match.FrameCounter += 1;
@@ -83,12 +85,13 @@ void RunPhases(const PlayedFrame& played) {
   FighterLoop();
   // 18..21.
   GameTypeObjects();
-  DrawHitMarks();
+  if (drawn) DrawHitMarks();
   CountDownHitMarks();
   CapAmmunition();
-  DrawFighters();
+  if (drawn) DrawFighters();
+  else MarkDrawnFighters();
   if (Match.GameType == GameCaptureTheFlag) DrawCarriedFlags();
-  DrawFrontHands();
+  if (drawn) DrawFrontHands();
   ReturnFlags();
   // A played-back match that is over shows its end screen's "Ok" where the panels stand.
   if (!InFrontEnd() && !ReplayNameFieldVisible && !(PlayingBack() && Match.MatchOver)) DrawStatusPanels();
@@ -124,10 +127,11 @@ void RunPhases(const PlayedFrame& played) {
   PowerUpAuras();
   DrawTraces();
   UpdateBolts();
-  DrawNameTags();
+  if (drawn) DrawNameTags();
   TextOverlay();
   DrawPlayerHints();
-  DrawKillMessages();
+  if (drawn) DrawKillMessages();
+  else if (KillMessagesShown()) AgeKillMessages();
 }
 
 // Which sounds go where for the step; the ones before come back after it.
@@ -182,7 +186,7 @@ void SimulateFrame(const FrameInputs& in) {
     }
   }
   // 7..31.
-  RunPhases(in.Played);
+  RunPhases(in.Played, drawn);
   // 33.
   if (in.TakesInputs) EndOfFrameRelease();
 }
