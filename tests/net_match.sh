@@ -3,7 +3,7 @@
 # that differs from the host's), every player's presses changing every few frames so that the
 # guesses of the others go wrong and are rolled back all match long: every machine must confirm
 # the same frames with the same state hash and write the same recording, which verifies.
-#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave]
+#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch|late]
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
@@ -18,7 +18,13 @@
 #   leave: the last machine plays half the frames and leaves: every machine ends where it did;
 #   dedicated: the host seats nobody of its own (--players 0), the joiners and computers play;
 #   chat: lines from every machine reach every machine with their senders' names, at most two
-#     a second from one machine, and the match plays on in step.
+#     a second from one machine, and the match plays on in step;
+#   late: the host starts with the last seat open (--open-seats 1); its machine comes mid-match
+#     through a slow, lossy link, is handed the state and plays on in step from there;
+#   watch: three watchers (--watch) beside the players: one from before the start, one that comes
+#     mid-match through a slow, lossy link and is handed the state, one frozen (SIGSTOP) once the
+#     match is under way, which nobody waits for: the players end on time and in step, and the
+#     two that follow record what the players record.
 # Every wait is bounded: each machine by `timeout`, the proxy by its own --for.
 set -e
 run=$1
@@ -45,6 +51,12 @@ cp "$run/maps/foundry.kvm" "$dir/m1/maps/"
 # A joiner's own foundry differs in one cell: the host's map is played all the same.
 cp "$run/maps/foundry.kvm" "$dir/m2/maps/"
 printf '\002' | dd of="$dir/m2/maps/foundry.kvm" bs=1 seek=1500 conv=notrunc 2>/dev/null
+if [ "$how" = watch ]; then
+  for w in 1 2 3; do
+    mkdir -p "$dir/w$w/replays" "$dir/w$w/maps"  # a copy that keeps its files beside itself
+    ln "$run/fragfield" "$dir/w$w/fragfield" 2>/dev/null || cp "$run/fragfield" "$dir/w$w/fragfield"
+  done
+fi
 # The first line of FILE that says "... on port N", once it is written (at most 30 s).
 port_in() {
   for _ in $(seq 1 300); do
@@ -64,6 +76,7 @@ port_in() {
 start=$(date +%s)
 hostplayers=""
 [ "$how" = dedicated ] && hostplayers="--players 0"
+[ "$how" = late ] && hostplayers="--open-seats 1"
 [ "$how" = chat ] && export FRAGFIELD_TEST_CHAT="120:the host speaks"
 # The host to be killed runs bare, so the kill reaches the game itself.
 hostbound="timeout 100"
@@ -74,7 +87,7 @@ host=$!
 port=$(port_in "$dir/out1")
 joinport=$port
 case $how in
-  proxy) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  proxy|watch|late) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
   longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;
@@ -92,7 +105,29 @@ if [ "$how" = otherbuild ]; then
   kill "$host" 2>/dev/null || true
   exit 0
 fi
+# A watcher from FOLDER to PORT, bound in time (or bare with "bare", so a signal reaches the game
+# itself; the test ends it); its process id in $watcher.
+watch() {
+  bound="timeout 100"
+  [ "$3" = bare ] && bound=""
+  (cd "$dir/$1" && exec $bound ./fragfield --headless --watch 127.0.0.1:$2 \
+    --sim-log "$dir/log$1" > "$dir/out$1" 2>&1) &
+  watcher=$!
+  pids="$pids $watcher"
+}
+if [ "$how" = watch ]; then
+  # Both in the lobby, straight to the host; they hold no seat, so the host still waits for its joiner.
+  watch w1 "$port"
+  watch w3 "$port" bare
+  frozen=$watcher
+  for _ in $(seq 1 100); do [ "$(grep -c "a watcher follows" "$dir/out1")" -ge 2 ] && break; sleep 0.1; done
+  # The players go straight to the host; only the late watcher takes the slow link.
+  joinport=$port
+fi
+late=""
+[ "$how" = late ] && { late=$machines; joinport=$port; }
 for m in $(seq 2 "$machines"); do
+  [ "$m" = "$late" ] && continue
   if [ "$how" = outofstep ] && [ "$m" = 2 ]; then export FRAGFIELD_TEST_OUT_OF_STEP=100,160; else unset FRAGFIELD_TEST_OUT_OF_STEP; fi
   # Three lines at once from the second machine, one of them with a tab: two pass, cleaned.
   case "$how$m" in
@@ -124,6 +159,28 @@ if [ "$how" = rejoin ]; then
   (cd "$dir/m2" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$joinport --name Guest2 \
     --frames $frames --sim-log "$dir/log2" > "$dir/out2" 2>&1) &
   pids="$pids $!"
+fi
+if [ "$how" = late ]; then
+  for _ in $(seq 1 300); do grep -q "joined the match" "$dir/out1" 2>/dev/null && break; sleep 0.1; done
+  sleep 3
+  (cd "$dir/m$late" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:"$(port_in "$dir/proxy")" \
+    --name "Guest$late" --frames $frames --sim-log "$dir/log$late" > "$dir/out$late" 2>&1) &
+  pids="$pids $!"
+fi
+if [ "$how" = watch ]; then
+  for _ in $(seq 1 300); do grep -q "joined the match" "$dir/out1" 2>/dev/null && break; sleep 0.1; done
+  sleep 1
+  kill -STOP "$frozen"
+  sleep 2
+  watch w2 "$(port_in "$dir/proxy")"
+  # The players end on time whatever the frozen watcher does; it is let go only then.
+  wait "$host" || status=1
+  wait "$pid2" || status=1
+  kill -9 "$frozen" 2>/dev/null || true
+  kill -CONT "$frozen" 2>/dev/null || true
+  wait "$frozen" 2>/dev/null || true
+  pids=$(echo "$pids" | sed "s/\b$pid2\b//; s/\b$frozen\b//")
+  host=""
 fi
 if [ "$how" = hostcrash ]; then
   # Killed once every machine plays, however long a busy machine takes to get there.
@@ -163,7 +220,7 @@ for m in $(seq 1 "$machines"); do
       [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
       [ $status -eq 0 ] || cat "$dir/out$m"
       continue ;;
-    plain|proxy|outage|longoutage|dedicated|chat) cmp "$dir/log1" "$dir/log$m" || status=1
+    plain|proxy|outage|longoutage|dedicated|chat|watch) cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
@@ -206,6 +263,28 @@ if [ "$how" = chat ]; then
       grep -qx "chat: $line" "$dir/out$m" || { echo "machine $m did not show \"$line\""; status=1; }
     done
     grep -q "third" "$dir/out$m" && { echo "machine $m showed a line past the rate"; status=1; }
+  done
+fi
+if [ "$how" = late ]; then
+  grep -q "Guest$late joined the match" "$dir/out1" || { echo "the late machine was not seated"; status=1; }
+  echo "the late machine confirmed $(wc -l < "$dir/log$late") frames, from the state on"
+  [ "$(wc -l < "$dir/log$late")" -lt $((frames - 30)) ] || { echo "the late machine was not handed the state"; status=1; }
+  # Its first input follows the last the host gave for the seat: no frame has two.
+  grep -q "out of step" "$dir/out$late" && { cat "$dir/out$late"; echo "the late machine fell out of step"; status=1; }
+fi
+if [ "$how" = watch ]; then
+  # Counted: the late one is the third (a knock of its own lost on the slow link and tried again
+  # may be counted while the host lets the first go).
+  grep -Eq "a watcher follows the match \([34] of 8\)" "$dir/out1" || { cat "$dir/out1"; echo "the host did not count its watchers"; status=1; }
+  # The one from the start confirms every frame as the players do; the late one from the state on.
+  cmp "$dir/log1" "$dir/logw1" || { echo "the first watcher confirmed other frames"; status=1; }
+  [ "$(tail -n 50 "$dir/log1")" = "$(tail -n 50 "$dir/logw2")" ] || { echo "the late watcher ends elsewhere"; status=1; }
+  echo "the late watcher confirmed $(wc -l < "$dir/logw2") frames, from the state on"
+  [ "$(wc -l < "$dir/logw2")" -lt $((frames - 30)) ] || { echo "the late watcher was not handed the state"; status=1; }
+  for w in w1 w2; do
+    cmp "$dir/m1/replays/last.kvr" "$dir/$w/replays/last.kvr" || { echo "watcher $w recorded another match"; status=1; }
+    "$run/fragfield-replay" verify "$dir/$w/replays/last.kvr" || status=1
+    [ $status -eq 0 ] || cat "$dir/out$w"
   done
 fi
 if [ "$how" = dedicated ]; then

@@ -285,6 +285,45 @@ TEST(SessionLink, ALobbySeatLeftIsFreeAgain) {
   EXPECT_EQ(second.Seat(), 1);
 }
 
+// A watcher names no player: it takes none of the seats a match waits for, comes after the
+// start as well, is counted, and the ninth is turned away; a watcher that leaves frees its place
+// at once, even in a match under way.
+TEST(SessionLink, WatchersTakeNoSeatComeAfterTheStartAndAreHeldToEight) {
+  Session host, player;
+  host.Host(0, "Arena", "Sova", "", 1);
+  std::vector<std::unique_ptr<Session>> watchers;
+  auto watch = [&] {
+    watchers.push_back(std::make_unique<Session>());
+    watchers.back()->Join("127.0.0.1", host.Port(), HelloOf({}));
+    return watchers.back()->Seat();
+  };
+  EXPECT_EQ(watch(), MaxJoiners + 1);
+  EXPECT_EQ(host.SeatsTaken(), 0) << "a watcher is not a machine the match waits for";
+  player.Join("127.0.0.1", host.Port(), HelloOf({"Player"}));
+  EXPECT_EQ(player.Seat(), 1) << "the player still takes the first seat";
+  host.CloseSeats();
+  for (int k = 2; k <= MaxWatchers; ++k) EXPECT_EQ(watch(), MaxJoiners + k) << "watchers come after the start";
+  EXPECT_TRUE(Eventually([&] { return host.Watchers() == MaxWatchers; }));
+  Session ninth;
+  try {
+    ninth.Join("127.0.0.1", host.Port(), HelloOf({}));
+    FAIL() << "a ninth watcher came in";
+  } catch (const InOutError& err) {
+    EXPECT_NE(std::string(err.what()).find("8 watchers already"), std::string::npos) << err.what();
+  }
+  host.Broadcast(Bytes("all"));
+  SessionEvent e;
+  for (auto& w : watchers) {
+    ASSERT_TRUE(NextMessage(*w, e));
+    EXPECT_EQ(e.Data, Bytes("all")) << "a watcher hears what every machine hears";
+  }
+  watchers[2]->Close();
+  EXPECT_TRUE(Eventually([&] { return host.Watchers() == MaxWatchers - 1; })) << "its place is free at once";
+  Session again;
+  EXPECT_NO_THROW(again.Join("127.0.0.1", host.Port(), HelloOf({})));
+  EXPECT_EQ(again.Seat(), MaxJoiners + 3);
+}
+
 // What a player picks in the connection dialog opens the session: the machines a host waits
 // for and the players a joiner brings.
 TEST(SessionLink, TheDialogsMachinesAndPlayersReachTheSession) {

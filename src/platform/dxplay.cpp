@@ -17,8 +17,10 @@ void TDXPlay::Open() {
     if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, c.Machines - 1);
     HelloRecord hello;
     hello.Fingerprint = Fingerprint;
-    if (JoinToken) hello.Token = JoinToken(hello.Back);
-    hello.Names.push_back(c.PlayerName);
+    // A watcher (no players) brings no names and keeps no token: it holds no seat to come back to.
+    const bool watcher = c.Players == 0;
+    if (JoinToken && !watcher) hello.Token = JoinToken(hello.Back);
+    if (!watcher) hello.Names.push_back(c.PlayerName);
     if (c.Players == 2) hello.Names.push_back(c.SecondName);
     // From the command line the host may still be starting: keep knocking for a while. A host
     // that answers and turns this machine away has said its last word.
@@ -26,7 +28,7 @@ void TDXPlay::Open() {
     while (true) {
       try {
         Net.Join(c.Address, c.Port, hello);
-        if (KeepToken) KeepToken(Net.SeatToken());
+        if (KeepToken && !watcher) KeepToken(Net.SeatToken());
         return;
       } catch (const InOutError& e) {
         if (Net.LastJoinRefused || NowMs() >= until) throw;

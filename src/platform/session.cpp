@@ -130,12 +130,12 @@ int InterceptSearch(ENetHost* host, ENetEvent*) {
 
 struct Session::Impl {
   ENetHost* Net = nullptr;
-  ENetPeer* Peer[MaxJoiners + 1] = {};  // greeted links by seat (joiner: 0, the host)
-  bool LostSaid[MaxJoiners + 1] = {};
+  ENetPeer* Peer[MaxSeats + 1] = {};  // greeted links by seat (joiner: 0, the host)
+  bool LostSaid[MaxSeats + 1] = {};
   // When anything last came from a link (enet_time_get). ENet counts a link alive only by the
   // acknowledgements of its reliable commands; in a match those are its pings alone, and a ping
   // lost twice waits out a doubled retransmission while the inputs pour in.
-  enet_uint32 Heard[MaxJoiners + 1] = {};
+  enet_uint32 Heard[MaxSeats + 1] = {};
   long long Pinged = 0;
   struct Newcomer {
     ENetPeer* Peer;
@@ -210,7 +210,7 @@ bool ParseHello(const uint8_t* bytes, size_t size, HelloRecord& out, std::string
   }
   if (at >= size) return cut();
   const size_t count = bytes[at++];
-  if (count < 1 || count > MaxMachinePlayers) {
+  if (count > MaxMachinePlayers) {
     why = "a hello with " + std::to_string(count) + " players";
     return false;
   }
@@ -274,7 +274,7 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
   ENetAddress a{};
   a.host = ENET_HOST_ANY;
   a.port = port;
-  ENetHost* net = enet_host_create(&a, MaxJoiners + MaxWaiting + 4, 2, 0, 0);
+  ENetHost* net = enet_host_create(&a, MaxSeats + MaxWaiting + 4, 2, 0, 0);
   if (!net) throw InOutError("Cannot open a network game on port " + std::to_string(port) + ": " + Reason());
   net->maximumPacketSize = MaxMessageBytes + 1;
   net->intercept = InterceptSearch;
@@ -356,6 +356,7 @@ void Session::Close() {
   }
   Open = Hosting = false;
   SeatsClosed = false;
+  LateSeats = false;
   MySeat = 0;
   BoundPort = 0;
   std::lock_guard<std::mutex> lk(Lock);
@@ -388,21 +389,28 @@ int Session::SeatsTaken() const {
   return n;
 }
 
+int Session::Watchers() const {
+  std::lock_guard<std::mutex> lk(Lock);
+  int n = 0;
+  for (int i = MaxJoiners + 1; i <= MaxSeats; ++i) n += Seats[i].Taken;
+  return n;
+}
+
 void Session::Send(int seat, const std::vector<uint8_t>& data) {
-  if (!Open || (Hosting && (seat < 1 || seat > MaxJoiners))) return;
+  if (!Open || (Hosting && (seat < 1 || seat > MaxSeats))) return;
   std::lock_guard<std::mutex> g(Lock);
   Out.push_back({Hosting ? seat : 0, true, GameMessage, data});
 }
 
 void Session::SendFast(int seat, const std::vector<uint8_t>& data) {
-  if (!Open || (Hosting && (seat < 1 || seat > MaxJoiners))) return;
+  if (!Open || (Hosting && (seat < 1 || seat > MaxSeats))) return;
   std::lock_guard<std::mutex> g(Lock);
   Out.push_back({Hosting ? seat : 0, false, GameMessage, data});
 }
 
 void Session::Broadcast(const std::vector<uint8_t>& data) {
   if (!Hosting) return Send(0, data);
-  for (int s = 1; s <= MaxJoiners; ++s) Send(s, data);
+  for (int s = 1; s <= MaxSeats; ++s) Send(s, data);
 }
 
 bool Session::Poll(SessionEvent& e) {
@@ -414,7 +422,7 @@ bool Session::Poll(SessionEvent& e) {
 }
 
 int Session::RoundTripMs(int seat) const {
-  if (Hosting && (seat < 1 || seat > MaxJoiners)) return -1;
+  if (Hosting && (seat < 1 || seat > MaxSeats)) return -1;
   std::lock_guard<std::mutex> g(Lock);
   const SeatInfo& s = Seats[Hosting ? seat : 0];
   if (s.Trips.empty()) return -1;
@@ -422,7 +430,7 @@ int Session::RoundTripMs(int seat) const {
 }
 
 int Session::LastRoundTripMs(int seat) const {
-  if (Hosting && (seat < 1 || seat > MaxJoiners)) return -1;
+  if (Hosting && (seat < 1 || seat > MaxSeats)) return -1;
   std::lock_guard<std::mutex> g(Lock);
   return Seats[Hosting ? seat : 0].LastTrip;
 }
@@ -436,7 +444,7 @@ void Session::Run() {
   Impl& s = *I;
   ENetHost* net = s.Net;
   auto seatOf = [&](ENetPeer* p) {
-    for (int i = 0; i <= MaxJoiners; ++i)
+    for (int i = 0; i <= MaxSeats; ++i)
       if (p && s.Peer[i] == p) return i;
     return -1;
   };
@@ -462,15 +470,21 @@ void Session::Run() {
     SessionToken token{};
     if (!h.Back && !w.Keys.Token(false, h.Key, token)) return refuse(w.Peer, "that machine's key cannot be used");
     int seat = 0;
+    const bool watcher = h.Names.empty();
     {
       std::lock_guard<std::mutex> g(Lock);
-      if (h.Back) {
+      if (watcher) {
+        // A watcher comes before the start or during the match alike, and never comes back to a
+        // seat: a new connection is a new watcher.
+        for (int i = MaxJoiners + 1; i <= MaxSeats && seat == 0 && !h.Back; ++i)
+          if (!Seats[i].Taken) seat = i;
+      } else if (h.Back) {
         for (int i = 1; i <= MaxJoiners && seat == 0; ++i) {
           if (!Seats[i].Taken) continue;
           const uint64_t want = KeyedHash(Seats[i].Token, w.Challenge);
           if (SameToken(reinterpret_cast<const uint8_t*>(&want), reinterpret_cast<const uint8_t*>(&h.Proof), 8)) seat = i;
         }
-      } else if (!SeatsClosed) {
+      } else if (!SeatsClosed || (LateSeats && h.Names.size() == 1)) {
         for (int i = 1; i <= SeatLimit && seat == 0; ++i)
           if (!Seats[i].Taken) seat = i;
       }
@@ -479,6 +493,8 @@ void Session::Run() {
         if (!h.Back) Seats[seat] = SeatInfo{true, false, token, h.Names, {}, -1};
       }
     }
+    if (seat == 0 && watcher)
+      return refuse(w.Peer, "that match has " + std::to_string(MaxWatchers) + " watchers already");
     if (seat == 0)
       return refuse(w.Peer, h.Back        ? NoSeatWords
                             : SeatsClosed ? "the match on that host has already started"
@@ -502,7 +518,8 @@ void Session::Run() {
     if (Hosting) {
       std::lock_guard<std::mutex> g(Lock);
       // A lobby seat left is free again; a match's seat waits for its machine to come back.
-      if (!SeatsClosed) Seats[seat] = SeatInfo{};
+      // A watcher's seat is free again at once.
+      if (!SeatsClosed || IsWatcherSeat(seat)) Seats[seat] = SeatInfo{};
       else Seats[seat].Lost = true;
     }
     Push({bye ? SessionEvent::PlayerLeft : SessionEvent::PlayerGone, seat, names, {}});
@@ -566,7 +583,7 @@ void Session::Run() {
       }
       std::vector<uint8_t> b = EncodeHello(h);
       SendTo(s.Trying, Hello, b.data(), b.size());
-    } else if (d[0] == Welcome && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners) {
+    } else if (d[0] == Welcome && n >= 2 && d[1] >= 1 && d[1] <= MaxSeats) {
       s.Peer[0] = s.Trying;
       s.Heard[0] = enet_time_get();
       s.Trying = nullptr;
@@ -577,8 +594,9 @@ void Session::Run() {
         std::lock_guard<std::mutex> g(Lock);
         Host_ = CleanPlayerName(std::string(d + 2, d + n));
         // From now on this machine only ever comes back to its seat.
+        // A watcher holds no seat: it comes back as a new watcher.
         if (!MyHello.Back) MyHello.Token = s.Offered;
-        MyHello.Back = true;
+        MyHello.Back = !MyHello.Names.empty();
       }
       if (first) s.JoinState = 1;
       else Push({SessionEvent::PlayerBack, 0, {}, {'n', 'e', 'w'}});
@@ -607,7 +625,7 @@ void Session::Run() {
     std::lock_guard<std::mutex> g(Lock);
     int taken = 0;
     for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-    const bool full = SeatsClosed || taken >= SeatLimit;
+    const bool full = (SeatsClosed && !LateSeats) || taken >= SeatLimit;
     SearchAnswer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
                    std::to_string(BoundPort) + "\n" + Setup;
     SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
@@ -637,7 +655,7 @@ void Session::Run() {
       std::lock_guard<std::mutex> g(Lock);
       int taken = 0;
       for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-      game.Full = SeatsClosed || taken >= SeatLimit;
+      game.Full = (SeatsClosed && !LateSeats) || taken >= SeatLimit;
       game.At.Port = BoundPort;
       game.SessionName = SessionName;
       game.HostName = Name;
@@ -705,7 +723,7 @@ void Session::Run() {
     // (the lobby) answering however many of them are lost.
     const bool ping = now - s.Pinged >= PingEveryMs;
     if (ping) s.Pinged = now;
-    for (int i = 0; i <= MaxJoiners; ++i) {
+    for (int i = 0; i <= MaxSeats; ++i) {
       ENetPeer* p = s.Peer[i];
       if (!p) continue;
       if (ping && p->state == ENET_PEER_STATE_CONNECTED && !enet_list_empty(&p->sentReliableCommands)) enet_peer_ping(p);
@@ -728,7 +746,7 @@ void Session::Run() {
       s.TripsSampled = now;
       {
         std::lock_guard<std::mutex> g(Lock);
-        for (int i = 0; i <= MaxJoiners; ++i) {
+        for (int i = 0; i <= MaxSeats; ++i) {
           if (!s.Peer[i] || s.LostSaid[i]) continue;
           SeatInfo& si = Seats[i];
           si.LastTrip = static_cast<int>(s.Peer[i]->roundTripTime);

@@ -22,8 +22,12 @@
 
 inline constexpr uint16_t DefaultSessionPort = 28470;
 // The version of the messages; machines of different versions do not play together.
-inline constexpr uint16_t NetworkVersion = 5;
+inline constexpr uint16_t NetworkVersion = 6;
 inline constexpr int MaxJoiners = 3;
+// Machines that follow a match without a seat: seats MaxJoiners+1.. on the host, never waited for.
+inline constexpr int MaxWatchers = 8;
+inline constexpr int MaxSeats = MaxJoiners + MaxWatchers;
+inline bool IsWatcherSeat(int seat) { return seat > MaxJoiners && seat <= MaxSeats; }
 inline constexpr int MaxMachinePlayers = 2;  // local players of one machine
 inline constexpr size_t TokenLength = 16;
 using SessionToken = std::array<uint8_t, TokenLength>;
@@ -40,7 +44,7 @@ struct HelloRecord {
   bool Back = false;               // comes back to a seat it held: Proof travels, not Key
   PublicKey Key{};                 // a new seat: this machine's public key for this connection
   uint64_t Proof = 0;              // KeyedHash(token, the host's challenge)
-  std::vector<std::string> Names;  // 1..MaxMachinePlayers
+  std::vector<std::string> Names;  // 1..MaxMachinePlayers; none: a watcher, who takes no seat of play
   SessionToken Token{};            // never on the wire: the seat's token a Back hello proves
 };
 std::vector<uint8_t> EncodeHello(const HelloRecord& h);
@@ -79,7 +83,7 @@ struct SessionEvent {
     PlayerGone,   // the link timed out for good or broke without a goodbye (a crash)
     Message,
   } What;
-  int Seat = 0;  // on the host the joiner's seat 1..3; on a joiner 0, the host
+  int Seat = 0;  // on the host the joiner's seat 1..3 (a watcher's 4..11); on a joiner 0, the host
   std::vector<std::string> Names;
   std::vector<uint8_t> Data;
   bool Fast = false;  // a Message that came on the unreliable channel
@@ -126,6 +130,8 @@ class Session {
   // Host: the names of a seat's players, empty while the seat is free.
   std::vector<std::string> SeatNames(int seat) const;
   int SeatsTaken() const;
+  // Host: the watchers following the match.
+  int Watchers() const;
   int SeatCount() const { return SeatLimit; }
   // The meeting server ("host[:port]"), set before Host or Join; empty: none. A host is listed
   // by it; a joiner asks it to introduce it to the host, so both routers open to each other.
@@ -139,6 +145,8 @@ class Session {
   std::string PortMapped() const;
   // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
+  // After the start a seat left free (an open seat) still takes a new machine of one player.
+  std::atomic<bool> LateSeats{false};
 
   // Reliable and ordered, to one seat (host) or to the host (joiner); without a link it goes nowhere.
   void Send(int seat, const std::vector<uint8_t>& data);
@@ -197,7 +205,7 @@ class Session {
   std::string MeetSeen, MeetWhy;
   Impl* I = nullptr;
 
-  SeatInfo Seats[MaxJoiners + 1];  // host: seats 1..3; joiner: 0, the host (its trips)
+  SeatInfo Seats[MaxSeats + 1];    // host: seats 1..3, watchers after; joiner: 0, the host (its trips)
   mutable std::mutex Lock;         // Seats, Host_, Meet..., Events, Out, MyHello once the worker runs
   std::deque<SessionEvent> Events;
   std::deque<Outgoing> Out;

@@ -82,6 +82,9 @@ const char* const Usage =
     "                      --players 2 seats two players at this machine\n"
     "  --machines N        the host waits for N machines in all, itself among them, 2..4 (default 2)\n"
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
+    "  --open-seats N      the host starts with N of its --machines' seats free: a machine of one\n"
+    "                      player that comes during the match takes one (its fighter idle till then)\n"
+    "  --watch ADDRESS     follow the network match hosted at ADDRESS or ADDRESS:PORT without a seat\n"
     "  --name NAME         the player's name in a network match\n"
     "  --meet SERVER       the meeting server a host is listed by (host:port; \"\": none), in place of\n"
     "                      [Network] meet= of kvsetup.ini\n"
@@ -113,6 +116,8 @@ struct Options {
   bool Network = false;                 // the connection dialog at once
   std::optional<ConnectionChoice> Net;  // --host or --join: no dialog
   int Players = 1;
+  bool Watch = false;  // --watch: no seat, only the match to follow
+  int OpenSeats = 0;
   int Bots = -1, Skill = 3;
   std::vector<int> Skills;
   std::optional<uint64_t> Seed;
@@ -273,6 +278,10 @@ bool Parse(int argc, char** argv, Options& o) {
       std::string v = value("a number from 2 to 4");
       if (v != "2" && v != "3" && v != "4") throw std::runtime_error("--machines needs a number from 2 to 4, not \"" + v + "\"");
       o.Machines = v[0] - '0';
+    } else if (a == "--open-seats") {
+      const std::string v = value("a number from 0 to 3");
+      if (v != "0" && v != "1" && v != "2" && v != "3") throw std::runtime_error("--open-seats needs a number from 0 to 3, not \"" + v + "\"");
+      o.OpenSeats = v[0] - '0';
     } else if (a == "--keep") {
       o.Keep = true;
     } else if (a == "--screenshot") {
@@ -328,6 +337,14 @@ bool Parse(int argc, char** argv, Options& o) {
       o.Net->Host = false;
       if (!SplitAddress(v, o.Net->Address, o.Net->Port))
         throw std::runtime_error("--join needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
+    } else if (a == "--watch") {
+      // A watcher follows a match without a seat: a joiner of no players.
+      std::string v = value("an address");
+      o.Net = ConnectionChoice{};
+      o.Net->Host = false;
+      o.Watch = true;
+      if (!SplitAddress(v, o.Net->Address, o.Net->Port))
+        throw std::runtime_error("--watch needs ADDRESS or ADDRESS:PORT, not \"" + v + "\"");
     } else if (a == "--meet") {
       o.Meet = value("a meeting server, HOST or HOST:PORT");
       std::string host;
@@ -380,12 +397,15 @@ int RunGame(int argc, char** argv) {
     // A dedicated host keeps the players' time, with or without a window.
     if (opt.Net && opt.Net->Host && opt.Players == 0) opt.Realtime = true;
     // A host may seat nobody of its own (a dedicated host); a joiner comes to play.
-    if (opt.Players == 0 && (opt.Network || (opt.Net && !opt.Net->Host)))
+    if (opt.Watch) opt.Players = 0, opt.Realtime = true;
+    if (opt.Players == 0 && !opt.Watch && (opt.Network || (opt.Net && !opt.Net->Host)))
       throw std::runtime_error("a machine that joins needs a player: --players 0 is for a local match or a host of nobody");
     if (opt.Players + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: --players " + std::to_string(opt.Players) +
                                " leaves room for " + std::to_string(MaxSlots - opt.Players) + " computer players");
     // Every other machine brings a player at least: the host says so before anyone joins.
+    if (opt.OpenSeats > opt.Machines - (opt.Players == 0 ? 2 : 1))
+      throw std::runtime_error("--open-seats leaves free at most the seats of the machines a host waits for, less one that plays");
     if (opt.Net && opt.Net->Host && opt.Players + (opt.Machines - 1) + std::max(opt.Bots, 0) > MaxSlots)
       throw std::runtime_error("a match holds at most 10 fighters: " + std::to_string(opt.Machines) +
                                " machines leave room for " + std::to_string(MaxSlots - opt.Players - (opt.Machines - 1)) +
@@ -558,6 +578,7 @@ int RunGame(int argc, char** argv) {
     ConnectionChoice& c = opt.Net ? DXPlay1.Preset.emplace(*opt.Net) : DXPlay1.Choice;
     if (opt.Net) c.PlayerName = opt.Name.empty() ? Cp1251ToUtf8(LocalNames[1]) : opt.Name;
     c.Machines = opt.Machines;
+    NetOpenSeats = opt.OpenSeats;
     c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;

@@ -61,6 +61,7 @@ void (*NetworkFrameDone)(int32_t frame, uint64_t hash) = nullptr;
 int32_t NetInputDelay = 0;
 std::FILE* NetStatsFile = nullptr;
 bool NetMatchLost = false;
+int NetOpenSeats = 0;
 
 namespace {
 
@@ -84,6 +85,7 @@ enum TextId {
   TxtWayDirect,
   TxtWayPunched,
   TxtWayForwarded,
+  TxtWatcher,
   TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
@@ -107,6 +109,7 @@ const char* const Texts[TxtCount][2] = {
     {"connected directly", "связь напрямую"},
     {"through the routers, opened by the meeting server", "через роутеры, открытые сервером встреч"},
     {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
+    {"a watcher follows the match (%1 of %2)", "зритель смотрит игру (%1 из %2)"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -187,7 +190,10 @@ struct Exchange {
   bool OverAt[Ring] = {};
   std::vector<uint8_t> Record[Ring];  // each frame's record for the replay, written once confirmed
   Snapshot Snap[SnapRing];            // the state after a frame
-  Peer Peers[MaxJoiners + 1];         // the host: seats 1..3; a joiner: 0, the host
+  Peer Peers[MaxSeats + 1];           // the host: seats 1..3, then the watchers'; a joiner: 0, the host
+  bool Watcher[MaxSeats + 1] = {};    // the host: a watcher follows from this seat
+  bool Vacant[MaxJoiners + 1] = {};   // the host: an open seat nobody took yet; it gives their input
+  bool HoldInput = false;             // a joiner handed the state gives no input until it hears the host
   int SeatOfSlot[MaxSlots + 1] = {};  // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
   std::vector<int32_t> FaultFrames;                // a test makes this machine fall out of step at these frames
@@ -208,6 +214,8 @@ Session& Link() { return DXPlay1.Link(); }
 
 int32_t Humans() { return Match.HumanCount; }
 bool Mine(int slot) { return X.SeatOfSlot[slot] == X.MySeat; }
+// This machine follows the match without a seat: it gives no input and nobody waits for it.
+bool Watching() { return !IsHost() && IsWatcherSeat(X.MySeat); }
 
 std::string SlotName(int slot) { return slot >= 1 && slot <= MaxSlots ? X.Setup.Slots[slot].Name : ""; }
 
@@ -224,7 +232,7 @@ template <typename F>
 void EachPeer(F f) {
   if (!IsHost()) return f(0);
   for (int s = 1; s <= MaxJoiners; ++s)
-    for (int i = 1; i <= Humans(); ++i)
+    for (int i = 1; i <= Humans() && !X.Vacant[s]; ++i)
       if (X.SeatOfSlot[i] == s) {
         f(s);
         break;
@@ -265,6 +273,9 @@ NetSetupRecord DescribeSetup() {
   for (int k = 0; k < X.LocalCount; ++k) human(0, X.Names[k]);
   for (int seat = 1; seat <= MaxJoiners; ++seat)
     for (const std::string& n : Link().SeatNames(seat)) human(seat, n);
+  // The open seats' fighters, one each, for whoever comes later.
+  for (int seat = 1; seat <= Link().SeatCount(); ++seat)
+    if (Link().SeatNames(seat).empty()) human(seat, "Open seat");
   r.Humans = static_cast<uint8_t>(slot);
   // The computer players of the set-up screen, in its order, fill the slots after the humans;
   // more than the humans leave free is said plainly, not played short.
@@ -351,7 +362,7 @@ void StartFromSetup(const NetSetupRecord& r) {
       ++X.LocalCount;
     }
   }
-  if (X.LocalFirst == 0 && !IsHost()) throw InOutError("The host's set-up has no player of this machine");
+  if (X.LocalFirst == 0 && !IsHost() && !Watching()) throw InOutError("The host's set-up has no player of this machine");
   X.LocalCount = std::min(X.LocalCount, MaxMachinePlayers);
   LocalSlot = X.LocalFirst;
   LocalSlotCount = X.LocalCount;
@@ -404,7 +415,7 @@ void StartFromSetup(const NetSetupRecord& r) {
   // --frames is this machine's last frame: every machine ends there with it, so all record alike.
   if (NetFrameLimit > 0) {
     if (IsHost()) EndAfter(NetFrameLimit, "");
-    else Link().Send(0, EncodeEnd({NetFrameLimit, ""}));
+    else if (!Watching()) Link().Send(0, EncodeEnd({NetFrameLimit, ""}));
   }
 }
 
@@ -496,7 +507,7 @@ SlotInput InputFor(int slot, int32_t f) {
 
 // This machine's input for every frame up to its delay past the next.
 void GiveLocalInput() {
-  if (X.LeavingSince != 0) return;
+  if (X.LeavingSince != 0 || X.HoldInput) return;
   const int32_t want = X.Frame + 1 + X.Delay;
   if (X.LastGiven >= want) return;
   uint8_t buttons[MaxMachinePlayers] = {}, aim[MaxMachinePlayers] = {};
@@ -504,6 +515,10 @@ void GiveLocalInput() {
   while (X.LastGiven < want) {
     const int32_t f = ++X.LastGiven;
     for (int k = 0; k < X.LocalCount; ++k) StoreInput(X.LocalFirst + k, f, buttons[k], aim[k]);
+    // An open seat's fighter stands still until a machine takes the seat.
+    if (IsHost())
+      for (int i = 1; i <= Humans(); ++i)
+        if (X.SeatOfSlot[i] > 0 && X.Vacant[X.SeatOfSlot[i]]) StoreInput(i, f, 0, 0);
   }
 }
 
@@ -545,7 +560,12 @@ void SendInputs() {
   EachPeer([](int seat) {
     if (!X.Peers[seat].Gone) Link().SendFast(seat, EncodeInputs(InputsFor(seat)));
   });
+  // The watchers are sent every human's inputs too, but nobody waits for them.
+  if (IsHost())
+    for (int s = MaxJoiners + 1; s <= MaxSeats; ++s)
+      if (X.Watcher[s]) Link().SendFast(s, EncodeInputs(InputsFor(s)));
 }
+
 
 // ---- Out of step and the whole state ----------------------------------------------------
 
@@ -597,6 +617,28 @@ void SendState(int seat) {
   X.Peers[seat].StateSent = X.Confirmed;
 }
 
+// After a state, on the reliable channel so it comes after it: every input past the state's
+// frame the host holds, its players' too. A machine handed the state gives its own only after
+// these, so no frame of its players has two inputs (an open seat's idle ones are the host's).
+void SendInputsAfterState(int seat) {
+  Peer& p = X.Peers[seat];
+  int32_t had[MaxSlots + 1];
+  std::copy(std::begin(p.Have), std::end(p.Have), had);
+  for (int32_t& h : p.Have) h = X.Confirmed;
+  Link().Send(seat, EncodeInputs(InputsFor(seat)));
+  std::copy(std::begin(had), std::end(had), p.Have);
+}
+
+// The host seats a watcher, or a machine in an open seat, in a match under way as it takes back
+// a machine started again: the set-up, then the newest confirmed state and the recording so far.
+void CatchUpNewcomer(int seat) {
+  X.Peers[seat] = Peer{};
+  Link().Send(seat, EncodeSetup(X.Setup));
+  SendState(seat);
+  SendInputsAfterState(seat);
+  if (X.EndFrame >= 0) Link().Send(seat, EncodeEnd({X.EndFrame, X.EndName}));
+}
+
 void CompareHash(int seat) {
   Peer& p = X.Peers[seat];
   uint64_t own = 0;
@@ -615,7 +657,7 @@ void CompareHash(int seat) {
   p.HashFrame = 0;
 }
 
-void HeardInputs(int seat, const NetInputsRecord& m) {
+void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
   Peer& p = X.Peers[seat];
   p.Frame = std::max(p.Frame, m.Frame);
   // A hash it sent before the state it restored since is of a past it no longer has: compared
@@ -639,6 +681,15 @@ void HeardInputs(int seat, const NetInputsRecord& m) {
     }
   }
   if (m.HashFrame > 0 && !before && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  // A machine new to the match (come late, or started again) goes on only once it holds every
+  // input the host holds of its players, as the inputs sent after the state say: those are the
+  // host's to give (an open seat's, idle).
+  if (!IsHost() && X.HoldInput && reliable) {
+    bool caught = true;
+    for (int i = 0; i < m.AckCount; ++i)
+      if (m.Acks[i].Slot <= Humans() && Mine(m.Acks[i].Slot) && X.Have[m.Acks[i].Slot] < m.Acks[i].Have) caught = false;
+    X.HoldInput = !caught;
+  }
   CompareHash(seat);
 }
 
@@ -754,7 +805,7 @@ void Finish() {
     X.Frame = last;
   }
   NetworkRecording = false;
-  if (!IsHost()) std::remove(TokenPath().c_str());
+  if (!IsHost() && !Watching()) std::remove(TokenPath().c_str());  // a watcher keeps none
   Replay.Frames = X.Written;  // the frames the file holds, not those a rollback counted
   try {
     CloseReplayFiles();
@@ -805,6 +856,7 @@ void RestoreState(const NetStateRecord& s) {
       ReportError(e.what());
     }
   }
+  X.HoldInput = X.Confirmed == 0 && X.LocalCount > 0;
   X.Frame = X.Confirmed = X.Restored = s.Frame;
   X.FirstWrong = NoFrame;
   X.AwaitingState = false;
@@ -855,8 +907,8 @@ void OnMessage(const SessionEvent& e) {
     else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
       // However often: a new out-of-step after the last state sent is answered with a new one.
       if (frame > X.Peers[e.Seat].StateSent) OutOfStep(frame), SendState(e.Seat);
-    } else if (p[0] == NetEnd && DecodeEnd(p, n, end)) {
-      // A machine that leaves has given no input past its window; one that says its last frame
+    } else if (p[0] == NetEnd && DecodeEnd(p, n, end) && !IsWatcherSeat(e.Seat)) {
+      // A watcher's leaving ends nothing. A machine that leaves has given no input past its window; one that says its last frame
       // ahead of time (--frames) has.
       if (end.Name.empty()) EndAfter(end.Frame, "");
       else EndAfter(std::min(end.Frame, X.Confirmed + Ring - 1), SeatName(e.Seat));
@@ -880,7 +932,7 @@ void OnMessage(const SessionEvent& e) {
   } else if (X.Lobby) {
     // Nothing of a match before its set-up.
   } else if (p[0] == NetInputs && DecodeInputs(p, n, in)) {
-    HeardInputs(0, in);
+    HeardInputs(0, in, !e.Fast);
   } else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
     if (!X.AwaitingState) OutOfStep(frame);
     X.AwaitingState = true;
@@ -987,15 +1039,40 @@ bool StartNetworkMatch() {
   return true;
 }
 
+namespace {
+// A watcher comes and goes as it likes: the match neither waits for it nor ends with it.
+void WatcherEvent(const SessionEvent& e) {
+  const int seat = e.Seat;
+  switch (e.What) {
+    case SessionEvent::Message: return OnMessage(e);
+    case SessionEvent::PlayerAdded:
+      X.Watcher[seat] = true;
+      Notice(Say(TxtWatcher, std::to_string(Link().Watchers()), std::to_string(MaxWatchers)));
+      if (!X.Lobby && !X.Ended) CatchUpNewcomer(seat);
+      return;
+    case SessionEvent::PlayerLost: X.Peers[seat].LostSince = NowMs(); return;
+    case SessionEvent::PlayerBack: X.Peers[seat].LostSince = 0; return;
+    case SessionEvent::PlayerLeft:
+    case SessionEvent::PlayerGone: X.Watcher[seat] = false; return;
+  }
+}
+}  // namespace
+
 void NetworkEvent(const SessionEvent& e) {
   if (!OverNetwork()) return;
   // Once the agreed end is near a link may close before this machine has played out to it.
   const bool over = X.Ended || (X.EndFrame >= 0 && X.EndFrame <= X.Frame + Window);
-  Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxJoiners)];
+  Peer& peer = X.Peers[std::clamp(e.Seat, 0, MaxSeats)];
+  if (IsHost() && IsWatcherSeat(e.Seat)) return WatcherEvent(e);
   switch (e.What) {
     case SessionEvent::Message: return OnMessage(e);
     case SessionEvent::PlayerAdded:
       if (!e.Names.empty()) Notice(Say(TxtJoined, e.Names[0]));
+      // A machine that took an open seat mid-match is handed the match as a watcher is.
+      if (IsHost() && !X.Lobby && !X.Ended && e.Seat >= 1 && e.Seat <= MaxJoiners && X.Vacant[e.Seat]) {
+        X.Vacant[e.Seat] = false;
+        CatchUpNewcomer(e.Seat);
+      }
       return;
     case SessionEvent::PlayerLost:
       if (X.Lobby) {
@@ -1023,8 +1100,9 @@ void NetworkEvent(const SessionEvent& e) {
           // A machine started again needs the set-up, and either needs the state.
           Link().Send(e.Seat, EncodeSetup(X.Setup));
           SendState(e.Seat);
-          if (X.EndFrame >= 0) Link().Send(e.Seat, EncodeEnd({X.EndFrame, X.EndName}));
           for (int32_t& h : peer.Have) h = 0;
+          SendInputsAfterState(e.Seat);
+          if (X.EndFrame >= 0) Link().Send(e.Seat, EncodeEnd({X.EndFrame, X.EndName}));
         }
         if (wasLost) {
           Notice(Say(TxtBack, SeatName(e.Seat)));
@@ -1080,12 +1158,16 @@ bool NetworkTick() {
   }
   const long long now = NowMs();
   if (X.Lobby) {
-    if (IsHost() && Link().SeatsTaken() >= Link().SeatCount()) {
+    if (IsHost() && Link().SeatsTaken() >= std::max(Link().SeatCount() - NetOpenSeats, X.LocalCount > 0 ? 0 : 1)) {
+      Link().LateSeats = NetOpenSeats > 0;
       Link().CloseSeats();
       try {
         NetSetupRecord r = DescribeSetup();
         Link().Broadcast(EncodeSetup(r));
         StartFromSetup(r);
+        for (int i = 1; i <= r.Humans; ++i)
+          if (r.Slots[i].Machine > 0 && r.Slots[i].Machine <= MaxJoiners)
+            X.Vacant[r.Slots[i].Machine] = Link().SeatNames(r.Slots[i].Machine).empty();
         // The set-up reaches the joiners half a round trip later: the host's clock waits for it,
         // so no machine starts ahead of the others.
         int trip = 0;
@@ -1155,6 +1237,12 @@ void NetworkLeave() {
     Finish();
     return;
   }
+  // A watcher ends only its own view.
+  if (Watching()) {
+    X.EndName.clear();
+    Finish();
+    return;
+  }
   // Every machine ends after the last frame this machine gave, and this one plays out to there.
   X.LeavingSince = NowMs();
   if (IsHost()) {
@@ -1179,6 +1267,11 @@ bool NetworkSettled() {
     if (p.Gone || p.LostSince != 0) return;
     for (int i = 1; i <= Humans(); ++i) all &= p.Have[i] >= last;
   });
+  // The watchers too (within the same 2 s), so their recordings end where the players' do.
+  if (IsHost())
+    for (int s = MaxJoiners + 1; s <= MaxSeats; ++s)
+      if (X.Watcher[s] && X.Peers[s].LostSince == 0)
+        for (int i = 1; i <= Humans(); ++i) all &= X.Peers[s].Have[i] >= last;
   return all;
 }
 
@@ -1188,12 +1281,12 @@ int32_t NetworkFramesPlayed() { return OverNetwork() && !X.Lobby ? X.Confirmed :
 
 void NetworkQuit() {
   if (!OverNetwork()) return;
-  if (!X.Ended && !X.Lobby) {
+  if (!X.Ended && !X.Lobby && !Watching()) {
     const std::string me = X.Names[0];
     if (IsHost()) Link().Broadcast(EncodeEnd({X.EndFrame >= 0 ? std::min(X.EndFrame, X.LastGiven) : X.LastGiven, me}));
     else Link().Send(0, EncodeEnd({X.LastGiven, me}));
   }
-  if (!IsHost()) std::remove(TokenPath().c_str());
+  if (!IsHost() && !Watching()) std::remove(TokenPath().c_str());  // a watcher keeps none
   DXPlay1.Close();
 }
 

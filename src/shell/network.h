@@ -29,6 +29,9 @@ extern void (*NetworkFrameDone)(int32_t frame, uint64_t hash);
 extern int32_t NetInputDelay;
 // --net-stats FILE: one CSV row per simulated frame (header written by the opener).
 extern std::FILE* NetStatsFile;
+// --open-seats N: the host starts with N of its seats free; a machine of one player that comes
+// later takes one, its fighter standing idle until then.
+extern int NetOpenSeats;
 // The match ended because a machine stopped answering (the process exits 3).
 extern bool NetMatchLost;
 
