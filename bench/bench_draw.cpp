@@ -124,17 +124,26 @@ void DrawnTick(benchmark::State& st, int gibs) {
 BENCHMARK_CAPTURE(DrawnTick, pit10, 0)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(DrawnTick, pit10gibs300, 300)->Unit(benchmark::kMicrosecond);
 
+// A real window for the length of one benchmark, then headless again for the next.
+struct InAWindow {
+  InAWindow() { Reopen(false); }
+  ~InAWindow() { Reopen(true); }
+  static void Reopen(bool headless) {
+    HeadlessForm();
+    AppShutdown();
+    AppOptions o;
+    o.Headless = headless;
+    AppOpen(o, AppEvents{});
+  }
+};
+
 // The present of that match into a real window (X11: Xvfb will do; skipped without a display),
 // sized for the display as the game sizes it: 640 x 480, or double on a display of 1280 x 1024
 // and more. Between two presents the match goes on by half a tick (the next tick, or the picture
 // between two ticks), so each present sends what a window's present sends.
 void PresentToWindow(benchmark::State& st) {
   if (!std::getenv("DISPLAY")) return st.SkipWithError("no display");
-  HeadlessForm();
-  AppShutdown();
-  AppOptions o;
-  o.Headless = false;
-  AppOpen(o, AppEvents{});
+  const InAWindow window;
   if (!StartFight(st, 0)) return;
   TForm1& form = HeadlessForm();
   std::vector<double> ms;
@@ -148,9 +157,6 @@ void PresentToWindow(benchmark::State& st) {
     DXDraw1.Flip();
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
-  AppShutdown();
-  o.Headless = true;
-  AppOpen(o, AppEvents{});
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
   st.counters["median_ms"] = ms[ms.size() / 2];
@@ -168,11 +174,7 @@ double CpuSeconds() {
 // wait costs (cpu_ms_per_tick). Skipped without a display.
 void IdleTicks(benchmark::State& st) {
   if (!std::getenv("DISPLAY")) return st.SkipWithError("no display");
-  HeadlessForm();
-  AppShutdown();
-  AppOptions o;
-  o.Headless = false;
-  AppOpen(o, AppEvents{});
+  const InAWindow window;
   std::vector<double> late;
   double cpu = 0;
   int ticks = 0;
@@ -194,9 +196,6 @@ void IdleTicks(benchmark::State& st) {
     cpu += CpuSeconds() - c0;
     ticks += n;
   }
-  AppShutdown();
-  o.Headless = true;
-  AppOpen(o, AppEvents{});
   if (late.empty()) return;
   std::sort(late.begin(), late.end());
   st.counters["late_median_ms"] = late[late.size() / 2];

@@ -42,7 +42,9 @@ void EvictCaches() {
   benchmark::DoNotOptimize(other.data());
 }
 
-void FullFrameCold(benchmark::State& st) {
+// Each run starts from the same pit fight of ten computer players, taken once.
+template <typename Tick>
+void TimeFromOneFight(benchmark::State& st, bool evict, Tick tick) {
   if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
   TForm1& form = HeadlessForm();
   Snapshot s;
@@ -51,32 +53,19 @@ void FullFrameCold(benchmark::State& st) {
   for (auto _ : st) {
     st.PauseTiming();
     RestoreSnapshot(s);
-    EvictCaches();
+    if (evict) EvictCaches();
     st.ResumeTiming();
     const auto t0 = Clock::now();
-    ColdTick(form);
+    tick(form);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   Medians(st, ms);
 }
+
+void FullFrameCold(benchmark::State& st) { TimeFromOneFight(st, true, ColdTick); }
 BENCHMARK(FullFrameCold)->Unit(benchmark::kMicrosecond);
 
 // The pit's ten computer players as `fragfield --headless` plays them.
-void HeadlessFrame(benchmark::State& st) {
-  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
-  TForm1& form = HeadlessForm();
-  Snapshot s;
-  TakeSnapshot(s);
-  std::vector<double> ms;
-  for (auto _ : st) {
-    st.PauseTiming();
-    RestoreSnapshot(s);
-    st.ResumeTiming();
-    const auto t0 = Clock::now();
-    HeadlessTick(form);
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-  }
-  Medians(st, ms);
-}
+void HeadlessFrame(benchmark::State& st) { TimeFromOneFight(st, false, HeadlessTick); }
 BENCHMARK(HeadlessFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace

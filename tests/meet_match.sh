@@ -19,15 +19,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/meet.err; do echo "== $f"; cat "$f"; done; exit 1; }
-port_in() {
-  for _ in $(seq 1 300); do
-    p=$(sed -n 's/.* on port \([0-9][0-9]*\)$/\1/p' "$1" 2>/dev/null | head -n 1)
-    [ -n "$p" ] && { echo "$p"; return 0; }
-    sleep 0.1
-  done
-  echo "no port in $1" >&2
-  return 1
-}
+. "$(dirname "$0")/net_port.sh"
 wait_for() {  # FILE TEXT: at most 20 s
   for _ in $(seq 1 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1

@@ -6,6 +6,7 @@
 # `ip netns`; where the machine allows neither, it says so and is skipped.
 #   net_routers.sh RUN_DIR
 set -e
+. "$(dirname "$0")/net_port.sh"
 run=$1
 frames=300
 as=""
@@ -51,13 +52,7 @@ cp "$run/maps/foundry.kvm" "$dir/m1/maps/"
 (cd "$dir/m1" && inns h timeout 100 ./fragfield --headless --realtime --host 0 --machines 2 --map foundry --mode dm --bots 2 \
   --frames $frames --name Host --sim-log "$dir/log1" > "$dir/out1" 2>&1) &
 pids="$pids $!"
-port=""
-for _ in $(seq 1 300); do
-  port=$(sed -n 's/.* on port \([0-9][0-9]*\)$/\1/p' "$dir/out1" 2>/dev/null | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$dir/out1"; echo "the host never said its port"; exit 1; }
+port=$(port_in "$dir/out1") || { echo "the host never said its port"; exit 1; }
 (cd "$dir/m2" && inns j timeout 100 ./fragfield --headless --realtime --join "10.77.1.2:$port" --name Guest \
   --frames $frames --sim-log "$dir/log2" > "$dir/out2" 2>&1) &
 pids="$pids $!"
