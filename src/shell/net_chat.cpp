@@ -135,8 +135,8 @@ void ClearChat() {
 void ChatTestFrame(int32_t frame) {
   if (!C.TestRead) {
     C.TestRead = true;
-    if (const char* spec = std::getenv("FRAGFIELD_TEST_CHAT")) {
-      std::string s = spec;
+    if (const char* lines = std::getenv("FRAGFIELD_TEST_CHAT")) {
+      std::string s = lines;
       for (size_t at = 0; at < s.size();) {
         size_t end = s.find(';', at);
         if (end == std::string::npos) end = s.size();
