@@ -204,7 +204,8 @@ TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes
     other.Back = back;
     other.Token = NewSessionToken();
     try {
-      thief.Join("127.0.0.1", host.Port(), other);
+      // The refusal comes at once; the long bound only spares a starved machine a false alarm.
+      thief.Join("127.0.0.1", host.Port(), other, 20000);
       FAIL() << "a stranger took the seat";
     } catch (const InOutError& err) {
       EXPECT_NE(std::string(err.what()).find("already started"), std::string::npos) << err.what();
