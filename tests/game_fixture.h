@@ -12,6 +12,8 @@
 #include "platform/errors.h"
 #include "replay/files.h"
 #include "shell/form.h"
+#include "shell/menu_state.h"
+#include "world/map_list.h"
 #include "shell/menu_action.h"
 #include "shell/settings.h"
 
@@ -59,4 +61,22 @@ class GameTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) Form1->TimerTimer();
   }
   std::filesystem::path Dir, Old;
+};
+
+// A game with the shipped maps in its folder and no limits, for matches played to the end of
+// their frames.
+class ShippedMapsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
+    Match.FragLimit = Match.TimeLimit = 0;
+  }
+  void TearDown() override {
+    // The shipped maps live in this test's folder only; later tests start from no map.
+    MapList.assign(1, "");
+    SelectedMap = 0;
+    for (int32_t& c : SlotChoice) c = 0;
+    GameTest::TearDown();
+  }
 };

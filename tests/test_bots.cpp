@@ -512,20 +512,8 @@ TEST_F(BotTest, TallyCountsWhatHappenedAndDecidesNothing) {
   EXPECT_EQ(a.BlindShots, 1);
 }
 
-class BotMatchTest : public GameTest {
+class BotMatchTest : public ShippedMapsTest {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
-    Match.FragLimit = Match.TimeLimit = 0;
-  }
-  void TearDown() override {
-    // The shipped maps live in this test's folder only; later tests start from no map.
-    MapList.assign(1, "");
-    SelectedMap = 0;
-    for (int32_t& c : SlotChoice) c = 0;
-    GameTest::TearDown();
-  }
   void Start(const std::string& mode, const std::string& map, int humans, int bots, int skill) {
     PrepareLocalStart(mode, map);
     PlaceLocalPlayers(humans, bots, skill);

@@ -22,20 +22,7 @@
 #include "replay/sim_state.h"
 
 namespace {
-class HostileStateTest : public GameTest {
- protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    std::filesystem::copy(std::string(FRAG_RUN_DIR) + "/maps", "maps");
-    Match.FragLimit = Match.TimeLimit = 0;
-  }
-  void TearDown() override {
-    MapList.assign(1, "");
-    SelectedMap = 0;
-    for (int32_t& c : SlotChoice) c = 0;
-    GameTest::TearDown();
-  }
-};
+using HostileStateTest = ShippedMapsTest;
 }  // namespace
 
 TEST_F(HostileStateTest, EveryPlayedStateIsSoundAndEveryLieIsRefusedByName) {
