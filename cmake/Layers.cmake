@@ -27,7 +27,8 @@ endforeach()
 
 find_package(Threads REQUIRED)
 target_link_libraries(frag_platform PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::ENET
-                      PkgConfig::SODIUM PkgConfig::MINIUPNPC ${NATPMP_LIBRARY} Threads::Threads)
+                      PkgConfig::SODIUM PkgConfig::MINIUPNPC ${NATPMP_LIBRARY} Threads::Threads
+                      PkgConfig::ZLIB)  # a relay's fingerprints are CRC-32s
 # The state message travels compressed.
 target_link_libraries(frag_shell PUBLIC PkgConfig::ZLIB)
 target_compile_definitions(frag_shell PUBLIC FRAGFIELD_VERSION="${PROJECT_VERSION}")
