@@ -109,7 +109,7 @@ std::vector<uint8_t> MeetTable::Answer(const uint8_t* bytes, size_t size, const 
       }
       if (RelayAt.At.Port == 0 || RelayAt.Secret.empty()) {
         a.Status = MeetDatagram::Refused;
-        a.Words = "this server has no relay";
+        a.Words = MeetNoRelayWords;
         return EncodeMeet(a);
       }
       const long long unix = UnixSeconds ? UnixSeconds() : static_cast<long long>(std::time(nullptr));

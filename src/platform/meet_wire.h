@@ -59,6 +59,8 @@ struct MeetDatagram {
   std::vector<MeetGame> Entries;  // Games: the page's matches
 };
 
+// What a server without a relay answers a relay request.
+inline constexpr char MeetNoRelayWords[] = "this server has no relay";
 // A relay request is as large as the answer with the longest credential.
 inline constexpr size_t RelayAskBytes = 160;
 

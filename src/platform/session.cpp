@@ -25,6 +25,7 @@
 #include "platform/meet_client.h"
 #include "platform/net_address.h"
 #include "platform/port_mapping.h"
+#include "platform/turn_client.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ constexpr int PingEveryMs = 250;
 // but is neither welcomed nor turned away within the second: by then the host may have seated
 // this machine, and a new knock would find its own seat taken.
 constexpr int ConnectWithinMs = 2000, WelcomeWithinMs = 10000;
+// A joiner whose knocks have not connected by then (neither a forwarded port nor hole punching
+// got through) asks the meeting server for its relay, and Join waits that much longer for it.
+constexpr int RelayAfterMs = 2000, RelayGraceMs = 8000;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -204,8 +208,16 @@ struct Session::Impl {
   // Joining side: where the knocks go (the host, or a bridge on the loopback that stands for it).
   ENetAddress Target{};
   bool TargetKnown = false;
+  // Joining side, when nothing else gets through: a relay on the meeting server's TURN server
+  // and the bridge on the loopback that stands for the host behind it.
+  std::unique_ptr<TurnClient> Relay;
+  std::unique_ptr<DatagramBridge> RelayBridge;
+  std::atomic<bool> Relaying{false};
+  long long KnockedSince = 0;
   void ServeBridges() {
     if (Six) Six->Serve();
+    if (Relay) Relay->Serve(NowMs());
+    if (RelayBridge) RelayBridge->Pump();
   }
 };
 
@@ -390,7 +402,8 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   I->Rejoining = true;  // the first knock is a rejoin of nothing yet
   Worker = std::thread(&Session::Run, this);
   const long long until = NowMs() + timeoutMs;
-  while (I->JoinState == 0 && NowMs() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (I->JoinState == 0 && (NowMs() < until || (I->Relaying && NowMs() < until + RelayGraceMs)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const int state = I->JoinState;
   if (state == 1) return;
   std::string why;
@@ -431,6 +444,7 @@ void Session::Close() {
   }
   Open = Hosting = false;
   SeatsClosed = false;
+  RelayedLink = false;
   LateSeats = false;
   MySeat = 0;
   BoundPort = 0;
@@ -724,6 +738,48 @@ void Session::Run() {
       punch = std::make_unique<MeetPunch>(server, MeetAddressOf(host));
   }
   MeetHere = meet ? static_cast<MeetSide*>(meet.get()) : punch.get();
+  // Joiner: knocks that connect to nothing for a while turn to the relay; once it holds an
+  // address there, the server introduces that to the host and the knocks go through the relay.
+  auto relayIfNeeded = [&](MeetPunch& p, long long now) {
+    if (s.KnockedSince == 0) s.KnockedSince = now;
+    if (!p.WantRelay && !s.Peer[0] && !(s.Trying && s.TryConnected) && now - s.KnockedSince >= RelayAfterMs) {
+      p.WantRelay = true;
+      s.Relaying = true;
+    }
+    if (!p.RelayRefusal.empty() && s.Relaying && !s.Relay) s.Relaying = false;
+    if (p.HasRelay && !s.Relay) {
+      try {
+        s.Relay = std::make_unique<TurnClient>(p.RelayAt, p.Credential, SocketAddressOf(p.HostAddress()),
+                                               [&s](const uint8_t* b, size_t n) {
+                                                 if (s.RelayBridge) s.RelayBridge->Deliver(b, n);
+                                               });
+      } catch (const InOutError&) {
+        s.Relaying = false;
+      }
+      p.FreshCredential = false;
+    }
+    if (!s.Relay) return;
+    if (p.FreshCredential) s.Relay->Renew(p.Credential), p.FreshCredential = false;
+    if (s.Relay->Failed() && s.Relaying) {
+      s.Relaying = false;
+      std::lock_guard<std::mutex> g(Lock);
+      if (s.JoinState == 0) I->JoinWhy = "the relay did not take this machine: " + s.Relay->Why;
+    }
+    if (s.Relay->Ready() && !s.RelayBridge) {
+      TurnClient* relay = s.Relay.get();
+      s.RelayBridge = std::make_unique<DatagramBridge>(s.EnetPort, [relay](const uint8_t* b, size_t n) { relay->Send(b, n); });
+      s.Target.host = htonl(INADDR_LOOPBACK);
+      s.Target.port = s.RelayBridge->Port();
+      s.TargetKnown = true;
+      p.Announce(relay->Relayed);
+      // A knock still under way at the host's own address gives way to one through the relay.
+      if (s.Trying && !s.TryConnected) {
+        enet_peer_reset(s.Trying);
+        s.Trying = nullptr;
+        s.LastTry = 0;
+      }
+    }
+  };
   auto keepListed = [&](long long now) {
     MeetGame game;
     {
@@ -832,12 +888,27 @@ void Session::Run() {
       }
       if (Hosting) answer();
       if (meet) keepListed(now);
+      bool relayed = false;
+      for (int i = 0; i <= MaxSeats; ++i) {
+        const ENetPeer* p = s.Peer[i];
+        if (!p) continue;
+        if (s.RelayBridge && p->address.host == htonl(INADDR_LOOPBACK) && p->address.port == s.RelayBridge->Port()) relayed = true;
+        if (meet) {
+          sockaddr_in at{};
+          at.sin_addr.s_addr = p->address.host;
+          at.sin_port = htons(p->address.port);
+          const MeetAddress m = MeetAddressOf(at);
+          relayed |= std::find(meet->Relayed.begin(), meet->Relayed.end(), m) != meet->Relayed.end();
+        }
+      }
+      RelayedLink = relayed;
     }
-    if (punch && !s.Peer[0]) {
-      punch->Tick(net->socket, now);
+    if (punch && (!s.Peer[0] || s.Relay)) {
+      punch->Tick(net->socket, now, s.Peer[0] != nullptr);
       std::lock_guard<std::mutex> g(Lock);
       MeetSeen = punch->SeenAt;
     }
+    if (punch && !Hosting) relayIfNeeded(*punch, now);
     if (!Hosting) {
       if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
         enet_peer_disconnect_now(s.Trying, 0);

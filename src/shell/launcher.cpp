@@ -153,6 +153,12 @@ void SayMeetStanding(bool host) {
     std::fflush(stdout);
   }
   mappedSaid = mapped;
+  static bool relaySaid = false;
+  if (DXPlay1.Link().ThroughRelay() && !relaySaid) {
+    std::printf("connected through the meeting server's relay\n");
+    std::fflush(stdout);
+    relaySaid = true;
+  }
   if (!why.empty() && why != whySaid) std::fprintf(stderr, "fragfield: the meeting server does not list this match: %s\n", why.c_str());
   seenSaid = seen, whySaid = why;
 }
