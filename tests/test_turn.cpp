@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
 
 #include "platform/digests.h"
+#include "platform/turn_client.h"
 #include "platform/turn_wire.h"
 
 namespace {
@@ -155,4 +162,150 @@ TEST(TurnMessages, ACredentialIsTheRelaysRestFormAndTheDigestsKeepTheirStandardV
   EXPECT_EQ(std::vector<uint8_t>(hb.begin(), hb.end()), Hex("aa4ae5e15272d00e95705637ce8a3b55ed402112"));
   for (const auto& [in, out] : std::vector<std::pair<std::string, std::string>>{{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}})
     EXPECT_EQ(Base64(reinterpret_cast<const uint8_t*>(in.data()), in.size()), out);
+}
+
+namespace {
+
+// A relay of the test's own on the loopback, answering by hand.
+struct FakeRelay {
+  int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in At{}, Client{};
+  FakeRelay() {
+    At.sin_family = AF_INET;
+    At.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(Fd, reinterpret_cast<sockaddr*>(&At), sizeof At);
+    socklen_t n = sizeof At;
+    ::getsockname(Fd, reinterpret_cast<sockaddr*>(&At), &n);
+  }
+  ~FakeRelay() { ::close(Fd); }
+  // The next datagram from the client, read within a generous while; empty when none came.
+  std::vector<uint8_t> Next(TurnClient& client, long long& now) {
+    uint8_t buf[2048];
+    for (int i = 0; i < 500; ++i) {
+      client.Serve(now);
+      pollfd p{Fd, POLLIN, 0};
+      if (::poll(&p, 1, 10) > 0) {
+        socklen_t n = sizeof Client;
+        const ssize_t got = ::recvfrom(Fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&Client), &n);
+        if (got > 0) return std::vector<uint8_t>(buf, buf + got);
+      }
+    }
+    return {};
+  }
+  void Say(const std::vector<uint8_t>& b) {
+    ::sendto(Fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&Client), sizeof Client);
+  }
+};
+
+sockaddr_in Address(const char* ip, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  ::inet_pton(AF_INET, ip, &a.sin_addr);
+  return a;
+}
+
+Turn::Message Answer(const Turn::Message& request, uint16_t cls) {
+  Turn::Message m;
+  m.MethodBits = request.MethodBits;
+  m.ClassBits = cls;
+  m.Id = request.Id;
+  return m;
+}
+
+// Serves the client until `done` or a generous while has passed.
+template <typename F>
+bool Until(TurnClient& c, long long now, F done) {
+  for (int i = 0; i < 500 && !done(); ++i) {
+    c.Serve(now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}
+
+}  // namespace
+
+TEST(TurnRelay, AllocatesWithTheLongTermCredentialBelievesOnlySealedAnswersAndCarriesThePeersDatagrams) {
+  FakeRelay relay;
+  const Turn::Credential cred = Turn::MakeCredential("secret", "joiner", 1766150600);
+  const sockaddr_in peer = Address("198.51.100.2", 40000), relayed = Address("198.51.100.1", 50123);
+  std::vector<std::vector<uint8_t>> heard;
+  TurnClient client(relay.At, cred, peer, [&](const uint8_t* b, size_t n) { heard.emplace_back(b, b + n); });
+  long long now = 1000;
+
+  // The first Allocate carries no credential; the relay names its realm and nonce.
+  std::vector<uint8_t> got = relay.Next(client, now);
+  Turn::Message m;
+  ASSERT_TRUE(Turn::Parse(got.data(), got.size(), m));
+  EXPECT_EQ(m.MethodBits, Turn::Allocate);
+  EXPECT_EQ(m.Find(Turn::Username), nullptr);
+  ASSERT_NE(m.Find(Turn::RequestedTransport), nullptr);
+  Turn::Message challenge = Answer(m, Turn::Error);
+  challenge.Add(Turn::ErrorCode, {0, 0, 4, 1, 'U', 'n', 'a', 'u', 't', 'h'});
+  challenge.AddText(Turn::Realm, "fragfield.test");
+  challenge.AddText(Turn::Nonce, "n0nce");
+  relay.Say(Turn::Encode(challenge));
+
+  // Again, under the credential's key.
+  const std::vector<uint8_t> key = Turn::LongTermKey(cred.Username, "fragfield.test", cred.Password);
+  got = relay.Next(client, now);
+  ASSERT_TRUE(Turn::Parse(got.data(), got.size(), m));
+  EXPECT_EQ(m.MethodBits, Turn::Allocate);
+  EXPECT_EQ(m.Text(Turn::Username), cred.Username);
+  EXPECT_EQ(m.Text(Turn::Nonce), "n0nce");
+  EXPECT_TRUE(Turn::CheckIntegrity(got.data(), got.size(), key));
+  EXPECT_TRUE(Turn::CheckFingerprint(got.data(), got.size()));
+
+  // A success under another key, or none, is not believed.
+  Turn::Message ok = Answer(m, Turn::Success);
+  ok.Add(Turn::XorRelayedAddress, Turn::XorAddress(relayed));
+  ok.Add(Turn::Lifetime, {0, 0, 2, 0x58});
+  relay.Say(Turn::Encode(ok, {'w', 'r', 'o', 'n', 'g'}));
+  relay.Say(Turn::Encode(ok));
+  for (int i = 0; i < 50; ++i) client.Serve(now), std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(client.Relayed.sin_port, 0) << "an answer without the key's seal was believed";
+  relay.Say(Turn::Encode(ok, key));
+
+  // Then the permission and the channel for the peer.
+  for (uint16_t method : {Turn::CreatePermission, Turn::ChannelBind}) {
+    got = relay.Next(client, now);
+    ASSERT_TRUE(Turn::Parse(got.data(), got.size(), m));
+    ASSERT_EQ(m.MethodBits, method);
+    EXPECT_TRUE(Turn::CheckIntegrity(got.data(), got.size(), key));
+    sockaddr_in to{};
+    ASSERT_TRUE(Turn::ReadXorAddress(*m.Find(Turn::XorPeerAddress), to));
+    EXPECT_EQ(to.sin_addr.s_addr, peer.sin_addr.s_addr);
+    EXPECT_EQ(to.sin_port, peer.sin_port);
+    if (method == Turn::ChannelBind) {
+      EXPECT_EQ(*m.Find(Turn::ChannelNumber), (std::vector<uint8_t>{0x40, 0, 0, 0}));
+    }
+    EXPECT_FALSE(client.Ready());
+    relay.Say(Turn::Encode(Answer(m, Turn::Success), key));
+  }
+  ASSERT_TRUE(Until(client, now, [&] { return client.Ready(); }));
+  EXPECT_EQ(client.Relayed.sin_addr.s_addr, relayed.sin_addr.s_addr);
+  EXPECT_EQ(client.Relayed.sin_port, relayed.sin_port);
+
+  // The peer's datagrams in ChannelData, both ways; a Data indication from anyone else is no
+  // datagram of the peer's.
+  const uint8_t hello[] = {'E', 'N', 'e', 't'};
+  client.Send(hello, sizeof hello);
+  got = relay.Next(client, now);
+  EXPECT_EQ(got, Turn::ChannelData(TurnClient::Channel, hello, sizeof hello));
+  Turn::Message stranger;
+  stranger.MethodBits = Turn::DataMethod;
+  stranger.ClassBits = Turn::Indication;
+  stranger.Add(Turn::XorPeerAddress, Turn::XorAddress(Address("203.0.113.9", 40000)));
+  stranger.Add(Turn::Data, {1, 2, 3});
+  relay.Say(Turn::Encode(stranger));
+  relay.Say(Turn::ChannelData(TurnClient::Channel, hello, 2));
+  ASSERT_TRUE(Until(client, now, [&] { return !heard.empty(); }));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], (std::vector<uint8_t>{'E', 'N'}));
+
+  // A relay that stops answering is given up after its tries, saying so.
+  now += 600 * 1000;
+  for (int i = 0; i <= TurnClient::Tries && !client.Failed(); ++i) client.Serve(now += TurnClient::RetryMs);
+  EXPECT_TRUE(client.Failed());
+  EXPECT_EQ(client.Why, "the relay did not answer");
 }
