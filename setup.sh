@@ -18,8 +18,8 @@ packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-de
 # The fuzz targets are built by clang with its libFuzzer and sanitizer runtimes.
 [ "$what" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "$what" = package ] && packages+=(dpkg-dev lintian)
-# The tests that put routers between machines in network namespaces.
-[ "$what" = test ] && packages+=(nftables iproute2)
+# The tests that put routers between machines in network namespaces, and the relay between them.
+[ "$what" = test ] && packages+=(nftables iproute2 coturn)
 # The arm64 cross-build: Debian's cross-compiler, the arm64 libraries beside this machine's own,
 # and qemu-user to run what it builds.
 arch=""
