@@ -94,7 +94,8 @@ void Hello(const std::vector<uint8_t>& m) {
   HelloRecord h;
   std::string why;
   if (!ParseHello(m.data(), m.size(), h, why) || h.Version != NetworkVersion) return;
-  if (h.Names.empty() || h.Names.size() > MaxMachinePlayers) Fault("hello", "a player count out of range");
+  // No names: a watcher's hello.
+  if (h.Names.size() > MaxMachinePlayers) Fault("hello", "a player count out of range");
   const std::vector<uint8_t> again = EncodeHello(h);
   HelloRecord back;
   if (!ParseHello(again.data(), again.size(), back, why) || back.Names != h.Names || back.Back != h.Back ||
