@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/meet_client.h"
 #include "platform/meet_table.h"
 #include "platform/meet_wire.h"
@@ -496,4 +497,45 @@ TEST(MeetWire, TheRelaysDatagramsComeBackAsSentAndRefuseOtherSizes) {
   const std::vector<uint8_t> bytes = EncodeMeet(empty);
   MeetDatagram out;
   EXPECT_FALSE(ParseMeet(bytes.data(), bytes.size(), out)) << "a credential without a password";
+}
+
+TEST(MeetPunch, AsksForTheRelayOnlyWhenToldBelievesOnlyTheServerAndAsksAgainBeforeTheCredentialExpires) {
+  LoopSocket server, joiner, stranger;
+  MeetPunch punch(server.At, At(198, 51, 100, 2, 40000));
+  auto relayAsks = [&]() {
+    int n = 0;
+    uint8_t buf[1500];
+    pollfd p{server.Fd, POLLIN, 0};
+    while (::poll(&p, 1, 200) > 0) {
+      const ssize_t got = ::recv(server.Fd, buf, sizeof buf, 0);
+      MeetDatagram d;
+      n += got > 0 && ParseMeet(buf, static_cast<size_t>(got), d) && d.What == MeetDatagram::AskRelay;
+    }
+    return n;
+  };
+  const long long now = 5000000;
+  punch.Tick(joiner.Fd, now);
+  EXPECT_EQ(relayAsks(), 0) << "a punch alone asks for no relay";
+  punch.WantRelay = true;
+  punch.Tick(joiner.Fd, now + 1000);
+  EXPECT_EQ(relayAsks(), 1);
+  MeetDatagram relay;
+  relay.What = MeetDatagram::Relay;
+  relay.Peer = At(198, 51, 100, 1, 3478);
+  relay.Lifetime = 600;
+  relay.Username = "1766150600:x";
+  relay.Password = "pw";
+  const std::vector<uint8_t> bytes = EncodeMeet(relay);
+  EXPECT_FALSE(punch.Take(joiner.Fd, bytes.data(), bytes.size(), stranger.At));
+  EXPECT_FALSE(punch.HasRelay) << "a relay named by anyone but the server";
+  ASSERT_TRUE(punch.Take(joiner.Fd, bytes.data(), bytes.size(), server.At));
+  ASSERT_TRUE(punch.HasRelay);
+  EXPECT_TRUE(punch.FreshCredential);
+  EXPECT_EQ(punch.Credential.Username, "1766150600:x");
+  EXPECT_EQ(ntohs(punch.RelayAt.sin_port), 3478);
+  // Connected, it only keeps the credential fresh: nothing until half its time is gone.
+  punch.Tick(joiner.Fd, NowMs() + 1000, true);
+  EXPECT_EQ(relayAsks(), 0);
+  punch.Tick(joiner.Fd, NowMs() + 301000, true);
+  EXPECT_EQ(relayAsks(), 1);
 }
