@@ -309,3 +309,24 @@ TEST(TurnRelay, AllocatesWithTheLongTermCredentialBelievesOnlySealedAnswersAndCa
   EXPECT_TRUE(client.Failed());
   EXPECT_EQ(client.Why, "the relay did not answer");
 }
+
+TEST(TurnRelay, ACredentialTheRelayRefusesEndsTheRelayWithItsWords) {
+  FakeRelay relay;
+  const Turn::Credential cred = Turn::MakeCredential("not the relay's secret", "joiner", 1766150600);
+  TurnClient client(relay.At, cred, Address("198.51.100.2", 40000), [](const uint8_t*, size_t) {});
+  long long now = 1000;
+  for (int round = 0; round < 2; ++round) {
+    const std::vector<uint8_t> got = relay.Next(client, now);
+    Turn::Message m;
+    ASSERT_TRUE(Turn::Parse(got.data(), got.size(), m));
+    EXPECT_EQ(m.Find(Turn::Username) != nullptr, round == 1);
+    Turn::Message no = Answer(m, Turn::Error);
+    no.Add(Turn::ErrorCode, {0, 0, 4, 1, 'U', 'n', 'a', 'u', 't', 'h', 'o', 'r', 'i', 'z', 'e', 'd'});
+    no.AddText(Turn::Realm, "fragfield.test");
+    no.AddText(Turn::Nonce, "n0nce");
+    relay.Say(Turn::Encode(no));
+  }
+  ASSERT_TRUE(Until(client, now, [&] { return client.Failed(); }));
+  EXPECT_EQ(client.Why, "the relay refused (401 Unauthorized)");
+  EXPECT_FALSE(client.Ready());
+}

@@ -409,7 +409,7 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   std::string why;
   {
     std::lock_guard<std::mutex> g(Lock);
-    why = state == 0 ? "the host did not answer" : I->JoinWhy;
+    why = state == 0 && I->JoinWhy.empty() ? "the host did not answer" : I->JoinWhy;  // or why the relay failed
   }
   LastJoinRefused = state == 2;
   Close();
