@@ -49,6 +49,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
 ns() { local n=$1; shift; ip netns exec $p$n "$@"; }
+# The address the meeting server lists the host writing FILE at, once it says so (20 s at most).
+listed_at() {
+  for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$1" && break; sleep 0.1; done
+  sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$1"
+}
 
 for n in pub ra rb rc rd ha hb hc hd; do
   ip netns add $p$n
@@ -105,8 +110,7 @@ for _ in $(seq 1 100); do grep -q "meeting on port" "$dir/meet.err" && break; sl
   --frames 200 --name Hoster --meet $meet --port-map off --sim-log "$dir/log.a" > "$dir/host.out" 2>&1) &
 host=$!
 pids="$pids $host"
-for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/host.out" && break; sleep 0.1; done
-listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/host.out")
+listed=$(listed_at "$dir/host.out")
 port=$(sed -n 's/^hosting on port \([0-9]*\)$/\1/p' "$dir/host.out")
 [ "$listed" = "198.51.100.2:$port" ] || fail "the host is listed at its router's address, not \"$listed\""
 ns hb "$dir/b/fragfield" --list-games $meet > "$dir/list" 2>/dev/null || fail "the list is there from home B"
@@ -135,8 +139,7 @@ cmp "$dir/a/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the recordings 
   > "$dir/server.out" 2>&1) &
 host=$!
 pids="$pids $host"
-for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/server.out" && break; sleep 0.1; done
-listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/server.out")
+listed=$(listed_at "$dir/server.out")
 [ -n "$listed" ] || fail "the dedicated host is listed"
 rm -rf "$dir/b/replays"/* "$dir/c/replays"/*
 guests=""
@@ -163,8 +166,7 @@ cp "$run/maps/foundry.kvm" "$dir/e/maps/"
   --frames 200 --name Behind --meet $meet --port-map off --sim-log "$dir/log.e" > "$dir/behind.out" 2>&1) &
 host=$!
 pids="$pids $host"
-for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/behind.out" && break; sleep 0.1; done
-listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/behind.out")
+listed=$(listed_at "$dir/behind.out")
 [ -n "$listed" ] || fail "the host for home D is listed"
 (cd "$dir/b" && ns hd timeout -k 1 20 ./fragfield --headless --realtime --join "$listed" --name Strict --meet $meet \
   --frames 200 > "$dir/strict.out" 2>&1) && fail "a machine behind a strict router got through by hole punching alone"
@@ -209,8 +211,7 @@ rm -rf "$dir/e/replays"/* "$dir/b/replays"/*
   --frames 200 --name Relayer --meet $relaymeet --port-map off --sim-log "$dir/log.r" > "$dir/relayhost.out" 2>&1) &
 host=$!
 pids="$pids $host"
-for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/relayhost.out" && break; sleep 0.1; done
-listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/relayhost.out")
+listed=$(listed_at "$dir/relayhost.out")
 [ -n "$listed" ] || fail "the host is listed by the meeting server with the relay"
 (cd "$dir/b" && exec ip netns exec ${p}hd timeout 60 ./fragfield --headless --realtime --join "$listed" --name Relayed \
   --meet $relaymeet --frames 200 --sim-log "$dir/log.rd" > "$dir/relayed.out" 2>&1) &

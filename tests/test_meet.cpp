@@ -13,6 +13,7 @@
 #include "platform/meet_table.h"
 #include "platform/meet_wire.h"
 #include "platform/turn_wire.h"
+#include "loop_socket.h"
 
 namespace {
 
@@ -291,32 +292,6 @@ TEST_F(MeetTableTest, AJoinerIsIntroducedOnlyToAListedHostAndOnlyFromItsOwnAddre
   EXPECT_EQ(intro.What, MeetDatagram::Introduce);
   EXPECT_EQ(intro.Peer, joiner);
 }
-
-namespace {
-
-// A UDP socket on the loopback at a port of the kernel's choice.
-struct LoopSocket {
-  int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in At{};
-  LoopSocket() {
-    At.sin_family = AF_INET;
-    At.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(Fd, reinterpret_cast<sockaddr*>(&At), sizeof At);
-    socklen_t n = sizeof At;
-    ::getsockname(Fd, reinterpret_cast<sockaddr*>(&At), &n);
-  }
-  ~LoopSocket() { ::close(Fd); }
-  // Datagrams that come within a short while.
-  int Count(int waitMs = 200) {
-    int n = 0;
-    uint8_t buf[1500];
-    pollfd p{Fd, POLLIN, 0};
-    while (::poll(&p, 1, waitMs) > 0) n += ::recv(Fd, buf, sizeof buf, 0) > 0;
-    return n;
-  }
-};
-
-}  // namespace
 
 TEST(MeetRegistration, OpensTheRouterOnlyForTheServersIntroductionsAndOnlyAFewASecond) {
   LoopSocket server, host, joiner, stranger;

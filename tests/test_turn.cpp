@@ -13,6 +13,7 @@
 #include "platform/digests.h"
 #include "platform/turn_client.h"
 #include "platform/turn_wire.h"
+#include "loop_socket.h"
 
 namespace {
 
@@ -168,16 +169,10 @@ namespace {
 
 // A relay of the test's own on the loopback, answering by hand.
 struct FakeRelay {
-  int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in At{}, Client{};
-  FakeRelay() {
-    At.sin_family = AF_INET;
-    At.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(Fd, reinterpret_cast<sockaddr*>(&At), sizeof At);
-    socklen_t n = sizeof At;
-    ::getsockname(Fd, reinterpret_cast<sockaddr*>(&At), &n);
-  }
-  ~FakeRelay() { ::close(Fd); }
+  LoopSocket Socket;
+  const int Fd = Socket.Fd;
+  const sockaddr_in At = Socket.At;
+  sockaddr_in Client{};
   // The next datagram from the client, read within a generous while; empty when none came.
   std::vector<uint8_t> Next(TurnClient& client, long long& now) {
     uint8_t buf[2048];
