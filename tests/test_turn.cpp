@@ -298,6 +298,22 @@ TEST(TurnRelay, AllocatesWithTheLongTermCredentialBelievesOnlySealedAnswersAndCa
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0], (std::vector<uint8_t>{'E', 'N'}));
 
+  // The upkeep, each under the key: the permission before its 300 s are up (renewed 240 s after
+  // each answer), the allocation before half its lifetime (600 s here) is gone, the channel
+  // before its 600 s.
+  const long long readyAt = now;
+  const std::pair<int, uint16_t> upkeep[] = {
+      {241, Turn::CreatePermission}, {301, Turn::Refresh}, {481, Turn::ChannelBind}, {545, Turn::CreatePermission}};
+  for (const auto& [seconds, method] : upkeep) {
+    now = readyAt + seconds * 1000LL;
+    got = relay.Next(client, now);
+    ASSERT_TRUE(Turn::Parse(got.data(), got.size(), m)) << seconds;
+    EXPECT_EQ(m.MethodBits, method) << seconds;
+    EXPECT_TRUE(Turn::CheckIntegrity(got.data(), got.size(), key)) << seconds;
+    relay.Say(Turn::Encode(Answer(m, Turn::Success), key));
+  }
+  EXPECT_TRUE(client.Ready());
+
   // A relay that stops answering is given up after its tries, saying so.
   now += 600 * 1000;
   for (int i = 0; i <= TurnClient::Tries && !client.Failed(); ++i) client.Serve(now += TurnClient::RetryMs);
