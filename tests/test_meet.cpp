@@ -8,7 +8,6 @@
 #include <set>
 #include <thread>
 
-#include "platform/clock.h"
 #include "platform/meet_client.h"
 #include "platform/meet_table.h"
 #include "platform/meet_wire.h"
@@ -474,7 +473,7 @@ TEST(MeetWire, TheRelaysDatagramsComeBackAsSentAndRefuseOtherSizes) {
   EXPECT_FALSE(ParseMeet(bytes.data(), bytes.size(), out)) << "a credential without a password";
 }
 
-TEST(MeetPunch, AsksForTheRelayOnlyWhenToldBelievesOnlyTheServerAndAsksAgainBeforeTheCredentialExpires) {
+TEST(MeetPunch, AsksForTheRelayOnlyWhenToldBelievesOnlyTheServerAndKeepsTheCredentialItBeganWith) {
   LoopSocket server, joiner, stranger;
   MeetPunch punch(server.At, At(198, 51, 100, 2, 40000));
   auto relayAsks = [&]() {
@@ -505,12 +504,15 @@ TEST(MeetPunch, AsksForTheRelayOnlyWhenToldBelievesOnlyTheServerAndAsksAgainBefo
   EXPECT_FALSE(punch.HasRelay) << "a relay named by anyone but the server";
   ASSERT_TRUE(punch.Take(joiner.Fd, bytes.data(), bytes.size(), server.At));
   ASSERT_TRUE(punch.HasRelay);
-  EXPECT_TRUE(punch.FreshCredential);
   EXPECT_EQ(punch.Credential.Username, "1766150600:x");
   EXPECT_EQ(ntohs(punch.RelayAt.sin_port), 3478);
-  // Connected, it only keeps the credential fresh: nothing until half its time is gone.
-  punch.Tick(joiner.Fd, NowMs() + 1000, true);
+  // The relay keeps an allocation only under the credential it began with: no other is asked
+  // for, and one that comes is not taken.
+  punch.Tick(joiner.Fd, now + 2000);
+  punch.Tick(joiner.Fd, now + 400000);
   EXPECT_EQ(relayAsks(), 0);
-  punch.Tick(joiner.Fd, NowMs() + 301000, true);
-  EXPECT_EQ(relayAsks(), 1);
+  relay.Username = "1766151200:x";
+  const std::vector<uint8_t> later = EncodeMeet(relay);
+  ASSERT_TRUE(punch.Take(joiner.Fd, later.data(), later.size(), server.At));
+  EXPECT_EQ(punch.Credential.Username, "1766150600:x");
 }

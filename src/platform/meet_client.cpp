@@ -201,14 +201,13 @@ void MeetPunch::Announce(const sockaddr_in& relayed) {
   Relayed = MeetAddressOf(relayed);
 }
 
-void MeetPunch::Tick(int socket, long long nowMs, bool connected) {
-  // A credential is asked for until one comes, and again when half its time is gone.
-  const bool stale = HasRelay && nowMs - CredentialAt > static_cast<long long>(Lifetime) * 500;
-  if (WantRelay && (!HasRelay || stale) && RelayRefusal.empty() && nowMs >= RelayNextAt) {
+void MeetPunch::Tick(int socket, long long nowMs) {
+  // A credential is asked for until one comes.
+  if (WantRelay && !HasRelay && RelayRefusal.empty() && nowMs >= RelayNextAt) {
     AskRelay(socket);
     RelayNextAt = nowMs + PunchEveryMs;
   }
-  if (connected || nowMs < NextAt) return;
+  if (nowMs < NextAt) return;
   Send(socket);
   if (Announcing) {
     MeetDatagram d;
@@ -227,11 +226,10 @@ bool MeetPunch::Take(int socket, const uint8_t* bytes, size_t size, const sockad
   if (!SameAddress(from, Server)) return ParseMeet(bytes, size, d) && d.What == MeetDatagram::Open;
   if (!ParseMeet(bytes, size, d)) return true;
   if (d.What == MeetDatagram::Relay && WantRelay) {
-    HasRelay = FreshCredential = true;
+    if (HasRelay) return true;  // the relay in use keeps the credential it began with
+    HasRelay = true;
     RelayAt = SocketAddressOf(d.Peer);
     Credential = {d.Username, d.Password};
-    Lifetime = d.Lifetime;
-    CredentialAt = NowMs();
     return true;
   }
   if (d.What != MeetDatagram::Ack) return true;

@@ -66,8 +66,7 @@ class MeetRegistration : public MeetSide {
 class MeetPunch : public MeetSide {
  public:
   MeetPunch(const sockaddr_in& server, const MeetAddress& host) : Server(server), Host(host) {}
-  // `connected`: the link to the host stands; only the relay's credential is kept fresh.
-  void Tick(int socket, long long nowMs, bool connected = false);
+  void Tick(int socket, long long nowMs);
   bool Take(int socket, const uint8_t* bytes, size_t size, const sockaddr_in& from) override;
   // From now on the relayed address is told to the server until the link stands.
   void Announce(const sockaddr_in& relayed);
@@ -76,8 +75,9 @@ class MeetPunch : public MeetSide {
   const MeetAddress& HostAddress() const { return Host; }
 
   bool WantRelay = false;
-  bool HasRelay = false;        // RelayAt and Credential came
-  bool FreshCredential = false; // a new credential came since this was last cleared
+  // RelayAt and Credential came. One credential serves the whole match: the relay keeps an
+  // allocation alive under the credential it began with, expired or not, and refuses any other.
+  bool HasRelay = false;
   sockaddr_in RelayAt{};
   Turn::Credential Credential;
   std::string RelayRefusal;     // the server's words when it has no relay
@@ -89,8 +89,7 @@ class MeetPunch : public MeetSide {
   MeetAddress Host;
   uint64_t Cookie = 0;
   long long NextAt = 0;
-  long long RelayNextAt = 0, CredentialAt = 0;
-  uint32_t Lifetime = 0;
+  long long RelayNextAt = 0;
   bool Announcing = false;
   MeetAddress Relayed;
 };

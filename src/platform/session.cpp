@@ -756,10 +756,8 @@ void Session::Run() {
       } catch (const InOutError&) {
         s.Relaying = false;
       }
-      p.FreshCredential = false;
     }
     if (!s.Relay) return;
-    if (p.FreshCredential) s.Relay->Renew(p.Credential), p.FreshCredential = false;
     if (s.Relay->Failed() && s.Relaying) {
       s.Relaying = false;
       std::lock_guard<std::mutex> g(Lock);
@@ -903,8 +901,8 @@ void Session::Run() {
       }
       RelayedLink = relayed;
     }
-    if (punch && (!s.Peer[0] || s.Relay)) {
-      punch->Tick(net->socket, now, s.Peer[0] != nullptr);
+    if (punch && !s.Peer[0]) {
+      punch->Tick(net->socket, now);
       std::lock_guard<std::mutex> g(Lock);
       MeetSeen = punch->SeenAt;
     }

@@ -2,7 +2,9 @@
 // A relay allocated on a TURN server (coturn) for one peer, for a machine whose router lets no
 // peer through: Allocate with the long-term credential (the server's realm and nonce, then the
 // request again with MESSAGE-INTEGRITY), CreatePermission and ChannelBind for the peer, and
-// Refresh while it is in use. Every answer's MESSAGE-INTEGRITY is checked before it is
+// Refresh while it is in use, all under the credential it began with (the relay refuses any
+// other for the allocation, and keeps taking that one past its expiry, which bounds only when an
+// allocation may begin). Every answer's MESSAGE-INTEGRITY is checked before it is
 // believed; the peer's datagrams come and go as ChannelData on a socket of their own.
 #include <netinet/in.h>
 
@@ -27,8 +29,6 @@ class TurnClient {
   void Serve(long long nowMs);
   // To the peer through the relay; dropped until Ready.
   void Send(const uint8_t* bytes, size_t size);
-  // A fresh credential for the upkeep, before the old one expires.
-  void Renew(const Turn::Credential& credential) { Cred = credential; }
 
   bool Ready() const { return At == Bound; }
   bool Failed() const { return At == Broken; }
