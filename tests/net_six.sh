@@ -5,7 +5,7 @@
 #   net_six.sh RUN_DIR
 set -e
 run=$1
-if ! python3 -c 'import socket; s=socket.socket(socket.AF_INET6, socket.SOCK_DGRAM); s.bind(("::1", 0))' 2>/dev/null; then
+if ! grep -q "^00000000000000000000000000000001 " /proc/net/if_inet6 2>/dev/null; then
   echo "skipped: this machine has no IPv6 loopback (::1)"
   exit 77
 fi
