@@ -585,7 +585,7 @@ int RunGame(int argc, char** argv) {
     ConnectionChoice& c = opt.Net ? DXPlay1.Preset.emplace(*opt.Net) : DXPlay1.Choice;
     if (opt.Net) c.PlayerName = opt.Name.empty() ? Cp1251ToUtf8(LocalNames[1]) : opt.Name;
     c.Machines = opt.Machines;
-    NetOpenSeats = opt.OpenSeats;
+    NetOpenSeats = c.OpenSeats = opt.OpenSeats;
     c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;

@@ -89,6 +89,8 @@ enum TextId {
   TxtWayForwarded,
   TxtWatcher,
   TxtTakenOver,
+  TxtWatching,
+  TxtWatchingAll,
   TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
@@ -114,6 +116,8 @@ const char* const Texts[TxtCount][2] = {
     {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
     {"a watcher follows the match (%1 of %2)", "зритель смотрит игру (%1 из %2)"},
     {"%1 left the match; a computer player takes over", "Игрок %1 ушел; за него играет компьютер"},
+    {"watching %1   1-0 follow  V all", "смотрим %1   1-0 игрок  V все"},
+    {"watching all   1-0 follow  V all", "смотрим всех   1-0 игрок  V все"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -198,6 +202,7 @@ struct Exchange {
   bool Watcher[MaxSeats + 1] = {};    // the host: a watcher follows from this seat
   bool Vacant[MaxJoiners + 1] = {};   // the host: an open seat nobody took yet; it gives their input
   bool HoldInput = false;             // a joiner handed the state gives no input until it hears the host
+  int32_t WatchFollow = 0;            // a watcher follows this fighter's view; 0 views all
   // The host: a computer player of its own plays this seat, whose machine left; it gives the
   // seat's input after StandInGiven, and takes none of the old machine's from StandInFrom on.
   bool StandInSeat[MaxJoiners + 1] = {};
@@ -1089,6 +1094,8 @@ bool StartNetworkMatch() {
   if (!DXPlay1.Opened()) return false;
   ClearExchange();
   const ConnectionChoice& chosen = DXPlay1.Choice;
+  // The seats a host leaves open, from its dialog or its command line.
+  if (chosen.Host) NetOpenSeats = std::clamp(chosen.OpenSeats, 0, MaxJoiners);
   X.Names[0] = CleanPlayerName(chosen.PlayerName);
   X.Names[1] = chosen.Players == 2 ? CleanPlayerName(chosen.SecondName) : "";
   // A dedicated host (--host --players 0) seats nobody: its machine only keeps the match.
@@ -1235,7 +1242,42 @@ void NetworkEvent(const SessionEvent& e) {
   }
 }
 
+namespace {
+// A watcher's keys, as the replay viewer's: a digit follows that fighter's view, V views all.
+void WatcherKeys() {
+  auto pressed = [](int key) {
+    const bool down = KeyDown[key];
+    KeyDown[key] = false;
+    return down;
+  };
+  if (pressed(KeyOf('V'))) X.WatchFollow = 0;
+  for (int d = 0; d <= 9; ++d) {
+    const int slot = d == 0 ? 10 : d;
+    if (pressed(Vk0 + d) && IsFighterSlot(slot) && Match.SlotKind[slot] != SlotEmpty) X.WatchFollow = slot;
+  }
+}
+
+// The watcher's view for the frames of one tick; the player's own View All stays theirs.
+struct WatcherView {
+  bool Active = Watching() && !X.Lobby;
+  bool OldViewAll = ViewAll;
+  int32_t OldSlot = LocalSlot;
+  WatcherView() {
+    if (!Active) return;
+    WatcherKeys();
+    ViewAll = X.WatchFollow == 0;
+    LocalSlot = X.WatchFollow == 0 ? 1 : X.WatchFollow;
+  }
+  ~WatcherView() {
+    if (Active) ViewAll = OldViewAll, LocalSlot = OldSlot;
+  }
+  WatcherView(const WatcherView&) = delete;
+  WatcherView& operator=(const WatcherView&) = delete;
+};
+}  // namespace
+
 bool NetworkTick() {
+  const WatcherView view;
   if (X.Ended) {
     FrameInputs in;
     in.TakesInputs = false;
@@ -1385,6 +1427,11 @@ void NetworkQuit() {
 void DrawNetworkPanel() {
   if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw()) return;
   DrawChat();
+  if (Watching()) {
+    const std::string line = X.WatchFollow == 0 ? Say(TxtWatchingAll) : Say(TxtWatching, Cp1251ToUtf8(PlayerNames[X.WatchFollow]));
+    DXDraw1.Back.FillRect(4, 1, CanvasTextWidth(line) + 8, 13, Rgb565(20, 24, 40));
+    DXDraw1.Back.TextOut(8, 1, line, 150, 200, 150);
+  }
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);
