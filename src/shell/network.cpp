@@ -552,9 +552,21 @@ void GiveStandInInput() {
 }
 
 // The host's computer player takes the seat's fighters after frame `after` (the last its machine
-// gave), or, with `gone`, after the last of theirs the host holds: its link has ended.
-void StandInFor(int seat, int32_t after, bool gone) {
+// gave), or, with `gone`, after the last of theirs the host holds: its link has ended (`lost`:
+// without a goodbye).
+void StandInFor(int seat, int32_t after, bool gone, bool lost = false) {
   const bool fresh = !X.StandInSeat[seat];
+  // A dedicated host whose last player leaves keeps no match of computers for nobody: it ends
+  // where the machine left, as without a computer player.
+  bool nobody = fresh && X.LocalCount == 0;
+  for (int s = 1; s <= MaxJoiners && nobody; ++s) nobody = s == seat || X.StandInSeat[s] || X.Vacant[s] || SeatName(s).empty();
+  if (nobody) {
+    int32_t last = gone ? X.Confirmed + Ring - 1 : after;
+    for (int i = 1; i <= Humans(); ++i)
+      if (X.SeatOfSlot[i] == seat) last = gone ? std::min(last, X.Have[i]) : std::max(last, X.Have[i]);
+    X.Peers[seat].Gone = X.Peers[seat].Gone || lost;
+    return EndAfter(last, SeatName(seat), lost);
+  }
   X.StandInSeat[seat] = true;
   X.Peers[seat].Gone = X.Peers[seat].Gone || gone;
   X.Peers[seat].LostSince = 0;
@@ -1222,7 +1234,7 @@ void NetworkEvent(const SessionEvent& e) {
       if (X.Ended) return;
       if (IsHost()) {
         // Its link ended: the computer player takes over after the last input of it the host holds.
-        if (X.StandInSeat[e.Seat] || NetTakeover) return StandInFor(e.Seat, X.Confirmed, true);
+        if (X.StandInSeat[e.Seat] || NetTakeover) return StandInFor(e.Seat, X.Confirmed, true, lost);
         // Gone without a word of when: it ends after the last frame it gave.
         peer.Gone = lost;
         int32_t last = X.Confirmed + Ring - 1;
