@@ -24,6 +24,7 @@
 #   takeover: the last machine quits mid-match (SIGTERM): the host's computer player plays its
 #     fighter, which goes on moving, and the others play on in step to the end; then a new machine
 #     of one player comes through a slow, lossy link and takes that seat from the computer player;
+#   quit: the same quit with the host's --takeover off ends the match for every machine there;
 #   takeback: the last machine is killed; once its link is given up (4 s here, not the minute)
 #     the host's computer player plays its fighter; started again, it takes its seat back;
 #   watch: three watchers (--watch) beside the players: one from before the start, one that comes
@@ -77,6 +78,7 @@ start=$(date +%s)
 hostplayers=""
 [ "$how" = dedicated ] && hostplayers="--players 0"
 [ "$how" = late ] && hostplayers="--open-seats 1"
+[ "$how" = quit ] && hostplayers="--takeover off" && frames=900
 [ "$how" = chat ] && export FRAGFIELD_TEST_CHAT="120:the host speaks"
 # The host to be killed runs bare, so the kill reaches the game itself.
 hostbound="timeout 100"
@@ -139,7 +141,7 @@ for m in $(seq 2 "$machines"); do
   bound="timeout 100"
   [ "$how" = hostcrash ] && bound="timeout 160"
   [ "$how" = rejoin ] && [ "$m" = 2 ] && bound=""
-  case $how in takeover|takeback) [ "$m" = "$machines" ] && bound="" ;; esac
+  case $how in takeover|takeback|quit) [ "$m" = "$machines" ] && bound="" ;; esac
   own=$frames
   [ "$how" = leave ] && [ "$m" = "$machines" ] && own=$((frames / 2))
   (cd "$dir/m$m" && exec $bound ./fragfield --headless $extra --join 127.0.0.1:$joinport --name "Guest$m" \
@@ -151,6 +153,11 @@ unset FRAGFIELD_TEST_OUT_OF_STEP
 status=0
 # Waits up to a generous minute for a line in a machine's output.
 await() { for _ in $(seq 1 600); do grep -q "$2" "$dir/$1" 2>/dev/null && return 0; sleep 0.1; done; echo "never said: $2"; cat "$dir/$1"; return 1; }
+if [ "$how" = quit ]; then
+  for _ in $(seq 1 300); do [ "$(grep -c "joined the match" "$dir/out1")" -ge $((machines - 1)) ] && break; sleep 0.1; done
+  sleep 3
+  eval "kill -TERM \$pid$machines"
+fi
 case $how in
   takeover|takeback)
     leaver=$machines
@@ -244,6 +251,8 @@ echo "$frames frames in $(( $(date +%s) - start )) s"
 for m in $(seq 1 "$machines"); do
   [ "$how" = hostcrash ] && [ "$m" = 1 ] && continue
   [ "$how" = takeover ] && [ "$m" = "$machines" ] && m=9
+  # The machine a signal ended keeps the match it played, up to its last confirmed frame.
+  if [ "$how" = quit ] && [ "$m" = "$machines" ]; then "$run/fragfield-replay" verify "$dir/m$m/replays/last.kvr" || status=1; continue; fi
   echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
   if { [ "$how" = takeover ] || [ "$how" = takeback ]; } && [ "$m" -ge "$machines" ]; then
     # The machine that came to the seat late skips to the host's frame: the frames from there agree.
@@ -266,6 +275,9 @@ for m in $(seq 1 "$machines"); do
       cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
+    quit) cmp "$dir/log1" "$dir/log$m" || status=1
+      grep -q "Guest$machines left the match" "$dir/out$m" || { echo "machine $m was not told who left"; status=1; }
+      grep -q "computer player" "$dir/out$m" && { echo "a computer player took over with --takeover off"; status=1; } ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
     *) [ "$(tail -n 50 "$dir/log1")" = "$(tail -n 50 "$dir/log$m")" ] || { echo "machine $m ends elsewhere"; status=1; } ;;
   esac
@@ -284,6 +296,9 @@ if [ "$how" = outofstep ]; then
   done
   said=$(grep -c "out of step at frame" "$dir/out2")
   [ "$said" = 2 ] || { echo "two upsets, $said repairs"; cat "$dir/out2"; status=1; }
+fi
+if [ "$how" = quit ]; then
+  [ "$(wc -l < "$dir/log1")" -lt "$frames" ] || { echo "the match went on without the machine that quit"; status=1; }
 fi
 if [ "$how" = leave ]; then
   [ "$(wc -l < "$dir/log1")" = $((frames / 2)) ] || { echo "the others did not end where the leaver did"; status=1; }
@@ -342,10 +357,12 @@ case $how in
     [ "$how" = takeover ] && late=9
     to=$(($(head -n 1 "$dir/log$late" | cut -d' ' -f1) - 10))
     from=$((to - 100))
+    # Three looks, so a fighter dead at one of them (it stands where it fell) still shows it moves.
     a=$(place $from)
-    b=$(place $to)
-    echo "the computer player's fighter from frame $from to $to: $a, then $b"
-    [ -n "$a" ] && [ "$a" != "$b" ] || { echo "the computer player's fighter stood still"; status=1; }
+    b=$(place $((from + 50)))
+    c=$(place $to)
+    echo "the computer player's fighter from frame $from to $to: $a, then $b, then $c"
+    [ -n "$a" ] && { [ "$a" != "$b" ] || [ "$b" != "$c" ]; } || { echo "the computer player's fighter stood still"; status=1; }
     [ "$machines" -lt 3 ] || grep -q "Guest$leaver left the match; a computer player takes over" "$dir/out2" ||
       { echo "the others were not told"; status=1; }
     # The machine that quit keeps the match up to its leaving.
