@@ -156,7 +156,10 @@ await() { for _ in $(seq 1 600); do grep -q "$2" "$dir/$1" 2>/dev/null && return
 if [ "$how" = quit ]; then
   for _ in $(seq 1 300); do [ "$(grep -c "joined the match" "$dir/out1")" -ge $((machines - 1)) ] && break; sleep 0.1; done
   sleep 3
-  eval "kill -TERM \$pid$machines"
+  eval "quitter=\$pid$machines"
+  kill -TERM "$quitter"
+  wait "$quitter" 2>/dev/null || true  # a signal's exit code
+  pids=$(echo "$pids" | sed "s/\b$quitter\b//")
 fi
 case $how in
   takeover|takeback)
