@@ -18,17 +18,8 @@ run=$1
 p=ff$$
 # The probe tries each piece the routers are built of, so a kernel without one skips the test
 # rather than failing it.
-probe() {
-  ip netns add ${p}probe 2>/dev/null || return 1
-  ip -n ${p}probe link add ${p}pb type bridge 2>/dev/null &&
-    ip -n ${p}probe link add ${p}va type veth peer name ${p}vb 2>/dev/null &&
-    ip netns exec ${p}probe nft add table ip ${p}t 2>/dev/null &&
-    ip netns exec ${p}probe nft add chain ip ${p}t post '{ type nat hook postrouting priority 100 ; }' 2>/dev/null
-  local ok=$?
-  ip netns del ${p}probe 2>/dev/null
-  return $ok
-}
-if [ "$(id -u)" != 0 ] || ! command -v nft >/dev/null || ! probe; then
+. "$(dirname "$0")/net_namespaces.sh"
+if ! ns_probe; then
   echo "skipped: the routers between homes need root, nftables (Debian's nftables), bridges, veth and network namespaces"
   exit 77
 fi
@@ -43,22 +34,18 @@ pids=""
 cleanup() {
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  for n in pub ra rb rc rd ha hb hc hd; do ip netns del $p$n 2>/dev/null || true; done
+  ns_drop
   rm -rf "$dir"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
-ns() { local n=$1; shift; ip netns exec $p$n "$@"; }
 # The address the meeting server lists the host writing FILE at, once it says so (20 s at most).
 listed_at() {
   for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$1" && break; sleep 0.1; done
   sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$1"
 }
 
-for n in pub ra rb rc rd ha hb hc hd; do
-  ip netns add $p$n
-  ip -n $p$n link set lo up
-done
+ns_make pub ra rb rc rd ha hb hc hd
 ip -n ${p}pub link add br0 type bridge
 ip -n ${p}pub addr add 198.51.100.1/24 dev br0
 ip -n ${p}pub link set br0 up
