@@ -195,6 +195,16 @@ void DrawFrame() { PlayDrawList(Last.Picture, DXDraw1.Back, DXImageList1); }
 
 void DrawFrameBetween(double t) { PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
 
+namespace {
+PictureBetween LastBetween;
+}
+
+void DrawFrameBetweenAgain(double t, const DrawList& over) {
+  PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump, &LastBetween, &over);
+}
+
+size_t DrawsOfLastPicture() { return LastBetween.Played; }
+
 bool FrameHasPicture() { return !Last.Picture.Empty(); }
 
 bool MoverPlaceBetween(int32_t id, double t, double& x, double& y) {
