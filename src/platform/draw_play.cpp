@@ -21,27 +21,31 @@ struct TileMask {
       : Columns((s.Width() + Surface::TileW - 1) / Surface::TileW),
         Rows((s.Height() + Surface::TileH - 1) / Surface::TileH),
         Tiles(static_cast<size_t>(Columns) * Rows, 0) {}
-  // The tiles a rectangle lies on, clipped to the surface; false when it lies off it.
-  bool Span(const Rect& r, int& x0, int& y0, int& x1, int& y1) const {
-    if (r.W <= 0 || r.H <= 0) return false;
-    x0 = std::max(0, r.X) / Surface::TileW, y0 = std::max(0, r.Y) / Surface::TileH;
-    x1 = std::min(Columns * Surface::TileW, r.X + r.W);
-    y1 = std::min(Rows * Surface::TileH, r.Y + r.H);
-    if (x1 <= 0 || y1 <= 0 || r.X >= Columns * Surface::TileW || r.Y >= Rows * Surface::TileH) return false;
-    x1 = (x1 - 1) / Surface::TileW, y1 = (y1 - 1) / Surface::TileH;
-    return true;
+  // The tiles a rectangle lies on, clipped to the surface; empty (X0 > X1) when it lies off it.
+  struct Span {
+    int X0 = 1, Y0 = 1, X1 = 0, Y1 = 0;
+  };
+  Span SpanOf(const Rect& r) const {
+    Span t;
+    if (r.W <= 0 || r.H <= 0 || r.X + r.W <= 0 || r.Y + r.H <= 0 || r.X >= Columns * Surface::TileW ||
+        r.Y >= Rows * Surface::TileH)
+      return t;
+    t.X0 = std::max(0, r.X) / Surface::TileW, t.Y0 = std::max(0, r.Y) / Surface::TileH;
+    t.X1 = (std::min(Columns * Surface::TileW, r.X + r.W) - 1) / Surface::TileW;
+    t.Y1 = (std::min(Rows * Surface::TileH, r.Y + r.H) - 1) / Surface::TileH;
+    return t;
   }
-  void Mark(const Rect& r) {
-    int x0, y0, x1, y1;
-    if (!Span(r, x0, y0, x1, y1)) return;
-    for (int y = y0; y <= y1; ++y) std::fill_n(Tiles.data() + static_cast<size_t>(y) * Columns + x0, x1 - x0 + 1, uint8_t{1});
+  void Mark(const Span& t) {
+    for (int y = t.Y0; y <= t.Y1; ++y)
+      std::fill_n(Tiles.data() + static_cast<size_t>(y) * Columns + t.X0, t.X1 - t.X0 + 1, uint8_t{1});
   }
-  bool Meets(const Rect& r) const {
-    int x0, y0, x1, y1;
-    if (!Span(r, x0, y0, x1, y1)) return false;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x)
-        if (Tiles[static_cast<size_t>(y) * Columns + x]) return true;
+  void Mark(const Rect& r) { Mark(SpanOf(r)); }
+  bool Meets(const Span& t) const {
+    for (int y = t.Y0; y <= t.Y1; ++y) {
+      const uint8_t* row = Tiles.data() + static_cast<size_t>(y) * Columns;
+      for (int x = t.X0; x <= t.X1; ++x)
+        if (row[x]) return true;
+    }
     return false;
   }
   size_t Count() const { return static_cast<size_t>(std::count(Tiles.begin(), Tiles.end(), uint8_t{1})); }
@@ -134,7 +138,7 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
             src.Height() >= s.Height();
   }
   TileMask again(s);
-  std::vector<Rect> areas;
+  std::vector<TileMask::Span> areas;
   std::vector<uint8_t> drawn;
   if (reuse) {
     // What moved, where it was and where it goes, and what lay over the picture and will.
@@ -143,7 +147,9 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
     areas.resize(commands.size());
     for (size_t i = 1; i < commands.size() && reuse; ++i) {
       const Command& c = commands[i];
-      reuse = list.AreaOf(c, offsetX(c), offsetY(c), areas[i]);
+      Rect area;
+      reuse = list.AreaOf(c, offsetX(c), offsetY(c), area);
+      areas[i] = again.SpanOf(area);
       if (!reuse || c.Mover < 0) continue;
       const size_t m = static_cast<size_t>(c.Mover);
       if (last->Dx[m] == dx[m] && last->Dy[m] == dy[m]) continue;

@@ -123,28 +123,27 @@ void Surface::Unmirror(const Surface& s) {
   s.Copied.Tiles.clear();
 }
 
-namespace {
-void MarkTiles(uint8_t* tiles, int columns, int x0, int y0, int x1, int y1, int tileW, int tileH) {
-  const int tx0 = x0 / tileW, tx1 = (x1 - 1) / tileW;
-  // A drop of blood, a spark: one tile.
-  if (tx0 == tx1 && y0 / tileH == (y1 - 1) / tileH) {
-    tiles[static_cast<size_t>(y0 / tileH) * columns + tx0] = 1;
-    return;
-  }
-  for (int ty = y0 / tileH; ty <= (y1 - 1) / tileH; ++ty) {
-    uint8_t* row = tiles + static_cast<size_t>(ty) * columns;
-    // Both ends first: most writes span one or two tiles, no call of memset for those.
-    row[tx0] = row[tx1] = 1;
-    for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
-  }
-}
-}  // namespace
-
 void Surface::MarkWritten(int x, int y, int w, int h) const {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   if (x0 >= x1 || y0 >= y1) return;
-  if (!Copied.Tiles.empty()) MarkTiles(Copied.Tiles.data(), Copied.Columns, x0, y0, x1, y1, TileW, TileH);
-  if (!Changed.empty()) MarkTiles(Changed.data(), ChangedColumns(), x0, y0, x1, y1, TileW, TileH);
+  const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW, ty0 = y0 / TileH, ty1 = (y1 - 1) / TileH;
+  // Both maps have the surface's columns.
+  const size_t columns = static_cast<size_t>((W + TileW - 1) / TileW);
+  uint8_t* const maps[2] = {Copied.Tiles.empty() ? nullptr : Copied.Tiles.data(), Changed.empty() ? nullptr : Changed.data()};
+  for (uint8_t* tiles : maps) {
+    if (!tiles) continue;
+    // A drop of blood, a spark: one tile.
+    if (tx0 == tx1 && ty0 == ty1) {
+      tiles[static_cast<size_t>(ty0) * columns + tx0] = 1;
+      continue;
+    }
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      uint8_t* row = tiles + static_cast<size_t>(ty) * columns;
+      // Both ends first: most writes span one or two tiles, no call of memset for those.
+      row[tx0] = row[tx1] = 1;
+      for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
+    }
+  }
 }
 
 void Surface::Assign(const uint8_t* bytes) {
