@@ -1,7 +1,6 @@
 #!/bin/sh
-# Works out what the game keeps between runs for its own maps (the pictures, each map's jumps
-# for every grid its game types make of it, the arena's texture for the usual DeathMatch
-# set-ups) with the game just built, for the package to ship beside the maps: a fresh install
+# Works out what the game keeps between runs for its own maps (the pictures, each map's jumps,
+# the arena's texture for the usual DeathMatch set-ups) with the game just built, for the package to ship beside the maps: a fresh install
 # then starts a match as fast as a second start does.
 # usage: ship_results.sh RUN_DIR OUT_DIR
 # FRAGFIELD_EMULATOR runs the programs of a cross build (qemu-aarch64).
@@ -19,9 +18,7 @@ start() { (cd "$T" && SDL_AUDIODRIVER=dummy $FRAGFIELD_EMULATOR ./fragfield --he
   { echo "ship_results: fragfield $* failed:" >&2; cat "$T/log" >&2; exit 1; }; }
 for m in "$T"/maps/*.kvm; do
   map=$(basename "$m" .kvm)
-  # The grids the game types make of a map: their jumps only (the cache keeps a few of a kind).
-  for mode in rail rocket; do start --map "$map" --mode "$mode" --bots 1; done
-  rm -f "$T"/cache/texture-*.kept
+  # Every game type's grid of a map has the same jumps: DeathMatch's start works them out.
   for bots in 3 9; do start --map "$map" --mode dm --bots "$bots"; done
   mv "$T"/cache/*.kept "$T/out/"
 done
