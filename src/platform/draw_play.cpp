@@ -17,6 +17,7 @@ namespace {
 struct TileMask {
   int Columns = 0, Rows = 0;
   std::vector<uint8_t> Tiles;
+  size_t Marked = 0;
   TileMask(const Surface& s)
       : Columns((s.Width() + Surface::TileW - 1) / Surface::TileW),
         Rows((s.Height() + Surface::TileH - 1) / Surface::TileH),
@@ -36,9 +37,13 @@ struct TileMask {
     return t;
   }
   void Mark(const Span& t) {
-    for (int y = t.Y0; y <= t.Y1; ++y)
-      std::fill_n(Tiles.data() + static_cast<size_t>(y) * Columns + t.X0, t.X1 - t.X0 + 1, uint8_t{1});
+    for (int y = t.Y0; y <= t.Y1; ++y) {
+      uint8_t* row = Tiles.data() + static_cast<size_t>(y) * Columns;
+      for (int x = t.X0; x <= t.X1; ++x) Marked += 1 - row[x], row[x] = 1;
+    }
   }
+  // Past a third of the screen, drawing it all costs no more.
+  bool TooMany() const { return Marked * 3 > Tiles.size(); }
   void Mark(const Rect& r) { Mark(SpanOf(r)); }
   bool Meets(const Span& t) const {
     for (int y = t.Y0; y <= t.Y1; ++y) {
@@ -48,7 +53,6 @@ struct TileMask {
     }
     return false;
   }
-  size_t Count() const { return static_cast<size_t>(std::count(Tiles.begin(), Tiles.end(), uint8_t{1})); }
 };
 
 bool AnyWritten(const Surface& s) {
@@ -144,25 +148,31 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
     // What moved, where it was and where it goes, and what lay over the picture and will.
     for (const Rect& r : last->Over) again.Mark(r);
     for (const Rect& r : overNow) again.Mark(r);
-    areas.resize(commands.size());
-    for (size_t i = 1; i < commands.size() && reuse; ++i) {
+    for (size_t i = 1; i < commands.size() && reuse && !again.TooMany(); ++i) {
       const Command& c = commands[i];
-      Rect area;
-      reuse = list.AreaOf(c, offsetX(c), offsetY(c), area);
-      areas[i] = again.SpanOf(area);
+      // A draw that may write anywhere (a fill, a call) draws everything.
+      reuse = c.What != DrawList::Op::Fill && c.What != DrawList::Op::Call;
       if (!reuse || c.Mover < 0) continue;
       const size_t m = static_cast<size_t>(c.Mover);
       if (last->Dx[m] == dx[m] && last->Dy[m] == dy[m]) continue;
-      Rect was;
-      list.AreaOf(c, last->Dx[m], last->Dy[m], was);
+      Rect was, now;
+      reuse = list.AreaOf(c, last->Dx[m], last->Dy[m], was) && list.AreaOf(c, dx[m], dy[m], now);
       again.Mark(was);
-      again.Mark(areas[i]);
+      again.Mark(now);
     }
   }
-  if (reuse) {
+  if (reuse && !again.TooMany()) {
+    areas.resize(commands.size());
+    for (size_t i = 1; i < commands.size() && reuse; ++i) {
+      Rect area;
+      reuse = list.AreaOf(commands[i], offsetX(commands[i]), offsetY(commands[i]), area);
+      areas[i] = again.SpanOf(area);
+    }
+  }
+  if (reuse && !again.TooMany()) {
     // Every draw that meets what is drawn again is drawn again whole, so what it covers is too.
     drawn.assign(commands.size(), 0);
-    for (bool grew = true; grew;) {
+    for (bool grew = true; grew && !again.TooMany();) {
       grew = false;
       for (size_t i = 1; i < commands.size(); ++i)
         if (!drawn[i] && again.Meets(areas[i])) {
@@ -171,9 +181,8 @@ void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, c
           grew = true;
         }
     }
-    // Past half the screen, drawing it all costs no more.
-    reuse = again.Count() * 2 <= again.Tiles.size();
   }
+  reuse = reuse && !again.TooMany();
   size_t played = 0;
   if (reuse) {
     const Command& base = commands[0];
