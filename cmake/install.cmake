@@ -48,6 +48,7 @@ add_custom_target(fragfield-install-files ALL DEPENDS ${GENERATED})
 install(TARGETS fragfield ${FRAGFIELD_TOOLS} RUNTIME DESTINATION ${FRAGFIELD_GAMES_DIR})
 install(DIRECTORY ${RUN_DIR}/maps/ DESTINATION ${FRAGFIELD_DATA_DIR}/maps FILES_MATCHING PATTERN "*.kvm")
 install(FILES ${RUN_DIR}/sound/kvols.snd DESTINATION ${FRAGFIELD_DATA_DIR}/sound)
+install(DIRECTORY ${RUN_DIR}/kept/ DESTINATION ${FRAGFIELD_DATA_DIR}/kept FILES_MATCHING PATTERN "*.kept")
 install(FILES ${RUN_DIR}/replays/demo.kvr DESTINATION ${FRAGFIELD_DATA_DIR}/replays)
 install(FILES ${CMAKE_SOURCE_DIR}/data/kvsetup.ini ${CMAKE_SOURCE_DIR}/data/meet/meet.conf
               ${CMAKE_SOURCE_DIR}/data/meet/turnserver-fragfield.conf DESTINATION ${FRAGFIELD_DATA_DIR})
