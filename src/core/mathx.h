@@ -6,14 +6,15 @@
 #endif
 #include <cstdint>
 
-// Round half to even, as the game's arithmetic wants it (2.5 -> 2, 3.5 -> 4). SSE2's conversion
-// (every x86-64 has it) rounds as nearbyint does and gives INT32_MIN past the range and for
-// NaN, as the cast of nearbyint's answer does there: the same number, without a call.
+// Round half to even, as the game's arithmetic wants it (2.5 -> 2, 3.5 -> 4), and INT32_MIN
+// past the 32-bit range and for NaN. SSE2's conversion (every x86-64 has it) does both at
+// once, as the cast of nearbyint's answer always did there; elsewhere the range is tested, so
+// that every machine gives the same number.
 inline int32_t Round(double v) {
 #if defined(__SSE2__)
   return _mm_cvtsd_si32(_mm_set_sd(v));
 #else
-  return static_cast<int32_t>(std::nearbyint(v));
+  return v >= -2147483648.5 && v < 2147483647.5 ? static_cast<int32_t>(std::nearbyint(v)) : INT32_MIN;
 #endif
 }
 
