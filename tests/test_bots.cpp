@@ -647,11 +647,13 @@ TEST_F(BotMatchTest, ABotMatchPlaysBackFrameByFrame) {
 }
 
 // The line of sight walks from one change of cell to the next and works out samples only near a
-// midway between two pixels; it must say what the plain hundred samples say: for samples that
-// fall exactly midway (fighters stand on a 2.5 grid), on lines off the grid and left of or above
-// it (where a pixel's cell is cut towards zero), on lines that only graze a wall's corner,
-// on lines without a slope, on steps longer than a cell and on lines of one point. Walked both
-// ways at once, it says what the samples of each way say.
+// midway between two pixels, or tells open ground and a wall across it from the band of cells
+// around the line; it must say what the plain hundred samples say: for samples that fall
+// exactly midway (fighters stand on a 2.5 grid), on lines off the grid and left of or above it
+// (where a pixel's cell is cut towards zero), on lines that only graze a wall's corner, on
+// lines without a slope, on steps longer than a cell and on lines of one point, among walls
+// strewn over the grid and among long ledges with gaps. Walked both ways at once, it says what
+// the samples of each way say.
 TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
   auto plain = [](double x1, double y1, double x2, double y2) {
     for (int i = 1; i <= 100; ++i) {
@@ -662,39 +664,44 @@ TEST_F(BotTest, ClearLineAgreesWithItsHundredPlainSamples) {
   };
   uint32_t seed = 12345;
   auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
-  // Walls over the whole stored grid, its margin too, so that cells -1 and 0 differ.
-  for (int x = GridMinX; x <= GridMaxX; ++x)
-    for (int y = GridMinY; y <= GridMaxY; ++y) MapGrid(x, y) = next() % 40 == 0 ? Wall : Empty;
-  using Point = double (*)(uint32_t);
-  const Point kinds[] = {
-      [](uint32_t r) { return static_cast<double>(r % 700) - 30; },                          // whole pixels
-      [](uint32_t r) { return static_cast<double>(r % 1400) / 2 - 30; },                     // half pixels
-      [](uint32_t r) { return static_cast<double>(r % 7000000) / 10000.0 - 30; },            // anywhere
-      [](uint32_t r) { return static_cast<double>(r % 64) * 10 + (r >> 6 & 1 ? 4.5 : 5); },  // cell edges
-      [](uint32_t r) { return static_cast<double>(r % 280) * 2.5 - 17 * (r >> 9 & 1); },     // a fighter's eyes
-      [](uint32_t r) { return static_cast<double>(r % 3000) / 20 - 110; },                   // off the top left
-      [](uint32_t r) { return static_cast<double>(r % 2000) * 1.5 - 1200; },                 // long steps
-  };
+  // Walls over the whole stored grid, its margin too, so that cells -1 and 0 differ; then
+  // ledges as a map has them, every few rows, broken by gaps.
+  auto strewn = [&](int, int) { return next() % 40 == 0; };
+  auto ledges = [&](int x, int y) { return y % 7 == 3 && (x * 7 + y) % 13 > 2; };
   int clear = 0, blocked = 0, oneWay = 0;
-  for (int n = 0; n < 140000; ++n) {
-    const Point kind = kinds[n % std::size(kinds)];
-    double p[4];
-    for (double& v : p) v = kind(next());
-    switch (n / std::size(kinds) % 6) {
-      case 0: p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16; break;  // many samples a cell
-      case 1: p[2] = p[0]; break;                                                         // upright
-      case 2: p[3] = p[1]; break;                                                         // level
-      case 3: p[2] = p[0] + 1e-12, p[3] = p[1]; break;                                    // all but one point
-      default: break;
+  for (int grid = 0; grid < 2; ++grid) {
+    for (int x = GridMinX; x <= GridMaxX; ++x)
+      for (int y = GridMinY; y <= GridMaxY; ++y) MapGrid(x, y) = (grid == 0 ? strewn(x, y) : ledges(x, y)) ? Wall : Empty;
+    using Point = double (*)(uint32_t);
+    const Point kinds[] = {
+        [](uint32_t r) { return static_cast<double>(r % 700) - 30; },                          // whole pixels
+        [](uint32_t r) { return static_cast<double>(r % 1400) / 2 - 30; },                     // half pixels
+        [](uint32_t r) { return static_cast<double>(r % 7000000) / 10000.0 - 30; },            // anywhere
+        [](uint32_t r) { return static_cast<double>(r % 64) * 10 + (r >> 6 & 1 ? 4.5 : 5); },  // cell edges
+        [](uint32_t r) { return static_cast<double>(r % 280) * 2.5 - 17 * (r >> 9 & 1); },     // a fighter's eyes
+        [](uint32_t r) { return static_cast<double>(r % 3000) / 20 - 110; },                   // off the top left
+        [](uint32_t r) { return static_cast<double>(r % 2000) * 1.5 - 1200; },                 // long steps
+    };
+    for (int n = 0; n < 140000; ++n) {
+      const Point kind = kinds[n % std::size(kinds)];
+      double p[4];
+      for (double& v : p) v = kind(next());
+      switch (n / std::size(kinds) % 6) {
+        case 0: p[2] = p[0] + (p[2] - p[0]) / 16, p[3] = p[1] + (p[3] - p[1]) / 16; break;  // many samples a cell
+        case 1: p[2] = p[0]; break;                                                         // upright
+        case 2: p[3] = p[1]; break;                                                         // level
+        case 3: p[2] = p[0] + 1e-12, p[3] = p[1]; break;                                    // all but one point
+        default: break;
+      }
+      const bool want = plain(p[0], p[1], p[2], p[3]), wantBack = plain(p[2], p[3], p[0], p[1]);
+      ASSERT_EQ(ClearLine(p[0], p[1], p[2], p[3]), want) << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+      bool there = !want, back = !wantBack;
+      ClearLineBothWays(p[0], p[1], p[2], p[3], there, back);
+      ASSERT_EQ(there, want) << "both ways: " << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+      ASSERT_EQ(back, wantBack) << "both ways, back: " << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
+      (want ? clear : blocked) += 1;
+      oneWay += want != wantBack;
     }
-    const bool want = plain(p[0], p[1], p[2], p[3]), wantBack = plain(p[2], p[3], p[0], p[1]);
-    ASSERT_EQ(ClearLine(p[0], p[1], p[2], p[3]), want) << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
-    bool there = !want, back = !wantBack;
-    ClearLineBothWays(p[0], p[1], p[2], p[3], there, back);
-    ASSERT_EQ(there, want) << "both ways: " << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
-    ASSERT_EQ(back, wantBack) << "both ways, back: " << p[0] << "," << p[1] << " to " << p[2] << "," << p[3];
-    (want ? clear : blocked) += 1;
-    oneWay += want != wantBack;
   }
   EXPECT_GT(oneWay, 100) << "lines that are clear one way only";
   EXPECT_GT(clear, 20000);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/mathx.h"
@@ -12,6 +13,30 @@ TEST(Round, HalfGoesToEven) {
     int out;
   } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.5, -2}, {7.0, 7}};
   for (auto c : cases) EXPECT_EQ(Round(c.in), c.out) << c.in;
+}
+
+// Every recorded match rounds as nearbyint and the cast of its answer did on x86-64: at the ends
+// of the 32-bit range, past them, at infinities and NaN, and over a spread of doubles of every
+// size.
+TEST(Round, GivesWhatTheCastOfNearbyintGives) {
+  // The cast past the range, as x86-64 made it: INT32_MIN (and no undefined cast here).
+  auto plain = [](double v) {
+    const double r = std::nearbyint(v);
+    return r >= -2147483648.0 && r <= 2147483647.0 ? static_cast<int32_t>(r) : INT32_MIN;
+  };
+  const double ends[] = {2147483647.4,       2147483647.5,  2147483647.6,  2147483648.0, -2147483648.4,
+                         -2147483648.5,      -2147483648.6, -2147483649.0, 1e300,        -1e300,
+                         HUGE_VAL,           -HUGE_VAL,     std::nan(""),  -0.0,         0.49999999999999994,
+                         4503599627370497.0, 1e-320};
+  for (double v : ends) EXPECT_EQ(Round(v), plain(v)) << v;
+  uint64_t s = 88172645463325252ull;
+  for (int n = 0; n < 200000; ++n) {
+    s ^= s << 13, s ^= s >> 7, s ^= s << 17;
+    double v = 0;
+    if (n & 1) std::memcpy(&v, &s, sizeof v);
+    else v = static_cast<double>(static_cast<int64_t>(s % 20000000)) / 4 - 2500000;
+    ASSERT_EQ(Round(v), plain(v)) << v;
+  }
 }
 
 TEST(CosTable, MatchesLibmAndAFixedHash) {

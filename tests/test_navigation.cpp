@@ -3,6 +3,7 @@
 // platforms, and maps that overflow the tables.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -150,6 +151,39 @@ TEST(Navigation, NextJumpTakesTheNearestTakeOffAndRoutesListOnePlatformPerJump) 
   EXPECT_EQ(Slots[1].BotState.PathLength, 2);
   EXPECT_EQ(Slots[1].BotState.Path[0], mid);
   EXPECT_EQ(Slots[1].BotState.Path[1], top);
+}
+
+// Every take-off the search can give, on ledges of many lengths and heights: the nearest column
+// with a jump to the goal, its first such jump, the left one of two as near (halfway between
+// two columns too), and none for a goal no jump reaches or a number no platform has.
+TEST(Navigation, NextJumpIsTheNearestColumnsFirstJumpEverywhere) {
+  Map({"......-------.........--------....", "..................................", "...-----..........................",
+       "..................................", "..........----------.....------...", "..................................",
+       "....---..........................-", "..................................", "##################################"},
+      32);
+  auto plain = [](int32_t x, int from, int to, int32_t& action, int32_t& column) {
+    bool found = false;
+    int32_t best = 0;
+    const CellPoint start = PlatformStart[from];
+    for (int c = start.X; c < MapColumns && PlatformOf[c][start.Y] == from; ++c)
+      for (int a = 0; a < BotJumps; ++a)
+        if (LandingTable[from][PositionOf[c][start.Y]][a] == to && (!found || std::abs(x - 10 * c) < best))
+          found = true, best = std::abs(x - 10 * c), action = ActionBotJump + a, column = c;
+    return found;
+  };
+  int jumps = 0;
+  for (int from = 1; from <= PlatformCount; ++from)
+    for (int to : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 255, 256, -1})
+      for (int32_t x = -40; x <= 10 * MapColumns + 40; x += 5) {
+        int32_t action = -1, column = -1, wantAction = -1, wantColumn = -1;
+        const bool want = from <= PlatformCount && to >= 0 && to <= 255 && plain(x, from, to, wantAction, wantColumn);
+        ASSERT_EQ(NextJump(x, from, to, action, column), want) << from << " to " << to << " from x " << x;
+        if (!want) continue;
+        EXPECT_EQ(action, wantAction) << from << " to " << to << " from x " << x;
+        EXPECT_EQ(column, wantColumn) << from << " to " << to << " from x " << x;
+        ++jumps;
+      }
+  EXPECT_GT(jumps, 1000);
 }
 
 TEST(Navigation, NoJumpStartsFromACellAWallKeepsTheFighterOutOf) {

@@ -120,10 +120,21 @@ void HeldBulletGunPass() {
   }
 }
 
+namespace {
+bool NoneActive(const Casing* c) {
+  return !(c[0].Active | c[1].Active | c[2].Active | c[3].Active | c[4].Active | c[5].Active | c[6].Active | c[7].Active);
+}
+}  // namespace
+
 void UpdateCasings() {
   Surface& screen = DXDraw1.Back;
   const uint16_t dark = Rgb565(150, 130, 130), light = Rgb565(200, 170, 170);
   for (int i = 1; i <= CasingPoolSize; ++i) {
+    // Most of the pool lies idle: eight at a time where none flies.
+    if (i + 7 <= CasingPoolSize && NoneActive(Shots.Casings + i)) {
+      i += 7;
+      continue;
+    }
     Casing& c = Shots.Casings[i];
     if (!c.Active) continue;
     c.SpinFrame = (c.SpinFrame + c.SpinStep + 8) % 8;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fighters.h"
 #include "actors/tuning.h"
@@ -543,22 +544,23 @@ void ChooseGoal(int slot) {
 }
 
 bool NextJump(int32_t x, int from, int to, int32_t& action, int32_t& column) {
-  if (from < 1 || from > PlatformCount) return false;
+  if (from < 1 || from > PlatformCount || to < 0 || to > 255) return false;
   const CellPoint start = PlatformStart[from];
   bool found = false;
   int32_t bestDistance = 0;
+  // The nearest column with such a jump, its first; of two as near, the left one.
   for (int c = start.X; c < MapColumns && PlatformOf[c][start.Y] == from; ++c) {
+    const int32_t distance = std::abs(x - 10 * c);
+    // Nearer and nearer up to x, farther and farther after it: the first that comes no nearer
+    // ends the search.
+    if (found && distance >= bestDistance) break;
     const uint8_t* landings = LandingTable[from][PositionOf[c][start.Y]];
-    for (int a = 0; a < BotJumps; ++a) {
-      if (landings[a] != to) continue;
-      const int32_t distance = std::abs(x - 10 * c);
-      if (!found || distance < bestDistance) {
-        found = true;
-        bestDistance = distance;
-        action = ActionBotJump + a;
-        column = c;
-      }
-    }
+    const auto* hit = static_cast<const uint8_t*>(std::memchr(landings, to, BotJumps));
+    if (!hit) continue;
+    found = true;
+    bestDistance = distance;
+    action = ActionBotJump + static_cast<int32_t>(hit - landings);
+    column = c;
   }
   return found;
 }

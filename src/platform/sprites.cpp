@@ -82,9 +82,14 @@ SpriteEntry& SpriteLibrary::Find(SpriteRef name) {
   return Items[static_cast<size_t>(i)];
 }
 
-void SpriteLibrary::Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha, char kind,
-                           const Surface& dst) {
-  if (Trace) Trace->push_back(DrawRecord{e.Name, frame, x, y, w, h, angle, alpha, kind, &dst});
+namespace {
+[[gnu::noinline]] void KeepDrawRecord(std::vector<DrawRecord>& trace, const DrawRecord& r) { trace.push_back(r); }
+}  // namespace
+
+// Called by every draw and nearly never tracing: the test alone stays in the draw.
+inline void SpriteLibrary::Record(const SpriteEntry& e, int frame, int x, int y, int w, int h, int angle, int alpha, char kind,
+                                  const Surface& dst) {
+  if (Trace) KeepDrawRecord(*Trace, DrawRecord{e.Name, frame, x, y, w, h, angle, alpha, kind, &dst});
 }
 
 void SpriteLibrary::Draw(Surface& dst, SpriteRef name, int x, int y, int frame) { Draw(dst, Find(name), x, y, frame); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "actors/tuning.h"
 #include "actors/fighter_draw.h"
@@ -110,10 +111,13 @@ void TurnMouseWheel(int steps) {
 
 void ReleaseTapsAfterTick() {
   WheelTurned = false;
-  for (int k = 0; k < 256; ++k) {
-    if (KeyReleaseWaits[k]) KeyDown[k] = false;
-    KeyUnseen[k] = KeyReleaseWaits[k] = false;
-  }
+  // Nearly every tick no release waits: the tables are looked at and cleared whole.
+  static constexpr bool NoKeys[256] = {};
+  if (std::memcmp(KeyReleaseWaits, NoKeys, sizeof NoKeys) != 0)
+    for (int k = 0; k < 256; ++k)
+      if (KeyReleaseWaits[k]) KeyDown[k] = false;
+  std::memset(KeyUnseen, 0, sizeof KeyUnseen);
+  std::memset(KeyReleaseWaits, 0, sizeof KeyReleaseWaits);
   if (MouseReleaseWaits) MouseLeft = MouseRight = false;
   MouseUnseen = MouseReleaseWaits = false;
 }

@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -153,6 +154,99 @@ bool Probed(double x1, double y1, double x2, double y2, bool& sure) {
   return false;
 }
 
+// Lines through open ground and lines into a wall, told without the walk.
+//
+// Every sample of the line either way lies within half a pixel (its rounding) and a few units
+// in the last place of the real line between the two points, so every cell it can fall in is
+// one of the cells the real line touches when widened by a little more than half a pixel: no
+// wall among those, and the line is clear both ways. They are looked at a band across the
+// line's shorter side at a time (a row of cells for a flat line, a column for a steep one).
+// A wall among them is looked at more closely: a sample inside it, far enough from every
+// midway between two pixels that either way's arithmetic puts it on the same pixel, blocks
+// the line both ways (the last sample aside: it is not on the line back). Anything else, a
+// line grazing a corner, is walked. Only points inside the arena, right of and below its
+// first pixel, are told so: their cells are their pixels divided by ten.
+enum class Quick { Clear, Blocked, Walk };
+
+// Half a pixel, and room for the arithmetic's errors (below a millionth of a pixel here).
+constexpr double Widen = 0.501;
+// The cell of pixels near v (v > 0).
+int CellNear(double v) { return static_cast<int>(v * 0.1); }
+
+// One coordinate of the line: sample i is Round(a + b * i / 100).
+struct QuickAxis {
+  double a, b, bound;
+  QuickAxis(double from, double to) : a(from), b(to - from), bound(1e-9 * (1 + std::abs(from) + 100 * std::abs(to - from))) {}
+  // Sample i's pixel, false when it lies so near a midway that the line back might round it
+  // the other way.
+  bool SurePixel(int i, int32_t& p) const {
+    const double v = a + b * i * 0.01;
+    p = NearestEven(v);
+    return 0.5 - std::abs(v - p) > bound;
+  }
+  // Narrows [lo, hi] to the samples whose value may round into cell c; a level side leaves it.
+  void Samples(int c, double& lo, double& hi) const {
+    if (b == 0) return;
+    const double t1 = (10 * c - 0.5 - a) * 100 / b, t2 = (10 * c + 9.5 - a) * 100 / b;
+    lo = std::max(lo, std::min(t1, t2)), hi = std::min(hi, std::max(t1, t2));
+  }
+};
+
+// A sample of 1..99 surely inside a cell that is not empty, among those that may fall in cell
+// (x, y).
+[[gnu::noinline]] bool SureWallSample(const QuickAxis& ax, const QuickAxis& ay, int x, int y) {
+  double lo = 1, hi = 99;
+  ax.Samples(x, lo, hi);
+  ay.Samples(y, lo, hi);
+  if (!(lo <= hi)) return false;
+  for (int i = static_cast<int>(std::ceil(lo)), last = static_cast<int>(hi); i <= last; ++i) {
+    int32_t px = 0, py = 0;
+    if (ax.SurePixel(i, px) && ay.SurePixel(i, py) && MapCell(px / 10, py / 10, Empty) != Empty) return true;
+  }
+  return false;
+}
+
+// `a` along the line's longer side, `c` across it; `flat`: `a` is x. The bands go across from
+// the lower side, each holding the stretch of the line within half a pixel of it.
+Quick QuickBands(double a1, double a2, double c1, double c2, const QuickAxis& ax, const QuickAxis& ay, bool flat) {
+  const int alongHigh = flat ? GridMaxX : GridMaxY, acrossHigh = flat ? GridMaxY : GridMaxX;
+  const int alongStep = flat ? 1 : GridStoreW, acrossStep = flat ? GridStoreW : 1;
+  const int32_t* cell0 = &MapGrid(0, 0);
+  const double aMin = std::min(a1, a2), aMax = std::max(a1, a2), cMin = std::min(c1, c2), cMax = std::max(c1, c2);
+  // Less than a pixel across: every band may hold any of it (and the slope would magnify the
+  // arithmetic's errors).
+  const int first = CellNear(cMin - Widen), last = std::min(CellNear(cMax + Widen), acrossHigh);
+  // Where the line stands along at the near and the far edge of band `first`, widened, and the
+  // step to the next band.
+  double near = aMin, width = aMax - aMin, next = 0;
+  if (const double dc = c2 - c1; std::abs(dc) >= 1) {
+    const double perAcross = (a2 - a1) / dc;
+    near = a1 + (10 * first - Widen - c1) * perAcross;
+    width = (9 + 2 * Widen) * perAcross, next = 10 * perAcross;
+  }
+  bool wall = false;
+  for (int c = first; c <= last; ++c, near += next) {
+    const double far = near + width;
+    const double lo = std::max(std::min(near, far), aMin), hi = std::min(std::max(near, far), aMax);
+    const int k0 = CellNear(lo - Widen), k1 = std::min(CellNear(hi + Widen), alongHigh);
+    const int32_t* p = cell0 + c * acrossStep;
+    for (int k = k0; k <= k1; ++k) {
+      if (p[k * alongStep] == Empty) continue;
+      if (SureWallSample(ax, ay, flat ? k : c, flat ? c : k)) return Quick::Blocked;
+      wall = true;
+    }
+  }
+  return wall ? Quick::Walk : Quick::Clear;
+}
+
+Quick QuickLine(double x1, double y1, double x2, double y2) {
+  for (double v : {x1, y1, x2, y2})
+    if (!(v >= 1 && v < 1e4)) return Quick::Walk;
+  const QuickAxis ax(x1, x2), ay(y1, y2);
+  if (std::abs(x2 - x1) >= std::abs(y2 - y1)) return QuickBands(x1, x2, y1, y2, ax, ay, true);
+  return QuickBands(y1, y2, x1, x2, ax, ay, false);
+}
+
 bool InReach(double x1, double y1, double x2, double y2) {
   const double reachX = std::abs(x1) + 100 * std::abs(x2 - x1), reachY = std::abs(y1) + 100 * std::abs(y2 - y1);
   // Points too far out for the bound (or not numbers at all) take every sample.
@@ -162,6 +256,8 @@ bool InReach(double x1, double y1, double x2, double y2) {
 
 bool ClearLine(double x1, double y1, double x2, double y2) {
   if (!InReach(x1, y1, x2, y2)) return PlainClearLine(x1, y1, x2, y2);
+  const Quick q = QuickLine(x1, y1, x2, y2);
+  if (q != Quick::Walk) return q == Quick::Clear;
   bool back = true, sure = true;
   return WalkLine(x1, y1, x2, y2, false, back, sure);
 }
@@ -170,6 +266,11 @@ void ClearLineBothWays(double x1, double y1, double x2, double y2, bool& there, 
   if (!InReach(x1, y1, x2, y2)) {
     there = PlainClearLine(x1, y1, x2, y2);
     back = PlainClearLine(x2, y2, x1, y1);
+    return;
+  }
+  const Quick q = QuickLine(x1, y1, x2, y2);
+  if (q != Quick::Walk) {
+    there = back = q == Quick::Clear;
     return;
   }
   // The line back's last sample, the one this line does not take.
