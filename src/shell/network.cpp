@@ -132,7 +132,9 @@ void Notice(const std::string& canvasText, int32_t frames = 100) {
 
 constexpr int32_t Ring = 256;   // frames of inputs, hashes and frame records kept
 constexpr int32_t Window = 15;  // frames a machine may run past its newest confirmed one
-constexpr int32_t SnapRing = Window + 3;
+// The states of the last two seconds or so: a rollback needs the window's, and an out-of-step's
+// dump the frame the host compared, named to a joiner a round trip after it confirmed it.
+constexpr int32_t SnapRing = 64;
 constexpr int32_t MaxDelay = 10;
 constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
 constexpr int CatchUpFrames = 4;      // a machine far behind runs this many frames in one tick
@@ -577,7 +579,12 @@ std::string DumpName(int32_t frame) {
 void WriteDiagnosticDump(int32_t frame) {
   Snapshot now;
   const Snapshot& then = X.Snap[frame % SnapRing];
-  const bool kept = then.Frame == frame && frame != X.Frame;
+  if (then.Frame != frame) {
+    // Another frame's state under this name would send whoever reads the dumps astray.
+    std::fprintf(stderr, "fragfield: the state of frame %d is no longer kept; no dump of it\n", frame);
+    return;
+  }
+  const bool kept = frame != X.Frame;
   if (kept) TakeSnapshot(now), now.Frame = X.Frame, RestoreSnapshot(then);
   try {
     const std::string json = DumpStateJson();
@@ -639,21 +646,17 @@ void CatchUpNewcomer(int seat) {
   if (X.EndFrame >= 0) Link().Send(seat, EncodeEnd({X.EndFrame, X.EndName}));
 }
 
+// Only the host compares: the two machines of a link hear each other's hashes of different
+// frames, and the one it names is the frame both dump.
 void CompareHash(int seat) {
   Peer& p = X.Peers[seat];
   uint64_t own = 0;
-  if (p.HashFrame <= 0 || !OwnHashOf(p.HashFrame, own) || own == p.Hash) return;
-  if (IsHost()) {
-    // A state is on its way already until the seat says it restored it.
-    if (p.Restored < p.StateSent || p.HashFrame <= p.StateSent) return;
-    OutOfStep(p.HashFrame);
-    Link().Send(seat, EncodeOutOfStep(p.HashFrame));
-    SendState(seat);
-  } else if (!X.AwaitingState && p.HashFrame > X.Restored) {
-    OutOfStep(p.HashFrame);
-    X.AwaitingState = true;
-    Link().Send(0, EncodeOutOfStep(p.HashFrame));
-  }
+  if (!IsHost() || p.HashFrame <= 0 || !OwnHashOf(p.HashFrame, own) || own == p.Hash) return;
+  // A state is on its way already until the seat says it restored it.
+  if (p.Restored < p.StateSent || p.HashFrame <= p.StateSent) return;
+  OutOfStep(p.HashFrame);
+  Link().Send(seat, EncodeOutOfStep(p.HashFrame));
+  SendState(seat);
   p.HashFrame = 0;
 }
 
@@ -904,10 +907,7 @@ void OnMessage(const SessionEvent& e) {
   if (IsHost()) {
     if (X.Lobby) return;
     if (p[0] == NetInputs && DecodeInputs(p, n, in)) HeardInputs(e.Seat, in);
-    else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
-      // However often: a new out-of-step after the last state sent is answered with a new one.
-      if (frame > X.Peers[e.Seat].StateSent) OutOfStep(frame), SendState(e.Seat);
-    } else if (p[0] == NetEnd && DecodeEnd(p, n, end) && !IsWatcherSeat(e.Seat)) {
+    else if (p[0] == NetEnd && DecodeEnd(p, n, end) && !IsWatcherSeat(e.Seat)) {
       // A watcher's leaving ends nothing. A machine that leaves has given no input past its window; one that says its last frame
       // ahead of time (--frames) has.
       if (end.Name.empty()) EndAfter(end.Frame, "");
