@@ -273,6 +273,52 @@ TEST(SessionLink, AWelcomeLateOnASlowLinkStillSeatsTheMachineOnce) {
   EXPECT_EQ(host.SeatsTaken(), 1);
 }
 
+// The host seats a machine on its hello; the welcome may take longer than the knocking is given.
+// The joiner waits the welcome out, and one that gives up says so, so the host frees the seat
+// rather than start a match with a machine that is not there.
+TEST(SessionLink, AJoinerWaitsOutItsWelcomeAndOneThatGivesUpFreesItsSeat) {
+  Session host, guest, quitter, next;
+  host.Host(0, "Arena", "Sova", "", 1);
+  const std::string magic = "FRAGFIELD";
+  std::atomic<long long> holdUntil{0};
+  auto holdAfterHello = [&](long long ms) {
+    return [&, ms](bool up, const uint8_t* b, size_t n) {
+      const long long now = NowMs();
+      if (up && holdUntil == 0 && std::search(b, b + n, magic.begin(), magic.end()) != b + n) holdUntil = now + ms;
+      return up || holdUntil == 0 || now >= holdUntil;
+    };
+  };
+  SessionEvent e;
+  {
+    // Nothing comes back for longer than the knocking is given: seated all the same, and once.
+    Relay relay(host.Port());
+    relay.Pass = holdAfterHello(2500);
+    ASSERT_NO_THROW(guest.Join("127.0.0.1", relay.Port, HelloOf({"Guest"}), 1000));
+    EXPECT_GE(NowMs(), holdUntil.load()) << "the welcome came through the hold";
+    EXPECT_EQ(guest.Seat(), 1);
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+    EXPECT_FALSE(NextEvent(host, SessionEvent::PlayerAdded, e, 300)) << "seated twice";
+    guest.Close();
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e, 5000));
+  }
+  EXPECT_EQ(host.SeatsTaken(), 0);
+  {
+    // Nothing ever comes back: the joiner gives up after its welcome wait and the seat is free.
+    Relay relay(host.Port());
+    holdUntil = 0;
+    relay.Pass = holdAfterHello(1 << 30);
+    quitter.WelcomeWithinMs = 3000;
+    EXPECT_THROW(quitter.Join("127.0.0.1", relay.Port, HelloOf({"Quitter"}), 5000), InOutError);
+    ASSERT_TRUE(Eventually([&] { return holdUntil != 0; })) << "the hello reached the host";
+    ASSERT_TRUE(Eventually([&] { return Polled(host, SessionEvent::PlayerGone, e) || Polled(host, SessionEvent::PlayerLeft, e); },
+                           10000))
+        << "the host never heard the joiner gave up";
+    EXPECT_EQ(host.SeatsTaken(), 0) << "a ghost seat";
+  }
+  ASSERT_NO_THROW(next.Join("127.0.0.1", host.Port(), HelloOf({"Next"})));
+  EXPECT_EQ(next.Seat(), 1);
+}
+
 TEST(SessionLink, ALobbySeatLeftIsFreeAgain) {
   Session host, first, second;
   host.Host(0, "Arena", "Sova", "", 1);

@@ -35,10 +35,12 @@ constexpr size_t TripsKept = 16;
 constexpr int SampleTripsEveryMs = 200;
 constexpr int RejoinEveryMs = 500;
 constexpr int PingEveryMs = 250;
-// A knock at the host is given up when it does not connect within the first limit, or connects
-// but is neither welcomed nor turned away within the second: by then the host may have seated
-// this machine, and a new knock would find its own seat taken.
-constexpr int ConnectWithinMs = 2000, WelcomeWithinMs = 10000;
+// A knock at the host is given up when it does not connect within this limit (a connected one
+// waits Session::WelcomeWithinMs for its welcome).
+constexpr int ConnectWithinMs = 2000;
+// A knock called off after the host may have seated this machine says so, and is given this
+// long for the host to hear it.
+constexpr int CallOffWithinMs = 1000;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -148,6 +150,8 @@ struct Session::Impl {
   ENetPeer* Trying = nullptr;
   long long TrySince = 0, LastTry = 0;
   bool TryConnected = false;
+  std::atomic<bool> Greeting{false};  // the knock has connected and waits for its welcome
+  ENetPeer* CalledOff = nullptr;      // the last connected knock given up, its goodbye under way
   bool Rejoining = false;
   SessionToken Offered{};  // the token a new seat's hello on the tried connection agrees on
   // Join waits for these.
@@ -317,8 +321,10 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   Open = true;
   I->Rejoining = true;  // the first knock is a rejoin of nothing yet
   Worker = std::thread(&Session::Run, this);
+  // A knock that reached the host in time waits out its welcome: by then the host may have
+  // seated this machine, and giving up sooner would leave it a seat nobody plays.
   const long long until = NowMs() + timeoutMs;
-  while (I->JoinState == 0 && NowMs() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (I->JoinState == 0 && (NowMs() < until || I->Greeting)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const int state = I->JoinState;
   if (state == 1) return;
   std::string why;
@@ -341,14 +347,18 @@ void Session::Close() {
     bool any = false;
     for (ENetPeer* p : I->Peer)
       if (p) enet_peer_disconnect_later(p, ByeData), any = true;
-    // A knock still under way is called off, so a host that seated this machine frees the seat.
-    if (I->Trying) enet_peer_disconnect_now(I->Trying, 0);
-    if (any) {
+    // A knock still under way is called off, so a host that seated this machine frees the seat:
+    // one that connected as a goodbye the host acknowledges, given time to be heard.
+    ENetPeer* off = I->CalledOff;
+    if (I->Trying && I->Trying->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(off = I->Trying, 0);
+    else if (I->Trying) enet_peer_disconnect_now(I->Trying, 0);
+    auto done = [&] { return !off || off->state == ENET_PEER_STATE_DISCONNECTED || off->state == ENET_PEER_STATE_ZOMBIE; };
+    if (any || !done()) {
       ENetEvent ev;
-      const long long until = NowMs() + 300;
+      const long long until = NowMs() + (done() ? 300 : CallOffWithinMs);
       while (NowMs() < until && enet_host_service(I->Net, &ev, 10) >= 0)
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
-        else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0) break;
+        else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0 && done()) break;
     }
     enet_host_destroy(I->Net);
     delete I;
@@ -703,6 +713,7 @@ void Session::Run() {
           const int seat = seatOf(ev.peer);
           if (seat >= 0) ended(seat, ev.data == ByeData);
           if (ev.peer == s.Trying) s.Trying = nullptr;
+          if (ev.peer == s.CalledOff) s.CalledOff = nullptr;
           s.Waiting.erase(
               std::remove_if(s.Waiting.begin(), s.Waiting.end(), [&](const Impl::Newcomer& c) { return c.Peer == ev.peer; }),
               s.Waiting.end());
@@ -763,7 +774,18 @@ void Session::Run() {
       MeetSeen = punch->SeenAt;
     }
     if (!Hosting) {
-      if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
+      if (s.Trying && s.TryConnected && now - s.TrySince > WelcomeWithinMs) {
+        // The host may have seated this machine: it is told, and frees the seat.
+        enet_peer_disconnect(s.Trying, 0);
+        s.CalledOff = s.Trying;
+        s.Trying = nullptr;
+        if (s.JoinState == 0) {
+          std::lock_guard<std::mutex> g(Lock);
+          I->JoinWhy = "the host did not welcome this machine within " + std::to_string(WelcomeWithinMs / 1000) + " s";
+          s.Rejoining = false;
+          s.JoinState = 3;
+        }
+      } else if (s.Trying && !s.TryConnected && now - s.TrySince > ConnectWithinMs) {
         enet_peer_disconnect_now(s.Trying, 0);
         s.Trying = nullptr;
       }
@@ -775,6 +797,7 @@ void Session::Run() {
           s.Trying = enet_host_connect(net, &a, 2, 0);
           s.TrySince = now;
           s.TryConnected = false;
+          if (s.CalledOff == s.Trying) s.CalledOff = nullptr;  // ENet handed out the same peer again
         } else if (s.JoinState == 0) {
           std::lock_guard<std::mutex> g(Lock);
           I->JoinWhy = "no such address";
@@ -783,6 +806,7 @@ void Session::Run() {
         }
       }
     }
+    s.Greeting = s.Trying && s.TryConnected;
   }
   if (meet) meet->Leave(net->socket);
   MeetHere = nullptr;

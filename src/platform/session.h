@@ -109,7 +109,9 @@ class Session {
   void Host(uint16_t port, const std::string& sessionName, const std::string& playerName, const std::string& setup,
             int seats = 1);
   // Connects, says hello and waits for the welcome. Throws InOutError naming the address, with
-  // the host's own words when it turns this machine away.
+  // the host's own words when it turns this machine away. `timeoutMs` bounds the knocking; a
+  // knock that reached the host waits WelcomeWithinMs for its welcome, and one given up tells
+  // the host, which frees the seat it may have given.
   void Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs = 5000);
   void Close();
   // The last Join failed because the host answered and turned this machine away.
@@ -166,6 +168,8 @@ class Session {
   int GoneAfterMs = 60000;
   // A newcomer has this long from its connection to say its whole hello.
   int GreetWithinMs = 2000;
+  // A knock that reached the host waits this long from its start to be welcomed or turned away.
+  int WelcomeWithinMs = 10000;
   // More unread events than this are a flood, not a game: the peer is dropped.
   static constexpr size_t MaxQueuedEvents = 4096;
   // Connections waiting for their hello; a newer one pushes out the oldest.
