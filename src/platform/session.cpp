@@ -28,7 +28,7 @@ constexpr size_t MagicLength = sizeof(Magic) - 1;
 const char SearchMagic[] = "FRAGFIELD5";
 constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
 // The first byte of every packet says what it is.
-constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M';
+constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', PassedOn = 'P';
 constexpr enet_uint32 ByeData = 'B';  // a disconnect with this is a goodbye; without, a failure
 constexpr uint8_t SureChannel = 0, FastChannel = 1;
 constexpr size_t TripsKept = 16;
@@ -158,6 +158,8 @@ struct Session::Impl {
   std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
   std::string JoinWhy;
   long long TripsSampled = 0;
+  long long PassedSince[MaxSeats + 1] = {};  // the host: the second a seat's passing on is counted in
+  int Passed[MaxSeats + 1] = {};
   PortMapping Mapping;  // a host's port, forwarded by its router when it is asked
 };
 
@@ -367,6 +369,7 @@ void Session::Close() {
   Open = Hosting = false;
   SeatsClosed = false;
   LateSeats = false;
+  PassOnFast = false;
   MySeat = 0;
   BoundPort = 0;
   std::lock_guard<std::mutex> lk(Lock);
@@ -542,15 +545,31 @@ void Session::Run() {
     if (seat >= 0) s.Heard[seat] = enet_time_get();
     if (n == 0) return;
     if (seat >= 0) {
-      if (d[0] != GameMessage) return;
+      // From the host, a joiner's datagram passed on: the seat it came from, then its bytes.
+      const bool passed = !Hosting && d[0] == PassedOn && ev.channelID == FastChannel && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners;
+      if (d[0] != GameMessage && !passed) return;
+      const bool fast = ev.channelID == FastChannel;
+      if (Hosting && fast && PassOnFast && seat >= 1 && seat <= MaxJoiners && n <= MaxPassedOnBytes) {
+        const long long now = NowMs();
+        if (now - s.PassedSince[seat] >= 1000) s.PassedSince[seat] = now, s.Passed[seat] = 0;
+        if (++s.Passed[seat] <= MaxPassedOnPerSecond) {
+          std::vector<uint8_t> on(n);
+          on[0] = static_cast<uint8_t>(seat);
+          std::memcpy(on.data() + 1, d + 1, n - 1);
+          for (int t = 1; t <= MaxSeats; ++t)
+            if (t != seat && s.Peer[t]) SendTo(s.Peer[t], PassedOn, on.data(), on.size(), false);
+        }
+      }
       {
         std::lock_guard<std::mutex> g(Lock);
         if (Events.size() >= MaxQueuedEvents) {
           // A flood of unreliable datagrams costs only those; of reliable ones, the link.
-          if (ev.channelID == FastChannel) return;
+          if (fast) return;
         } else {
-          SessionEvent e{SessionEvent::Message, seat, {}, std::vector<uint8_t>(d + 1, d + n)};
-          e.Fast = ev.channelID == FastChannel;
+          const size_t skip = passed ? 2 : 1;
+          SessionEvent e{SessionEvent::Message, seat, {}, std::vector<uint8_t>(d + skip, d + n)};
+          e.Fast = fast;
+          e.From = passed ? d[1] : 0;
           Events.push_back(std::move(e));
           return;
         }

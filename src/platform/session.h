@@ -87,6 +87,7 @@ struct SessionEvent {
   std::vector<std::string> Names;
   std::vector<uint8_t> Data;
   bool Fast = false;  // a Message that came on the unreliable channel
+  int From = 0;       // a joiner: the seat whose own datagram the host passed on as it came (0: the host's)
 };
 
 // A host found on the local network, or listed by the meeting server (Internet).
@@ -149,6 +150,12 @@ class Session {
   void CloseSeats() { SeatsClosed = true; }
   // After the start a seat left free (an open seat) still takes a new machine of one player.
   std::atomic<bool> LateSeats{false};
+  // Host: every unreliable message of a player's seat goes on to the other seats the moment it
+  // comes, not a frame later with the host's own (at most a few a frame from each seat, small
+  // ones only), so the joiners hold each other's inputs half a tick sooner on average.
+  std::atomic<bool> PassOnFast{false};
+  static constexpr size_t MaxPassedOnBytes = 1024;
+  static constexpr int MaxPassedOnPerSecond = 100;
 
   // Reliable and ordered, to one seat (host) or to the host (joiner); without a link it goes nowhere.
   void Send(int seat, const std::vector<uint8_t>& data);

@@ -138,6 +138,13 @@ constexpr int32_t SnapRing = 64;
 constexpr int32_t MaxDelay = 10;
 constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
 constexpr int CatchUpFrames = 4;      // a machine far behind runs this many frames in one tick
+// A link past the window: a machine that stood at its window this often within the frames of
+// one look plays its input a frame later (the others then hold it sooner and stand less), and
+// looks again only after another look, as the others feel it a round trip later; one whose
+// newest frame kept this far inside the window for a long look gives that frame back. The first
+// look of a match or of a state handed over only fills the window.
+constexpr int DelayLookFrames = 33, StoodToRaise = 2;
+constexpr int CalmLookFrames = 330, CalmMargin = 3;
 constexpr long long LeaveWithinMs = 2000;
 constexpr long long HostSilentMs = 5000;  // a joiner in the lobby waits this long for a silent host
 constexpr int32_t NoFrame = INT32_MAX;
@@ -181,6 +188,9 @@ struct Exchange {
   long long StartAt = 0;  // the host starts its clock when the set-up has reached the joiners
   long long LobbySilentSince = 0;
   int SlowedAgo = 0;                   // frames since this machine last gave up a tick
+  int32_t DelayFloor = 0;              // the delay asked for; the link may add to it
+  int DelayLooked = 0, Stood = 0;      // frames and ticks stood at the window since the delay last rose
+  int CalmLooked = 0;                  // frames since the newest one last came near the window
   int32_t RolledBack = 0;              // frames re-simulated this tick
   bool RecordOk = true;                // the recording file takes frames
   int32_t Written = 0;                 // frame records written
@@ -320,7 +330,25 @@ void ClearExchange() {
   X = Exchange{};
   X.TestInputs = testInputs;
   X.MySeat = seat, X.LocalFirst = first, X.LocalCount = count, X.Names[0] = n0, X.Names[1] = n1, X.FaultFrames = faults;
-  X.Delay = std::clamp(NetInputDelay, 0, MaxDelay);
+  X.Delay = X.DelayFloor = std::clamp(NetInputDelay, 0, MaxDelay);
+}
+
+// The input delay follows the link: up while the others' inputs come too late for the window,
+// back down (never below the one asked for) once they have long come in good time.
+void AdjustDelay(bool stood, int ran) {
+  if (Watching()) return;
+  if (X.Frame < X.Restored + DelayLookFrames) return;
+  X.DelayLooked += ran;
+  if (X.DelayLooked >= 0) X.Stood += stood;
+  X.CalmLooked = X.Frame - X.Confirmed > Window - CalmMargin - 1 || stood ? 0 : X.CalmLooked + ran;
+  if (X.DelayLooked >= DelayLookFrames) {
+    const bool rise = X.Stood >= StoodToRaise && X.Delay < MaxDelay;
+    X.Delay += rise;
+    // The look after a rise still stands for the inputs given before it: it is not counted.
+    X.DelayLooked = rise ? -DelayLookFrames : 0;
+    X.Stood = 0;
+  }
+  if (X.CalmLooked >= CalmLookFrames && X.Delay > X.DelayFloor) --X.Delay, X.CalmLooked = 0;
 }
 
 // The state after a frame, kept for going back to it. Its hash waits until the frame is
@@ -696,6 +724,16 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
   CompareHash(seat);
 }
 
+// Another joiner's own datagram, passed on by the host as it came: only that seat's players'
+// inputs are taken from it (what it says of its frame, hash and holdings is the host's business).
+void HeardPassedOn(int seat, const NetInputsRecord& m) {
+  for (int r = 0; r < m.RunCount; ++r) {
+    const NetInputRun& run = m.Runs[r];
+    if (run.Slot > Humans() || X.SeatOfSlot[run.Slot] != seat || Mine(run.Slot)) continue;
+    for (int k = 0; k < run.Count; ++k) StoreInput(run.Slot, run.First + k, run.Buttons[k], run.Aim[k]);
+  }
+}
+
 // ---- Frames -----------------------------------------------------------------------------
 
 void WriteRecord(int32_t f) {
@@ -896,11 +934,17 @@ void OnMessage(const SessionEvent& e) {
   const uint8_t* p = e.Data.data();
   const size_t n = e.Data.size();
   if (n == 0) return;
+  NetInputsRecord in;
+  // What another joiner sent the host, passed on: inputs, or nothing (a line of chat under a name
+  // it chose would speak for someone else).
+  if (e.From > 0) {
+    if (!IsHost() && !X.Lobby && p[0] == NetInputs && DecodeInputs(p, n, in)) HeardPassedOn(e.From, in);
+    return;
+  }
   if (NetChatRecord chat; p[0] == NetChat) {
     if (DecodeChat(p, n, chat)) HeardChat(e.Seat, chat);
     return;
   }
-  NetInputsRecord in;
   NetEndRecord end;
   NetNoticeRecord notice;
   int32_t frame = 0;
@@ -1160,6 +1204,7 @@ bool NetworkTick() {
   if (X.Lobby) {
     if (IsHost() && Link().SeatsTaken() >= std::max(Link().SeatCount() - NetOpenSeats, X.LocalCount > 0 ? 0 : 1)) {
       Link().LateSeats = NetOpenSeats > 0;
+      Link().PassOnFast = true;
       Link().CloseSeats();
       try {
         NetSetupRecord r = DescribeSetup();
@@ -1199,9 +1244,13 @@ bool NetworkTick() {
   if (ahead >= 2 && X.SlowedAgo >= SlowEveryFrames) steps = 0, X.SlowedAgo = 0;
   else if (ahead <= -3) steps = std::min(CatchUpFrames, -ahead - 1);
   int ran = 0;
+  bool stood = false;
   for (; ran < steps; ++ran) {
     if (LastFrame() >= 0 && X.Frame >= LastFrame()) break;
-    if (X.Frame - X.Confirmed >= Window) break;
+    if (X.Frame - X.Confirmed >= Window) {
+      stood = ran == 0;
+      break;
+    }
     GiveLocalInput();
     Step(X.Frame + 1, true);
     ++X.SlowedAgo;
@@ -1209,6 +1258,7 @@ bool NetworkTick() {
     X.RolledBack = 0;
   }
   Confirm();
+  AdjustDelay(stood && !AnyLost(), ran);
   SendInputs();
   ChatTestFrame(X.Frame);
   ChatTick();
