@@ -3,10 +3,12 @@
 # that differs from the host's), every player's presses changing every few frames so that the
 # guesses of the others go wrong and are rolled back all match long: every machine must confirm
 # the same frames with the same state hash and write the same recording, which verifies.
-#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|slowoutofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch|late]
+#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|far|outofstep|slowoutofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch|late]
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
+#   far: every joiner 200 +- 30 ms each way from the host, so two joiners, which hear each other
+#     through it, are past the window: they raise their own input delay, and all stay in step;
 #   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired
 #     twice, once each (a hash sent before a repair must not call for another);
 #   slowoutofstep: the same through the slow, lossy link, where the machines hear each other's
@@ -80,6 +82,7 @@ port=$(port_in "$dir/out1")
 joinport=$port
 case $how in
   proxy|watch|late|slowoutofstep) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  far) link="--delay 200 --jitter 30" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
   longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;
@@ -212,7 +215,7 @@ for m in $(seq 1 "$machines"); do
       [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
       [ $status -eq 0 ] || cat "$dir/out$m"
       continue ;;
-    plain|proxy|outage|longoutage|dedicated|chat|watch) cmp "$dir/log1" "$dir/log$m" || status=1
+    plain|proxy|far|outage|longoutage|dedicated|chat|watch) cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
@@ -254,6 +257,14 @@ if [ "$how" = outage ] || [ "$how" = longoutage ]; then
 fi
 if [ "$how" = proxy ]; then
   grep -q "lost" "$dir/out1" "$dir/out2" && { echo "a machine was lost on a slow link"; status=1; }
+fi
+if [ "$how" = far ]; then
+  for m in $(seq 2 "$machines"); do
+    echo "machine $m: input delay $(awk -F, 'NR > 1 { print $5 }' "$dir/stats$m" | sort -n | uniq -c | tr -s ' \n' ' ')(frames, delay)"
+  done
+  raised=0
+  for m in $(seq 2 "$machines"); do awk -F, 'NR > 1 && $5 > 0 { found = 1 } END { exit !found }' "$dir/stats$m" && raised=1; done
+  [ $raised = 1 ] || { echo "no joiner past the window raised its input delay"; status=1; }
 fi
 if [ "$how" = chat ]; then
   # Every machine shows every line with its sender's name, the sender's too; the third of three

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -25,6 +26,7 @@
 
 #include <enet/enet.h>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include "shell/menu_action.h"
 #include "shell/net_messages.h"
@@ -176,6 +178,44 @@ TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
   }
   EXPECT_TRUE(Eventually([&] { return a.RoundTripMs(0) >= 0 && host.RoundTripMs(1) >= 0; }))
       << "both ends measure the round trip";
+}
+
+// Once the match runs, a player's unreliable datagrams (its inputs) go on from the host to the
+// other machines as they come, named by the seat they came from; nothing reliable, nothing of a
+// watcher's, nothing back to its sender, and nothing before the host asks for it.
+TEST(SessionLink, TheHostPassesAPlayersDatagramsOnToTheOthersAsTheyCome) {
+  Session host, a, b, w;
+  host.Host(0, "Arena", "Sova", "", 2);
+  a.Join("127.0.0.1", host.Port(), HelloOf({"Ay"}));
+  b.Join("127.0.0.1", host.Port(), HelloOf({"Bee"}));
+  w.Join("127.0.0.1", host.Port(), HelloOf({}));
+  // Every message each machine took so far, by its words.
+  std::map<Session*, std::map<std::string, SessionEvent>> got;
+  auto heard = [&](Session& s, const std::string& what, int ms = 2000) {
+    return Eventually(
+        [&] {
+          for (SessionEvent e; Polled(s, SessionEvent::Message, e);) got[&s][std::string(e.Data.begin(), e.Data.end())] = e;
+          return got[&s].count(what) > 0;
+        },
+        ms);
+  };
+  a.SendFast(0, Bytes("before"));
+  ASSERT_TRUE(heard(host, "before"));
+  host.PassOnFast = true;
+  a.Send(0, Bytes("sure"));
+  w.SendFast(0, Bytes("watcher"));
+  a.SendFast(0, Bytes("fast"));
+  ASSERT_TRUE(heard(host, "sure") && heard(host, "watcher") && heard(host, "fast"));
+  EXPECT_EQ(got[&host]["fast"].From, 0);
+  for (Session* s : {&b, &w}) {
+    ASSERT_TRUE(heard(*s, "fast"));
+    EXPECT_EQ(got[s]["fast"].From, a.Seat());
+    EXPECT_TRUE(got[s]["fast"].Fast);
+  }
+  // What is not passed on has had time to come, and did not.
+  heard(a, "", 300), heard(b, "", 300);
+  EXPECT_EQ(got[&a].count("fast"), 0u) << "sent back to its sender";
+  for (const char* kept : {"before", "sure", "watcher"}) EXPECT_EQ(got[&b].count(kept), 0u) << kept << " was passed on";
 }
 
 TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes) {
