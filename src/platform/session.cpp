@@ -152,6 +152,7 @@ struct Session::Impl {
   bool TryConnected = false;
   std::atomic<bool> Greeting{false};  // the knock has connected and waits for its welcome
   ENetPeer* CalledOff = nullptr;      // the last connected knock given up, its goodbye under way
+  long long CalledOffAt = 0;
   bool Rejoining = false;
   SessionToken Offered{};  // the token a new seat's hello on the tried connection agrees on
   // Join waits for these.
@@ -797,6 +798,7 @@ void Session::Run() {
         // The host may have seated this machine: it is told, and frees the seat.
         enet_peer_disconnect(s.Trying, 0);
         s.CalledOff = s.Trying;
+        s.CalledOffAt = now;
         s.Trying = nullptr;
         if (s.JoinState == 0) {
           std::lock_guard<std::mutex> g(Lock);
@@ -808,6 +810,8 @@ void Session::Run() {
         enet_peer_disconnect_now(s.Trying, 0);
         s.Trying = nullptr;
       }
+      // A goodbye nobody acknowledged frees its place for the next knock.
+      if (s.CalledOff && now - s.CalledOffAt > CallOffWithinMs) enet_peer_reset(s.CalledOff), s.CalledOff = nullptr;
       if (s.Rejoining && !s.Trying && now - s.LastTry >= RejoinEveryMs) {
         s.LastTry = now;
         ENetAddress a{};
