@@ -7,8 +7,9 @@
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
-#   far: every joiner 200 +- 30 ms each way from the host, so two joiners, which hear each other
-#     through it, are past the window: they raise their own input delay, and all stay in step;
+#   far: every joiner 300 +- 30 ms each way from the host, so two joiners, which hear each other
+#     through it, are far past the window (even on a machine too busy for the full rate): they
+#     raise their own input delay, and all stay in step;
 #   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired
 #     twice, once each (a hash sent before a repair must not call for another);
 #   slowoutofstep: the same through the slow, lossy link, where the machines hear each other's
@@ -82,7 +83,7 @@ port=$(port_in "$dir/out1")
 joinport=$port
 case $how in
   proxy|watch|late|slowoutofstep) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
-  far) link="--delay 200 --jitter 30" ;;
+  far) link="--delay 300 --jitter 30" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
   longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;

@@ -350,9 +350,12 @@ TEST(SessionLink, AJoinerWaitsOutItsWelcomeAndOneThatGivesUpFreesItsSeat) {
     quitter.WelcomeWithinMs = 3000;
     EXPECT_THROW(quitter.Join("127.0.0.1", relay.Port, HelloOf({"Quitter"}), 5000), InOutError);
     ASSERT_TRUE(Eventually([&] { return holdUntil != 0; })) << "the hello reached the host";
-    ASSERT_TRUE(Eventually([&] { return Polled(host, SessionEvent::PlayerGone, e) || Polled(host, SessionEvent::PlayerLeft, e); },
-                           10000))
-        << "the host never heard the joiner gave up";
+    auto freed = [&] {
+      while (host.Poll(e))
+        if (e.What == SessionEvent::PlayerGone || e.What == SessionEvent::PlayerLeft) return true;
+      return false;
+    };
+    ASSERT_TRUE(Eventually(freed, 10000)) << "the host never heard the joiner gave up";
     EXPECT_EQ(host.SeatsTaken(), 0) << "a ghost seat";
   }
   ASSERT_NO_THROW(next.Join("127.0.0.1", host.Port(), HelloOf({"Next"})));
