@@ -139,11 +139,12 @@ constexpr int32_t MaxDelay = 10;
 constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
 constexpr int CatchUpFrames = 4;      // a machine far behind runs this many frames in one tick
 // A link past the window: a machine that stood at its window this often within the frames of
-// one look plays its input a frame later (the others then hold it sooner and stand less), and
-// looks again only after another look, as the others feel it a round trip later; one whose
-// newest frame kept this far inside the window for a long look gives that frame back. The first
-// look of a match or of a state handed over only fills the window.
-constexpr int DelayLookFrames = 33, StoodToRaise = 2;
+// one look, each time for no longer than a window (longer is an outage, not the link's length),
+// plays its input a frame later (the others then hold it sooner and stand less), and looks
+// again only after another look, as the others feel it a round trip later; one whose newest
+// frame kept this far inside the window for a long look gives that frame back. The first look
+// of a match or of a state handed over only fills the window.
+constexpr int DelayLookFrames = 33, StoodToRaise = 2, LongestCountedStand = Window;
 constexpr int CalmLookFrames = 330, CalmMargin = 3;
 constexpr long long LeaveWithinMs = 2000;
 constexpr long long HostSilentMs = 5000;  // a joiner in the lobby waits this long for a silent host
@@ -189,7 +190,8 @@ struct Exchange {
   long long LobbySilentSince = 0;
   int SlowedAgo = 0;                   // frames since this machine last gave up a tick
   int32_t DelayFloor = 0;              // the delay asked for; the link may add to it
-  int DelayLooked = 0, Stood = 0;      // frames and ticks stood at the window since the delay last rose
+  int DelayLooked = 0, Stood = 0;      // frames and times stood at the window in this look
+  int Standing = 0;                    // ticks this machine has stood at its window so far
   int CalmLooked = 0;                  // frames since the newest one last came near the window
   int32_t RolledBack = 0;              // frames re-simulated this tick
   bool RecordOk = true;                // the recording file takes frames
@@ -337,9 +339,11 @@ void ClearExchange() {
 // back down (never below the one asked for) once they have long come in good time.
 void AdjustDelay(bool stood, int ran) {
   if (Watching()) return;
+  const bool stoodShort = !stood && X.Standing > 0 && X.Standing <= LongestCountedStand;
+  X.Standing = stood ? X.Standing + 1 : 0;
   if (X.Frame < X.Restored + DelayLookFrames) return;
   X.DelayLooked += ran;
-  if (X.DelayLooked >= 0) X.Stood += stood;
+  if (X.DelayLooked >= 0) X.Stood += stoodShort;
   X.CalmLooked = X.Frame - X.Confirmed > Window - CalmMargin - 1 || stood ? 0 : X.CalmLooked + ran;
   if (X.DelayLooked >= DelayLookFrames) {
     const bool rise = X.Stood >= StoodToRaise && X.Delay < MaxDelay;
@@ -1258,7 +1262,7 @@ bool NetworkTick() {
     X.RolledBack = 0;
   }
   Confirm();
-  AdjustDelay(stood && !AnyLost(), ran);
+  AdjustDelay(stood, ran);
   SendInputs();
   ChatTestFrame(X.Frame);
   ChatTick();
