@@ -156,6 +156,10 @@ class Session {
   std::atomic<bool> PassOnFast{false};
   static constexpr size_t MaxPassedOnBytes = 1024;
   static constexpr int MaxPassedOnPerSecond = 100;
+  // Host: a computer player holds this seat for a machine that left the match. The machine may
+  // still come back to it with its proof; until then a new machine of as many players takes it
+  // when no free seat is left.
+  void OfferSeat(int seat, bool offered);
 
   // Reliable and ordered, to one seat (host) or to the host (joiner); without a link it goes nowhere.
   void Send(int seat, const std::vector<uint8_t>& data);
@@ -193,6 +197,7 @@ class Session {
   };
   struct SeatInfo {
     bool Taken = false, Lost = false;
+    bool Offered = false;  // a computer player holds it for whoever comes (see OfferSeat)
     SessionToken Token{};
     std::vector<std::string> Names;
     std::deque<int> Trips;
@@ -200,6 +205,8 @@ class Session {
   };
 
   void Run();
+  // Lock held: a new machine would be seated now.
+  bool SeatForNewcomer() const;
   void Push(SessionEvent e);
   bool ConnectAndGreet(const std::string& address, uint16_t port, HelloRecord hello, int timeoutMs, std::string& why);
 
