@@ -170,8 +170,11 @@ struct Peer {
   int32_t Have[MaxSlots + 1] = {};  // every input of a slot up to this frame is there
   int32_t Frame = 0;                // its newest simulated frame, as last heard
   int32_t Restored = 0;             // the frame of the last whole state it restored
-  int32_t HashFrame = 0;            // a confirmed frame of its and the hash
-  uint64_t Hash = 0;
+  // The host: the hashes of the confirmed frames it named, by frame, each compared once this
+  // machine has confirmed it too (the newest alone would slip past a host that runs behind).
+  int32_t HashFrame[Ring] = {};
+  uint64_t Hash[Ring] = {};
+  int32_t Reported = 0, Compared = 0;  // the newest frame it named, the newest compared
   int32_t StateSent = 0;    // the host: the frame of the last state sent it
   long long LostSince = 0;  // silent since (0: heard)
   bool Gone = false;        // its link broke without a goodbye
@@ -771,14 +774,20 @@ void CatchUpNewcomer(int seat) {
 // frames, and the one it names is the frame both dump.
 void CompareHash(int seat) {
   Peer& p = X.Peers[seat];
-  uint64_t own = 0;
-  if (!IsHost() || p.HashFrame <= 0 || !OwnHashOf(p.HashFrame, own) || own == p.Hash) return;
   // A state is on its way already until the seat says it restored it.
-  if (p.Restored < p.StateSent || p.HashFrame <= p.StateSent) return;
-  OutOfStep(p.HashFrame);
-  Link().Send(seat, EncodeOutOfStep(p.HashFrame));
-  SendState(seat);
-  p.HashFrame = 0;
+  if (!IsHost() || p.Restored < p.StateSent) return;
+  const int32_t to = std::min(X.Confirmed, p.Reported);
+  for (int32_t f = std::max(p.Compared + 1, to - Ring + 2); f <= to; ++f) {
+    const int32_t k = f % Ring;
+    uint64_t own = 0;
+    if (p.HashFrame[k] != f || f <= p.StateSent || !OwnHashOf(f, own) || own == p.Hash[k]) continue;
+    p.Compared = X.Confirmed;
+    OutOfStep(f);
+    Link().Send(seat, EncodeOutOfStep(f));
+    SendState(seat);
+    return;
+  }
+  p.Compared = std::max(p.Compared, to);
 }
 
 void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
@@ -787,7 +796,7 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
   // A hash it sent before the state it restored since is of a past it no longer has: compared
   // after the repair, it would call for another one (on a long round trip, every time).
   const bool before = m.Restored < p.Restored;
-  if (m.Restored > p.Restored) p.HashFrame = 0;
+  if (m.Restored > p.Restored) std::fill(std::begin(p.HashFrame), std::end(p.HashFrame), 0);
   p.Restored = std::max(p.Restored, m.Restored);
   for (int i = 0; i < m.AckCount; ++i) p.Have[m.Acks[i].Slot] = std::max(p.Have[m.Acks[i].Slot], m.Acks[i].Have);
   for (int r = 0; r < m.RunCount; ++r) {
@@ -806,7 +815,10 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
       if (own) X.LastGiven = std::max(X.LastGiven, X.Have[run.Slot]);
     }
   }
-  if (m.HashFrame > 0 && !before && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  if (IsHost() && m.HashFrame > p.Compared && !before) {
+    p.HashFrame[m.HashFrame % Ring] = m.HashFrame, p.Hash[m.HashFrame % Ring] = m.Hash;
+    p.Reported = std::max(p.Reported, m.HashFrame);
+  }
   // A machine new to the match (come late, or started again) goes on only once it holds every
   // input the host holds of its players, as the inputs sent after the state say: those are the
   // host's to give (an open seat's, idle).
@@ -998,7 +1010,6 @@ void RestoreState(const NetStateRecord& s) {
   X.AwaitingState = false;
   X.LastGiven = std::max(X.LastGiven, X.Frame);
   for (int i = 1; i <= Humans(); ++i) X.Have[i] = std::max(X.Have[i], X.Frame);
-  X.Peers[0].HashFrame = 0;
   KeepFrame(X.Frame);
 }
 
