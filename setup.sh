@@ -131,7 +131,7 @@ case "$what" in
     cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=." >/dev/null
     cmake --build build-package -j"$jobs" --target fragfield fragfield-map fragfield-replay fragfield-sound fragfield-meet \
-          fragfield-maps fragfield-sounds fragfield-demo fragfield-install-files
+          fragfield-maps fragfield-sounds fragfield-demo fragfield-shipped-results fragfield-install-files
     rm -f build-package/fragfield_*.deb
     (cd build-package && cpack -G DEB >/dev/null)
     deb=$(ls build-package/fragfield_*.deb)

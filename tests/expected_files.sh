@@ -1,6 +1,8 @@
 #!/bin/sh
 # The files an install holds, one a line, below its prefix, sorted.
 # usage: expected_files.sh SOURCE_DIR
+# The shipped kept results are named by what they were worked out from: a listing compared with
+# this one folds them into one line first (sed 's|^\(share/games/fragfield/kept/\).*\.kept$|\1*.kept|').
 SRC=$1
 {
   for p in fragfield fragfield-map fragfield-replay fragfield-sound fragfield-meet; do
@@ -15,6 +17,7 @@ SRC=$1
   echo lib/systemd/system/fragfield-host.service
   echo share/games/fragfield/replays/demo.kvr
   echo share/games/fragfield/sound/kvols.snd
+  echo "share/games/fragfield/kept/*.kept"
   echo share/applications/fragfield.desktop
   echo share/metainfo/org.fragfield.Fragfield.metainfo.xml
   echo share/doc/fragfield/copyright
