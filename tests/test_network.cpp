@@ -403,7 +403,7 @@ TEST(SessionLink, AJoinerWaitsOutItsWelcomeAndOneThatGivesUpFreesItsSeat) {
     Relay relay(host.Port());
     holdUntil = 0;
     relay.Pass = holdAfterHello(1 << 30);
-    quitter.WelcomeWithinMs = 3000;
+    quitter.WelcomeWithinMs = 4000;  // time enough for a starved machine to say its hello
     EXPECT_THROW(quitter.Join("127.0.0.1", relay.Port, HelloOf({"Quitter"}), 5000), InOutError);
     ASSERT_TRUE(Eventually([&] { return holdUntil != 0; })) << "the hello reached the host";
     auto freed = [&] {
