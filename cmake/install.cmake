@@ -50,7 +50,8 @@ install(DIRECTORY ${RUN_DIR}/maps/ DESTINATION ${FRAGFIELD_DATA_DIR}/maps FILES_
 install(FILES ${RUN_DIR}/sound/kvols.snd DESTINATION ${FRAGFIELD_DATA_DIR}/sound)
 install(DIRECTORY ${RUN_DIR}/kept/ DESTINATION ${FRAGFIELD_DATA_DIR}/kept FILES_MATCHING PATTERN "*.kept")
 install(FILES ${RUN_DIR}/replays/demo.kvr DESTINATION ${FRAGFIELD_DATA_DIR}/replays)
-install(FILES ${CMAKE_SOURCE_DIR}/data/kvsetup.ini ${CMAKE_SOURCE_DIR}/data/meet/meet.conf DESTINATION ${FRAGFIELD_DATA_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/kvsetup.ini ${CMAKE_SOURCE_DIR}/data/meet/meet.conf
+              ${CMAKE_SOURCE_DIR}/data/meet/turnserver-fragfield.conf DESTINATION ${FRAGFIELD_DATA_DIR})
 install(FILES ${GEN_DIR}/fragfield-meet.service ${GEN_DIR}/fragfield-host.service DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/data/desktop/fragfield.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${GEN_DIR}/org.fragfield.Fragfield.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

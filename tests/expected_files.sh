@@ -13,6 +13,7 @@ SRC=$1
   for s in 16 22 24 32 48 64 128 256; do echo "share/icons/hicolor/${s}x$s/apps/fragfield.png"; done
   echo share/games/fragfield/kvsetup.ini
   echo share/games/fragfield/meet.conf
+  echo share/games/fragfield/turnserver-fragfield.conf
   echo lib/systemd/system/fragfield-meet.service
   echo lib/systemd/system/fragfield-host.service
   echo share/games/fragfield/replays/demo.kvr
