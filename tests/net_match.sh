@@ -3,12 +3,17 @@
 # that differs from the host's), every player's presses changing every few frames so that the
 # guesses of the others go wrong and are rolled back all match long: every machine must confirm
 # the same frames with the same state hash and write the same recording, which verifies.
-#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|outofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch|late]
+#   net_match.sh RUN_DIR MACHINES BOTS [plain|proxy|far|outofstep|slowoutofstep|rejoin|outage|longoutage|hostcrash|otherbuild|leave|dedicated|chat|watch|late]
 #   proxy: the joiners reach the host through a UDP link of 100 +- 30 ms each way that loses 3 %
 #     of the datagrams and doubles 1 %, in real time (--net-stats keeps each machine's rate and
 #     stands for a look; timings are measured, not asserted);
+#   far: every joiner 300 +- 30 ms each way from the host, so two joiners, which hear each other
+#     through it, are far past the window (even on a machine too busy for the full rate): they
+#     raise their own input delay, and all stay in step;
 #   outofstep: the second machine falls out of step at frames 100 and 160, and is repaired
 #     twice, once each (a hash sent before a repair must not call for another);
+#   slowoutofstep: the same through the slow, lossy link, where the machines hear each other's
+#     hashes of different frames: both still dump the same frame, the one they disagree on;
 #   rejoin: the second machine is killed mid-match and started again; it takes its seat back;
 #   outage: the link breaks both ways for 6 s mid-match, then the match plays on in step;
 #   longoutage: the same for 30 s, half the minute a link is waited for;
@@ -89,7 +94,8 @@ host=$!
 port=$(port_in "$dir/out1")
 joinport=$port
 case $how in
-  proxy|watch|late|takeover) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  proxy|watch|late|takeover|slowoutofstep) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  far) link="--delay 300 --jitter 30" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
   longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;
@@ -130,7 +136,7 @@ late=""
 [ "$how" = late ] && { late=$machines; joinport=$port; }
 for m in $(seq 2 "$machines"); do
   [ "$m" = "$late" ] && continue
-  if [ "$how" = outofstep ] && [ "$m" = 2 ]; then export FRAGFIELD_TEST_OUT_OF_STEP=100,160; else unset FRAGFIELD_TEST_OUT_OF_STEP; fi
+  if [ "${how#slow}" = outofstep ] && [ "$m" = 2 ]; then export FRAGFIELD_TEST_OUT_OF_STEP=100,160; else unset FRAGFIELD_TEST_OUT_OF_STEP; fi
   # Three lines at once from the second machine, one of them with a tab: two pass, cleaned.
   case "$how$m" in
     chat2) export FRAGFIELD_TEST_CHAT=$'60:hello\tthere;60:second;60:third' ;;
@@ -274,7 +280,7 @@ for m in $(seq 1 "$machines"); do
       [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
       [ $status -eq 0 ] || cat "$dir/out$m"
       continue ;;
-    plain|proxy|outage|longoutage|dedicated|chat|watch|takeover|takeback)
+    plain|proxy|far|outage|longoutage|dedicated|chat|watch|takeover|takeback)
       cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
@@ -288,7 +294,7 @@ for m in $(seq 1 "$machines"); do
   [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
   [ $status -eq 0 ] || cat "$dir/out$m"
 done
-if [ "$how" = outofstep ]; then
+if [ "${how#slow}" = outofstep ]; then
   # Each upset is found at the first confirmed frame whose hashes are compared from it on, and
   # both machines dump that same frame.
   for f in 100 160; do
@@ -296,6 +302,14 @@ if [ "$how" = outofstep ]; then
     if [ -z "$n" ] || [ "$n" -ge $((f + 30)) ]; then echo "no out-of-step found after frame $f"; status=1; continue; fi
     [ -s "$dir/m2/outofstep-$n-seat1.json" ] || { echo "no dump of frame $n on the joiner"; status=1; }
     grep -q "out of step at frame $n" "$dir/out2" || { echo "the joiner did not say frame $n"; status=1; }
+  done
+  # Never a dump of one machine alone, and each of the frame its name gives.
+  for d in "$dir"/m1/outofstep-*-host.json "$dir"/m2/outofstep-*-seat1.json; do
+    [ -e "$d" ] || continue
+    n=$(basename "$d" | sed 's/^outofstep-\([0-9]*\)-.*/\1/')
+    [ -s "$dir/m1/outofstep-$n-host.json" ] && [ -s "$dir/m2/outofstep-$n-seat1.json" ] ||
+      { echo "frame $n dumped on one machine only"; status=1; }
+    grep -q "\"frame\": *$n\b" "$d" || { echo "$(basename "$d") holds another frame"; status=1; }
   done
   said=$(grep -c "out of step at frame" "$dir/out2")
   [ "$said" = 2 ] || { echo "two upsets, $said repairs"; cat "$dir/out2"; status=1; }
@@ -315,6 +329,14 @@ if [ "$how" = outage ] || [ "$how" = longoutage ]; then
 fi
 if [ "$how" = proxy ]; then
   grep -q "lost" "$dir/out1" "$dir/out2" && { echo "a machine was lost on a slow link"; status=1; }
+fi
+if [ "$how" = far ]; then
+  for m in $(seq 2 "$machines"); do
+    echo "machine $m: input delay $(awk -F, 'NR > 1 { print $5 }' "$dir/stats$m" | sort -n | uniq -c | tr -s ' \n' ' ')(frames, delay)"
+  done
+  raised=0
+  for m in $(seq 2 "$machines"); do awk -F, 'NR > 1 && $5 > 0 { found = 1 } END { exit !found }' "$dir/stats$m" && raised=1; done
+  [ $raised = 1 ] || { echo "no joiner past the window raised its input delay"; status=1; }
 fi
 if [ "$how" = chat ]; then
   # Every machine shows every line with its sender's name, the sender's too; the third of three

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +27,7 @@
 
 #include <enet/enet.h>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include "shell/menu_action.h"
 #include "shell/net_messages.h"
@@ -179,6 +181,44 @@ TEST(SessionLink, FourMachinesGreetTradeMessagesInOrderAndAFifthIsTurnedAway) {
       << "both ends measure the round trip";
 }
 
+// Once the match runs, a player's unreliable datagrams (its inputs) go on from the host to the
+// other machines as they come, named by the seat they came from; nothing reliable, nothing of a
+// watcher's, nothing back to its sender, and nothing before the host asks for it.
+TEST(SessionLink, TheHostPassesAPlayersDatagramsOnToTheOthersAsTheyCome) {
+  Session host, a, b, w;
+  host.Host(0, "Arena", "Sova", "", 2);
+  a.Join("127.0.0.1", host.Port(), HelloOf({"Ay"}));
+  b.Join("127.0.0.1", host.Port(), HelloOf({"Bee"}));
+  w.Join("127.0.0.1", host.Port(), HelloOf({}));
+  // Every message each machine took so far, by its words.
+  std::map<Session*, std::map<std::string, SessionEvent>> got;
+  auto heard = [&](Session& s, const std::string& what, int ms = 2000) {
+    return Eventually(
+        [&] {
+          for (SessionEvent e; Polled(s, SessionEvent::Message, e);) got[&s][std::string(e.Data.begin(), e.Data.end())] = e;
+          return got[&s].count(what) > 0;
+        },
+        ms);
+  };
+  a.SendFast(0, Bytes("before"));
+  ASSERT_TRUE(heard(host, "before"));
+  host.PassOnFast = true;
+  a.Send(0, Bytes("sure"));
+  w.SendFast(0, Bytes("watcher"));
+  a.SendFast(0, Bytes("fast"));
+  ASSERT_TRUE(heard(host, "sure") && heard(host, "watcher") && heard(host, "fast"));
+  EXPECT_EQ(got[&host]["fast"].From, 0);
+  for (Session* s : {&b, &w}) {
+    ASSERT_TRUE(heard(*s, "fast"));
+    EXPECT_EQ(got[s]["fast"].From, a.Seat());
+    EXPECT_TRUE(got[s]["fast"].Fast);
+  }
+  // What is not passed on has had time to come, and did not.
+  heard(a, "", 300), heard(b, "", 300);
+  EXPECT_EQ(got[&a].count("fast"), 0u) << "sent back to its sender";
+  for (const char* kept : {"before", "sure", "watcher"}) EXPECT_EQ(got[&b].count(kept), 0u) << kept << " was passed on";
+}
+
 TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes) {
   Session host, guest, thief;
   host.Host(0, "Arena", "Sova", "", 1);
@@ -328,6 +368,55 @@ TEST(SessionLink, AWelcomeLateOnASlowLinkStillSeatsTheMachineOnce) {
   ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
   EXPECT_FALSE(NextEvent(host, SessionEvent::PlayerAdded, e, 300)) << "seated twice";
   EXPECT_EQ(host.SeatsTaken(), 1);
+}
+
+// The host seats a machine on its hello; the welcome may take longer than the knocking is given.
+// The joiner waits the welcome out, and one that gives up says so, so the host frees the seat
+// rather than start a match with a machine that is not there.
+TEST(SessionLink, AJoinerWaitsOutItsWelcomeAndOneThatGivesUpFreesItsSeat) {
+  Session host, guest, quitter, next;
+  host.Host(0, "Arena", "Sova", "", 1);
+  const std::string magic = "FRAGFIELD";
+  std::atomic<long long> holdUntil{0};
+  auto holdAfterHello = [&](long long ms) {
+    return [&, ms](bool up, const uint8_t* b, size_t n) {
+      const long long now = NowMs();
+      if (up && holdUntil == 0 && std::search(b, b + n, magic.begin(), magic.end()) != b + n) holdUntil = now + ms;
+      return up || holdUntil == 0 || now >= holdUntil;
+    };
+  };
+  SessionEvent e;
+  {
+    // Nothing comes back for longer than the knocking is given: seated all the same, and once.
+    Relay relay(host.Port());
+    relay.Pass = holdAfterHello(2500);
+    ASSERT_NO_THROW(guest.Join("127.0.0.1", relay.Port, HelloOf({"Guest"}), 1000));
+    EXPECT_GE(NowMs(), holdUntil.load()) << "the welcome came through the hold";
+    EXPECT_EQ(guest.Seat(), 1);
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e));
+    EXPECT_FALSE(NextEvent(host, SessionEvent::PlayerAdded, e, 300)) << "seated twice";
+    guest.Close();
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e, 5000));
+  }
+  EXPECT_EQ(host.SeatsTaken(), 0);
+  {
+    // Nothing ever comes back: the joiner gives up after its welcome wait and the seat is free.
+    Relay relay(host.Port());
+    holdUntil = 0;
+    relay.Pass = holdAfterHello(1 << 30);
+    quitter.WelcomeWithinMs = 4000;  // time enough for a starved machine to say its hello
+    EXPECT_THROW(quitter.Join("127.0.0.1", relay.Port, HelloOf({"Quitter"}), 5000), InOutError);
+    ASSERT_TRUE(Eventually([&] { return holdUntil != 0; })) << "the hello reached the host";
+    auto freed = [&] {
+      while (host.Poll(e))
+        if (e.What == SessionEvent::PlayerGone || e.What == SessionEvent::PlayerLeft) return true;
+      return false;
+    };
+    ASSERT_TRUE(Eventually(freed, 10000)) << "the host never heard the joiner gave up";
+    EXPECT_EQ(host.SeatsTaken(), 0) << "a ghost seat";
+  }
+  ASSERT_NO_THROW(next.Join("127.0.0.1", host.Port(), HelloOf({"Next"})));
+  EXPECT_EQ(next.Seat(), 1);
 }
 
 TEST(SessionLink, ALobbySeatLeftIsFreeAgain) {

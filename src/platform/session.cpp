@@ -34,17 +34,19 @@ constexpr size_t MagicLength = sizeof(Magic) - 1;
 const char SearchMagic[] = "FRAGFIELD5";
 constexpr size_t SearchMagicLength = sizeof(SearchMagic) - 1;
 // The first byte of every packet says what it is.
-constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M';
+constexpr uint8_t Challenge = 'C', Hello = 'H', Welcome = 'W', Refused = 'R', GameMessage = 'M', PassedOn = 'P';
 constexpr enet_uint32 ByeData = 'B';  // a disconnect with this is a goodbye; without, a failure
 constexpr uint8_t SureChannel = 0, FastChannel = 1;
 constexpr size_t TripsKept = 16;
 constexpr int SampleTripsEveryMs = 200;
 constexpr int RejoinEveryMs = 500;
 constexpr int PingEveryMs = 250;
-// A knock at the host is given up when it does not connect within the first limit, or connects
-// but is neither welcomed nor turned away within the second: by then the host may have seated
-// this machine, and a new knock would find its own seat taken.
-constexpr int ConnectWithinMs = 2000, WelcomeWithinMs = 10000;
+// A knock at the host is given up when it does not connect within this limit (a connected one
+// waits Session::WelcomeWithinMs for its welcome).
+constexpr int ConnectWithinMs = 2000;
+// A knock called off after the host may have seated this machine says so, and is given this
+// long for the host to hear it.
+constexpr int CallOffWithinMs = 1000;
 // A joiner whose knocks have not connected by then (neither a forwarded port nor hole punching
 // got through) asks the meeting server for its relay, and Join waits that much longer for it.
 constexpr int RelayAfterMs = 2000, RelayGraceMs = 8000;
@@ -194,12 +196,17 @@ struct Session::Impl {
   ENetPeer* Trying = nullptr;
   long long TrySince = 0, LastTry = 0;
   bool TryConnected = false;
+  std::atomic<bool> Greeting{false};  // the knock has connected and waits for its welcome
+  ENetPeer* CalledOff = nullptr;      // the last connected knock given up, its goodbye under way
+  long long CalledOffAt = 0;
   bool Rejoining = false;
   SessionToken Offered{};  // the token a new seat's hello on the tried connection agrees on
   // Join waits for these.
   std::atomic<int> JoinState{0};  // 0 trying, 1 welcomed, 2 refused, 3 failed
   std::string JoinWhy;
   long long TripsSampled = 0;
+  long long PassedSince[MaxSeats + 1] = {};  // the host: the second a seat's passing on is counted in
+  int Passed[MaxSeats + 1] = {};
   PortMapping Mapping;  // a host's port, forwarded by its router when it is asked
   uint16_t EnetPort = 0;  // the ENet host's own port
   // Host: IPv6 on the game's port; joiner: towards an IPv6 host. Its peers are bridges on the
@@ -401,8 +408,11 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   Open = true;
   I->Rejoining = true;  // the first knock is a rejoin of nothing yet
   Worker = std::thread(&Session::Run, this);
+  // A knock that reached the host in time waits out its welcome: by then the host may have
+  // seated this machine, and giving up sooner would leave it a seat nobody plays.
   const long long until = NowMs() + timeoutMs;
-  while (I->JoinState == 0 && (NowMs() < until || (I->Relaying && NowMs() < until + RelayGraceMs)))
+  while (I->JoinState == 0 &&
+         (NowMs() < until || I->Greeting || (I->Relaying && NowMs() < until + RelayGraceMs)))
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const int state = I->JoinState;
   if (state == 1) return;
@@ -426,15 +436,19 @@ void Session::Close() {
     bool any = false;
     for (ENetPeer* p : I->Peer)
       if (p) enet_peer_disconnect_later(p, ByeData), any = true;
-    // A knock still under way is called off, so a host that seated this machine frees the seat.
-    if (I->Trying) enet_peer_disconnect_now(I->Trying, 0);
-    if (any) {
+    // A knock still under way is called off, so a host that seated this machine frees the seat:
+    // one that connected as a goodbye the host acknowledges, given time to be heard.
+    ENetPeer* off = I->CalledOff;
+    if (I->Trying && I->Trying->state == ENET_PEER_STATE_CONNECTED) enet_peer_disconnect(off = I->Trying, 0);
+    else if (I->Trying) enet_peer_disconnect_now(I->Trying, 0);
+    auto done = [&] { return !off || off->state == ENET_PEER_STATE_DISCONNECTED || off->state == ENET_PEER_STATE_ZOMBIE; };
+    if (any || !done()) {
       ENetEvent ev;
-      const long long until = NowMs() + 300;
+      const long long until = NowMs() + (done() ? 300 : CallOffWithinMs);
       while (NowMs() < until && enet_host_service(I->Net, &ev, 1) >= 0) {
         I->ServeBridges();  // the goodbye of a bridged peer goes its own way
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
-        else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0) break;
+        else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0 && done()) break;
       }
     }
     I->ServeBridges();  // what was sent at the last moment, a call-off too, goes on
@@ -446,6 +460,7 @@ void Session::Close() {
   SeatsClosed = false;
   RelayedLink = false;
   LateSeats = false;
+  PassOnFast = false;
   MySeat = 0;
   BoundPort = 0;
   std::lock_guard<std::mutex> lk(Lock);
@@ -644,15 +659,38 @@ void Session::Run() {
     if (seat >= 0) s.Heard[seat] = enet_time_get();
     if (n == 0) return;
     if (seat >= 0) {
-      if (d[0] != GameMessage) return;
+      // From the host, a joiner's datagram passed on: the seat it came from, then its bytes.
+      const bool passed = !Hosting && d[0] == PassedOn && ev.channelID == FastChannel && n >= 2 && d[1] >= 1 && d[1] <= MaxJoiners;
+      if (d[0] != GameMessage && !passed) return;
+      const bool fast = ev.channelID == FastChannel;
+      // Not of a seat a computer player of the host's holds: past its machine's last frame the
+      // host takes none of that machine's inputs, and so nobody may.
+      bool held = false;
+      if (Hosting && seat >= 1 && seat <= MaxJoiners) {
+        std::lock_guard<std::mutex> g(Lock);
+        held = Seats[seat].Offered;
+      }
+      if (Hosting && fast && PassOnFast && !held && seat >= 1 && seat <= MaxJoiners && n <= MaxPassedOnBytes) {
+        const long long now = NowMs();
+        if (now - s.PassedSince[seat] >= 1000) s.PassedSince[seat] = now, s.Passed[seat] = 0;
+        if (++s.Passed[seat] <= MaxPassedOnPerSecond) {
+          std::vector<uint8_t> on(n);
+          on[0] = static_cast<uint8_t>(seat);
+          std::memcpy(on.data() + 1, d + 1, n - 1);
+          for (int t = 1; t <= MaxSeats; ++t)
+            if (t != seat && s.Peer[t]) SendTo(s.Peer[t], PassedOn, on.data(), on.size(), false);
+        }
+      }
       {
         std::lock_guard<std::mutex> g(Lock);
         if (Events.size() >= MaxQueuedEvents) {
           // A flood of unreliable datagrams costs only those; of reliable ones, the link.
-          if (ev.channelID == FastChannel) return;
+          if (fast) return;
         } else {
-          SessionEvent e{SessionEvent::Message, seat, {}, std::vector<uint8_t>(d + 1, d + n)};
-          e.Fast = ev.channelID == FastChannel;
+          const size_t skip = passed ? 2 : 1;
+          SessionEvent e{SessionEvent::Message, seat, {}, std::vector<uint8_t>(d + skip, d + n)};
+          e.Fast = fast;
+          e.From = passed ? d[1] : 0;
           Events.push_back(std::move(e));
           return;
         }
@@ -851,6 +889,7 @@ void Session::Run() {
           const int seat = seatOf(ev.peer);
           if (seat >= 0) ended(seat, ev.data == ByeData);
           if (ev.peer == s.Trying) s.Trying = nullptr;
+          if (ev.peer == s.CalledOff) s.CalledOff = nullptr;
           s.Waiting.erase(
               std::remove_if(s.Waiting.begin(), s.Waiting.end(), [&](const Impl::Newcomer& c) { return c.Peer == ev.peer; }),
               s.Waiting.end());
@@ -927,16 +966,31 @@ void Session::Run() {
     }
     if (punch && !Hosting) relayIfNeeded(*punch, now);
     if (!Hosting) {
-      if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
+      if (s.Trying && s.TryConnected && now - s.TrySince > WelcomeWithinMs) {
+        // The host may have seated this machine: it is told, and frees the seat.
+        enet_peer_disconnect(s.Trying, 0);
+        s.CalledOff = s.Trying;
+        s.CalledOffAt = now;
+        s.Trying = nullptr;
+        if (s.JoinState == 0) {
+          std::lock_guard<std::mutex> g(Lock);
+          I->JoinWhy = "the host did not welcome this machine within " + std::to_string(WelcomeWithinMs / 1000) + " s";
+          s.Rejoining = false;
+          s.JoinState = 3;
+        }
+      } else if (s.Trying && !s.TryConnected && now - s.TrySince > ConnectWithinMs) {
         enet_peer_disconnect_now(s.Trying, 0);
         s.Trying = nullptr;
       }
+      // A goodbye nobody acknowledged frees its place for the next knock.
+      if (s.CalledOff && now - s.CalledOffAt > CallOffWithinMs) enet_peer_reset(s.CalledOff), s.CalledOff = nullptr;
       if (s.Rejoining && !s.Trying && now - s.LastTry >= RejoinEveryMs) {
         s.LastTry = now;
         if (s.TargetKnown) {
           s.Trying = enet_host_connect(net, &s.Target, 2, 0);
           s.TrySince = now;
           s.TryConnected = false;
+          if (s.CalledOff == s.Trying) s.CalledOff = nullptr;  // ENet handed out the same peer again
         } else if (s.JoinState == 0) {
           std::lock_guard<std::mutex> g(Lock);
           I->JoinWhy = "no such address";
@@ -945,6 +999,7 @@ void Session::Run() {
         }
       }
     }
+    s.Greeting = s.Trying && s.TryConnected;
   }
   if (meet) meet->Leave(net->socket);
   MeetHere = nullptr;

@@ -87,6 +87,7 @@ struct SessionEvent {
   std::vector<std::string> Names;
   std::vector<uint8_t> Data;
   bool Fast = false;  // a Message that came on the unreliable channel
+  int From = 0;       // a joiner: the seat whose own datagram the host passed on as it came (0: the host's)
 };
 
 // A host found on the local network, or listed by the meeting server (Internet).
@@ -109,7 +110,9 @@ class Session {
   void Host(uint16_t port, const std::string& sessionName, const std::string& playerName, const std::string& setup,
             int seats = 1);
   // Connects, says hello and waits for the welcome. Throws InOutError naming the address, with
-  // the host's own words when it turns this machine away.
+  // the host's own words when it turns this machine away. `timeoutMs` bounds the knocking; a
+  // knock that reached the host waits WelcomeWithinMs for its welcome, and one given up tells
+  // the host, which frees the seat it may have given.
   void Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs = 5000);
   void Close();
   // The last Join failed because the host answered and turned this machine away.
@@ -150,6 +153,12 @@ class Session {
   void CloseSeats() { SeatsClosed = true; }
   // After the start a seat left free (an open seat) still takes a new machine of one player.
   std::atomic<bool> LateSeats{false};
+  // Host: every unreliable message of a player's seat goes on to the other seats the moment it
+  // comes, not a frame later with the host's own (at most a few a frame from each seat, small
+  // ones only), so the joiners hold each other's inputs half a tick sooner on average.
+  std::atomic<bool> PassOnFast{false};
+  static constexpr size_t MaxPassedOnBytes = 1024;
+  static constexpr int MaxPassedOnPerSecond = 100;
   // Host: a computer player holds this seat for a machine that left the match. The machine may
   // still come back to it with its proof; until then a new machine of as many players takes it
   // when no free seat is left.
@@ -173,6 +182,8 @@ class Session {
   int GoneAfterMs = 60000;
   // A newcomer has this long from its connection to say its whole hello.
   int GreetWithinMs = 2000;
+  // A knock that reached the host waits this long from its start to be welcomed or turned away.
+  int WelcomeWithinMs = 10000;
   // More unread events than this are a flood, not a game: the peer is dropped.
   static constexpr size_t MaxQueuedEvents = 4096;
   // Connections waiting for their hello; a newer one pushes out the oldest.

@@ -142,10 +142,20 @@ void Notice(const std::string& canvasText, int32_t frames = 100) {
 
 constexpr int32_t Ring = 256;   // frames of inputs, hashes and frame records kept
 constexpr int32_t Window = 15;  // frames a machine may run past its newest confirmed one
-constexpr int32_t SnapRing = Window + 3;
+// The states of the last two seconds or so: a rollback needs the window's, and an out-of-step's
+// dump the frame the host compared, named to a joiner a round trip after it confirmed it.
+constexpr int32_t SnapRing = 64;
 constexpr int32_t MaxDelay = 10;
 constexpr int SlowEveryFrames = 100;  // the machine ahead gives up at most one tick in this many
 constexpr int CatchUpFrames = 4;      // a machine far behind runs this many frames in one tick
+// A link past the window: a machine that stood at its window this often within the frames of
+// one look, each time for no longer than a window (longer is an outage, not the link's length),
+// plays its input a frame later (the others then hold it sooner and stand less), and looks
+// again only after another look, as the others feel it a round trip later; one whose newest
+// frame kept this far inside the window for a long look gives that frame back. The first look
+// of a match or of a state handed over only fills the window.
+constexpr int DelayLookFrames = 33, StoodToRaise = 2, LongestCountedStand = Window;
+constexpr int CalmLookFrames = 330, CalmMargin = 3;
 constexpr long long LeaveWithinMs = 2000;
 constexpr long long HostSilentMs = 5000;  // a joiner in the lobby waits this long for a silent host
 constexpr int32_t NoFrame = INT32_MAX;
@@ -162,8 +172,11 @@ struct Peer {
   int32_t Have[MaxSlots + 1] = {};  // every input of a slot up to this frame is there
   int32_t Frame = 0;                // its newest simulated frame, as last heard
   int32_t Restored = 0;             // the frame of the last whole state it restored
-  int32_t HashFrame = 0;            // a confirmed frame of its and the hash
-  uint64_t Hash = 0;
+  // The host: the hashes of the confirmed frames it named, by frame, each compared once this
+  // machine has confirmed it too (the newest alone would slip past a host that runs behind).
+  int32_t HashFrame[Ring] = {};
+  uint64_t Hash[Ring] = {};
+  int32_t Reported = 0, Compared = 0;  // the newest frame it named, the newest compared
   int32_t StateSent = 0;    // the host: the frame of the last state sent it
   long long LostSince = 0;  // silent since (0: heard)
   bool Gone = false;        // its link broke without a goodbye
@@ -189,6 +202,10 @@ struct Exchange {
   long long StartAt = 0;  // the host starts its clock when the set-up has reached the joiners
   long long LobbySilentSince = 0;
   int SlowedAgo = 0;                   // frames since this machine last gave up a tick
+  int32_t DelayFloor = 0;              // the delay asked for; the link may add to it
+  int DelayLooked = 0, Stood = 0;      // frames and times stood at the window in this look
+  int Standing = 0;                    // ticks this machine has stood at its window so far
+  int CalmLooked = 0;                  // frames since the newest one last came near the window
   int32_t RolledBack = 0;              // frames re-simulated this tick
   bool RecordOk = true;                // the recording file takes frames
   int32_t Written = 0;                 // frame records written
@@ -335,7 +352,27 @@ void ClearExchange() {
   X = Exchange{};
   X.TestInputs = testInputs;
   X.MySeat = seat, X.LocalFirst = first, X.LocalCount = count, X.Names[0] = n0, X.Names[1] = n1, X.FaultFrames = faults;
-  X.Delay = std::clamp(NetInputDelay, 0, MaxDelay);
+  X.Delay = X.DelayFloor = std::clamp(NetInputDelay, 0, MaxDelay);
+}
+
+// The input delay follows the link: up while the others' inputs come too late for the window,
+// back down (never below the one asked for) once they have long come in good time.
+void AdjustDelay(bool stood, int ran) {
+  if (Watching()) return;
+  const bool stoodShort = !stood && X.Standing > 0 && X.Standing <= LongestCountedStand;
+  X.Standing = stood ? X.Standing + 1 : 0;
+  if (X.Frame < X.Restored + DelayLookFrames) return;
+  X.DelayLooked += ran;
+  if (X.DelayLooked >= 0) X.Stood += stoodShort;
+  X.CalmLooked = X.Frame - X.Confirmed > Window - CalmMargin - 1 || stood ? 0 : X.CalmLooked + ran;
+  if (X.DelayLooked >= DelayLookFrames) {
+    const bool rise = X.Stood >= StoodToRaise && X.Delay < MaxDelay;
+    X.Delay += rise;
+    // The look after a rise still stands for the inputs given before it: it is not counted.
+    X.DelayLooked = rise ? -DelayLookFrames : 0;
+    X.Stood = 0;
+  }
+  if (X.CalmLooked >= CalmLookFrames && X.Delay > X.DelayFloor) --X.Delay, X.CalmLooked = 0;
 }
 
 // The state after a frame, kept for going back to it. Its hash waits until the frame is
@@ -668,7 +705,12 @@ std::string DumpName(int32_t frame) {
 void WriteDiagnosticDump(int32_t frame) {
   Snapshot now;
   const Snapshot& then = X.Snap[frame % SnapRing];
-  const bool kept = then.Frame == frame && frame != X.Frame;
+  if (then.Frame != frame) {
+    // Another frame's state under this name would send whoever reads the dumps astray.
+    std::fprintf(stderr, "fragfield: the state of frame %d is no longer kept; no dump of it\n", frame);
+    return;
+  }
+  const bool kept = frame != X.Frame;
   if (kept) TakeSnapshot(now), now.Frame = X.Frame, RestoreSnapshot(then);
   try {
     const std::string json = DumpStateJson();
@@ -730,22 +772,24 @@ void CatchUpNewcomer(int seat) {
   if (X.EndFrame >= 0) Link().Send(seat, EncodeEnd({X.EndFrame, X.EndName}));
 }
 
+// Only the host compares: the two machines of a link hear each other's hashes of different
+// frames, and the one it names is the frame both dump.
 void CompareHash(int seat) {
   Peer& p = X.Peers[seat];
-  uint64_t own = 0;
-  if (p.HashFrame <= 0 || !OwnHashOf(p.HashFrame, own) || own == p.Hash) return;
-  if (IsHost()) {
-    // A state is on its way already until the seat says it restored it.
-    if (p.Restored < p.StateSent || p.HashFrame <= p.StateSent) return;
-    OutOfStep(p.HashFrame);
-    Link().Send(seat, EncodeOutOfStep(p.HashFrame));
+  // A state is on its way already until the seat says it restored it.
+  if (!IsHost() || p.Restored < p.StateSent) return;
+  const int32_t to = std::min(X.Confirmed, p.Reported);
+  for (int32_t f = std::max(p.Compared + 1, to - Ring + 2); f <= to; ++f) {
+    const int32_t k = f % Ring;
+    uint64_t own = 0;
+    if (p.HashFrame[k] != f || f <= p.StateSent || !OwnHashOf(f, own) || own == p.Hash[k]) continue;
+    p.Compared = X.Confirmed;
+    OutOfStep(f);
+    Link().Send(seat, EncodeOutOfStep(f));
     SendState(seat);
-  } else if (!X.AwaitingState && p.HashFrame > X.Restored) {
-    OutOfStep(p.HashFrame);
-    X.AwaitingState = true;
-    Link().Send(0, EncodeOutOfStep(p.HashFrame));
+    return;
   }
-  p.HashFrame = 0;
+  p.Compared = std::max(p.Compared, to);
 }
 
 void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
@@ -754,7 +798,7 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
   // A hash it sent before the state it restored since is of a past it no longer has: compared
   // after the repair, it would call for another one (on a long round trip, every time).
   const bool before = m.Restored < p.Restored;
-  if (m.Restored > p.Restored) p.HashFrame = 0;
+  if (m.Restored > p.Restored) std::fill(std::begin(p.HashFrame), std::end(p.HashFrame), 0);
   p.Restored = std::max(p.Restored, m.Restored);
   for (int i = 0; i < m.AckCount; ++i) p.Have[m.Acks[i].Slot] = std::max(p.Have[m.Acks[i].Slot], m.Acks[i].Have);
   for (int r = 0; r < m.RunCount; ++r) {
@@ -773,7 +817,10 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
       if (own) X.LastGiven = std::max(X.LastGiven, X.Have[run.Slot]);
     }
   }
-  if (m.HashFrame > 0 && !before && m.HashFrame >= p.HashFrame) p.HashFrame = m.HashFrame, p.Hash = m.Hash;
+  if (IsHost() && m.HashFrame > p.Compared && !before) {
+    p.HashFrame[m.HashFrame % Ring] = m.HashFrame, p.Hash[m.HashFrame % Ring] = m.Hash;
+    p.Reported = std::max(p.Reported, m.HashFrame);
+  }
   // A machine new to the match (come late, or started again) goes on only once it holds every
   // input the host holds of its players, as the inputs sent after the state say: those are the
   // host's to give (an open seat's, idle).
@@ -784,6 +831,16 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
     X.HoldInput = !caught;
   }
   CompareHash(seat);
+}
+
+// Another joiner's own datagram, passed on by the host as it came: only that seat's players'
+// inputs are taken from it (what it says of its frame, hash and holdings is the host's business).
+void HeardPassedOn(int seat, const NetInputsRecord& m) {
+  for (int r = 0; r < m.RunCount; ++r) {
+    const NetInputRun& run = m.Runs[r];
+    if (run.Slot > Humans() || X.SeatOfSlot[run.Slot] != seat || Mine(run.Slot)) continue;
+    for (int k = 0; k < run.Count; ++k) StoreInput(run.Slot, run.First + k, run.Buttons[k], run.Aim[k]);
+  }
 }
 
 // ---- Frames -----------------------------------------------------------------------------
@@ -955,7 +1012,6 @@ void RestoreState(const NetStateRecord& s) {
   X.AwaitingState = false;
   X.LastGiven = std::max(X.LastGiven, X.Frame);
   for (int i = 1; i <= Humans(); ++i) X.Have[i] = std::max(X.Have[i], X.Frame);
-  X.Peers[0].HashFrame = 0;
   KeepFrame(X.Frame);
 }
 
@@ -986,21 +1042,24 @@ void OnMessage(const SessionEvent& e) {
   const uint8_t* p = e.Data.data();
   const size_t n = e.Data.size();
   if (n == 0) return;
+  NetInputsRecord in;
+  // What another joiner sent the host, passed on: inputs, or nothing (a line of chat under a name
+  // it chose would speak for someone else).
+  if (e.From > 0) {
+    if (!IsHost() && !X.Lobby && p[0] == NetInputs && DecodeInputs(p, n, in)) HeardPassedOn(e.From, in);
+    return;
+  }
   if (NetChatRecord chat; p[0] == NetChat) {
     if (DecodeChat(p, n, chat)) HeardChat(e.Seat, chat);
     return;
   }
-  NetInputsRecord in;
   NetEndRecord end;
   NetNoticeRecord notice;
   int32_t frame = 0;
   if (IsHost()) {
     if (X.Lobby) return;
     if (p[0] == NetInputs && DecodeInputs(p, n, in)) HeardInputs(e.Seat, in);
-    else if (p[0] == NetOutOfStep && DecodeOutOfStep(p, n, frame)) {
-      // However often: a new out-of-step after the last state sent is answered with a new one.
-      if (frame > X.Peers[e.Seat].StateSent) OutOfStep(frame), SendState(e.Seat);
-    } else if (p[0] == NetEnd && DecodeEnd(p, n, end) && !IsWatcherSeat(e.Seat)) {
+    else if (p[0] == NetEnd && DecodeEnd(p, n, end) && !IsWatcherSeat(e.Seat)) {
       // A watcher's leaving ends nothing. A machine that leaves has given no input past its window; one that says its last frame
       // ahead of time (--frames) has.
       if (end.Name.empty()) EndAfter(end.Frame, "");
@@ -1305,6 +1364,7 @@ bool NetworkTick() {
   if (X.Lobby) {
     if (IsHost() && Link().SeatsTaken() >= std::max(Link().SeatCount() - NetOpenSeats, X.LocalCount > 0 ? 0 : 1)) {
       Link().LateSeats = NetOpenSeats > 0;
+      Link().PassOnFast = true;
       Link().CloseSeats();
       try {
         NetSetupRecord r = DescribeSetup();
@@ -1347,9 +1407,13 @@ bool NetworkTick() {
   if (ahead >= 2 && X.SlowedAgo >= SlowEveryFrames) steps = 0, X.SlowedAgo = 0;
   else if (ahead <= -3) steps = std::min(CatchUpFrames, -ahead - 1);
   int ran = 0;
+  bool stood = false;
   for (; ran < steps; ++ran) {
     if (LastFrame() >= 0 && X.Frame >= LastFrame()) break;
-    if (X.Frame - X.Confirmed >= Window) break;
+    if (X.Frame - X.Confirmed >= Window) {
+      stood = ran == 0;
+      break;
+    }
     GiveLocalInput();
     Step(X.Frame + 1, true);
     ++X.SlowedAgo;
@@ -1357,6 +1421,7 @@ bool NetworkTick() {
     X.RolledBack = 0;
   }
   Confirm();
+  AdjustDelay(stood, ran);
   SendInputs();
   ChatTestFrame(X.Frame);
   ChatTick();
