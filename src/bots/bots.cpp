@@ -37,6 +37,8 @@ constexpr double TooClose = 16;
 // Frames of a Rocket Arena round after which two hunters stop chasing each other round: one
 // waits for the other, and with nobody in sight both make for the middle.
 constexpr int32_t LongRound = 600;
+// Frames of walking without a jump after which a walk that has not arrived counts as stuck.
+constexpr int32_t LongestWalk = 150;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -645,13 +647,21 @@ bool Dodge(int slot) {
 bool Unstick(int slot) {
   PlayerSlot& s = Slots[slot];
   BotWork& b = s.BotState;
+  // The match counts a walk as standing still. A flag carrier on its way home, and a Rocket
+  // Arena hunter on its way to the other, is walking, not stuck, however long the walk.
+  const bool arena = Match.GameType == GameRocketArena;
+  // A walk pressed against something that does not give way still ends some time.
+  if (b.Blocked < 2 && s.StillFrames < LongestWalk && (CarriesEnemyFlag(slot) || (arena && b.Target == 0))) return false;
   if (b.Target != 0) {
     if (s.StillFrames < 35 + 5 * SkillOf(s)) return false;
     JumpAway(slot, InputRandom(3) - 1);
     return true;
   }
   if (s.StillFrames < 50) return false;
-  Wander(slot);
+  // In Rocket Arena there is nobody else to find: half the time the way to the other is tried
+  // again, and half the time a spawn pad picked by chance leads round what held it.
+  if (arena && InputRandom(2) == 0) ChooseGoal(slot);
+  else Wander(slot);
   b.Following = 0;
   b.PathLength = 0;
   JumpAway(slot, b.GoalX > s.X ? 1 : -1);
@@ -784,4 +794,10 @@ void RunBot(int slot) {
     const int32_t jump = in.Action - ActionBotJump;
     if (jump > 0 && in.Action <= ActionBotJumpLast && (jump % 2 == 1 ? 1 : -1) != facing) in.Action = ActionNone;
   }
+  // Frames since a step of its walk last moved it (a step that only turns the fighter, or one
+  // on a landing, moves nothing).
+  PlayerSlot& f = Slots[slot];
+  const bool steps = !f.InAir && f.Pose != PoseTakingOff && f.Pose != PoseLanding && !in.Buttons[ControlJump] &&
+                     in.Action == ActionNone && in.Buttons[f.Facing == 1 ? ControlRight : ControlLeft];
+  f.BotState.Blocked = steps ? 0 : std::min(f.BotState.Blocked + 1, 100000);
 }
