@@ -629,7 +629,8 @@ bool LieInWait(int slot) {
     if (!e.Alive || e.Team == s.Team || Match.SlotKind[t] != SlotComputer) continue;
     if (e.BotState.GoalKind != 'a' || e.BotState.GoalIndex != slot) continue;
     const int there = PlatformAt(e.X, e.Y);
-    if (there == 0 || there == here || HopDistance[there][here] >= MaxRouteHops) continue;
+    // Mid-jump the other is still coming: only standing where no route reaches ends the wait.
+    if (there != 0 && (there == here || HopDistance[there][here] >= MaxRouteHops)) continue;
     if (s.StillFrames > 40) JumpAway(slot, 0);
     return true;
   }
