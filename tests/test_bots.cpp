@@ -30,6 +30,7 @@
 #include "rules/flags.h"
 #include "world/doors.h"
 #include "world/pickups.h"
+#include "world/spawn_points.h"
 
 namespace {
 void ClearBotButtons(int slot) { ReleaseInput(FighterInputs[slot]); }
@@ -347,6 +348,63 @@ TEST_F(BotTest, KeepsToItsSideAndItsGoal) {
   ChooseGoal(2);
   EXPECT_EQ(Slots[2].BotState.GoalKind, 'f');
   EXPECT_EQ(Slots[2].BotState.GoalX, 500);
+}
+
+// The match counts a fighter that walks as standing still. A flag carrier on its way home and a
+// Rocket Arena bot on its way to look elsewhere walk the whole way, without a hop or a new goal
+// every second and a half.
+TEST_F(BotTest, WalksAllTheWayWithoutTakingTheWalkForBeingStuck) {
+  struct Case {
+    const char* what;
+    int32_t gameType;
+  } cases[] = {{"flag carrier", GameCaptureTheFlag}, {"Rocket Arena", GameRocketArena}};
+  for (const Case& c : cases) {
+    InputRandSeed(5);
+    Match.GameType = c.gameType;
+    Flags[1].BaseColumn = 50, Flags[1].BaseRow = 39;
+    Flags[2].BaseColumn = 10, Flags[2].BaseRow = 39;
+    Flags[2].Carrier = c.gameType == GameCaptureTheFlag ? 2 : 0;
+    // The one pad there is to look at, at the other end of the floor.
+    SpawnPointCount = 1;
+    SpawnPoints[1] = {505, 395};
+    BuildNavigation();
+    PlayerSlot& s = Bot(2, 102.5, 401, 3);
+    s.Team = 1;
+    int hops = 0;
+    for (int f = 0; f < 150; ++f) {
+      RunBot(2);
+      hops += FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Action != ActionNone;
+      ControlStep();
+      FighterLoop();
+      ClearBotButtons(2);
+    }
+    EXPECT_EQ(hops, 0) << c.what;
+    EXPECT_GT(s.X, 450) << c.what;
+    EXPECT_EQ(s.BotState.GoalX, c.gameType == GameCaptureTheFlag ? 500 : 505) << c.what;
+  }
+  Flags[2].Carrier = 0;
+}
+
+// In a long Rocket Arena round the lower slot waits for the bot that hunts it, also while the
+// hunter is in mid-jump, hopping where it stands once it has stood a while.
+TEST_F(BotTest, WaitsForItsHunterThroughTheHuntersJump) {
+  Match.GameType = GameRocketArena;
+  BuildNavigation();
+  InputRandSeed(7);
+  for (int still : {10, 41}) {
+    PlayerSlot& s = Bot(2, 102.5, 401, 3);
+    s.LifeFrames = 700;
+    s.StillFrames = still;
+    PlayerSlot& hunter = Bot(3, 400, 350, 3);
+    hunter.InAir = true;
+    hunter.BotState.GoalKind = 'a';
+    hunter.BotState.GoalIndex = 2;
+    RunBot(2);
+    const bool* b = FighterInputs[2].Buttons;
+    EXPECT_FALSE(b[ControlLeft] || b[ControlRight]) << still;
+    EXPECT_EQ(FighterInputs[2].Action, ActionNone) << still;
+    EXPECT_EQ(b[ControlJump], still > 40) << still;
+  }
 }
 
 TEST_F(BotTest, TwoFightersInsideEachOtherStepApart) {
