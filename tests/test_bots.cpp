@@ -382,7 +382,9 @@ TEST_F(BotTest, WalksAllTheWayWithoutTakingTheWalkForBeingStuck) {
     EXPECT_GT(s.X, 450) << c.what;
     EXPECT_EQ(s.BotState.GoalX, c.gameType == GameCaptureTheFlag ? 500 : 505) << c.what;
   }
+  // The tests after this one run in the same process.
   Flags[2].Carrier = 0;
+  SpawnPointCount = 0;
 }
 
 // In a long Rocket Arena round the lower slot waits for the bot that hunts it, also while the
