@@ -387,6 +387,33 @@ TEST_F(BotTest, WalksAllTheWayWithoutTakingTheWalkForBeingStuck) {
   SpawnPointCount = 0;
 }
 
+// Pushing a closed door moves a fighter back and forth, which the match counts as moving: a
+// Rocket Arena bot that no button lets through takes it for being stuck all the same.
+TEST_F(BotTest, TakesPushingAClosedDoorForBeingStuck) {
+  // The graph is built from the map as it loads, where a door's cells are air.
+  Match.GameType = GameRocketArena;
+  SpawnPointCount = 1;
+  SpawnPoints[1] = {505, 395};
+  BuildNavigation();
+  for (int y = 33; y < 40; ++y) MapGrid(30, y) = Wall;
+  Doors.DoorCount = 1;
+  Doors.DoorList[1] = DoorRecord{false, 0, DoorStill, 30, 33, 7, 0, 5, false, true};
+  InputRandSeed(3);
+  PlayerSlot& s = BotWalkingIntoTheDoor(282.5);
+  int pushed = 0, hops = 0;
+  for (int f = 0; f < 120 && hops == 0; ++f) {
+    RunBot(2);
+    pushed += FighterInputs[2].Buttons[ControlRight];
+    hops += FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Action != ActionNone;
+    ControlStep();
+    FighterLoop();
+    ClearBotButtons(2);
+  }
+  EXPECT_GT(pushed, 40);
+  EXPECT_EQ(hops, 1) << "still pushing at " << s.X;
+  SpawnPointCount = 0;
+}
+
 // In a long Rocket Arena round the lower slot waits for the bot that hunts it, also while the
 // hunter is in mid-jump, hopping where it stands once it has stood a while.
 TEST_F(BotTest, WaitsForItsHunterThroughTheHuntersJump) {

@@ -643,32 +643,6 @@ bool Dodge(int slot) {
   return true;
 }
 
-// Standing still for long without an enemy to shoot is being stuck: somewhere else to go, and
-// a jump to get there. In a fight it keeps hopping so as not to stand as a target.
-bool Unstick(int slot) {
-  PlayerSlot& s = Slots[slot];
-  BotWork& b = s.BotState;
-  // The match counts a walk as standing still. A flag carrier on its way home, and a Rocket
-  // Arena hunter on its way to the other, is walking, not stuck, however long the walk.
-  const bool arena = Match.GameType == GameRocketArena;
-  // A walk pressed against something that does not give way still ends some time.
-  if (b.Blocked < 2 && s.StillFrames < LongestWalk && (CarriesEnemyFlag(slot) || (arena && b.Target == 0))) return false;
-  if (b.Target != 0) {
-    if (s.StillFrames < 35 + 5 * SkillOf(s)) return false;
-    JumpAway(slot, InputRandom(3) - 1);
-    return true;
-  }
-  if (s.StillFrames < 50) return false;
-  // In Rocket Arena there is nobody else to find: half the time the way to the other is tried
-  // again, and half the time a spawn pad picked by chance leads round what held it.
-  if (arena && InputRandom(2) == 0) ChooseGoal(slot);
-  else Wander(slot);
-  b.Following = 0;
-  b.PathLength = 0;
-  JumpAway(slot, b.GoalX > s.X ? 1 : -1);
-  return true;
-}
-
 // The closed door just ahead of a walk, 0 for none.
 int DoorAhead(const PlayerSlot& s, int dir) {
   const int column = Round(s.X + 8 * dir) / 10;
@@ -679,6 +653,34 @@ int DoorAhead(const PlayerSlot& s, int dir) {
     if (d.Y <= bottom && d.Y + d.Length - 1 >= top) return i;
   }
   return 0;
+}
+
+// Standing still for long without an enemy to shoot is being stuck: somewhere else to go, and
+// a jump to get there. In a fight it keeps hopping so as not to stand as a target.
+bool Unstick(int slot) {
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  // The match counts a walk as standing still. A flag carrier on its way home, and a Rocket
+  // Arena hunter on its way to the other, is stuck only when its steps have not moved it for a
+  // while (pushing a closed door moves nothing), or after a walk longer than any walk home.
+  const bool arena = Match.GameType == GameRocketArena;
+  const bool walker = CarriesEnemyFlag(slot) || (arena && b.Target == 0);
+  if (walker && b.Blocked < 50 && s.StillFrames < LongestWalk) return false;
+  const int32_t still = walker ? std::max(s.StillFrames, b.Blocked) : s.StillFrames;
+  if (b.Target != 0) {
+    if (still < 35 + 5 * SkillOf(s)) return false;
+    JumpAway(slot, InputRandom(3) - 1);
+    return true;
+  }
+  if (still < 50) return false;
+  // In Rocket Arena there is nobody else to find: half the time the way to the other is tried
+  // again, and half the time a spawn pad picked by chance leads round what held it.
+  if (arena && InputRandom(2) == 0) ChooseGoal(slot);
+  else Wander(slot);
+  b.Following = 0;
+  b.PathLength = 0;
+  JumpAway(slot, b.GoalX > s.X ? 1 : -1);
+  return true;
 }
 
 // Where a fighter stands to press button i: a standing point of its press zone; false for none.
@@ -795,10 +797,11 @@ void RunBot(int slot) {
     const int32_t jump = in.Action - ActionBotJump;
     if (jump > 0 && in.Action <= ActionBotJumpLast && (jump % 2 == 1 ? 1 : -1) != facing) in.Action = ActionNone;
   }
-  // Frames since a step of its walk last moved it (a step that only turns the fighter, or one
-  // on a landing, moves nothing).
+  // Frames on the ground since a step of its walk last moved it: a step that only turns the
+  // fighter, one on a landing and one into a closed door move nothing; a flight moves it.
   PlayerSlot& f = Slots[slot];
+  const int dir = f.Facing == 1 ? 1 : -1;
   const bool steps = !f.InAir && f.Pose != PoseTakingOff && f.Pose != PoseLanding && !in.Buttons[ControlJump] &&
-                     in.Action == ActionNone && in.Buttons[f.Facing == 1 ? ControlRight : ControlLeft];
-  f.BotState.Blocked = steps ? 0 : std::min(f.BotState.Blocked + 1, 100000);
+                     in.Action == ActionNone && in.Buttons[dir == 1 ? ControlRight : ControlLeft] && DoorAhead(f, dir) == 0;
+  f.BotState.Blocked = steps || f.InAir ? 0 : std::min(f.BotState.Blocked + 1, 100000);
 }
