@@ -18,8 +18,9 @@ packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-de
 # The fuzz targets are built by clang with its libFuzzer and sanitizer runtimes.
 [ "$what" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "$what" = package ] && packages+=(dpkg-dev lintian)
-# The tests that put routers between machines in network namespaces.
-[ "$what" = test ] && packages+=(nftables iproute2)
+# The tests that put routers between machines in network namespaces, one of them running a
+# home router's UPnP (miniupnpd, whose package starts no daemon unless asked: see below).
+[ "$what" = test ] && packages+=(nftables iproute2 miniupnpd)
 # The arm64 cross-build: Debian's cross-compiler, the arm64 libraries beside this machine's own,
 # and qemu-user to run what it builds.
 arch=""
@@ -43,7 +44,20 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd dpkg --add-architecture arm64
   fi
   $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # miniupnpd is for the tests' router only: its daemon is never started on this machine (the
+  # package asks, and says no by default; the answer is given, and while the packages go in no
+  # service of theirs starts, where no policy says otherwise already).
+  policy=""
+  if printf '%s\n' "${missing[@]}" | grep -qx miniupnpd && [ ! -e /usr/sbin/policy-rc.d ]; then
+    echo "miniupnpd miniupnpd/start_daemon boolean false" | $sudo_cmd debconf-set-selections 2>/dev/null || true
+    printf '#!/bin/sh\nexit 101\n' | $sudo_cmd tee /usr/sbin/policy-rc.d >/dev/null && $sudo_cmd chmod 755 /usr/sbin/policy-rc.d &&
+      policy=/usr/sbin/policy-rc.d
+  fi
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}" || {
+    [ -z "$policy" ] || $sudo_cmd rm -f "$policy"
+    exit 1
+  }
+  [ -z "$policy" ] || $sudo_cmd rm -f "$policy"
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -21,6 +21,12 @@
 #     a second from one machine, and the match plays on in step;
 #   late: the host starts with the last seat open (--open-seats 1); its machine comes mid-match
 #     through a slow, lossy link, is handed the state and plays on in step from there;
+#   takeover: the last machine quits mid-match (SIGTERM): the host's computer player plays its
+#     fighter, which goes on moving, and the others play on in step to the end; then a new machine
+#     of one player comes through a slow, lossy link and takes that seat from the computer player;
+#   quit: the same quit with the host's --takeover off ends the match for every machine there;
+#   takeback: the last machine is killed; once its link is given up (4 s here, not the minute)
+#     the host's computer player plays its fighter; started again, it takes its seat back;
 #   watch: three watchers (--watch) beside the players: one from before the start, one that comes
 #     mid-match through a slow, lossy link and is handed the state, one frozen (SIGSTOP) once the
 #     match is under way, which nobody waits for: the players end on time and in step, and the
@@ -39,7 +45,7 @@ proxy=""
 cleanup() {
   for p in $pids $host $proxy; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true  # nothing writes into the folder while it goes
-  rm -rf "$dir"
+    rm -rf "$dir"
 }
 trap cleanup EXIT
 export FRAGFIELD_TEST_INPUTS=1
@@ -61,23 +67,29 @@ fi
 [ "$how" = outage ] && frames=600
 [ "$how" = longoutage ] && frames=400
 [ "$how" = hostcrash ] && frames=3000
+[ "$how" = takeover ] && frames=900
+[ "$how" = takeback ] && frames=700
+# The host gives a killed machine's link up in seconds, so the test need not wait its minute.
+hostenv=""
+[ "$how" = takeback ] && hostenv="FRAGFIELD_TEST_GONE_AFTER_MS=4000"
 # The host and the proxy take ports the kernel hands out, so tests running side by side never
 # take each other's.
 start=$(date +%s)
 hostplayers=""
 [ "$how" = dedicated ] && hostplayers="--players 0"
 [ "$how" = late ] && hostplayers="--open-seats 1"
+[ "$how" = quit ] && hostplayers="--takeover off" && frames=900
 [ "$how" = chat ] && export FRAGFIELD_TEST_CHAT="120:the host speaks"
 # The host to be killed runs bare, so the kill reaches the game itself.
 hostbound="timeout 100"
 [ "$how" = hostcrash ] && hostbound=""
-$hostbound "$dir/m1/fragfield" --headless $extra --host 0 $hostplayers --machines "$machines" --map foundry --mode dm \
+env $hostenv $hostbound "$dir/m1/fragfield" --headless $extra --host 0 $hostplayers --machines "$machines" --map foundry --mode dm \
   --bots "$bots" --frames $frames --name Host --sim-log "$dir/log1" --net-stats "$dir/stats1" > "$dir/out1" 2>&1 &
 host=$!
 port=$(port_in "$dir/out1")
 joinport=$port
 case $how in
-  proxy|watch|late) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
+  proxy|watch|late|takeover) link="--delay 100 --jitter 30 --loss 3 --dup 1" ;;
   outage) link="--delay 20 --jitter 5 --outage 6000:6000:both" ;;
   longoutage) link="--delay 20 --jitter 5 --outage 6000:30000:both" ;;
   *) link="" ;;
@@ -129,6 +141,7 @@ for m in $(seq 2 "$machines"); do
   bound="timeout 100"
   [ "$how" = hostcrash ] && bound="timeout 160"
   [ "$how" = rejoin ] && [ "$m" = 2 ] && bound=""
+  case $how in takeover|takeback|quit) [ "$m" = "$machines" ] && bound="" ;; esac
   own=$frames
   [ "$how" = leave ] && [ "$m" = "$machines" ] && own=$((frames / 2))
   (cd "$dir/m$m" && exec $bound ./fragfield --headless $extra --join 127.0.0.1:$joinport --name "Guest$m" \
@@ -138,6 +151,45 @@ for m in $(seq 2 "$machines"); do
 done
 unset FRAGFIELD_TEST_OUT_OF_STEP
 status=0
+# Waits up to a generous minute for a line in a machine's output.
+await() { for _ in $(seq 1 600); do grep -q "$2" "$dir/$1" 2>/dev/null && return 0; sleep 0.1; done; echo "never said: $2"; cat "$dir/$1"; return 1; }
+if [ "$how" = quit ]; then
+  for _ in $(seq 1 300); do [ "$(grep -c "joined the match" "$dir/out1")" -ge $((machines - 1)) ] && break; sleep 0.1; done
+  sleep 3
+  eval "quitter=\$pid$machines"
+  kill -TERM "$quitter"
+  wait "$quitter" 2>/dev/null || true  # a signal's exit code
+  pids=$(echo "$pids" | sed "s/\b$quitter\b//")
+fi
+case $how in
+  takeover|takeback)
+    leaver=$machines
+    eval "gone=\$pid$leaver"
+    for _ in $(seq 1 300); do [ "$(grep -c "joined the match" "$dir/out1")" -ge $((machines - 1)) ] && break; sleep 0.1; done
+    sleep 3
+    if [ "$how" = takeover ]; then kill -TERM "$gone"; else kill -9 "$gone"; fi
+    wait "$gone" 2>/dev/null || true
+    pids=$(echo "$pids" | sed "s/\b$gone\b//")
+    await out1 "Guest$leaver left the match; a computer player takes over" || status=1
+    sleep 4
+    ;;
+esac
+if [ "$how" = takeover ]; then
+  # Another machine, with no seat of its own to come back to, takes the computer player's.
+  mkdir -p "$dir/m9/replays" "$dir/m9/maps"
+  ln "$run/fragfield" "$dir/m9/fragfield" 2>/dev/null || cp "$run/fragfield" "$dir/m9/fragfield"
+  (cd "$dir/m9" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:"$(port_in "$dir/proxy")" \
+    --name Guest9 --frames $frames --sim-log "$dir/log9" > "$dir/out9" 2>&1) &
+  pids="$pids $!"
+  await out1 "Guest9 joined the match" || status=1
+fi
+if [ "$how" = takeback ]; then
+  [ -s "$dir/m$leaver/network.token" ] || { echo "the killed machine kept no token"; status=1; }
+  (cd "$dir/m$leaver" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$joinport --name "Guest$leaver" \
+    --frames $frames --sim-log "$dir/log$leaver" > "$dir/out$leaver" 2>&1) &
+  pids="$pids $!"
+  await out1 "Guest$leaver is back" || status=1
+fi
 if [ "$how" = rejoin ]; then
   # Killed once the match is under way, however long a busy machine takes to get there.
   for _ in $(seq 1 300); do grep -q "joined the match" "$dir/out1" 2>/dev/null && break; sleep 0.1; done
@@ -201,7 +253,19 @@ for p in $pids; do wait "$p" || status=1; done
 echo "$frames frames in $(( $(date +%s) - start )) s"
 for m in $(seq 1 "$machines"); do
   [ "$how" = hostcrash ] && [ "$m" = 1 ] && continue
+  [ "$how" = takeover ] && [ "$m" = "$machines" ] && m=9
+  # The machine a signal ended keeps the match it played, up to its last confirmed frame.
+  if [ "$how" = quit ] && [ "$m" = "$machines" ]; then "$run/fragfield-replay" verify "$dir/m$m/replays/last.kvr" || status=1; continue; fi
   echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
+  if { [ "$how" = takeover ] || [ "$how" = takeback ]; } && [ "$m" -ge "$machines" ]; then
+    # The machine that came to the seat late skips to the host's frame: the frames from there agree.
+    [ "$(tail -n 50 "$dir/log1")" = "$(tail -n 50 "$dir/log$m")" ] || { echo "machine $m ends elsewhere"; status=1; }
+    cmp "$dir/m1/replays/last.kvr" "$dir/m$m/replays/last.kvr" || status=1
+    grep -q "out of step" "$dir/out$m" && { echo "machine $m fell out of step"; status=1; }
+    [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
+    [ $status -eq 0 ] || cat "$dir/out$m"
+    continue
+  fi
   case $how in
     hostcrash)
       grep -q "the match was lost: Host stopped answering" "$dir/out$m" || { echo "machine $m did not say the host was lost"; status=1; }
@@ -210,9 +274,13 @@ for m in $(seq 1 "$machines"); do
       [ ! -e "$dir/m$m/network.token" ] || { echo "machine $m left its token behind"; status=1; }
       [ $status -eq 0 ] || cat "$dir/out$m"
       continue ;;
-    plain|proxy|outage|longoutage|dedicated|chat|watch) cmp "$dir/log1" "$dir/log$m" || status=1
+    plain|proxy|outage|longoutage|dedicated|chat|watch|takeover|takeback)
+      cmp "$dir/log1" "$dir/log$m" || status=1
       [ "$(wc -l < "$dir/log$m")" = "$frames" ] || { echo "machine $m ended early"; status=1; } ;;
     leave) cmp "$dir/log1" "$dir/log$m" || status=1 ;;
+    quit) cmp "$dir/log1" "$dir/log$m" || status=1
+      grep -q "Guest$machines left the match" "$dir/out$m" || { echo "machine $m was not told who left"; status=1; }
+      grep -q "computer player" "$dir/out$m" && { echo "a computer player took over with --takeover off"; status=1; } ;;
     # A repaired or returning machine skips to the host's frame: the frames from there agree.
     *) [ "$(tail -n 50 "$dir/log1")" = "$(tail -n 50 "$dir/log$m")" ] || { echo "machine $m ends elsewhere"; status=1; } ;;
   esac
@@ -231,6 +299,9 @@ if [ "$how" = outofstep ]; then
   done
   said=$(grep -c "out of step at frame" "$dir/out2")
   [ "$said" = 2 ] || { echo "two upsets, $said repairs"; cat "$dir/out2"; status=1; }
+fi
+if [ "$how" = quit ]; then
+  [ "$(wc -l < "$dir/log1")" -lt "$frames" ] || { echo "the match went on without the machine that quit"; status=1; }
 fi
 if [ "$how" = leave ]; then
   [ "$(wc -l < "$dir/log1")" = $((frames / 2)) ] || { echo "the others did not end where the leaver did"; status=1; }
@@ -277,6 +348,30 @@ if [ "$how" = watch ]; then
     [ $status -eq 0 ] || cat "$dir/out$w"
   done
 fi
+case $how in
+  takeover|takeback)
+    # While the computer player held the seat its fighter moved: the host's recording, by frame.
+    place() {
+      (cd "$dir/m1" && ./fragfield --headless --replay last --at "$1" --frames 1 --dump "$dir/at$1.json" > /dev/null 2>&1)
+      grep "\"slot\": $leaver," "$dir/at$1.json" | grep -o '"x": [-0-9.e]*, "y": [-0-9.e]*'
+    }
+    # It held it for 4 s at least before the machine came that took it, from its first frame on.
+    late=$leaver
+    [ "$how" = takeover ] && late=9
+    to=$(($(head -n 1 "$dir/log$late" | cut -d' ' -f1) - 10))
+    from=$((to - 100))
+    # Three looks, so a fighter dead at one of them (it stands where it fell) still shows it moves.
+    a=$(place $from)
+    b=$(place $((from + 50)))
+    c=$(place $to)
+    echo "the computer player's fighter from frame $from to $to: $a, then $b, then $c"
+    [ -n "$a" ] && { [ "$a" != "$b" ] || [ "$b" != "$c" ]; } || { echo "the computer player's fighter stood still"; status=1; }
+    [ "$machines" -lt 3 ] || grep -q "Guest$leaver left the match; a computer player takes over" "$dir/out2" ||
+      { echo "the others were not told"; status=1; }
+    # The machine that quit keeps the match up to its leaving.
+    [ "$how" = takeback ] || "$run/fragfield-replay" verify "$dir/m$leaver/replays/last.kvr" || status=1
+    ;;
+esac
 if [ "$how" = dedicated ]; then
   "$run/fragfield-replay" info "$dir/m1/replays/last.kvr" | grep -q "^humans $((machines - 1)), computers $bots$" ||
     { echo "the dedicated host seated a fighter of its own"; status=1; }

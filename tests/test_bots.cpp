@@ -15,12 +15,15 @@
 #include "bots/line_of_fire.h"
 #include "bots/navigation.h"
 #include "world/sight_line.h"
+#include "core/controls.h"
 #include "core/fighter_input.h"
 #include "core/mathx.h"
 #include "core/random.h"
 #include "core/vocabulary.h"
 #include "platform/errors.h"
 #include "replay/sim_state.h"
+#include "shell/net_stand_in.h"
+#include "shell/simulate.h"
 #include "shell/input.h"
 #include "shell/local_start.h"
 #include "shell/menu_action.h"
@@ -638,6 +641,46 @@ TEST_F(BotMatchTest, BotsFightAndTravelOnEveryShippedMap) {
     EXPECT_GT(frags, 0) << map;
     EXPECT_GE(travellers, 6) << map << ": most bots must move between platforms";
   }
+}
+
+// The host's computer player in a player's seat thinks on the match and leaves it exactly as it
+// was, byte for byte (its memory and its random draws are its own), while the input it gives
+// plays the fighter: it spawns, fights and gets about as a player would.
+TEST_F(BotMatchTest, AStandInPlaysAPlayersFighterAndLeavesTheMatchAsItWas) {
+  InputRandSeed(11);
+  Start("dm", "foundry", 1, 3, 3);
+  ASSERT_EQ(Match.SlotKind[1], SlotHuman);
+  StandIn robot;
+  robot.On = true;
+  robot.Mind = Slots[1].BotState;
+  int alive = 0, moves = 0, last = 0, untouched = 0;
+  const int frames = 1500;
+  for (int f = 0; f < frames; ++f) {
+    Snapshot before, after;
+    TakeSnapshot(before, false);
+    const uint64_t hash = SimHash();
+    uint8_t buttons = 0, aim = 0;
+    StandInInput(1, robot, buttons, aim);
+    TakeSnapshot(after, false);
+    untouched += before.Bytes == after.Bytes && SimHash() == hash;
+    FrameInputs in;
+    in.Humans = 1;
+    in.Drawn = false;
+    UnpackControls(buttons, in.Human[1].Buttons);
+    in.Human[1].Aim = aim;
+    SimulateFrame(in);
+    const PlayerSlot& s = Slots[1];
+    alive += s.Alive;
+    if (!s.Alive) last = 0;
+    if (!s.Alive || s.InAir) continue;
+    const int here = PlatformAt(s.X, s.Y);
+    moves += last != 0 && here != last;
+    last = here;
+  }
+  EXPECT_EQ(untouched, frames) << "the stand-in changed the match it thought on";
+  EXPECT_GT(alive, frames / 2) << "the stand-in's fighter must spawn, and again after each death";
+  EXPECT_GE(moves, 5) << "the stand-in's fighter must get from platform to platform";
+  EXPECT_GT(Slots[1].Shots, 0) << "the stand-in's fighter must fight";
 }
 
 // --seed and --skills: one command line plays one match, each computer player at its level, and a

@@ -235,6 +235,62 @@ TEST(SessionLink, ALostMachineTakesItsSeatBackByProvingItsTokenAndNobodyElseDoes
   EXPECT_FALSE(e.Data.empty()) << "a new connection: the state must follow";
 }
 
+// A seat whose machine left is held by the host's computer player: a new machine of as many
+// players takes it, but only once the host offers it, and the machine that left takes it back
+// with its proof until then.
+TEST(SessionLink, ASeatAComputerPlayerHoldsGoesToItsOwnMachineOrToANewOneOfAsManyPlayers) {
+  Session host;
+  host.Host(0, "Arena", "Sova", "", 1);
+  SessionEvent e;
+  SessionToken token{};
+  {
+    Session guest;
+    guest.Join("127.0.0.1", host.Port(), HelloOf({"Guest"}));
+    token = guest.SeatToken();
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e, 20000));
+    host.CloseSeats();
+  }
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e, 20000));
+  auto refused = [&](const std::vector<std::string>& names, bool back, const std::string& words) {
+    Session other;
+    HelloRecord h = HelloOf(names);
+    h.Back = back;
+    h.Token = token;
+    try {
+      // The refusal comes at once; the long bound only spares a starved machine a false alarm.
+      other.Join("127.0.0.1", host.Port(), h, 20000);
+      return false;
+    } catch (const InOutError& err) {
+      const bool said = std::string(err.what()).find(words) != std::string::npos;
+      if (!said) ADD_FAILURE() << err.what();
+      return said;
+    }
+  };
+  EXPECT_TRUE(refused({"New"}, false, "already started")) << "a seat not offered takes nobody new";
+  host.OfferSeat(1, true);
+  EXPECT_TRUE(refused({"One", "Two"}, false, "already started")) << "a machine of two players took a seat of one";
+  {
+    // The machine that left comes back first: the seat is its own again, and offered no more.
+    Session again;
+    HelloRecord h = HelloOf({"Guest"});
+    h.Back = true;
+    h.Token = token;
+    again.Join("127.0.0.1", host.Port(), h, 20000);
+    ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerBack, e, 20000));
+    EXPECT_EQ(e.Seat, 1);
+    EXPECT_TRUE(refused({"New"}, false, "already started")) << "a seat taken back was still offered";
+  }
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerLeft, e, 20000));
+  host.OfferSeat(1, true);
+  Session newcomer;
+  newcomer.Join("127.0.0.1", host.Port(), HelloOf({"New"}), 20000);
+  ASSERT_TRUE(NextEvent(host, SessionEvent::PlayerAdded, e, 20000));
+  EXPECT_EQ(e.Seat, 1);
+  EXPECT_EQ(host.SeatNames(1), std::vector<std::string>{"New"});
+  // Its proof is refused, and so is the new seat it then asks for.
+  EXPECT_TRUE(refused({"Guest"}, true, "already started")) << "the old machine's proof still took the seat";
+}
+
 TEST(SessionLink, BothEndsOfAKeyExchangeAgreeOnATokenNobodyElseHas) {
   const SeatKeys joiner, host, stranger;
   SessionToken a{}, b{}, c{};

@@ -25,7 +25,10 @@ struct Button {
   const char* Caption;
   int X, W;
 };
-const Button Buttons[3] = {{"< Back", 240, 80}, {"Next >", 328, 80}, {"Cancel", 436, 80}};
+// Back, Next (Join on the joining page), Cancel, and on that page Watch beside Join, Back
+// giving it its place.
+const Button Buttons[4] = {{"< Back", 240, 80}, {"Next >", 328, 80}, {"Cancel", 436, 80}, {"Watch", 240, 80}};
+int ButtonX(int b, bool joining) { return joining && b == 0 ? 152 : Buttons[b].X; }
 constexpr int ButtonY = BoxY + BoxH - 34, ButtonH = 22;
 
 bool Inside(int mx, int my, int x, int y, int w, int h) { return mx >= x && mx < x + w && my >= y && my < y + h; }
@@ -98,9 +101,12 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       fields = {{Say("Session name", "Название сессии"), &choice.SessionName, 64, 32},
                 {Say("Player name", "Имя игрока"), &choice.PlayerName, 88, 32},
                 {Say("Port", "Порт"), &portText, 112, 5}};
-      numbers = {{Say("Machines", "Машин"), &choice.Machines, 2, MaxJoiners + 1, 144}, players};
+      // The seats left open are the machines' but for this one: the match starts without them.
+      choice.OpenSeats = std::clamp(choice.OpenSeats, 0, choice.Machines - 1);
+      numbers = {{Say("Machines", "Машин"), &choice.Machines, 2, MaxJoiners + 1, 144}, players,
+                 {Say("Open seats", "Свободных мест"), &choice.OpenSeats, 0, choice.Machines - 1, 196}};
       numbers[1].Y = 170;
-      if (choice.Players == 2) fields.push_back(second), fields.back().Y = 196;
+      if (choice.Players == 2) fields.push_back(second), fields.back().Y = 196, numbers[2].Y = 222;
     }
     if (page == Joining) {
       fields = {{Say("Player name", "Имя игрока"), &choice.PlayerName, 60, 32}};
@@ -206,13 +212,15 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       }
     }
     if (!problem.empty()) Text(screen, tx, ButtonY - 22, problem, 255, 150, 120);
-    for (int b = 0; b < 3; ++b) {
+    const int buttons = page == Joining ? 4 : 3;
+    for (int b = 0; b < buttons; ++b) {
       bool dim = b == 0 && page == Provider;
-      bool over = Inside(in.MouseX, in.MouseY, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH);
-      Frame(screen, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH, over && !dim ? Chosen : TitleBar, Edge);
-      int w = CanvasTextWidth(Utf8ToCp1251(Buttons[b].Caption));
-      Text(screen, Buttons[b].X + (Buttons[b].W - w) / 2, ButtonY + 4, Buttons[b].Caption, dim ? 110 : 240, dim ? 120 : 240,
-           dim ? 140 : 250);
+      const int x = ButtonX(b, page == Joining);
+      bool over = Inside(in.MouseX, in.MouseY, x, ButtonY, Buttons[b].W, ButtonH);
+      Frame(screen, x, ButtonY, Buttons[b].W, ButtonH, over && !dim ? Chosen : TitleBar, Edge);
+      const char* caption = b == 1 && page == Joining ? Say("Join", "Войти") : b == 3 ? Say("Watch", "Смотреть") : Buttons[b].Caption;
+      int w = CanvasTextWidth(Utf8ToCp1251(caption));
+      Text(screen, x + (Buttons[b].W - w) / 2, ButtonY + 4, caption, dim ? 110 : 240, dim ? 120 : 240, dim ? 140 : 250);
     }
     // The game's own cursor is not drawn while the dialog runs: a small arrow stands in.
     for (int k = 0; k < 9; ++k) screen.FillRect(in.MouseX, in.MouseY + k, k / 2 + 1, 1, Rgb565(255, 255, 255));
@@ -220,7 +228,7 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
 
     AppModalPoll(in, 100);
     if (in.Closed) break;
-    int action = -1;  // 0 back, 1 next, 2 cancel
+    int action = -1;  // 0 back, 1 next (join), 2 cancel, 3 watch
     for (int key : in.Keys) {
       if (key == VkEscape) action = 2;
       else if (key == VkEnter) action = 1;
@@ -243,8 +251,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       if (f.Value->size() + typed.size() <= f.Limit) *f.Value += typed;
     }
     if (in.Click) {
-      for (int b = 0; b < 3; ++b)
-        if (Inside(in.MouseX, in.MouseY, Buttons[b].X, ButtonY, Buttons[b].W, ButtonH)) action = b;
+      for (int b = 0; b < buttons; ++b)
+        if (Inside(in.MouseX, in.MouseY, ButtonX(b, page == Joining), ButtonY, Buttons[b].W, ButtonH)) action = b;
       for (size_t i = 0; i < fields.size(); ++i)
         if (Inside(in.MouseX, in.MouseY, tx + FieldX, BoxY + fields[i].Y, BoxW - 32 - FieldX, 18)) focus = static_cast<int>(i);
       for (const Numbers& n : numbers)
@@ -267,7 +275,7 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
       page = page == Kind ? Provider : Kind;
       problem.clear();
     }
-    if (action == 1) {
+    if (action == 1 || action == 3) {
       problem.clear();
       if (page == Provider) {
         page = Kind;
@@ -277,7 +285,9 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         nextSearch = 0;
       } else {
         ConnectionChoice attempt = choice;
-        if (choice.Players == 2 && choice.SecondName.empty()) {
+        // A watcher follows the match without a seat: no players, no names.
+        if (action == 3) attempt.Players = 0;
+        if (attempt.Players == 2 && choice.SecondName.empty()) {
           problem = Say("Give the second player a name.", "Введите имя второго игрока.");
           continue;
         }
@@ -294,6 +304,8 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         }
         try {
           open(attempt);
+          // The dialog remembers the players of this machine for the next time, not the watching.
+          if (action == 3) attempt.Players = choice.Players;
           choice = attempt;
           result = done = true;
         } catch (const InOutError& e) {

@@ -11,9 +11,10 @@ struct ConnectionChoice {
   bool Host = true;
   std::string SessionName = "Fragfield";
   std::string PlayerName;
-  int Players = 1;         // at this machine, 1 or 2
+  int Players = 1;         // at this machine, 1 or 2; 0 follows the match as a watcher ("Watch")
   std::string SecondName;  // the second of them, when there are two
   int Machines = 2;        // hosting: the machines to wait for, this one among them, 2..4
+  int OpenSeats = 0;       // hosting: of those, the seats left free for machines that come later
   std::string Address;     // joining: the host's address, "name" or "name:port"
   uint16_t Port = DefaultSessionPort;
 };

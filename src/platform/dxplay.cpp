@@ -1,6 +1,8 @@
 #include "platform/dxplay.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/clock.h"
@@ -14,6 +16,8 @@ void TDXPlay::Open() {
   auto open = [this](const ConnectionChoice& c, bool patient) {
     Net.Fingerprint = Fingerprint;
     Net.MeetServerAddress = MeetServer;
+    // A test gives a link up sooner than the minute a player is waited for.
+    if (const char* gone = std::getenv("FRAGFIELD_TEST_GONE_AFTER_MS")) Net.GoneAfterMs = std::max(1000, std::atoi(gone));
     if (c.Host) return Net.Host(c.Port, c.SessionName, c.PlayerName, LocalSetup, c.Machines - 1);
     HelloRecord hello;
     hello.Fingerprint = Fingerprint;

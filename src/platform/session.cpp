@@ -389,6 +389,20 @@ int Session::SeatsTaken() const {
   return n;
 }
 
+bool Session::SeatForNewcomer() const {
+  int taken = 0;
+  for (int i = 1; i <= MaxJoiners; ++i) {
+    if (SeatsClosed && Seats[i].Taken && Seats[i].Offered) return true;
+    taken += Seats[i].Taken;
+  }
+  return !(SeatsClosed && !LateSeats) && taken < SeatLimit;
+}
+
+void Session::OfferSeat(int seat, bool offered) {
+  std::lock_guard<std::mutex> lk(Lock);
+  if (seat >= 1 && seat <= MaxJoiners && Seats[seat].Taken) Seats[seat].Offered = offered;
+}
+
 int Session::Watchers() const {
   std::lock_guard<std::mutex> lk(Lock);
   int n = 0;
@@ -484,13 +498,22 @@ void Session::Run() {
           const uint64_t want = KeyedHash(Seats[i].Token, w.Challenge);
           if (SameToken(reinterpret_cast<const uint8_t*>(&want), reinterpret_cast<const uint8_t*>(&h.Proof), 8)) seat = i;
         }
-      } else if (!SeatsClosed || (LateSeats && h.Names.size() == 1)) {
-        for (int i = 1; i <= SeatLimit && seat == 0; ++i)
-          if (!Seats[i].Taken) seat = i;
+      } else {
+        if (!SeatsClosed || (LateSeats && h.Names.size() == 1))
+          for (int i = 1; i <= SeatLimit && seat == 0; ++i)
+            if (!Seats[i].Taken) seat = i;
+        // No free seat: one a computer player holds for a machine that left, of as many players.
+        for (int i = 1; i <= MaxJoiners && seat == 0 && SeatsClosed; ++i)
+          if (Seats[i].Taken && Seats[i].Offered && Seats[i].Names.size() == h.Names.size()) seat = i;
       }
       if (seat != 0) {
-        Seats[seat].Lost = false;
-        if (!h.Back) Seats[seat] = SeatInfo{true, false, token, h.Names, {}, -1};
+        Seats[seat].Lost = Seats[seat].Offered = false;
+        if (!h.Back) {
+          Seats[seat] = SeatInfo{};
+          Seats[seat].Taken = true;
+          Seats[seat].Token = token;
+          Seats[seat].Names = h.Names;
+        }
       }
     }
     if (seat == 0 && watcher)
@@ -623,9 +646,7 @@ void Session::Run() {
   // What a search is told: kept up to date, ready before the first datagram comes.
   auto answer = [&] {
     std::lock_guard<std::mutex> g(Lock);
-    int taken = 0;
-    for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-    const bool full = (SeatsClosed && !LateSeats) || taken >= SeatLimit;
+    const bool full = !SeatForNewcomer();
     SearchAnswer = std::string(SearchMagic) + "!" + SessionName + "\n" + Name + "\n" + (full ? "full" : "open") + "\n" +
                    std::to_string(BoundPort) + "\n" + Setup;
     SearchAnswer.resize(std::min(SearchAnswer.size(), SearchSize));
@@ -653,9 +674,7 @@ void Session::Run() {
     MeetGame game;
     {
       std::lock_guard<std::mutex> g(Lock);
-      int taken = 0;
-      for (int i = 1; i <= MaxJoiners; ++i) taken += Seats[i].Taken;
-      game.Full = (SeatsClosed && !LateSeats) || taken >= SeatLimit;
+      game.Full = !SeatForNewcomer();
       game.At.Port = BoundPort;
       game.SessionName = SessionName;
       game.HostName = Name;

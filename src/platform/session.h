@@ -147,6 +147,10 @@ class Session {
   void CloseSeats() { SeatsClosed = true; }
   // After the start a seat left free (an open seat) still takes a new machine of one player.
   std::atomic<bool> LateSeats{false};
+  // Host: a computer player holds this seat for a machine that left the match. The machine may
+  // still come back to it with its proof; until then a new machine of as many players takes it
+  // when no free seat is left.
+  void OfferSeat(int seat, bool offered);
 
   // Reliable and ordered, to one seat (host) or to the host (joiner); without a link it goes nowhere.
   void Send(int seat, const std::vector<uint8_t>& data);
@@ -182,6 +186,7 @@ class Session {
   };
   struct SeatInfo {
     bool Taken = false, Lost = false;
+    bool Offered = false;  // a computer player holds it for whoever comes (see OfferSeat)
     SessionToken Token{};
     std::vector<std::string> Names;
     std::deque<int> Trips;
@@ -189,6 +194,8 @@ class Session {
   };
 
   void Run();
+  // Lock held: a new machine would be seated now.
+  bool SeatForNewcomer() const;
   void Push(SessionEvent e);
   bool ConnectAndGreet(const std::string& address, uint16_t port, HelloRecord hello, int timeoutMs, std::string& why);
 

@@ -84,6 +84,8 @@ const char* const Usage =
     "  --join ADDRESS      join the network match hosted at ADDRESS or ADDRESS:PORT\n"
     "  --open-seats N      the host starts with N of its --machines' seats free: a machine of one\n"
     "                      player that comes during the match takes one (its fighter idle till then)\n"
+    "  --takeover on|off   a host's computer player takes the fighter of a machine that leaves the\n"
+    "                      match under way, which goes on for the others (default on, [Network] takeover=)\n"
     "  --watch ADDRESS     follow the network match hosted at ADDRESS or ADDRESS:PORT without a seat\n"
     "  --name NAME         the player's name in a network match\n"
     "  --meet SERVER       the meeting server a host is listed by (host:port; \"\": none), in place of\n"
@@ -105,6 +107,7 @@ struct Options {
   std::optional<std::string> ListGames;  // --list-games: the meeting server given, or ""
   std::optional<std::string> Meet;       // --meet: in place of [Network] meet=
   std::optional<bool> PortMap;           // --port-map: in place of [Network] portmap=
+  std::optional<bool> Takeover;          // --takeover: in place of [Network] takeover=
   long Frames = -1;
   int32_t At = 0;
   bool Keep = false, Realtime = false, Fps = false, Draw = false;
@@ -351,6 +354,10 @@ bool Parse(int argc, char** argv, Options& o) {
       uint16_t port = 0;
       if (!o.Meet->empty() && !SplitAddress(*o.Meet, host, port))
         throw std::runtime_error("--meet needs HOST or HOST:PORT, not \"" + *o.Meet + "\"");
+    } else if (a == "--takeover") {
+      const std::string v = value("on or off");
+      if (v != "on" && v != "off") throw std::runtime_error("--takeover needs on or off, not \"" + v + "\"");
+      o.Takeover = v == "on";
     } else if (a == "--port-map") {
       const std::string v = value("on or off");
       if (v != "on" && v != "off") throw std::runtime_error("--port-map needs on or off, not \"" + v + "\"");
@@ -578,12 +585,13 @@ int RunGame(int argc, char** argv) {
     ConnectionChoice& c = opt.Net ? DXPlay1.Preset.emplace(*opt.Net) : DXPlay1.Choice;
     if (opt.Net) c.PlayerName = opt.Name.empty() ? Cp1251ToUtf8(LocalNames[1]) : opt.Name;
     c.Machines = opt.Machines;
-    NetOpenSeats = opt.OpenSeats;
+    NetOpenSeats = c.OpenSeats = opt.OpenSeats;
     c.Players = opt.Players;
     NetFrameLimit = opt.Frames > 0 ? static_cast<int32_t>(std::min<long>(opt.Frames, FrameCounterWrap - 1)) : 0;
     if (opt.InputDelay >= 0) NetInputDelay = opt.InputDelay;
     if (opt.Meet) MeetServer = *opt.Meet;
     if (opt.PortMap) PortMappingWanted = *opt.PortMap;
+    if (opt.Takeover) NetTakeover = *opt.Takeover;
     if (!opt.NetStats.empty()) {
       NetStatsFile = std::fopen(opt.NetStats.c_str(), "w");
       if (!NetStatsFile) {

@@ -248,7 +248,7 @@ bool DecodeNotice(const uint8_t* p, size_t n, NetNoticeRecord& r) {
   Reader in(p, n, NetNotice);
   r.Lost = in.U8();
   r.Name = in.Text();
-  return in.Done() && r.Lost <= 1;
+  return in.Done() && r.Lost <= 2;
 }
 
 std::vector<uint8_t> EncodeChat(const NetChatRecord& r) {

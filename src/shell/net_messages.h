@@ -17,7 +17,7 @@ enum NetMessageKind : uint8_t {
   NetState = 'T',      // host -> joiner: the whole state, and the recording so far
   NetOutOfStep = 'O',  // joiner -> host: the hashes differ at a frame
   NetEnd = 'E',        // either way: the match ends after a frame
-  NetNotice = 'N',     // host -> all: a machine is lost or back
+  NetNotice = 'N',     // host -> all: a machine is lost, back, or left to a computer player
   NetChat = 'X',       // joiner -> host: a chat line; host -> all: the line with its sender's name
 };
 
@@ -82,7 +82,7 @@ struct NetEndRecord {
 };
 
 struct NetNoticeRecord {
-  uint8_t Lost = 0;  // 1 lost, 0 back
+  uint8_t Lost = 0;  // 1 lost, 0 back, 2 left, a computer player of the host's plays on for it
   std::string Name;
 };
 

@@ -43,6 +43,7 @@
 #include "shell/net_fingerprint.h"
 #include "shell/net_chat.h"
 #include "shell/net_messages.h"
+#include "shell/net_stand_in.h"
 #include "shell/net_state_check.h"
 #include "shell/pause.h"
 #include "shell/crosshair.h"
@@ -62,6 +63,7 @@ int32_t NetInputDelay = 0;
 std::FILE* NetStatsFile = nullptr;
 bool NetMatchLost = false;
 int NetOpenSeats = 0;
+bool NetTakeover = true;
 
 namespace {
 
@@ -86,6 +88,9 @@ enum TextId {
   TxtWayPunched,
   TxtWayForwarded,
   TxtWatcher,
+  TxtTakenOver,
+  TxtWatching,
+  TxtWatchingAll,
   TxtCount
 };
 // English first; the Russian as the game first wrote its notices.
@@ -110,6 +115,9 @@ const char* const Texts[TxtCount][2] = {
     {"through the routers, opened by the meeting server", "через роутеры, открытые сервером встреч"},
     {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
     {"a watcher follows the match (%1 of %2)", "зритель смотрит игру (%1 из %2)"},
+    {"%1 left the match; a computer player takes over", "Игрок %1 ушел; за него играет компьютер"},
+    {"watching %1   1-0 follow  V all", "смотрим %1   1-0 игрок  V все"},
+    {"watching all   1-0 follow  V all", "смотрим всех   1-0 игрок  V все"},
 };
 
 // The text in the canvas's code page, %1 and %2 replaced.
@@ -194,6 +202,13 @@ struct Exchange {
   bool Watcher[MaxSeats + 1] = {};    // the host: a watcher follows from this seat
   bool Vacant[MaxJoiners + 1] = {};   // the host: an open seat nobody took yet; it gives their input
   bool HoldInput = false;             // a joiner handed the state gives no input until it hears the host
+  int32_t WatchFollow = 0;            // a watcher follows this fighter's view; 0 views all
+  // The host: a computer player of its own plays this seat, whose machine left; it gives the
+  // seat's input after StandInGiven, and takes none of the old machine's from StandInFrom on.
+  bool StandInSeat[MaxJoiners + 1] = {};
+  int32_t StandInFrom[MaxJoiners + 1] = {};
+  StandIn StandIns[MaxSlots + 1];
+  int32_t StandInGiven[MaxSlots + 1] = {};
   int SeatOfSlot[MaxSlots + 1] = {};  // 0 the host, else a seat; -1 no human
   NetSetupRecord Setup;
   std::vector<int32_t> FaultFrames;                // a test makes this machine fall out of step at these frames
@@ -232,7 +247,7 @@ template <typename F>
 void EachPeer(F f) {
   if (!IsHost()) return f(0);
   for (int s = 1; s <= MaxJoiners; ++s)
-    for (int i = 1; i <= Humans() && !X.Vacant[s]; ++i)
+    for (int i = 1; i <= Humans() && !X.Vacant[s] && !X.StandInSeat[s]; ++i)
       if (X.SeatOfSlot[i] == s) {
         f(s);
         break;
@@ -522,6 +537,79 @@ void GiveLocalInput() {
   }
 }
 
+// ---- A computer player in the seat of a machine that left --------------------------------
+
+// The host's computer players give their seats' input up to the next frame, each from the
+// match as it stands; the frames between the machine's last and now take the same input.
+void GiveStandInInput() {
+  for (int i = 1; i <= Humans(); ++i) {
+    StandIn& robot = X.StandIns[i];
+    if (!robot.On || X.StandInGiven[i] > X.Frame) continue;
+    uint8_t buttons = 0, aim = 0;
+    StandInInput(i, robot, buttons, aim);
+    while (X.StandInGiven[i] <= X.Frame) StoreInput(i, ++X.StandInGiven[i], buttons, aim);
+  }
+}
+
+// The host's computer player takes the seat's fighters after frame `after` (the last its machine
+// gave), or, with `gone`, after the last of theirs the host holds: its link has ended (`lost`:
+// without a goodbye).
+void StandInFor(int seat, int32_t after, bool gone, bool lost = false) {
+  const bool fresh = !X.StandInSeat[seat];
+  // A dedicated host whose last player leaves keeps no match of computers for nobody: it ends
+  // where the machine left, as without a computer player.
+  bool nobody = fresh && X.LocalCount == 0;
+  for (int s = 1; s <= MaxJoiners && nobody; ++s) nobody = s == seat || X.StandInSeat[s] || X.Vacant[s] || SeatName(s).empty();
+  if (nobody) {
+    int32_t last = gone ? X.Confirmed + Ring - 1 : after;
+    for (int i = 1; i <= Humans(); ++i)
+      if (X.SeatOfSlot[i] == seat) last = gone ? std::min(last, X.Have[i]) : std::max(last, X.Have[i]);
+    X.Peers[seat].Gone = X.Peers[seat].Gone || lost;
+    return EndAfter(last, SeatName(seat), lost);
+  }
+  X.StandInSeat[seat] = true;
+  X.Peers[seat].Gone = X.Peers[seat].Gone || gone;
+  X.Peers[seat].LostSince = 0;
+  int32_t from = NoFrame;
+  // The computer players of the set-up lend their level; without any, a middle one.
+  int32_t skill = 3;
+  for (int i = 1; i <= MaxSlots; ++i)
+    if (X.SeatOfSlot[i] < 0 && X.Setup.Slots[i].Skill > 0) {
+      skill = X.Setup.Slots[i].Skill;
+      break;
+    }
+  for (int i = 1; i <= Humans(); ++i) {
+    if (X.SeatOfSlot[i] != seat) continue;
+    StandIn& robot = X.StandIns[i];
+    if (fresh) {
+      robot = StandIn{};
+      robot.On = true;
+      robot.Mind = Slots[i].BotState;
+      robot.WasAlive = Slots[i].Alive;
+      robot.Skill = skill;
+      X.StandInGiven[i] = std::max(after, X.Have[i]);
+    }
+    // Inputs the machine never got through are the computer player's too.
+    if (gone) X.StandInGiven[i] = std::min(X.StandInGiven[i], X.Have[i]);
+    from = std::min(from, X.StandInGiven[i] + 1);
+  }
+  X.StandInFrom[seat] = fresh ? from : std::min(X.StandInFrom[seat], from);
+  if (!fresh) return;
+  Link().OfferSeat(seat, true);
+  Notice(Say(TxtTakenOver, SeatName(seat)));
+  Link().Broadcast(EncodeNotice({2, SeatName(seat)}));
+}
+
+// A machine takes the seat from the host's computer player: the one that left, come back, or a
+// new one. The computer player gave the seat's input up to the frame the host holds.
+void EndStandIn(int seat) {
+  if (!X.StandInSeat[seat]) return;
+  X.StandInSeat[seat] = false;
+  Link().OfferSeat(seat, false);
+  for (int i = 1; i <= Humans(); ++i)
+    if (X.SeatOfSlot[i] == seat) X.StandIns[i].On = false;
+}
+
 bool OwnHashOf(int32_t frame, uint64_t& hash) {
   const int32_t k = frame % Ring;
   hash = X.Hash[k];
@@ -560,10 +648,11 @@ void SendInputs() {
   EachPeer([](int seat) {
     if (!X.Peers[seat].Gone) Link().SendFast(seat, EncodeInputs(InputsFor(seat)));
   });
-  // The watchers are sent every human's inputs too, but nobody waits for them.
+  // The watchers are sent every human's inputs too, but nobody waits for them; so is a machine
+  // that left while its link lasts, to settle its last frames.
   if (IsHost())
-    for (int s = MaxJoiners + 1; s <= MaxSeats; ++s)
-      if (X.Watcher[s]) Link().SendFast(s, EncodeInputs(InputsFor(s)));
+    for (int s = 1; s <= MaxSeats; ++s)
+      if (s > MaxJoiners ? X.Watcher[s] : X.StandInSeat[s] && !X.Peers[s].Gone) Link().SendFast(s, EncodeInputs(InputsFor(s)));
 }
 
 
@@ -676,6 +765,8 @@ void HeardInputs(int seat, const NetInputsRecord& m, bool reliable = false) {
     for (int k = 0; k < run.Count; ++k) {
       const int32_t f = run.First + k;
       if (own && f <= X.LastGiven) continue;
+      // Past its machine's last frame the seat's input is the host's computer player's.
+      if (IsHost() && seat <= MaxJoiners && X.StandInSeat[seat] && f >= X.StandInFrom[seat]) continue;
       StoreInput(run.Slot, f, run.Buttons[k], run.Aim[k]);
       if (own) X.LastGiven = std::max(X.LastGiven, X.Have[run.Slot]);
     }
@@ -911,6 +1002,8 @@ void OnMessage(const SessionEvent& e) {
       // A watcher's leaving ends nothing. A machine that leaves has given no input past its window; one that says its last frame
       // ahead of time (--frames) has.
       if (end.Name.empty()) EndAfter(end.Frame, "");
+      else if (X.StandInSeat[e.Seat]) return;
+      else if (NetTakeover) StandInFor(e.Seat, std::min(end.Frame, X.Confirmed + Ring - 1), false);
       else EndAfter(std::min(end.Frame, X.Confirmed + Ring - 1), SeatName(e.Seat));
     }
     return;
@@ -944,7 +1037,8 @@ void OnMessage(const SessionEvent& e) {
     if (X.EndFrame < 0 || end.Frame < X.EndFrame) X.EndFrame = std::max(end.Frame, X.Confirmed);
     X.EndName = end.Name;
   } else if (p[0] == NetNotice && DecodeNotice(p, n, notice)) {
-    if (X.EndFrame < 0) Notice(notice.Lost ? Say(TxtLost, notice.Name) : Say(TxtBack, notice.Name), notice.Lost ? 1 << 30 : 100);
+    if (notice.Lost == 2) Notice(Say(TxtTakenOver, notice.Name));
+    else if (X.EndFrame < 0) Notice(notice.Lost ? Say(TxtLost, notice.Name) : Say(TxtBack, notice.Name), notice.Lost ? 1 << 30 : 100);
   }
 }
 
@@ -1012,6 +1106,8 @@ bool StartNetworkMatch() {
   if (!DXPlay1.Opened()) return false;
   ClearExchange();
   const ConnectionChoice& chosen = DXPlay1.Choice;
+  // The seats a host leaves open, from its dialog or its command line.
+  if (chosen.Host) NetOpenSeats = std::clamp(chosen.OpenSeats, 0, MaxJoiners);
   X.Names[0] = CleanPlayerName(chosen.PlayerName);
   X.Names[1] = chosen.Players == 2 ? CleanPlayerName(chosen.SecondName) : "";
   // A dedicated host (--host --players 0) seats nobody: its machine only keeps the match.
@@ -1068,13 +1164,17 @@ void NetworkEvent(const SessionEvent& e) {
     case SessionEvent::Message: return OnMessage(e);
     case SessionEvent::PlayerAdded:
       if (!e.Names.empty()) Notice(Say(TxtJoined, e.Names[0]));
-      // A machine that took an open seat mid-match is handed the match as a watcher is.
-      if (IsHost() && !X.Lobby && !X.Ended && e.Seat >= 1 && e.Seat <= MaxJoiners && X.Vacant[e.Seat]) {
+      // A machine that took an open seat, or one a computer player held, mid-match is handed the
+      // match as a watcher is.
+      if (IsHost() && !X.Lobby && !X.Ended && e.Seat >= 1 && e.Seat <= MaxJoiners && (X.Vacant[e.Seat] || X.StandInSeat[e.Seat])) {
         X.Vacant[e.Seat] = false;
+        EndStandIn(e.Seat);
         CatchUpNewcomer(e.Seat);
       }
       return;
     case SessionEvent::PlayerLost:
+      // The machine a computer player stands in for is waited for by nobody.
+      if (IsHost() && X.StandInSeat[std::clamp(e.Seat, 0, MaxJoiners)]) return;
       if (X.Lobby) {
         if (!IsHost()) X.LobbySilentSince = NowMs();
         return;
@@ -1091,6 +1191,12 @@ void NetworkEvent(const SessionEvent& e) {
     case SessionEvent::PlayerBack: {
       X.LobbySilentSince = 0;
       const bool fresh = !e.Data.empty();  // on a new connection: it may have lost everything
+      if (IsHost() && X.StandInSeat[std::clamp(e.Seat, 0, MaxJoiners)]) {
+        if (!fresh) return;
+        // Come back in time: the machine takes its seat back from the computer player.
+        EndStandIn(e.Seat);
+        X.Peers[e.Seat] = Peer{};
+      }
       const bool wasLost = peer.LostSince != 0 || peer.Gone || fresh;
       peer.LostSince = 0;
       peer.Gone = false;
@@ -1127,6 +1233,8 @@ void NetworkEvent(const SessionEvent& e) {
       }
       if (X.Ended) return;
       if (IsHost()) {
+        // Its link ended: the computer player takes over after the last input of it the host holds.
+        if (X.StandInSeat[e.Seat] || NetTakeover) return StandInFor(e.Seat, X.Confirmed, true, lost);
         // Gone without a word of when: it ends after the last frame it gave.
         peer.Gone = lost;
         int32_t last = X.Confirmed + Ring - 1;
@@ -1146,7 +1254,42 @@ void NetworkEvent(const SessionEvent& e) {
   }
 }
 
+namespace {
+// A watcher's keys, as the replay viewer's: a digit follows that fighter's view, V views all.
+void WatcherKeys() {
+  auto pressed = [](int key) {
+    const bool down = KeyDown[key];
+    KeyDown[key] = false;
+    return down;
+  };
+  if (pressed(KeyOf('V'))) X.WatchFollow = 0;
+  for (int d = 0; d <= 9; ++d) {
+    const int slot = d == 0 ? 10 : d;
+    if (pressed(Vk0 + d) && IsFighterSlot(slot) && Match.SlotKind[slot] != SlotEmpty) X.WatchFollow = slot;
+  }
+}
+
+// The watcher's view for the frames of one tick; the player's own View All stays theirs.
+struct WatcherView {
+  bool Active = Watching() && !X.Lobby;
+  bool OldViewAll = ViewAll;
+  int32_t OldSlot = LocalSlot;
+  WatcherView() {
+    if (!Active) return;
+    WatcherKeys();
+    ViewAll = X.WatchFollow == 0;
+    LocalSlot = X.WatchFollow == 0 ? 1 : X.WatchFollow;
+  }
+  ~WatcherView() {
+    if (Active) ViewAll = OldViewAll, LocalSlot = OldSlot;
+  }
+  WatcherView(const WatcherView&) = delete;
+  WatcherView& operator=(const WatcherView&) = delete;
+};
+}  // namespace
+
 bool NetworkTick() {
+  const WatcherView view;
   if (X.Ended) {
     FrameInputs in;
     in.TakesInputs = false;
@@ -1191,6 +1334,9 @@ bool NetworkTick() {
     }
   }
   if (now < X.StartAt) return false;
+  // Before going back: the computer players' inputs for frames already played under a guess
+  // are real inputs too, and no frame is confirmed before it is played again with them.
+  if (IsHost()) GiveStandInInput();
   Rollback();
   // Pace: the machine ahead of the others gives up a tick now and then; one far behind (after
   // a whole state, or a stall) catches up.
@@ -1293,6 +1439,11 @@ void NetworkQuit() {
 void DrawNetworkPanel() {
   if (!OverNetwork() || X.Lobby || !DXDraw1.CanDraw()) return;
   DrawChat();
+  if (Watching()) {
+    const std::string line = X.WatchFollow == 0 ? Say(TxtWatchingAll) : Say(TxtWatching, Cp1251ToUtf8(PlayerNames[X.WatchFollow]));
+    DXDraw1.Back.FillRect(4, 1, CanvasTextWidth(line) + 8, 13, Rgb565(20, 24, 40));
+    DXDraw1.Back.TextOut(8, 1, line, 150, 200, 150);
+  }
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);

@@ -32,6 +32,10 @@ extern std::FILE* NetStatsFile;
 // --open-seats N: the host starts with N of its seats free; a machine of one player that comes
 // later takes one, its fighter standing idle until then.
 extern int NetOpenSeats;
+// [Network] takeover= / --takeover: when a machine leaves the match under way (it quits, its
+// link breaks, or its minute is up), the host's computer player plays its fighters and the match
+// goes on for the others; off, the match ends for everyone.
+extern bool NetTakeover;
 // The match ended because a machine stopped answering (the process exits 3).
 extern bool NetMatchLost;
 

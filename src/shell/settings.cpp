@@ -95,6 +95,8 @@ void ReadSettings(const std::string& path) {
   MeetServer = ini.ReadString("Network", "meet", "");
   // A host listed across the internet asks its router to forward its port unless portmap=off.
   PortMappingWanted = ini.ReadString("Network", "portmap", "on") != "off";
+  // A host's computer player takes the fighter of a machine that leaves, unless takeover=off.
+  NetTakeover = ini.ReadString("Network", "takeover", "on") != "off";
   KeepReplays = std::clamp(ini.ReadInteger("Replays", "keepreplays", DefaultKeepReplays), 0, 10000);
 }
 
