@@ -354,9 +354,9 @@ TEST_F(BotTest, KeepsToItsSideAndItsGoal) {
 }
 
 // The match counts a fighter that walks as standing still. A flag carrier on its way home and a
-// Rocket Arena bot on its way to look elsewhere walk the whole way, without a hop or a new goal
-// every second and a half.
-TEST_F(BotTest, WalksAllTheWayWithoutTakingTheWalkForBeingStuck) {
+// Rocket Arena bot on its way to look elsewhere walk on, without a hop or a new goal every second
+// and a half.
+TEST_F(BotTest, WalksOnWithoutTakingTheWalkForBeingStuck) {
   struct Case {
     const char* what;
     int32_t gameType;
@@ -374,7 +374,7 @@ TEST_F(BotTest, WalksAllTheWayWithoutTakingTheWalkForBeingStuck) {
     PlayerSlot& s = Bot(2, 102.5, 401, 3);
     s.Team = 1;
     int hops = 0;
-    for (int f = 0; f < 150; ++f) {
+    for (int f = 0; f < 95; ++f) {
       RunBot(2);
       hops += FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Action != ActionNone;
       ControlStep();
@@ -382,7 +382,7 @@ TEST_F(BotTest, WalksAllTheWayWithoutTakingTheWalkForBeingStuck) {
       ClearBotButtons(2);
     }
     EXPECT_EQ(hops, 0) << c.what;
-    EXPECT_GT(s.X, 450) << c.what;
+    EXPECT_GT(s.X, 320) << c.what;
     EXPECT_EQ(s.BotState.GoalX, c.gameType == GameCaptureTheFlag ? 500 : 505) << c.what;
   }
   // The tests after this one run in the same process.

@@ -37,8 +37,9 @@ constexpr double TooClose = 16;
 // Frames of a Rocket Arena round after which two hunters stop chasing each other round: one
 // waits for the other, and with nobody in sight both make for the middle.
 constexpr int32_t LongRound = 600;
-// Frames of walking without a jump after which a walk that has not arrived counts as stuck.
-constexpr int32_t LongestWalk = 150;
+// Frames of walking without a jump after which a walk that has not arrived counts as stuck: the
+// match counts a fighter that has not moved but walked for more than this as stalled.
+constexpr int32_t LongestWalk = 100;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -662,7 +663,7 @@ bool Unstick(int slot) {
   BotWork& b = s.BotState;
   // The match counts a walk as standing still. A flag carrier on its way home, and a Rocket
   // Arena hunter on its way to the other, is stuck only when its steps have not moved it for a
-  // while (pushing a closed door moves nothing), or after a walk longer than any walk home.
+  // while (pushing a closed door moves nothing), or after a long walk.
   const bool arena = Match.GameType == GameRocketArena;
   const bool walker = CarriesEnemyFlag(slot) || (arena && b.Target == 0);
   if (walker && b.Blocked < 50 && s.StillFrames < LongestWalk) return false;
