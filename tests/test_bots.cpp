@@ -390,6 +390,25 @@ TEST_F(BotTest, WalksOnWithoutTakingTheWalkForBeingStuck) {
   SpawnPointCount = 0;
 }
 
+// Two Rocket Arena hunters a few steps apart and too close to shoot walk through each other and
+// back: one whose goal is that near hops as it always did once it has stood a while; one with a
+// long way to go walks on.
+TEST_F(BotTest, AHunterAFewStepsFromItsGoalHopsOnceItHasStoodAWhile) {
+  Match.GameType = GameRocketArena;
+  BuildNavigation();
+  InputRandSeed(4);
+  for (double away : {20.0, 200.0}) {
+    PlayerSlot& s = Bot(2, 302.5, 401, 2);
+    s.StillFrames = 60;
+    s.BotState.GoalKind = 'r';
+    s.BotState.GoalIndex = 1;
+    s.BotState.GoalX = 302.5 + away;
+    s.BotState.GoalY = 401;
+    RunBot(2);
+    EXPECT_EQ(FighterInputs[2].Buttons[ControlJump], away < 60) << away;
+  }
+}
+
 // Pushing a closed door moves a fighter back and forth, which the match counts as moving: a
 // Rocket Arena bot that no button lets through takes it for being stuck all the same.
 TEST_F(BotTest, TakesPushingAClosedDoorForBeingStuck) {

@@ -40,6 +40,8 @@ constexpr int32_t LongRound = 600;
 // Frames of walking without a jump after which a walk that has not arrived counts as stuck: the
 // match counts a fighter that has not moved but walked for more than this as stalled.
 constexpr int32_t LongestWalk = 100;
+// Pixels across within which a goal is no walk away.
+constexpr double NearGoal = 60;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -664,8 +666,10 @@ bool Unstick(int slot) {
   // The match counts a walk as standing still. A flag carrier on its way home, and a Rocket
   // Arena hunter on its way to the other, is stuck only when its steps have not moved it for a
   // while (pushing a closed door moves nothing), or after a long walk.
+  // A hunter whose goal is a few steps off walks no way: two hunters too close to shoot would
+  // walk through each other and back for good, and only the hop parts them.
   const bool arena = Match.GameType == GameRocketArena;
-  const bool walker = CarriesEnemyFlag(slot) || (arena && b.Target == 0);
+  const bool walker = CarriesEnemyFlag(slot) || (arena && b.Target == 0 && std::abs(b.GoalX - s.X) > NearGoal);
   if (walker && b.Blocked < 50 && s.StillFrames < LongestWalk) return false;
   const int32_t still = walker ? std::max(s.StillFrames, b.Blocked) : s.StillFrames;
   if (b.Target != 0) {
