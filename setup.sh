@@ -19,8 +19,9 @@ packages=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-de
 [ "$what" = fuzz ] && packages+=(clang libclang-rt-14-dev)
 [ "$what" = package ] && packages+=(dpkg-dev lintian)
 # The tests that put routers between machines in network namespaces, one of them running a
-# home router's UPnP (miniupnpd, whose package starts no daemon unless asked: see below).
-[ "$what" = test ] && packages+=(nftables iproute2 miniupnpd)
+# home router's UPnP (miniupnpd, whose package starts no daemon unless asked: see below), and
+# the relay between them (coturn).
+[ "$what" = test ] && packages+=(nftables iproute2 miniupnpd coturn)
 # The arm64 cross-build: Debian's cross-compiler, the arm64 libraries beside this machine's own,
 # and qemu-user to run what it builds.
 arch=""
@@ -44,11 +45,11 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo_cmd dpkg --add-architecture arm64
   fi
   $sudo_cmd apt-get update -qq
-  # miniupnpd is for the tests' router only: its daemon is never started on this machine (the
-  # package asks, and says no by default; the answer is given, and while the packages go in no
-  # service of theirs starts, where no policy says otherwise already).
+  # miniupnpd and coturn are for the tests' namespaces only: neither daemon is ever started on
+  # this machine (miniupnpd asks, and says no by default; the answer is given, and while the
+  # packages go in no service of theirs starts, where no policy says otherwise already).
   policy=""
-  if printf '%s\n' "${missing[@]}" | grep -qx miniupnpd && [ ! -e /usr/sbin/policy-rc.d ]; then
+  if printf '%s\n' "${missing[@]}" | grep -qxE 'miniupnpd|coturn' && [ ! -e /usr/sbin/policy-rc.d ]; then
     echo "miniupnpd miniupnpd/start_daemon boolean false" | $sudo_cmd debconf-set-selections 2>/dev/null || true
     printf '#!/bin/sh\nexit 101\n' | $sudo_cmd tee /usr/sbin/policy-rc.d >/dev/null && $sudo_cmd chmod 755 /usr/sbin/policy-rc.d &&
       policy=/usr/sbin/policy-rc.d
@@ -131,7 +132,7 @@ case "$what" in
     cmake -S . -B build-package -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr \
           -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$PWD=." >/dev/null
     cmake --build build-package -j"$jobs" --target fragfield fragfield-map fragfield-replay fragfield-sound fragfield-meet \
-          fragfield-maps fragfield-sounds fragfield-demo fragfield-install-files
+          fragfield-maps fragfield-sounds fragfield-demo fragfield-shipped-results fragfield-install-files
     rm -f build-package/fragfield_*.deb
     (cd build-package && cpack -G DEB >/dev/null)
     deb=$(ls build-package/fragfield_*.deb)

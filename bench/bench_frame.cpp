@@ -107,6 +107,29 @@ void PictureBetweenTicks(benchmark::State& st) {
 }
 BENCHMARK(PictureBetweenTicks)->Unit(benchmark::kMicrosecond);
 
+// The next picture of the same frame, as a window puts them one after another: drawn again only
+// where something moved since the one before (each picture a little further on, as a display
+// faster than the tick asks), the present's note of what was written forgotten after each.
+void NextPictureBetweenTicks(benchmark::State& st) {
+  if (!StartLocalMatch(st, "pit", 10, 5, 600)) return;
+  TForm1& form = HeadlessForm();
+  for (int n = 0; n < 100 && ActiveGibCount() < 300; ++n) SpawnGibs(10, 60 + 52 * (n % 10), 120 + 30 * (n / 10 % 10));
+  for (int t = 0; t < 3; ++t) form.TimerTimer();
+  if (!FrameHasPicture()) return st.SkipWithError("the frame kept no picture");
+  DXDraw1.Back.TrackChanges();
+  const DrawList over;
+  int n = 0;
+  size_t draws = 0;
+  for (auto _ : st) {
+    DrawFrameBetweenAgain(0.25 + 0.5 * (n++ % 2), over);
+    draws += DrawsOfLastPicture();
+    DXDraw1.Back.ForgetChanges();
+  }
+  st.counters["gibs"] = ActiveGibCount();
+  st.counters["draws"] = static_cast<double>(draws) / std::max(n, 1);
+}
+BENCHMARK(NextPictureBetweenTicks)->Unit(benchmark::kMicrosecond);
+
 // The computer players' part of that tick: ten bots look for enemies in sight, aim and choose
 // where to go. Apart, so that a profiler can count it alone (valgrind's --toggle-collect).
 [[gnu::noinline]] void BotPass() {

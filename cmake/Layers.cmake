@@ -26,8 +26,12 @@ foreach(layer ${FRAGFIELD_LAYERS})
 endforeach()
 
 find_package(Threads REQUIRED)
-target_link_libraries(frag_platform PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE PkgConfig::ENET
-                      PkgConfig::SODIUM PkgConfig::MINIUPNPC ${NATPMP_LIBRARY} Threads::Threads)
+target_link_libraries(frag_platform PUBLIC PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::ENET
+                      PkgConfig::SODIUM PkgConfig::MINIUPNPC ${NATPMP_LIBRARY} Threads::Threads ${CMAKE_DL_LIBS}
+                      PkgConfig::ZLIB)  # a relay's fingerprints are CRC-32s
+# SDL_image is opened when a picture file is first read or written (platform/image_library.cpp):
+# its header only, so that a run that needs none loads none of the picture formats' libraries.
+target_include_directories(frag_platform PUBLIC ${SDL2_IMAGE_INCLUDE_DIRS})
 # The state message travels compressed.
 target_link_libraries(frag_shell PUBLIC PkgConfig::ZLIB)
 target_compile_definitions(frag_shell PUBLIC FRAGFIELD_VERSION="${PROJECT_VERSION}")

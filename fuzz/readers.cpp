@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/kept_results.h"
 #include "platform/meet_table.h"
+#include "platform/turn_wire.h"
 #include "platform/session.h"
 #include "platform/sound.h"
 #include "platform/surface.h"
@@ -93,7 +94,8 @@ void Hello(const std::vector<uint8_t>& m) {
   HelloRecord h;
   std::string why;
   if (!ParseHello(m.data(), m.size(), h, why) || h.Version != NetworkVersion) return;
-  if (h.Names.empty() || h.Names.size() > MaxMachinePlayers) Fault("hello", "a player count out of range");
+  // No names: a watcher's hello.
+  if (h.Names.size() > MaxMachinePlayers) Fault("hello", "a player count out of range");
   const std::vector<uint8_t> again = EncodeHello(h);
   HelloRecord back;
   if (!ParseHello(again.data(), again.size(), back, why) || back.Names != h.Names || back.Back != h.Back ||
@@ -108,8 +110,30 @@ void PlayerName(const std::vector<uint8_t>& m) {
   if (CleanPlayerName(clean) != clean) Fault("player name", "cleaning twice changes it");
 }
 
+// What a relay (or anyone who forges its address) sends a joiner's TURN client.
+void RelayAnswer(const std::vector<uint8_t>& m) {
+  Turn::Message t;
+  bool sealed = false;
+  if (Turn::Parse(m.data(), m.size(), t, &sealed)) {
+    const std::vector<uint8_t> key{1, 2, 3};
+    const std::vector<uint8_t> again = Turn::Encode(t, key, true);
+    Turn::Message back;
+    if (!Turn::Parse(again.data(), again.size(), back) || back.Attrs.size() != t.Attrs.size() ||
+        !Turn::CheckIntegrity(again.data(), again.size(), key) || !Turn::CheckFingerprint(again.data(), again.size()))
+      Fault("relay", "its own bytes do not read back");
+    (void)t.ErrorNumber();
+    sockaddr_in a{};
+    if (const std::vector<uint8_t>* x = t.Find(Turn::XorRelayedAddress)) Turn::ReadXorAddress(*x, a);
+  }
+  Turn::CheckIntegrity(m.data(), m.size(), {9});
+  uint16_t channel = 0;
+  size_t at = 0, length = 0;
+  if (Turn::ReadChannelData(m.data(), m.size(), channel, at, length) && at + length > m.size()) Fault("relay", "channel data past its end");
+}
+
 // What the meeting server and the game's port take from anyone on the internet.
 void Meeting(const std::vector<uint8_t>& m) {
+  RelayAnswer(m);
   MeetDatagram d;
   if (ParseMeet(m.data(), m.size(), d)) {
     const std::vector<uint8_t> again = EncodeMeet(d);
@@ -118,7 +142,14 @@ void Meeting(const std::vector<uint8_t>& m) {
         back.Entries.size() != d.Entries.size() || back.Game.SessionName != d.Game.SessionName)
       Fault("meeting", "its own bytes do not read back");
   }
-  static MeetTable table(SessionToken{}, MeetLimits{});
+  static MeetTable table = [] {
+    MeetTable t(SessionToken{}, MeetLimits{});
+    MeetRelay relay;
+    relay.At.Port = 3478;
+    relay.Secret = "fuzz";
+    t.SetRelay(relay);
+    return t;
+  }();
   std::string log;
   MeetAddress from;
   if (table.Answer(m.data(), m.size(), from, 0, log).size() > MeetDatagramBytes) Fault("meeting", "an answer past the largest");
@@ -133,7 +164,7 @@ const NetworkReader kNetworkReaders[] = {
     {"game messages", GameMessages},
     {"hello", Hello},
     {"name", PlayerName},
-    {"meeting", Meeting},
+    {"meeting", Meeting},  // and, on the same bytes, the relay's answers
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ P=$T/prefix
 cmake --install "$BUILD" --prefix "$P" >/dev/null
 
 # The contents.
-(cd "$P" && find . -type f | sed 's|^\./||' | sort) > "$T/files"
+(cd "$P" && find . -type f | sed 's|^\./||' | sed 's|^\(share/games/fragfield/kept/\).*\.kept$|\1*.kept|' | sort -u) > "$T/files"
 sh "$SRC/tests/expected_files.sh" "$SRC" > "$T/expected"
 diff "$T/expected" "$T/files" || fail "the install holds exactly the expected files"
 for p in "$P"/games/*; do [ -x "$p" ] || fail "$p is a program"; done
@@ -69,6 +69,11 @@ R=$H/.local/share/fragfield/replays
 
 run "$P/games/fragfield" --headless --frames 40 --screenshot "$T/menu.png" || fail "the front end runs"
 cmp -s "$R/last.kvr" "$P/share/games/fragfield/replays/demo.kvr" || fail "a fresh player is shown the demo behind the menu"
+# A fresh install starts as a second start does: the pictures, the jumps and the texture of a
+# shipped map's full DeathMatch come from the install, and nothing is worked out to keep.
+run "$P/games/fragfield" --headless --map pit --bots 9 --frames 1 || fail "a full match starts"
+kept=$(ls "$H/.cache/fragfield" 2>/dev/null)
+[ -z "$kept" ] || fail "a fresh install works out nothing the install ships: $kept"
 run "$P/games/fragfield" --headless --map foundry --mode ctf --bots 3 --frames 300 --keep 2> "$T/match.err" || fail "a headless match plays: $(cat "$T/match.err")"
 [ ! -s "$T/match.err" ] || fail "the match plays without a complaint: $(cat "$T/match.err")"
 [ "$(ls "$R"/*_foundry_ctf.kvr | wc -l)" = 1 ] || fail "the match is archived in the player's replays"

@@ -1,32 +1,32 @@
 #!/bin/bash
 # Homes behind routers, as the internet has them, in network namespaces this test makes: a
-# "public" network with the meeting server, and three homes, each behind a router that
-# masquerades and lets in only what answers a datagram sent out. A host at home A is listed at
+# "public" network with the meeting server and a TURN relay (coturn), and four homes, each
+# behind a router that masquerades and lets in only what answers a datagram sent out; the
+# fourth router is a strict one that picks a new port for every destination. A host at home A is listed at
 # its router's address; a player at home B cannot reach it alone, but is introduced by the
 # meeting server, both routers open (UDP hole punching), and the match plays in step with the
 # same recording on both machines. A dedicated host at home A plays with players at homes B and
-# C, who chat. Once router A forwards the port its host asks for by NAT-PMP
-# (tests/proxy/natpmp_router), a player gets in without an introduction. No datagram leaves
-# the namespaces: every address is one of theirs. Without root, nftables or namespaces the test
-# says so and is skipped (exit 77).
+# C, who chat. A player behind the strict router is introduced in vain (the port the server
+# sees is not the one the host's datagrams reach), but with a meeting server that hands out the
+# relay it gets in through the relay and plays in step. Once router A forwards the port its
+# host asks for by NAT-PMP (tests/proxy/natpmp_router), a player gets in without an
+# introduction. No datagram leaves the namespaces: every address is one of theirs. Without root,
+# nftables, namespaces or coturn's turnserver the test says so and is skipped (exit 77).
 #   nat_match.sh RUN_DIR
 set -e
 run=$1
 p=ff$$
 # The probe tries each piece the routers are built of, so a kernel without one skips the test
 # rather than failing it.
-probe() {
-  ip netns add ${p}probe 2>/dev/null || return 1
-  ip -n ${p}probe link add ${p}pb type bridge 2>/dev/null &&
-    ip -n ${p}probe link add ${p}va type veth peer name ${p}vb 2>/dev/null &&
-    ip netns exec ${p}probe nft add table ip ${p}t 2>/dev/null &&
-    ip netns exec ${p}probe nft add chain ip ${p}t post '{ type nat hook postrouting priority 100 ; }' 2>/dev/null
-  local ok=$?
-  ip netns del ${p}probe 2>/dev/null
-  return $ok
-}
-if [ "$(id -u)" != 0 ] || ! command -v nft >/dev/null || ! probe; then
+. "$(dirname "$0")/net_namespaces.sh"
+if ! ns_probe; then
   echo "skipped: the routers between homes need root, nftables (Debian's nftables), bridges, veth and network namespaces"
+  exit 77
+fi
+turnserver=$(command -v turnserver || true)
+[ -z "$turnserver" ] && [ -x /usr/bin/turnserver ] && turnserver=/usr/bin/turnserver
+if [ -z "$turnserver" ]; then
+  echo "skipped: the relay between homes needs coturn's turnserver (Debian's coturn)"
   exit 77
 fi
 dir=$(mktemp -d)
@@ -34,25 +34,26 @@ pids=""
 cleanup() {
   for pid in $pids; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  for n in pub ra rb rc ha hb hc; do ip netns del $p$n 2>/dev/null || true; done
+  ns_drop
   rm -rf "$dir"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
-ns() { local n=$1; shift; ip netns exec $p$n "$@"; }
+# The address the meeting server lists the host writing FILE at, once it says so (20 s at most).
+listed_at() {
+  for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$1" && break; sleep 0.1; done
+  sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$1"
+}
 
-for n in pub ra rb rc ha hb hc; do
-  ip netns add $p$n
-  ip -n $p$n link set lo up
-done
+ns_make pub ra rb rc rd ha hb hc hd
 ip -n ${p}pub link add br0 type bridge
 ip -n ${p}pub addr add 198.51.100.1/24 dev br0
 ip -n ${p}pub link set br0 up
-wan=(198.51.100.2 198.51.100.3 198.51.100.4)
-lan=(192.0.2.1 192.0.2.65 192.0.2.129)
-home=(192.0.2.2 192.0.2.66 192.0.2.130)
+wan=(198.51.100.2 198.51.100.3 198.51.100.4 198.51.100.5)
+lan=(192.0.2.1 192.0.2.65 192.0.2.129 192.0.2.193)
+home=(192.0.2.2 192.0.2.66 192.0.2.130 192.0.2.194)
 i=0
-for r in a b c; do
+for r in a b c d; do
   ip -n ${p}r$r link add wan type veth peer name up$r netns ${p}pub
   ip -n ${p}pub link set up$r master br0 up
   ip -n ${p}r$r link add lan type veth peer name eth0 netns ${p}h$r
@@ -66,10 +67,13 @@ for r in a b c; do
   ns r$r sysctl -qw net.ipv4.ip_forward=1
   # A home router: the home's datagrams leave with the router's address (keeping their port
   # where it can), and only answers to them come in; nothing on it answers from outside.
+  # Router D is strict: every new destination gets a port of its own, drawn at random.
+  masq=masquerade
+  [ $r = d ] && masq="masquerade random,fully-random"
   ns r$r nft -f - <<NFT
 table ip home {
   chain pre { type nat hook prerouting priority dstnat; }
-  chain outward { type nat hook postrouting priority srcnat; oifname "wan" masquerade; }
+  chain outward { type nat hook postrouting priority srcnat; oifname "wan" $masq; }
   chain through { type filter hook forward priority filter; policy drop; iifname "lan" accept; ct state established,related accept; }
   chain inward { type filter hook input priority filter; policy drop; iifname != "wan" accept; ct state established,related accept; }
 }
@@ -78,7 +82,7 @@ NFT
 done
 
 export FRAGFIELD_TEST_INPUTS=1 SDL_AUDIODRIVER=dummy
-for m in a b c d; do
+for m in a b c d e; do
   mkdir -p "$dir/$m/replays" "$dir/$m/maps"
   cp "$run/fragfield" "$dir/$m/"
 done
@@ -93,8 +97,7 @@ for _ in $(seq 1 100); do grep -q "meeting on port" "$dir/meet.err" && break; sl
   --frames 200 --name Hoster --meet $meet --port-map off --sim-log "$dir/log.a" > "$dir/host.out" 2>&1) &
 host=$!
 pids="$pids $host"
-for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/host.out" && break; sleep 0.1; done
-listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/host.out")
+listed=$(listed_at "$dir/host.out")
 port=$(sed -n 's/^hosting on port \([0-9]*\)$/\1/p' "$dir/host.out")
 [ "$listed" = "198.51.100.2:$port" ] || fail "the host is listed at its router's address, not \"$listed\""
 ns hb "$dir/b/fragfield" --list-games $meet > "$dir/list" 2>/dev/null || fail "the list is there from home B"
@@ -123,8 +126,7 @@ cmp "$dir/a/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the recordings 
   > "$dir/server.out" 2>&1) &
 host=$!
 pids="$pids $host"
-for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$dir/server.out" && break; sleep 0.1; done
-listed=$(sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$dir/server.out")
+listed=$(listed_at "$dir/server.out")
 [ -n "$listed" ] || fail "the dedicated host is listed"
 rm -rf "$dir/b/replays"/* "$dir/c/replays"/*
 guests=""
@@ -143,6 +145,72 @@ for m in b c; do
     grep -qx "chat: $line" "$dir/home$m.out" || fail "home $m did not hear \"$line\""
   done
 done
+
+# Home D's strict router: introduced by a meeting server without a relay, the player still
+# cannot get in, as the host's openings go to a port its router never gave the host.
+cp "$run/maps/foundry.kvm" "$dir/e/maps/"
+(cd "$dir/e" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
+  --frames 200 --name Behind --meet $meet --port-map off --sim-log "$dir/log.e" > "$dir/behind.out" 2>&1) &
+host=$!
+pids="$pids $host"
+listed=$(listed_at "$dir/behind.out")
+[ -n "$listed" ] || fail "the host for home D is listed"
+(cd "$dir/b" && ns hd timeout -k 1 20 ./fragfield --headless --realtime --join "$listed" --name Strict --meet $meet \
+  --frames 200 > "$dir/strict.out" 2>&1) && fail "a machine behind a strict router got through by hole punching alone"
+grep -q "joined the match" "$dir/behind.out" && fail "the host seated a machine the strict router keeps out"
+
+# The relay: coturn in the public network, sharing a secret with a second meeting server that
+# hands out its credentials. The player behind the strict router is introduced in vain, then
+# relays, and the host answers its address on the relay.
+secret=$(head -c 24 /dev/urandom | base64 | tr -d '/+=')
+cat > "$dir/turnserver.conf" <<CONF
+listening-ip=198.51.100.1
+relay-ip=198.51.100.1
+listening-port=3478
+min-port=49152
+max-port=65535
+use-auth-secret
+static-auth-secret=$secret
+realm=fragfield.test
+no-tls
+no-dtls
+no-tcp
+no-tcp-relay
+no-cli
+no-multicast-peers
+userdb=$dir/turndb
+pidfile=$dir/turnserver.pid
+log-file=stdout
+simple-log
+CONF
+printf 'relay=198.51.100.1:3478\nrelay_secret=%s\nrelay_lifetime=600\n' "$secret" > "$dir/meet-relay.conf"
+ip netns exec ${p}pub timeout 80 "$turnserver" -c "$dir/turnserver.conf" > "$dir/turnserver.log" 2>&1 &
+pids="$pids $!"
+ip netns exec ${p}pub timeout 80 "$run/fragfield-meet" --config "$dir/meet-relay.conf" --port 28472 2> "$dir/meet-relay.err" &
+pids="$pids $!"
+for _ in $(seq 1 100); do grep -q "meeting on port" "$dir/meet-relay.err" && break; sleep 0.1; done
+for _ in $(seq 1 100); do ns pub ss -uln 2>/dev/null | grep -q "198.51.100.1:3478" && break; sleep 0.1; done
+relaymeet=198.51.100.1:28472
+kill "$host" 2>/dev/null || true  # the host nobody reached waits in vain
+wait "$host" 2>/dev/null || true
+rm -rf "$dir/e/replays"/* "$dir/b/replays"/*
+(cd "$dir/e" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
+  --frames 200 --name Relayer --meet $relaymeet --port-map off --sim-log "$dir/log.r" > "$dir/relayhost.out" 2>&1) &
+host=$!
+pids="$pids $host"
+listed=$(listed_at "$dir/relayhost.out")
+[ -n "$listed" ] || fail "the host is listed by the meeting server with the relay"
+(cd "$dir/b" && exec ip netns exec ${p}hd timeout 60 ./fragfield --headless --realtime --join "$listed" --name Relayed \
+  --meet $relaymeet --frames 200 --sim-log "$dir/log.rd" > "$dir/relayed.out" 2>&1) &
+guest=$!
+wait "$host" || fail "the relayed host's match failed"
+wait "$guest" || fail "the relayed player's match failed"
+grep -qx "connected through the meeting server's relay" "$dir/relayed.out" || fail "the player says it is connected by the relay"
+grep -qx "connected through the meeting server's relay" "$dir/relayhost.out" || fail "the host says its player comes by the relay"
+cmp "$dir/log.r" "$dir/log.rd" || fail "the relayed match is out of step"
+[ "$(wc -l < "$dir/log.r")" = 200 ] || fail "the relayed match ended early"
+cmp "$dir/e/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the relayed match's recordings differ"
+! grep -rqF "$secret" "$dir"/*.out "$dir"/*.err "$dir/turnserver.log" || fail "the relay's secret shows in a log"
 
 # Router A forwards a port its host asks for by NAT-PMP: a joiner gets through without being
 # introduced.
@@ -165,4 +233,4 @@ wait "$host" || fail "the mapped host's match failed"
 wait "$guest" || fail "the direct guest's match failed"
 cmp "$dir/log.c" "$dir/log.d" || fail "the mapped match is out of step"
 cmp "$dir/c/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the mapped match's recordings differ"
-echo "homes behind routers: listed at the router, shut alone, through by hole punching, a dedicated host with two homes and their chat, through a mapped port, in step"
+echo "homes behind routers: listed at the router, shut alone, through by hole punching, a dedicated host with two homes and their chat, a strict router through the relay, through a mapped port, in step"

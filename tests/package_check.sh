@@ -8,7 +8,11 @@ T=$(mktemp -d /tmp/fragfield-package.XXXXXX)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 dpkg-deb -c "$DEB" > "$T/listing"
-grep -v '^d' "$T/listing" | awk '{print $6}' | sed 's|^\./usr/||' | sort > "$T/files"
+grep -v '^d' "$T/listing" | awk '{print $6}' | sed 's|^\./usr/||' | sort > "$T/all"
+sed 's|^\(share/games/fragfield/kept/\).*\.kept$|\1*.kept|' "$T/all" | sort -u > "$T/files"
+# The pictures, and each shipped map's jumps and texture.
+maps=$(ls "$SRC"/data/maps/*.txt | wc -l)
+[ "$(grep -c '^share/games/fragfield/kept/' "$T/all")" -gt "$maps" ] || fail "the package ships the maps' kept results"
 sh "$SRC/tests/expected_files.sh" "$SRC" > "$T/expected"
 diff "$T/expected" "$T/files" || fail "the package holds the install's files under /usr"
 awk '{print $2}' "$T/listing" | sort -u | grep -qvx "root/root" && fail "every file belongs to root"

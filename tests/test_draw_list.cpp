@@ -3,6 +3,8 @@
 // and the screens' calls in their places.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/surface.h"
@@ -164,4 +166,69 @@ TEST(DrawList, MoversArePlacedBetweenTheirLastTwoPlaces) {
   PlayDrawListBetween(list, whole, Library(), {}, 0, 40);
   PlayDrawList(list, plain, Library());
   EXPECT_TRUE(whole.Data() == plain.Data()) << "without a frame before, everything stays";
+}
+
+// A window's pictures one after another, each drawn again only where something moved since the
+// one before (and where the caller drew over it), show exactly the pictures drawn whole: with
+// movers that overlap each other and what stays put, turned and mixed draws, a copy whose source
+// changed after it, draws over the picture that move, and a picture written between two.
+TEST(DrawList, APictureDrawnAgainWhereThingsMovedIsThePictureDrawnWhole) {
+  SpriteLibrary& lib = Library();
+  Surface background(650, 490), screen(640, 480);
+  for (int y = 0; y < 490; ++y)
+    for (int x = 0; x < 650; ++x) background.SetPixel(x, y, Rgb565(x * 7, y * 3, (x ^ y) * 5));
+  screen.TrackChanges();
+  DrawList list;
+  std::vector<Mover> before;
+  auto record = [&](int shift) {
+    list.Clear();
+    before.clear();
+    const DrawRecording recording(&list, &screen);
+    screen.CopyRect(background, Rect{0, 0, 640, 480}, 0, 0);
+    // A gib stains the background after the frame copied it: the pictures show it without.
+    background.FillRect(50 + shift, 50, 300, 200, Rgb565(200, 0, shift));
+    screen.FillRect(300, 200, 60, 40, Rgb565(0, 90, 0));  // stays put, under movers
+    for (int i = 0; i < 12; ++i) {
+      const double x = 40 + i * 47 + shift, y = 60 + (i % 4) * 90;
+      // A mover from afar, one that jumped, one new: only some move between the pictures.
+      if (i != 5) before.push_back({i + 1, x - (i % 3) * 9 + 4, y + (i % 5) * 3 - 6});
+      if (i == 7) before.back().X = x + 300;
+      const MoverScope mover(i + 1, x, y);
+      lib.Draw(screen, "ball", static_cast<int>(x), static_cast<int>(y), i % 2);
+      lib.DrawRotateAlpha(screen, "wall", static_cast<int>(x) + 4, static_cast<int>(y) + 3, 16, 16, 1, 0.5, 0.5, i * 20, 120);
+      lib.DrawRotateAdd(screen, "ball", x + 0.5, y + 9.25, 12, 12, 0, 0.4, 0.5, i * 9, 150);
+      CanvasOutlinedTextOut(screen, static_cast<int>(x) - 10, static_cast<int>(y) - 14, "Computer" + std::to_string(i),
+                            Rgb565(250, 200, 40), 0);
+      screen.PutLine(static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 25, static_cast<int>(y) - 8, Rgb565(255, 0, 0));
+      screen.SetPixel(static_cast<int>(x) + 3, static_cast<int>(y) + 30, Rgb565(255, 255, 255));
+      if (i == 3) screen.CopyRect(background, Rect{100, 100, 30, 20}, static_cast<int>(x), static_cast<int>(y) + 20);
+    }
+    CanvasTextOut(screen, 560, 10, "Frags 12", Rgb565(0, 205, 0));
+    std::sort(before.begin(), before.end(), [](const Mover& a, const Mover& b) { return a.Id < b.Id; });
+  };
+  record(0);
+  PictureBetween last;
+  int partly = 0;
+  const double times[] = {0, 0.1, 0.25, 0.5, 0.5, 0.75, 0.9, 1, 0.3, 0.6, 1};
+  for (int step = 0; step < 24; ++step) {
+    if (step == 11) record(7);  // the next frame
+    const double t = times[step % 11];
+    DrawList over;
+    {
+      const DrawRecording recording(&over, &screen);
+      if (step % 4 != 2) screen.FillRect(100 + step * 17, 300 - step * 5, 9, 9, Rgb565(255, 255, 0));
+      if (step % 3 == 0) CanvasTextOut(screen, 20, 440, "End the match?", Rgb565(255, 255, 255));
+    }
+    if (step == 16) screen.FillRect(600, 400, 20, 20, Rgb565(0, 0, 255));  // written between two pictures
+    PlayDrawListBetween(list, screen, lib, before, t, 40, &last, &over);
+    PlayDrawList(over, screen, lib);
+    Surface whole(640, 480);
+    PlayDrawListBetween(list, whole, lib, before, t, 40);
+    PlayDrawList(over, whole, lib);
+    const Surface& shown = screen;
+    ASSERT_TRUE(shown.Data() == whole.Data()) << "step " << step << ", t = " << t;
+    if (last.Played < list.Size()) ++partly;
+    screen.ForgetChanges();  // as the present does
+  }
+  EXPECT_GE(partly, 12) << "most pictures drew only where something moved";
 }

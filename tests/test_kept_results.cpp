@@ -52,6 +52,7 @@ class KeptResults : public ::testing::Test {
   }
   void TearDown() override {
     KeptResultsFolder.clear();
+    ShippedResultsFolder.clear();
     fs::remove_all(Dir);
   }
   fs::path Dir;
@@ -91,6 +92,44 @@ TEST_F(KeptResults, ADamagedFileIsNeverTakenAndIsKeptAnewOverIt) {
   fs::create_directory(path);
   std::vector<uint8_t> out(Result.size());
   EXPECT_FALSE(ReadKeptResult("test", Key, out.data(), out.size())) << "a folder of that name";
+}
+
+// The install's shipped results stand behind the player's cache: taken when the cache has none
+// or a bad one, never over a good one of the cache, and refused under the same checks.
+TEST_F(KeptResults, TheShippedResultsStandBehindTheCache) {
+  const std::string cache = KeptResultsFolder, shipped = (Dir / "shipped/").string();
+  KeptResultsFolder = shipped;
+  KeepResult("test", Key, Result.data(), Result.size());
+  const std::string shippedPath = KeptResultPath("test", Key);
+  KeptResultsFolder = cache;
+  ShippedResultsFolder = shipped;
+  std::vector<uint8_t> out(Result.size());
+  EXPECT_TRUE(ReadKeptResult("test", Key, out.data(), out.size())) << "the cache has none";
+  EXPECT_EQ(out, Result);
+  EXPECT_FALSE(fs::exists(KeptResultPath("test", Key))) << "a shipped result taken is not copied into the cache";
+
+  std::vector<uint8_t> own = Result;
+  own[5] ^= 1;
+  KeepResult("test", Key, own.data(), own.size());
+  ASSERT_TRUE(ReadKeptResult("test", Key, out.data(), out.size()));
+  EXPECT_EQ(out, own) << "the cache's own comes first";
+  Put(KeptResultPath("test", Key), {1, 2, 3});
+  ASSERT_TRUE(ReadKeptResult("test", Key, out.data(), out.size())) << "a bad file in the cache";
+  EXPECT_EQ(out, Result);
+
+  const std::vector<uint8_t> good = Bytes(shippedPath);
+  for (const auto& [what, harm] : Damage) {
+    std::vector<uint8_t> b = good;
+    harm(b);
+    Put(shippedPath, b);
+    EXPECT_FALSE(ReadKeptResult("test", Key, out.data(), out.size())) << what;
+  }
+  KeptResultsFolder.clear();
+  Put(shippedPath, good);
+  EXPECT_TRUE(ReadsKeptResults()) << "shipped results alone are read";
+  EXPECT_TRUE(ReadKeptResult("test", Key, out.data(), out.size())) << "without a cache folder";
+  ShippedResultsFolder.clear();
+  EXPECT_FALSE(ReadsKeptResults());
 }
 
 TEST_F(KeptResults, AFolderThatCannotBeWrittenOrNoFolderKeepsNothing) {

@@ -11,6 +11,8 @@
 #include "platform/meet_client.h"
 #include "platform/meet_table.h"
 #include "platform/meet_wire.h"
+#include "platform/turn_wire.h"
+#include "loop_socket.h"
 
 namespace {
 
@@ -290,32 +292,6 @@ TEST_F(MeetTableTest, AJoinerIsIntroducedOnlyToAListedHostAndOnlyFromItsOwnAddre
   EXPECT_EQ(intro.Peer, joiner);
 }
 
-namespace {
-
-// A UDP socket on the loopback at a port of the kernel's choice.
-struct LoopSocket {
-  int Fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in At{};
-  LoopSocket() {
-    At.sin_family = AF_INET;
-    At.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(Fd, reinterpret_cast<sockaddr*>(&At), sizeof At);
-    socklen_t n = sizeof At;
-    ::getsockname(Fd, reinterpret_cast<sockaddr*>(&At), &n);
-  }
-  ~LoopSocket() { ::close(Fd); }
-  // Datagrams that come within a short while.
-  int Count(int waitMs = 200) {
-    int n = 0;
-    uint8_t buf[1500];
-    pollfd p{Fd, POLLIN, 0};
-    while (::poll(&p, 1, waitMs) > 0) n += ::recv(Fd, buf, sizeof buf, 0) > 0;
-    return n;
-  }
-};
-
-}  // namespace
-
 TEST(MeetRegistration, OpensTheRouterOnlyForTheServersIntroductionsAndOnlyAFewASecond) {
   LoopSocket server, host, joiner, stranger;
   MeetRegistration reg(server.At);
@@ -396,4 +372,147 @@ TEST(MeetList, ASilentServerIsSaidPlainly) {
   EXPECT_NE(why.find("did not answer"), std::string::npos);
   EXPECT_TRUE(ListMeetGames("no such:address:x", 400, answered, why).empty());
   EXPECT_FALSE(answered);
+}
+
+TEST_F(MeetTableTest, ARelayCredentialGoesOnlyToAProvenAddressAndExpiresAndTheSecretNeverTravels) {
+  MeetTable none(Secret, Limits);
+  MeetTable t(Secret, Limits);
+  const std::string secret = "north-wind-secret";
+  MeetRelay relay;
+  relay.At = At(198, 51, 100, 1, 3478);
+  relay.Secret = secret;
+  relay.LifetimeS = 600;
+  t.SetRelay(relay);
+  t.UnixSeconds = [] { return 1766150000LL; };
+  const MeetAddress host = At(198, 51, 100, 2, 40000), joiner = At(198, 51, 100, 5, 50000);
+  ASSERT_EQ(Listing(t, host, Game("Match")).Status, MeetDatagram::Listed);
+  auto ask = [&](MeetTable& table, uint64_t cookie, const MeetAddress& from) {
+    MeetDatagram d;
+    d.What = MeetDatagram::AskRelay;
+    d.Cookie = cookie;
+    const std::vector<uint8_t> request = EncodeMeet(d), answer = table.Answer(request.data(), request.size(), from, Now, Log);
+    EXPECT_LE(answer.size(), request.size());  // a forged sender gains nothing
+    EXPECT_EQ(std::string(answer.begin(), answer.end()).find(secret), std::string::npos);
+    return Parsed(answer);
+  };
+  const MeetDatagram knock = ask(t, 0, joiner);
+  EXPECT_EQ(knock.What, MeetDatagram::Ack);
+  EXPECT_EQ(knock.Status, MeetDatagram::Knock);
+  EXPECT_EQ(ask(t, knock.Cookie, At(1, 2, 3, 4, 5)).Status, MeetDatagram::Knock);
+  const MeetDatagram got = ask(t, knock.Cookie, joiner);
+  ASSERT_EQ(got.What, MeetDatagram::Relay);
+  EXPECT_EQ(got.Peer, relay.At);
+  EXPECT_EQ(got.Lifetime, 600u);
+  EXPECT_EQ(got.Username, "1766150600:198.51.100.5-50000");
+  EXPECT_EQ(got.Password, Turn::MakeCredential(secret, "198.51.100.5-50000", 1766150600).Password);
+  // A server without a relay says so.
+  const MeetDatagram plain = ask(none, knock.Cookie, joiner);  // cookies are the secret's, the same for both
+  EXPECT_EQ(plain.Status, MeetDatagram::Refused);
+  EXPECT_EQ(plain.Words, MeetNoRelayWords);
+
+  // A relayed address reaches the host only when it is on this server's relay, from a proven
+  // joiner, for a listed host.
+  auto relayed = [&](uint64_t cookie, const MeetAddress& target, const MeetAddress& on, const MeetAddress& from) {
+    MeetDatagram d;
+    d.What = MeetDatagram::RelayedPunch;
+    d.Cookie = cookie;
+    d.Peer = target;
+    d.Relayed = on;
+    const std::vector<uint8_t> request = EncodeMeet(d);
+    EXPECT_TRUE(Ask(t, request, from).empty());
+    return t.Also;
+  };
+  const MeetAddress onRelay = At(198, 51, 100, 1, 50123);
+  EXPECT_TRUE(relayed(knock.Cookie, host, At(203, 0, 113, 7, 80), joiner).empty()) << "an address off the relay";
+  EXPECT_TRUE(relayed(knock.Cookie, host, onRelay, At(1, 2, 3, 4, 5)).empty()) << "a forged sender";
+  EXPECT_TRUE(relayed(knock.Cookie, At(198, 51, 100, 9, 1), onRelay, joiner).empty()) << "a host not listed";
+  const auto also = relayed(knock.Cookie, host, onRelay, joiner);
+  ASSERT_EQ(also.size(), 1u);
+  EXPECT_EQ(also[0].first, host);
+  const MeetDatagram intro = Parsed(also[0].second);
+  EXPECT_EQ(intro.What, MeetDatagram::IntroduceRelayed);
+  EXPECT_EQ(intro.Peer, onRelay);
+}
+
+TEST(MeetWire, TheRelaysDatagramsComeBackAsSentAndRefuseOtherSizes) {
+  MeetDatagram ask, answer, punch, intro;
+  ask.What = MeetDatagram::AskRelay;
+  ask.Cookie = 42;
+  answer.What = MeetDatagram::Relay;
+  answer.Peer = At(198, 51, 100, 1, 3478);
+  answer.Lifetime = 86400;
+  answer.Username = "1766150600:198.51.100.5-50000";
+  answer.Password = "q0mBz1bq7V0c3Ik5gJ2cQv9mS3E=";
+  punch.What = MeetDatagram::RelayedPunch;
+  punch.Cookie = 7;
+  punch.Peer = At(198, 51, 100, 2, 40000);
+  punch.Relayed = At(198, 51, 100, 1, 50123);
+  intro.What = MeetDatagram::IntroduceRelayed;
+  intro.Peer = punch.Relayed;
+  for (const MeetDatagram& d : {ask, answer, punch, intro}) {
+    const std::vector<uint8_t> bytes = EncodeMeet(d);
+    const MeetDatagram back = Parsed(bytes);
+    EXPECT_EQ(back.What, d.What);
+    EXPECT_EQ(back.Cookie, d.Cookie);
+    EXPECT_EQ(back.Peer, d.Peer);
+    EXPECT_EQ(back.Relayed, d.Relayed);
+    EXPECT_EQ(back.Lifetime, d.Lifetime);
+    EXPECT_EQ(back.Username, d.Username);
+    EXPECT_EQ(back.Password, d.Password);
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    MeetDatagram out;
+    EXPECT_FALSE(ParseMeet(longer.data(), longer.size(), out)) << static_cast<char>(d.What);
+    EXPECT_FALSE(ParseMeet(bytes.data(), bytes.size() - 1, out)) << static_cast<char>(d.What);
+  }
+  EXPECT_EQ(EncodeMeet(ask).size(), RelayAskBytes);
+  MeetDatagram empty = answer;
+  empty.Password.clear();
+  const std::vector<uint8_t> bytes = EncodeMeet(empty);
+  MeetDatagram out;
+  EXPECT_FALSE(ParseMeet(bytes.data(), bytes.size(), out)) << "a credential without a password";
+}
+
+TEST(MeetPunch, AsksForTheRelayOnlyWhenToldBelievesOnlyTheServerAndKeepsTheCredentialItBeganWith) {
+  LoopSocket server, joiner, stranger;
+  MeetPunch punch(server.At, At(198, 51, 100, 2, 40000));
+  auto relayAsks = [&]() {
+    int n = 0;
+    uint8_t buf[1500];
+    pollfd p{server.Fd, POLLIN, 0};
+    while (::poll(&p, 1, 200) > 0) {
+      const ssize_t got = ::recv(server.Fd, buf, sizeof buf, 0);
+      MeetDatagram d;
+      n += got > 0 && ParseMeet(buf, static_cast<size_t>(got), d) && d.What == MeetDatagram::AskRelay;
+    }
+    return n;
+  };
+  const long long now = 5000000;
+  punch.Tick(joiner.Fd, now);
+  EXPECT_EQ(relayAsks(), 0) << "a punch alone asks for no relay";
+  punch.WantRelay = true;
+  punch.Tick(joiner.Fd, now + 1000);
+  EXPECT_EQ(relayAsks(), 1);
+  MeetDatagram relay;
+  relay.What = MeetDatagram::Relay;
+  relay.Peer = At(198, 51, 100, 1, 3478);
+  relay.Lifetime = 600;
+  relay.Username = "1766150600:x";
+  relay.Password = "pw";
+  const std::vector<uint8_t> bytes = EncodeMeet(relay);
+  EXPECT_FALSE(punch.Take(joiner.Fd, bytes.data(), bytes.size(), stranger.At));
+  EXPECT_FALSE(punch.HasRelay) << "a relay named by anyone but the server";
+  ASSERT_TRUE(punch.Take(joiner.Fd, bytes.data(), bytes.size(), server.At));
+  ASSERT_TRUE(punch.HasRelay);
+  EXPECT_EQ(punch.Credential.Username, "1766150600:x");
+  EXPECT_EQ(ntohs(punch.RelayAt.sin_port), 3478);
+  // The relay keeps an allocation only under the credential it began with: no other is asked
+  // for, and one that comes is not taken.
+  punch.Tick(joiner.Fd, now + 2000);
+  punch.Tick(joiner.Fd, now + 400000);
+  EXPECT_EQ(relayAsks(), 0);
+  relay.Username = "1766151200:x";
+  const std::vector<uint8_t> later = EncodeMeet(relay);
+  ASSERT_TRUE(punch.Take(joiner.Fd, later.data(), later.size(), server.At));
+  EXPECT_EQ(punch.Credential.Username, "1766150600:x");
 }

@@ -21,6 +21,7 @@
 #include "platform/dxplay.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/net_address.h"
 #include "platform/session.h"
 
 #include <enet/enet.h>
@@ -467,7 +468,22 @@ TEST(SessionLink, NamesAndAddressesAreCutToWhatCanTravel) {
   EXPECT_TRUE(SplitAddress("10.0.0.7:28500", host, port));
   EXPECT_EQ(host, "10.0.0.7");
   EXPECT_EQ(port, 28500);
-  for (const char* bad : {"", ":80", "h:", "h:0", "h:70000", "h:12a"}) EXPECT_FALSE(SplitAddress(bad, host, port)) << bad;
+  for (const char* bad : {"", ":80", "h:", "h:0", "h:70000", "h:12a", "[::1", "[::1]:", "[::1]x", "[]:80", "[h]:80", "[::1]:0"})
+    EXPECT_FALSE(SplitAddress(bad, host, port)) << bad;
+  // IPv6 in brackets with or without a port, and bare (no port: the default stays).
+  struct { const char* text; const char* host; uint16_t port; } six[] = {
+      {"[::1]:28500", "::1", 28500}, {"[2001:db8::5]:9", "2001:db8::5", 9}, {"[fe80::1%eth0]", "fe80::1%eth0", 7},
+      {"2001:db8::5", "2001:db8::5", 7}};
+  for (const auto& c : six) {
+    port = 7;
+    EXPECT_TRUE(SplitAddress(c.text, host, port)) << c.text;
+    EXPECT_EQ(host, c.host);
+    EXPECT_EQ(port, c.port) << c.text;
+    EXPECT_TRUE(SplitAddress(JoinAddress(host, port), host, port)) << JoinAddress(host, port);
+    EXPECT_EQ(host, c.host);
+  }
+  EXPECT_EQ(JoinAddress("::1", 80), "[::1]:80");
+  EXPECT_EQ(JoinAddress("10.0.0.7", 80), "10.0.0.7:80");
 }
 
 TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
@@ -490,6 +506,42 @@ TEST(SessionLink, HostsAnswerAPaddedSearchAndIgnoreAShortOne) {
   pollfd p{fd, POLLIN, 0};
   EXPECT_EQ(::poll(&p, 1, 300), 0) << "no answer to an unpadded search";
   ::close(fd);
+}
+
+TEST(SessionLink, AHostAnswersEverySenderOverIPv6FromItsGamePort) {
+  const int fd = ::socket(AF_INET6, SOCK_DGRAM, 0);
+  sockaddr_in6 six{};
+  six.sin6_family = AF_INET6;
+  six.sin6_addr = in6addr_loopback;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&six), sizeof six) != 0) {
+    if (fd >= 0) ::close(fd);
+    GTEST_SKIP() << "this machine has no IPv6 loopback";
+  }
+  Session host;
+  host.Host(0, "Arena", "Sova", "map=pit");
+  six.sin6_port = htons(host.Port());
+  std::string ask = "FRAGFIELD5?";
+  ask.resize(256, '\0');
+  // Two senders of one machine are two peers, each answered at its own address.
+  const int other = ::socket(AF_INET6, SOCK_DGRAM, 0);
+  for (int s : {fd, other}) ::sendto(s, ask.data(), ask.size(), 0, reinterpret_cast<sockaddr*>(&six), sizeof six);
+  for (int s : {fd, other}) {
+    pollfd p{s, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 5000), 1) << "the host answers a search over IPv6";  // generous: a busy machine
+    char buf[512];
+    sockaddr_in6 from{};
+    socklen_t len = sizeof from;
+    const ssize_t n = ::recvfrom(s, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    ASSERT_GT(n, 11);
+    EXPECT_EQ(std::string(buf, 11), "FRAGFIELD5!");
+    EXPECT_NE(std::string(buf, static_cast<size_t>(n)).find("Sova"), std::string::npos);
+    EXPECT_EQ(from.sin6_port, six.sin6_port) << "the answer comes from the game's port";
+  }
+  ::close(fd);
+  ::close(other);
+  // The search of the machine itself finds the host once, asked both ways.
+  std::vector<FoundSession> found = SearchSessions(host.Port(), 1500);
+  EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const FoundSession& f) { return f.HostName == "Sova"; }), 1);
 }
 
 namespace {

@@ -185,6 +185,41 @@ TEST(ChangedAreas, TheChangedPartsSentRebuildTheWholePicture) {
   }
 }
 
+// The present compares only the tiles the picture wrote since the last one: every way of
+// writing it (the background put back under a frame, the background stained meanwhile, draws,
+// pixels written as they come, a whole new picture) still shows in what it sends.
+TEST(ChangedAreas, EveryWayOfWritingThePictureIsSent) {
+  Surface background(650, 490), picture(640, 480);
+  Pattern(background, 3);
+  ChangedAreas changed;
+  const int pitch = 640 * 4;
+  std::vector<uint8_t> kept(static_cast<size_t>(pitch) * 480, 0), whole(kept.size(), 0);
+  std::vector<uint8_t> bytes(640 * 480 * 2);
+  Dice d{11};
+  for (int round = 0; round < 60; ++round) {
+    if (round % 4 != 3) picture.CopyRect(background, Rect{0, 0, 640, 480}, 0, 0);
+    for (int n = d.Below(3); n > 0; --n)
+      background.FillRect(d.Below(660) - 10, d.Below(500) - 10, d.Below(40), d.Below(20), static_cast<uint16_t>(d.Below(65536)));
+    for (int n = d.Below(4); n > 0; --n) {
+      const uint16_t c = static_cast<uint16_t>(d.Below(65536));
+      switch (d.Below(4)) {
+        case 0: picture.FillRect(d.Below(660) - 10, d.Below(500) - 10, d.Below(60), d.Below(30), c); break;
+        case 1: picture.SetPixel(d.Below(640), d.Below(480), c); break;
+        case 2: picture.PutLine(d.Below(640), d.Below(480), d.Below(640), d.Below(480), c); break;
+        default: CanvasTextOut(picture, d.Below(600), d.Below(470), "Computer4", c); break;
+      }
+    }
+    if (round % 9 == 5) picture.Data()[d.Below(640 * 480)] ^= 0x0841;
+    if (round % 17 == 16) {
+      for (uint8_t& b : bytes) b = static_cast<uint8_t>(d.Below(256));
+      picture.Assign(bytes.data());
+    }
+    for (const Rect& a : changed.Compare(picture)) Rgb565ToXrgb8888ScaledArea(picture, kept.data(), pitch, 640, 480, a);
+    Rgb565ToXrgb8888Scaled(picture, whole.data(), pitch, 640, 480);
+    ASSERT_EQ(kept, whole) << "round " << round;
+  }
+}
+
 // The box pixels of a range are exactly those whose centres fall on it.
 TEST(BoxSpan, TakesTheBoxPixelsWhoseCentresFallInTheRange) {
   for (auto sizes : {std::array<int, 2>{640, 640}, {640, 1280}, {640, 800}, {480, 375}, {480, 1440}})

@@ -195,7 +195,7 @@ void BuildSpriteLibrary(SpriteLibrary& lib) {
   // is kept, all the pictures' pixels one after another.
   size_t pixels = 0;
   for (const CatalogueEntry& c : Catalogue) pixels += static_cast<size_t>(c.Width) * c.Height;
-  const std::vector<uint8_t> key = KeptResultsFolder.empty() ? std::vector<uint8_t>() : CatalogueKey();
+  const std::vector<uint8_t> key = !ReadsKeptResults() ? std::vector<uint8_t>() : CatalogueKey();
   std::vector<uint16_t> kept(key.empty() ? 0 : pixels);
   const bool fromKept = !key.empty() && ReadKeptResult("pictures", key, kept.data(), kept.size() * sizeof(uint16_t));
   size_t at = 0;

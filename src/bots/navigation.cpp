@@ -214,7 +214,7 @@ void BuildNavigation() {
   BuildPlatforms();
   // Thousands of simulated flights: kept from an earlier start on the same grid when there is one.
   std::vector<uint8_t> landings(StandCellCount() * BotJumps);
-  const std::vector<uint8_t> key = KeptResultsFolder.empty() ? std::vector<uint8_t>() : GridKey();
+  const std::vector<uint8_t> key = !ReadsKeptResults() ? std::vector<uint8_t>() : GridKey();
   if (key.empty() || !ReadKeptResult("jumps", key, landings.data(), landings.size()) || !AllPlatforms(landings)) {
     landings = WorkOutLandings();
     if (!key.empty()) KeepResult("jumps", key, landings.data(), landings.size());

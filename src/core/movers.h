@@ -11,5 +11,6 @@ enum MoverKind : int32_t {
   MoverGib = 5,
   MoverHead = 6,
   MoverCasing = 7,
+  MoverNameTag = 8,
 };
 inline constexpr int32_t MoverId(MoverKind kind, int32_t index) { return kind * 65536 + index; }

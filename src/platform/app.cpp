@@ -1,7 +1,6 @@
 #include "platform/app.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include "platform/changed_areas.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/image_library.h"
 #include "platform/keys.h"
 #include "platform/scaling.h"
 
@@ -506,11 +506,11 @@ namespace {
 // (platform/files.h).
 void SavePng(SDL_Surface* out, const std::string& path) {
   const std::string pending = PendingName(path);
-  int rc = IMG_SavePNG(out, pending.c_str());
+  int rc = ImageSavePng(out, pending.c_str());
   SDL_FreeSurface(out);
   if (rc != 0) {
     std::remove(pending.c_str());
-    throw InOutError("Cannot write \"" + path + "\": " + IMG_GetError());
+    throw InOutError("Cannot write \"" + path + "\": " + SDL_GetError());
   }
   if (std::rename(pending.c_str(), path.c_str()) != 0) {
     std::remove(pending.c_str());
@@ -552,8 +552,8 @@ void AppSetWindowIcon(const std::vector<uint32_t>& argb, int w, int h) {
 }
 
 Surface LoadSurfacePng(const std::string& path) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) throw InOutError("Cannot read the picture \"" + path + "\": " + IMG_GetError());
+  SDL_Surface* raw = ImageLoad(path.c_str());
+  if (!raw) throw InOutError("Cannot read the picture \"" + path + "\": " + SDL_GetError());
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_XRGB8888, 0);
   SDL_FreeSurface(raw);
   if (!rgb) throw InOutError("Cannot read the picture \"" + path + "\": " + SDL_GetError());

@@ -260,6 +260,12 @@ void CanvasOutlinedTextOut(Surface& s, int x, int y, std::string_view text, uint
   }
 }
 
+Rect CanvasTextBox(std::string_view text) {
+  if (text.empty()) return Rect{};
+  const OutlinedMask& m = OutlinedMaskOf(text);
+  return Rect{m.X, m.Y, m.W, m.H};
+}
+
 int CanvasTextWidth(std::string_view text) {
   TTF_Font* font = GetFont();
   if (!font) return static_cast<int>(text.size()) * (PixelFontWidth + 1);

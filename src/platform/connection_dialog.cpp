@@ -242,7 +242,7 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         const int n = static_cast<int>(std::min<size_t>(found.size(), ListRows));
         picked = picked < 0 ? 0 : (picked + (key == VkRight ? 1 : n - 1)) % n;
         choice.Address =
-            found[static_cast<size_t>(picked)].Address + ":" + std::to_string(found[static_cast<size_t>(picked)].Port);
+            JoinAddress(found[static_cast<size_t>(picked)].Address, found[static_cast<size_t>(picked)].Port);
       }
     }
     if (!in.Text.empty() && !fields.empty()) {
@@ -266,7 +266,7 @@ bool RunConnectionDialog(ConnectionChoice& choice, const std::function<void(cons
         for (size_t i = 0; i < found.size() && i < ListRows; ++i)
           if (Inside(in.MouseX, in.MouseY, tx, BoxY + ListY + 3 + 16 * static_cast<int>(i), 240, 16)) {
             picked = static_cast<int>(i);
-            choice.Address = found[i].Address + ":" + std::to_string(found[i].Port);
+            choice.Address = JoinAddress(found[i].Address, found[i].Port);
           }
     }
     if (!fields.empty()) focused = fields[static_cast<size_t>(focus)].Value;

@@ -75,6 +75,7 @@ void EnterGameFolders() {
   if (!Folders.Data.empty()) fs::current_path(Folders.Data, ec);
   // From inside it the data is named as a copy beside itself names it: "maps/NAME.kvm".
   if (!ec) Folders.Data.clear();
+  ShippedResultsFolder = Folders.Data + "kept/";
 }
 
 namespace {

@@ -13,6 +13,7 @@
 namespace fs = std::filesystem;
 
 std::string KeptResultsFolder;
+std::string ShippedResultsFolder;
 
 namespace {
 constexpr char Magic[8] = {'F', 'F', 'K', 'E', 'P', 'T', '1', 0};
@@ -127,17 +128,23 @@ uint64_t KeptHash(const void* data, size_t n, uint64_t seed) {
   return h ^ (h >> 33);
 }
 
-std::string KeptResultPath(const std::string& kind, const std::vector<uint8_t>& key) {
+bool ReadsKeptResults() { return !KeptResultsFolder.empty() || !ShippedResultsFolder.empty(); }
+
+std::string KeptResultPath(const std::string& folder, const std::string& kind, const std::vector<uint8_t>& key) {
   const std::string& build = BuildIdentity();
   const uint64_t h = KeptHash(key.data(), key.size(), KeptHash(build.data(), build.size()));
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-  return KeptResultsFolder + kind + "-" + hex + ".kept";
+  return folder + kind + "-" + hex + ".kept";
 }
 
-bool ReadKeptResult(const std::string& kind, const std::vector<uint8_t>& key, void* out, size_t bytes) {
-  if (KeptResultsFolder.empty() || BuildIdentity().empty()) return false;
-  const int fd = ::open(KeptResultPath(kind, key).c_str(), O_RDONLY | O_CLOEXEC);
+std::string KeptResultPath(const std::string& kind, const std::vector<uint8_t>& key) {
+  return KeptResultPath(KeptResultsFolder, kind, key);
+}
+
+namespace {
+bool ReadKeptFile(const std::string& path, const std::string& kind, const std::vector<uint8_t>& key, void* out, size_t bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const std::vector<uint8_t> header = Header(kind, key, bytes);
   struct stat st {};
@@ -150,6 +157,14 @@ bool ReadKeptResult(const std::string& kind, const std::vector<uint8_t>& key, vo
        ReadExactly(fd, &stored, sizeof stored);
   ::close(fd);
   return ok && stored == KeptHash(out, bytes, KeptHash(head.data(), head.size()));
+}
+}  // namespace
+
+bool ReadKeptResult(const std::string& kind, const std::vector<uint8_t>& key, void* out, size_t bytes) {
+  if (BuildIdentity().empty()) return false;
+  for (const std::string* folder : {&KeptResultsFolder, &ShippedResultsFolder})
+    if (!folder->empty() && ReadKeptFile(KeptResultPath(*folder, kind, key), kind, key, out, bytes)) return true;
+  return false;
 }
 
 void KeepResult(const std::string& kind, const std::vector<uint8_t>& key, const void* data, size_t bytes, int keep) {

@@ -141,11 +141,15 @@ bool MeetRegistration::Take(int socket, const uint8_t* bytes, size_t size, const
   if (!SameAddress(from, Server)) return false;
   MeetDatagram d;
   if (!ParseMeet(bytes, size, d)) return true;
-  if (d.What == MeetDatagram::Introduce) {
+  if (d.What == MeetDatagram::Introduce || d.What == MeetDatagram::IntroduceRelayed) {
     const long long now = NowMs();
     Opened.erase(std::remove_if(Opened.begin(), Opened.end(), [&](long long t) { return now - t >= 1000; }), Opened.end());
     if (!Listed || Opened.size() >= OpeningsPerSecond) return true;
     Opened.push_back(now);
+    if (d.What == MeetDatagram::IntroduceRelayed && std::find(Relayed.begin(), Relayed.end(), d.Peer) == Relayed.end()) {
+      Relayed.push_back(d.Peer);
+      if (Relayed.size() > 16) Relayed.erase(Relayed.begin());
+    }
     MeetDatagram open;
     open.What = MeetDatagram::Open;
     SendBytes(socket, SocketAddressOf(d.Peer), EncodeMeet(open));
@@ -185,9 +189,34 @@ void MeetPunch::Send(int socket) {
   SendBytes(socket, Server, EncodeMeet(d));
 }
 
+void MeetPunch::AskRelay(int socket) {
+  MeetDatagram d;
+  d.What = MeetDatagram::AskRelay;
+  d.Cookie = Cookie;
+  SendBytes(socket, Server, EncodeMeet(d));
+}
+
+void MeetPunch::Announce(const sockaddr_in& relayed) {
+  Announcing = true;
+  Relayed = MeetAddressOf(relayed);
+}
+
 void MeetPunch::Tick(int socket, long long nowMs) {
+  // A credential is asked for until one comes.
+  if (WantRelay && !HasRelay && RelayRefusal.empty() && nowMs >= RelayNextAt) {
+    AskRelay(socket);
+    RelayNextAt = nowMs + PunchEveryMs;
+  }
   if (nowMs < NextAt) return;
   Send(socket);
+  if (Announcing) {
+    MeetDatagram d;
+    d.What = MeetDatagram::RelayedPunch;
+    d.Cookie = Cookie;
+    d.Peer = Host;
+    d.Relayed = Relayed;
+    SendBytes(socket, Server, EncodeMeet(d));
+  }
   NextAt = nowMs + PunchEveryMs;
 }
 
@@ -195,9 +224,18 @@ bool MeetPunch::Take(int socket, const uint8_t* bytes, size_t size, const sockad
   MeetDatagram d;
   // The host's opening needs no answer: it has done its work on the way in.
   if (!SameAddress(from, Server)) return ParseMeet(bytes, size, d) && d.What == MeetDatagram::Open;
-  if (!ParseMeet(bytes, size, d) || d.What != MeetDatagram::Ack) return true;
+  if (!ParseMeet(bytes, size, d)) return true;
+  if (d.What == MeetDatagram::Relay && WantRelay) {
+    if (HasRelay) return true;  // the relay in use keeps the credential it began with
+    HasRelay = true;
+    RelayAt = SocketAddressOf(d.Peer);
+    Credential = {d.Username, d.Password};
+    return true;
+  }
+  if (d.What != MeetDatagram::Ack) return true;
   Cookie = d.Cookie;
   if (d.Status == MeetDatagram::Knock) Send(socket);
   else if (d.Status == MeetDatagram::Listed) SeenAt = d.Game.At.Text();
+  else if (WantRelay && d.Words == MeetNoRelayWords) RelayRefusal = d.Words;
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/meet_wire.h"
 #include "platform/session.h"
+#include "platform/turn_wire.h"
 
 // Where the meeting server is ("host:port" or "host"; empty: none), from [Network] meet=.
 extern std::string MeetServer;
@@ -43,6 +44,9 @@ class MeetRegistration : public MeetSide {
 
   bool Listed = false;
   std::string SeenAt;   // this host's address as the internet sees it, once listed
+  // The joiners' addresses on the relay that the server introduced lately: a peer at one of
+  // them comes through the relay.
+  std::vector<MeetAddress> Relayed;
   std::string Refusal;  // the server's words when it turned the host away
 
  private:
@@ -56,20 +60,38 @@ class MeetRegistration : public MeetSide {
 
 // A joiner's request to be introduced to the host it joins, sent from the game's port until the
 // host answers, so both routers open to each other (UDP hole punching).
+// When the routers let nothing through, the joiner asks the server for its relay (WantRelay)
+// and, once it holds an address there, has the server introduce that address to the host
+// (Announce), which opens its router to it.
 class MeetPunch : public MeetSide {
  public:
   MeetPunch(const sockaddr_in& server, const MeetAddress& host) : Server(server), Host(host) {}
   void Tick(int socket, long long nowMs);
   bool Take(int socket, const uint8_t* bytes, size_t size, const sockaddr_in& from) override;
+  // From now on the relayed address is told to the server until the link stands.
+  void Announce(const sockaddr_in& relayed);
 
   std::string SeenAt;  // this joiner's address as the internet sees it, once introduced
+  const MeetAddress& HostAddress() const { return Host; }
+
+  bool WantRelay = false;
+  // RelayAt and Credential came. One credential serves the whole match: the relay keeps an
+  // allocation alive under the credential it began with, expired or not, and refuses any other.
+  bool HasRelay = false;
+  sockaddr_in RelayAt{};
+  Turn::Credential Credential;
+  std::string RelayRefusal;     // the server's words when it has no relay
 
  private:
   void Send(int socket);
+  void AskRelay(int socket);
   sockaddr_in Server;
   MeetAddress Host;
   uint64_t Cookie = 0;
   long long NextAt = 0;
+  long long RelayNextAt = 0;
+  bool Announcing = false;
+  MeetAddress Relayed;
 };
 
 // An IPv4 socket address as the meeting's wire carries it, and back.

@@ -1,6 +1,9 @@
 #include "platform/meet_table.h"
 
 #include <algorithm>
+#include <ctime>
+
+#include "platform/turn_wire.h"
 
 namespace {
 
@@ -94,6 +97,44 @@ std::vector<uint8_t> MeetTable::Answer(const uint8_t* bytes, size_t size, const 
       intro.Peer = from;
       Also.push_back({host->second.Game.At, EncodeMeet(intro)});
       return EncodeMeet(a);
+    }
+    case MeetDatagram::AskRelay: {
+      // A joiner no other way got through asks for the relay; only a proven address gets a
+      // credential, and the answer is no larger than the request.
+      a.What = MeetDatagram::Ack;
+      a.Cookie = CookieFor(from, nowMs / CookieSpanMs);
+      if (!CookieGood(d.Cookie, from, nowMs)) {
+        a.Status = MeetDatagram::Knock;
+        return EncodeMeet(a);
+      }
+      if (RelayAt.At.Port == 0 || RelayAt.Secret.empty()) {
+        a.Status = MeetDatagram::Refused;
+        a.Words = MeetNoRelayWords;
+        return EncodeMeet(a);
+      }
+      const long long unix = UnixSeconds ? UnixSeconds() : static_cast<long long>(std::time(nullptr));
+      std::string name = from.Text();
+      std::replace(name.begin(), name.end(), ':', '-');  // the relay reads up to the first colon as the expiry
+      const Turn::Credential c = Turn::MakeCredential(RelayAt.Secret, name, unix + RelayAt.LifetimeS);
+      a.What = MeetDatagram::Relay;
+      a.Peer = RelayAt.At;
+      a.Lifetime = static_cast<uint32_t>(RelayAt.LifetimeS);
+      a.Username = c.Username;
+      a.Password = c.Password;
+      return EncodeMeet(a);
+    }
+    case MeetDatagram::RelayedPunch: {
+      // The joiner's address on the relay goes to the host, which opens its router to it. Only
+      // an address of this server's own relay is passed on, so nobody can send a host's
+      // openings anywhere else.
+      const auto host = Games.find(KeyOf(d.Peer));
+      if (!CookieGood(d.Cookie, from, nowMs) || RelayAt.At.Port == 0 || d.Relayed.Ip != RelayAt.At.Ip || host == Games.end())
+        return ++Dropped, std::vector<uint8_t>{};
+      MeetDatagram intro;
+      intro.What = MeetDatagram::IntroduceRelayed;
+      intro.Peer = d.Relayed;
+      Also.push_back({host->second.Game.At, EncodeMeet(intro)});
+      return {};
     }
     case MeetDatagram::Leave:
       if (CookieGood(d.Cookie, from, nowMs) && Games.erase(KeyOf(from))) log = "gone " + from.Text();

@@ -19,6 +19,15 @@ struct MeetLimits {
   int RequestsPerSecond = 20;            // from one address; more are dropped unanswered
 };
 
+// The TURN relay the server hands out to pairs that no other way gets through (coturn with
+// use-auth-secret): its address, and the secret shared with it, which never leaves the server:
+// a joiner gets a credential that expires (the relay's REST form) and nothing more.
+struct MeetRelay {
+  MeetAddress At;           // port 0: no relay
+  std::string Secret;
+  int LifetimeS = 600;      // how long a credential holds
+};
+
 class MeetTable {
  public:
   MeetTable(const SessionToken& secret, const MeetLimits& limits) : Secret(secret), Limits(limits) {}
@@ -29,6 +38,9 @@ class MeetTable {
   // Takes silent hosts off the list; a line for the log per host.
   std::vector<std::string> Forget(long long nowMs);
   size_t Count() const { return Games.size(); }
+  void SetRelay(const MeetRelay& relay) { RelayAt = relay; }
+  // The wall clock in seconds since 1970, for the credentials' expiry.
+  long long (*UnixSeconds)() = nullptr;
   // Requests dropped: malformed, oversized, forged or over the budget.
   size_t Dropped = 0;
   // What the last Answer also sends to someone else: a joiner's introduction to the host it
@@ -47,6 +59,7 @@ class MeetTable {
   bool WithinBudget(uint32_t ip, long long nowMs);
 
   SessionToken Secret;
+  MeetRelay RelayAt;
   MeetLimits Limits;
   std::map<Key, Entry> Games;
   std::map<uint32_t, int> Budget;  // requests this second, by address

@@ -10,6 +10,7 @@ const char MeetMagic[] = "FRAGMEET1";
 constexpr size_t MeetMagicLength = sizeof(MeetMagic) - 1;
 constexpr size_t SetupLength = 120, WordsLength = 200;
 constexpr size_t PunchBytes = 40;
+constexpr size_t CredentialLength = 64;
 
 void PutText(std::vector<uint8_t>& out, const std::string& s, size_t limit) {
   const std::string t = s.substr(0, limit);
@@ -135,8 +136,26 @@ std::vector<uint8_t> EncodeMeet(const MeetDatagram& d) {
       // As large as the server's answer to it, so a forged sender gains nothing.
       out.resize(PunchBytes, 0);
       break;
-    case MeetDatagram::Introduce: PutAddress(out, d.Peer); break;
+    case MeetDatagram::Introduce:
+    case MeetDatagram::IntroduceRelayed: PutAddress(out, d.Peer); break;
     case MeetDatagram::Open: break;
+    case MeetDatagram::AskRelay:
+      PutU64(out, d.Cookie);
+      out.resize(RelayAskBytes, 0);
+      break;
+    case MeetDatagram::Relay:
+      PutAddress(out, d.Peer);
+      PutU16(out, static_cast<uint16_t>(d.Lifetime));
+      PutU16(out, static_cast<uint16_t>(d.Lifetime >> 16));
+      PutText(out, d.Username, CredentialLength);
+      PutText(out, d.Password, CredentialLength);
+      break;
+    case MeetDatagram::RelayedPunch:
+      PutU64(out, d.Cookie);
+      PutAddress(out, d.Peer);
+      PutAddress(out, d.Relayed);
+      out.resize(PunchBytes, 0);
+      break;
     case MeetDatagram::List:
       out.push_back(d.Page);
       out.resize(MeetDatagramBytes, 0);
@@ -187,8 +206,30 @@ bool ParseMeet(const uint8_t* bytes, size_t size, MeetDatagram& out) {
       d.Peer = r.Address();
       r.Left = 0;
       break;
-    case MeetDatagram::Introduce: d.Peer = r.Address(); break;
+    case MeetDatagram::Introduce:
+    case MeetDatagram::IntroduceRelayed: d.Peer = r.Address(); break;
     case MeetDatagram::Open: break;
+    case MeetDatagram::AskRelay:
+      if (size != RelayAskBytes) return false;
+      d.Cookie = r.U64();
+      r.Left = 0;
+      break;
+    case MeetDatagram::Relay: {
+      d.Peer = r.Address();
+      const uint32_t lo = r.U16();
+      d.Lifetime = lo | static_cast<uint32_t>(r.U16()) << 16;
+      d.Username = r.Text(CredentialLength);
+      d.Password = r.Text(CredentialLength);
+      if (d.Username.empty() || d.Password.empty()) return false;
+      break;
+    }
+    case MeetDatagram::RelayedPunch:
+      if (size != PunchBytes) return false;
+      d.Cookie = r.U64();
+      d.Peer = r.Address();
+      d.Relayed = r.Address();
+      r.Left = 0;
+      break;
     case MeetDatagram::List:
       // Only a request as large as the largest answer is answered.
       if (size != MeetDatagramBytes) return false;

@@ -42,6 +42,10 @@ struct MeetDatagram {
     Punch = 'P',     // joiner, from its game port: Cookie, Peer the listed host it wants to reach
     Introduce = 'I', // server -> host: Peer the joiner's address as seen
     Open = 'K',      // host -> joiner's address: nothing; opens the host's router to the joiner
+    AskRelay = 'T',  // joiner, from its game port: Cookie; padded to RelayAskBytes
+    Relay = 'Y',     // server: the relay's address (Peer), Lifetime, Username, Password
+    RelayedPunch = 'V',  // joiner: Cookie, Peer the listed host, Relayed the relay's address for the joiner
+    IntroduceRelayed = 'J',  // server -> host: Peer the joiner's address on the relay
   } What = List;
   MeetAddress Peer;
   uint64_t Cookie = 0;
@@ -49,8 +53,16 @@ struct MeetDatagram {
   enum Standing : uint8_t { Knock = 0, Listed = 1, Refused = 2 } Status = Knock;
   std::string Words;  // why it was refused
   uint8_t Page = 0, Pages = 0;
+  MeetAddress Relayed;                // RelayedPunch
+  uint32_t Lifetime = 0;              // Relay: seconds the credential holds
+  std::string Username, Password;     // Relay: the relay's time-limited credential
   std::vector<MeetGame> Entries;  // Games: the page's matches
 };
+
+// What a server without a relay answers a relay request.
+inline constexpr char MeetNoRelayWords[] = "this server has no relay";
+// A relay request is as large as the answer with the longest credential.
+inline constexpr size_t RelayAskBytes = 160;
 
 // Encodes; a list request comes out padded, a games answer holds only what fits.
 std::vector<uint8_t> EncodeMeet(const MeetDatagram& d);

@@ -2,6 +2,9 @@
 
 #include <arpa/inet.h>
 #include <enet/enet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netdb.h>
 #include <sodium.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -17,9 +20,12 @@
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/datagram_bridge.h"
 #include "platform/errors.h"
 #include "platform/meet_client.h"
+#include "platform/net_address.h"
 #include "platform/port_mapping.h"
+#include "platform/turn_client.h"
 
 namespace {
 
@@ -39,6 +45,9 @@ constexpr int PingEveryMs = 250;
 // but is neither welcomed nor turned away within the second: by then the host may have seated
 // this machine, and a new knock would find its own seat taken.
 constexpr int ConnectWithinMs = 2000, WelcomeWithinMs = 10000;
+// A joiner whose knocks have not connected by then (neither a forwarded port nor hole punching
+// got through) asks the meeting server for its relay, and Join waits that much longer for it.
+constexpr int RelayAfterMs = 2000, RelayGraceMs = 8000;
 // A search is padded to at least the size of any answer, so a forged sender address never gets
 // more bytes back than it sent.
 constexpr size_t SearchSize = 256;
@@ -126,6 +135,43 @@ int InterceptSearch(ENetHost* host, ENetEvent*) {
   return 1;
 }
 
+// The host's IPv6 socket on its game port, beside ENet's IPv4 one: each sender gets a bridge, so
+// ENet sees it as a peer on the loopback. None where the machine has no IPv6.
+std::unique_ptr<BridgedSocket> ListenSix(uint16_t port) {
+  const int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_addr = in6addr_any;
+  a.sin6_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<BridgedSocket>(fd, port, true);
+}
+
+bool ResolveSix(const std::string& host, uint16_t port, sockaddr_in6& out) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET6;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+  out = *reinterpret_cast<const sockaddr_in6*>(found->ai_addr);
+  out.sin6_port = htons(port);
+  ::freeaddrinfo(found);
+  return true;
+}
+
+uint16_t LocalPort(int fd) {
+  sockaddr_in bound{};
+  socklen_t len = sizeof bound;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+  return ntohs(bound.sin_port);
+}
+
 }  // namespace
 
 struct Session::Impl {
@@ -155,6 +201,24 @@ struct Session::Impl {
   std::string JoinWhy;
   long long TripsSampled = 0;
   PortMapping Mapping;  // a host's port, forwarded by its router when it is asked
+  uint16_t EnetPort = 0;  // the ENet host's own port
+  // Host: IPv6 on the game's port; joiner: towards an IPv6 host. Its peers are bridges on the
+  // loopback to ENet.
+  std::unique_ptr<BridgedSocket> Six;
+  // Joining side: where the knocks go (the host, or a bridge on the loopback that stands for it).
+  ENetAddress Target{};
+  bool TargetKnown = false;
+  // Joining side, when nothing else gets through: a relay on the meeting server's TURN server
+  // and the bridge on the loopback that stands for the host behind it.
+  std::unique_ptr<TurnClient> Relay;
+  std::unique_ptr<DatagramBridge> RelayBridge;
+  std::atomic<bool> Relaying{false};
+  long long KnockedSince = 0;
+  void ServeBridges() {
+    if (Six) Six->Serve();
+    if (Relay) Relay->Serve(NowMs());
+    if (RelayBridge) RelayBridge->Pump();
+  }
 };
 
 std::vector<uint8_t> EncodeHello(const HelloRecord& h) {
@@ -278,12 +342,11 @@ void Session::Host(uint16_t port, const std::string& sessionName, const std::str
   if (!net) throw InOutError("Cannot open a network game on port " + std::to_string(port) + ": " + Reason());
   net->maximumPacketSize = MaxMessageBytes + 1;
   net->intercept = InterceptSearch;
-  sockaddr_in bound{};
-  socklen_t len = sizeof bound;
-  ::getsockname(net->socket, reinterpret_cast<sockaddr*>(&bound), &len);
-  BoundPort = ntohs(bound.sin_port);
+  BoundPort = LocalPort(net->socket);
   I = new Impl;
   I->Net = net;
+  I->EnetPort = BoundPort;
+  I->Six = ListenSix(BoundPort);
   Name = CleanPlayerName(playerName);
   SessionName = CleanPlayerName(sessionName);
   Setup = setup.substr(0, 120);
@@ -300,14 +363,35 @@ std::string Session::PortMapped() const { return I ? I->Mapping.Mapped() : ""; }
 void Session::Join(const std::string& address, uint16_t port, const HelloRecord& hello, int timeoutMs) {
   Close();
   LastJoinRefused = false;
-  const std::string where = address + ":" + std::to_string(port);
+  const std::string where = JoinAddress(address, port);
   if (!EnetReady()) throw InOutError("Cannot join the network game at " + where + ": the network library does not start");
-  ENetHost* net = enet_host_create(nullptr, 2, 2, 0, 0);
+  // Bound at once, so a bridge knows the port to hand its datagrams to.
+  ENetAddress any{};
+  any.host = ENET_HOST_ANY;
+  ENetHost* net = enet_host_create(&any, 2, 2, 0, 0);
   if (!net) throw InOutError("Cannot join the network game at " + where + ": " + Reason());
   net->maximumPacketSize = MaxMessageBytes + 1;
   net->intercept = InterceptSearch;  // the meeting server's answers and a host's opening
   I = new Impl;
   I->Net = net;
+  I->EnetPort = LocalPort(net->socket);
+  ENetAddress target{};
+  sockaddr_in6 six{};
+  if (enet_address_set_host(&target, address.c_str()) == 0) {
+    target.port = port;
+    I->Target = target;
+    I->TargetKnown = true;
+  } else if (ResolveSix(address, port, six)) {
+    // ENet knocks at a bridge on the loopback that stands for the IPv6 host.
+    const int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd >= 0) {
+      I->Six = std::make_unique<BridgedSocket>(fd, I->EnetPort, false);
+      target.host = htonl(INADDR_LOOPBACK);
+      target.port = I->Six->Add(six);
+      I->Target = target;
+      I->TargetKnown = target.port != 0;
+    }
+  }
   HostAddress = address;
   HostPort = port;
   MyHello = hello;
@@ -318,13 +402,14 @@ void Session::Join(const std::string& address, uint16_t port, const HelloRecord&
   I->Rejoining = true;  // the first knock is a rejoin of nothing yet
   Worker = std::thread(&Session::Run, this);
   const long long until = NowMs() + timeoutMs;
-  while (I->JoinState == 0 && NowMs() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (I->JoinState == 0 && (NowMs() < until || (I->Relaying && NowMs() < until + RelayGraceMs)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   const int state = I->JoinState;
   if (state == 1) return;
   std::string why;
   {
     std::lock_guard<std::mutex> g(Lock);
-    why = state == 0 ? "the host did not answer" : I->JoinWhy;
+    why = state == 0 && I->JoinWhy.empty() ? "the host did not answer" : I->JoinWhy;  // or why the relay failed
   }
   LastJoinRefused = state == 2;
   Close();
@@ -346,16 +431,20 @@ void Session::Close() {
     if (any) {
       ENetEvent ev;
       const long long until = NowMs() + 300;
-      while (NowMs() < until && enet_host_service(I->Net, &ev, 10) >= 0)
+      while (NowMs() < until && enet_host_service(I->Net, &ev, 1) >= 0) {
+        I->ServeBridges();  // the goodbye of a bridged peer goes its own way
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
         else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0) break;
+      }
     }
+    I->ServeBridges();  // what was sent at the last moment, a call-off too, goes on
     enet_host_destroy(I->Net);
     delete I;
     I = nullptr;
   }
   Open = Hosting = false;
   SeatsClosed = false;
+  RelayedLink = false;
   LateSeats = false;
   MySeat = 0;
   BoundPort = 0;
@@ -670,6 +759,46 @@ void Session::Run() {
       punch = std::make_unique<MeetPunch>(server, MeetAddressOf(host));
   }
   MeetHere = meet ? static_cast<MeetSide*>(meet.get()) : punch.get();
+  // Joiner: knocks that connect to nothing for a while turn to the relay; once it holds an
+  // address there, the server introduces that to the host and the knocks go through the relay.
+  auto relayIfNeeded = [&](MeetPunch& p, long long now) {
+    if (s.KnockedSince == 0) s.KnockedSince = now;
+    if (!p.WantRelay && !s.Peer[0] && !(s.Trying && s.TryConnected) && now - s.KnockedSince >= RelayAfterMs) {
+      p.WantRelay = true;
+      s.Relaying = true;
+    }
+    if (!p.RelayRefusal.empty() && s.Relaying && !s.Relay) s.Relaying = false;
+    if (p.HasRelay && !s.Relay) {
+      try {
+        s.Relay = std::make_unique<TurnClient>(p.RelayAt, p.Credential, SocketAddressOf(p.HostAddress()),
+                                               [&s](const uint8_t* b, size_t n) {
+                                                 if (s.RelayBridge) s.RelayBridge->Deliver(b, n);
+                                               });
+      } catch (const InOutError&) {
+        s.Relaying = false;
+      }
+    }
+    if (!s.Relay) return;
+    if (s.Relay->Failed() && s.Relaying) {
+      s.Relaying = false;
+      std::lock_guard<std::mutex> g(Lock);
+      if (s.JoinState == 0) I->JoinWhy = "the relay did not take this machine: " + s.Relay->Why;
+    }
+    if (s.Relay->Ready() && !s.RelayBridge) {
+      TurnClient* relay = s.Relay.get();
+      s.RelayBridge = std::make_unique<DatagramBridge>(s.EnetPort, [relay](const uint8_t* b, size_t n) { relay->Send(b, n); });
+      s.Target.host = htonl(INADDR_LOOPBACK);
+      s.Target.port = s.RelayBridge->Port();
+      s.TargetKnown = true;
+      p.Announce(relay->Relayed);
+      // A knock still under way at the host's own address gives way to one through the relay.
+      if (s.Trying && !s.TryConnected) {
+        enet_peer_reset(s.Trying);
+        s.Trying = nullptr;
+        s.LastTry = 0;
+      }
+    }
+  };
   auto keepListed = [&](long long now) {
     MeetGame game;
     {
@@ -731,6 +860,7 @@ void Session::Run() {
       }
       r = enet_host_service(net, &ev, 0);
     }
+    s.ServeBridges();
     const long long now = NowMs();
     // Newcomers that do not say their hello in time make room.
     while (!s.Waiting.empty() && now - s.Waiting.front().Since > GreetWithinMs) {
@@ -775,12 +905,27 @@ void Session::Run() {
       }
       if (Hosting) answer();
       if (meet) keepListed(now);
+      bool relayed = false;
+      for (int i = 0; i <= MaxSeats; ++i) {
+        const ENetPeer* p = s.Peer[i];
+        if (!p) continue;
+        if (s.RelayBridge && p->address.host == htonl(INADDR_LOOPBACK) && p->address.port == s.RelayBridge->Port()) relayed = true;
+        if (meet) {
+          sockaddr_in at{};
+          at.sin_addr.s_addr = p->address.host;
+          at.sin_port = htons(p->address.port);
+          const MeetAddress m = MeetAddressOf(at);
+          relayed |= std::find(meet->Relayed.begin(), meet->Relayed.end(), m) != meet->Relayed.end();
+        }
+      }
+      RelayedLink = relayed;
     }
     if (punch && !s.Peer[0]) {
       punch->Tick(net->socket, now);
       std::lock_guard<std::mutex> g(Lock);
       MeetSeen = punch->SeenAt;
     }
+    if (punch && !Hosting) relayIfNeeded(*punch, now);
     if (!Hosting) {
       if (s.Trying && now - s.TrySince > (s.TryConnected ? WelcomeWithinMs : ConnectWithinMs)) {
         enet_peer_disconnect_now(s.Trying, 0);
@@ -788,10 +933,8 @@ void Session::Run() {
       }
       if (s.Rejoining && !s.Trying && now - s.LastTry >= RejoinEveryMs) {
         s.LastTry = now;
-        ENetAddress a{};
-        if (enet_address_set_host(&a, HostAddress.c_str()) == 0) {
-          a.port = HostPort;
-          s.Trying = enet_host_connect(net, &a, 2, 0);
+        if (s.TargetKnown) {
+          s.Trying = enet_host_connect(net, &s.Target, 2, 0);
           s.TrySince = now;
           s.TryConnected = false;
         } else if (s.JoinState == 0) {
@@ -817,6 +960,38 @@ std::string Session::MeetRefusal() const {
   return MeetWhy;
 }
 
+namespace {
+
+// Every interface with an IPv6 address is asked through all its nodes (ff02::1), and the
+// machine itself through ::1.
+void AskSix(int fd, uint16_t port, const std::string& ask) {
+  std::vector<unsigned> asked;
+  ifaddrs* all = nullptr;
+  if (::getifaddrs(&all) == 0) {
+    for (ifaddrs* i = all; i; i = i->ifa_next) {
+      if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET6 || (i->ifa_flags & IFF_LOOPBACK)) continue;
+      const unsigned index = ::if_nametoindex(i->ifa_name);
+      if (index == 0 || std::find(asked.begin(), asked.end(), index) != asked.end()) continue;
+      asked.push_back(index);
+      sockaddr_in6 a{};
+      a.sin6_family = AF_INET6;
+      a.sin6_port = htons(port);
+      a.sin6_scope_id = index;
+      ::inet_pton(AF_INET6, "ff02::1", &a.sin6_addr);
+      ::setsockopt(fd, IPPROTO_IPV6, IPV6_MULTICAST_IF, &index, sizeof index);
+      ::sendto(fd, ask.data(), ask.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    ::freeifaddrs(all);
+  }
+  sockaddr_in6 self{};
+  self.sin6_family = AF_INET6;
+  self.sin6_port = htons(port);
+  self.sin6_addr = in6addr_loopback;
+  ::sendto(fd, ask.data(), ask.size(), 0, reinterpret_cast<sockaddr*>(&self), sizeof self);
+}
+
+}  // namespace
+
 std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
   std::vector<FoundSession> found;
   int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -832,15 +1007,23 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
     ::inet_pton(AF_INET, to, &a.sin_addr);
     ::sendto(fd, ask.data(), ask.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
+  // Where the machine has IPv6, its hosts are asked that way too; a host heard both ways is
+  // listed once, by the way it answered first.
+  const int six = ::socket(AF_INET6, SOCK_DGRAM, 0);
+  if (six >= 0) {
+    ::setsockopt(six, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+    AskSix(six, port, ask);
+  }
   long long until = NowMs() + ms;
   while (true) {
     long long left = until - NowMs();
-    pollfd p{fd, POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    pollfd p[2] = {{fd, POLLIN, 0}, {six, POLLIN, 0}};
+    if (left <= 0 || ::poll(p, six >= 0 ? 2 : 1, static_cast<int>(left)) <= 0) break;
+    const int from_fd = (p[0].revents & POLLIN) ? fd : six;
     char buf[512];
-    sockaddr_in from{};
+    sockaddr_storage from{};
     socklen_t fl = sizeof from;
-    ssize_t n = ::recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
+    ssize_t n = ::recvfrom(from_fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &fl);
     if (n < static_cast<ssize_t>(SearchMagicLength + 1) || std::memcmp(buf, SearchMagic, SearchMagicLength) != 0 ||
         buf[SearchMagicLength] != '!')
       continue;
@@ -855,8 +1038,17 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
     }
     if (parts.size() < 5) continue;
     FoundSession s;
-    char ip[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &from.sin_addr, ip, sizeof ip);
+    char ip[INET6_ADDRSTRLEN + IF_NAMESIZE + 1] = {};
+    if (from.ss_family == AF_INET6) {
+      const sockaddr_in6& a = reinterpret_cast<const sockaddr_in6&>(from);
+      ::inet_ntop(AF_INET6, &a.sin6_addr, ip, INET6_ADDRSTRLEN);
+      // A link-local host is reached only through the interface it answered on.
+      char name[IF_NAMESIZE] = {};
+      if (a.sin6_scope_id && IN6_IS_ADDR_LINKLOCAL(&a.sin6_addr) && ::if_indextoname(a.sin6_scope_id, name))
+        std::strcat(ip, (std::string("%") + name).c_str());
+    } else {
+      ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, ip, sizeof ip);
+    }
     s.Address = ip;
     s.SessionName = CleanPlayerName(parts[0]);
     s.HostName = CleanPlayerName(parts[1]);
@@ -868,5 +1060,6 @@ std::vector<FoundSession> SearchSessions(uint16_t port, int ms) {
     if (!seen) found.push_back(s);
   }
   ::close(fd);
+  if (six >= 0) ::close(six);
   return found;
 }

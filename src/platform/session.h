@@ -143,6 +143,9 @@ class Session {
   std::string MeetRefusal() const;
   // Host: "ADDRESS:PORT (NAT-PMP)" or "(UPnP)" once its router forwards its port, else empty.
   std::string PortMapped() const;
+  // A link of this machine goes through the meeting server's relay (a joiner's own, or a
+  // joiner's the host was introduced to at the relay's address).
+  bool ThroughRelay() const { return RelayedLink; }
   // The match has started: from now on a seat is taken only back, by its proof.
   void CloseSeats() { SeatsClosed = true; }
   // After the start a seat left free (an open seat) still takes a new machine of one player.
@@ -201,6 +204,7 @@ class Session {
 
   bool Open = false, Hosting = false;
   std::atomic<bool> SeatsClosed{false};
+  std::atomic<bool> RelayedLink{false};
   int SeatLimit = 1;
   uint16_t BoundPort = 0;
   std::string Name, SessionName, Setup;

@@ -31,6 +31,7 @@ void Surface::Create(int w, int h, uint16_t fill) {
   W = w;
   H = h;
   Pixels.assign(static_cast<size_t>(w) * h, fill);
+  if (TracksChanges()) TrackChanges();
 }
 
 void Surface::Free() {
@@ -38,6 +39,28 @@ void Surface::Free() {
   W = H = 0;
   Pixels.clear();
   Pixels.shrink_to_fit();
+  Changed.clear();
+}
+
+void Surface::Take(int w, int h, std::vector<uint16_t>&& pixels, const Surface& pen) {
+  Unmirror(*this);
+  W = w, H = h;
+  Pixels = std::move(pixels);
+  Pen = pen.Pen, PenX = pen.PenX, PenY = pen.PenY;
+  if (TracksChanges()) TrackChanges();
+}
+
+void Surface::TrackChanges() const {
+  // At least one byte, so that even an empty surface says it is tracked.
+  Changed.assign(std::max<size_t>(1, static_cast<size_t>(ChangedColumns()) * static_cast<size_t>((H + TileH - 1) / TileH)), 1);
+}
+
+void Surface::MarkAllChanged() const {
+  if (TracksChanges()) std::fill(Changed.begin(), Changed.end(), uint8_t{1});
+}
+
+void Surface::ForgetChanges() const {
+  if (TracksChanges()) std::fill(Changed.begin(), Changed.end(), uint8_t{0});
 }
 
 void Surface::Fill(uint16_t c) {
@@ -103,23 +126,30 @@ void Surface::Unmirror(const Surface& s) {
 void Surface::MarkWritten(int x, int y, int w, int h) const {
   const int x0 = std::max(x, 0), y0 = std::max(y, 0), x1 = std::min(x + w, W), y1 = std::min(y + h, H);
   if (x0 >= x1 || y0 >= y1) return;
-  const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW;
-  // A drop of blood, a spark: one tile.
-  if (tx0 == tx1 && y0 / TileH == (y1 - 1) / TileH) {
-    Copied.Tiles[static_cast<size_t>(y0 / TileH) * Copied.Columns + tx0] = 1;
-    return;
-  }
-  for (int ty = y0 / TileH; ty <= (y1 - 1) / TileH; ++ty) {
-    uint8_t* row = Copied.Tiles.data() + static_cast<size_t>(ty) * Copied.Columns;
-    // Both ends first: most writes span one or two tiles, no call of memset for those.
-    row[tx0] = row[tx1] = 1;
-    for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
+  const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW, ty0 = y0 / TileH, ty1 = (y1 - 1) / TileH;
+  // Both maps have the surface's columns.
+  const size_t columns = static_cast<size_t>((W + TileW - 1) / TileW);
+  uint8_t* const maps[2] = {Copied.Tiles.empty() ? nullptr : Copied.Tiles.data(), Changed.empty() ? nullptr : Changed.data()};
+  for (uint8_t* tiles : maps) {
+    if (!tiles) continue;
+    // A drop of blood, a spark: one tile.
+    if (tx0 == tx1 && ty0 == ty1) {
+      tiles[static_cast<size_t>(ty0) * columns + tx0] = 1;
+      continue;
+    }
+    for (int ty = ty0; ty <= ty1; ++ty) {
+      uint8_t* row = tiles + static_cast<size_t>(ty) * columns;
+      // Both ends first: most writes span one or two tiles, no call of memset for those.
+      row[tx0] = row[tx1] = 1;
+      for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
+    }
   }
 }
 
 void Surface::Assign(const uint8_t* bytes) {
   if (Copied.Tiles.empty()) {
     std::memcpy(Pixels.data(), bytes, Pixels.size() * sizeof(uint16_t));
+    MarkAllChanged();
     return;
   }
   const size_t rowBytes = static_cast<size_t>(W) * sizeof(uint16_t);
@@ -131,6 +161,7 @@ void Surface::Assign(const uint8_t* bytes) {
       const size_t n = static_cast<size_t>(std::min(TileW, W - x)) * sizeof(uint16_t);
       if (std::memcmp(row + x, from + static_cast<size_t>(x) * sizeof(uint16_t), n) == 0) continue;
       Copied.Tiles[static_cast<size_t>(y / TileH) * Copied.Columns + x / TileW] = 1;
+      if (!Changed.empty()) Changed[static_cast<size_t>(y / TileH) * ChangedColumns() + x / TileW] = 1;
       std::memcpy(row + x, from + static_cast<size_t>(x) * sizeof(uint16_t), n);
     }
   }
@@ -144,6 +175,7 @@ void Surface::CopyWhole(const Surface& src) {
       Copied.Of == &src && src.Copied.By == this && Copied.Tiles.size() == tiles(*this) && src.Copied.Tiles.size() == tiles(src);
   if (!kept) {
     for (int y = 0; y < H; ++y) std::memcpy(Row(y), src.Row(y), static_cast<size_t>(W) * sizeof(uint16_t));
+    MarkAllChanged();
     // Each of the two leaves any pair it was in.
     Unmirror(*this);
     Unmirror(src);
@@ -167,6 +199,7 @@ void Surface::CopyWhole(const Surface& src) {
       const int first = tx;
       while (tx < columns && (mine[tx] || theirs[tx])) ++tx;
       const int x0 = first * TileW, x1 = std::min(W, tx * TileW);
+      if (!Changed.empty()) std::fill_n(Changed.data() + static_cast<size_t>(ty) * ChangedColumns() + first, tx - first, uint8_t{1});
       for (int y = ty * TileH; y < std::min(H, (ty + 1) * TileH); ++y)
         std::memcpy(Row(y) + x0, src.Row(y) + x0, static_cast<size_t>(x1 - x0) * sizeof(uint16_t));
     }
@@ -287,6 +320,7 @@ void Rgb565ToXrgb8888ScaledArea(const Surface& src, uint8_t* box, int pitch, int
 // ---- The draw list --------------------------------------------------------------------
 
 void DrawList::Clear() {
+  ++Cleared;
   Commands.clear();
   Sources.clear();
   Copies.clear();

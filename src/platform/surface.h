@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 inline constexpr uint16_t Rgb565(int r, int g, int b) {
@@ -41,6 +42,20 @@ class Surface {
  public:
   Surface() = default;
   Surface(int w, int h, uint16_t fill = 0) { Create(w, h, fill); }
+  // A copy tracks no changes of its own; a surface given other pixels counts them all changed.
+  Surface(const Surface& o) : W(o.W), H(o.H), Pixels(o.Pixels), Pen(o.Pen), PenX(o.PenX), PenY(o.PenY) {}
+  Surface(Surface&& o) noexcept
+      : W(o.W), H(o.H), Pixels(std::move(o.Pixels)), Pen(o.Pen), PenX(o.PenX), PenY(o.PenY), Changed(std::move(o.Changed)) {
+    Unmirror(o);
+  }
+  Surface& operator=(const Surface& o) {
+    if (this != &o) Take(o.W, o.H, std::vector<uint16_t>(o.Pixels), o);
+    return *this;
+  }
+  Surface& operator=(Surface&& o) noexcept {
+    if (this != &o) Take(o.W, o.H, std::move(o.Pixels), o), Unmirror(o);
+    return *this;
+  }
   void Create(int w, int h, uint16_t fill = 0);
   void Free();
   bool Empty() const { return Pixels.empty(); }
@@ -50,9 +65,11 @@ class Surface {
   // A write through a row notes its area (NoteWrite), as the surface's own draws do.
   uint16_t* Row(int y) { return Pixels.data() + static_cast<size_t>(y) * W; }
   const uint16_t* Row(int y) const { return Pixels.data() + static_cast<size_t>(y) * W; }
-  // The pixels to write as they come: the surface forgets what it mirrors.
+  // The pixels to write as they come: the surface forgets what it mirrors, and counts all of
+  // them changed.
   std::vector<uint16_t>& Data() {
     Unmirror(*this);
+    MarkAllChanged();
     return Pixels;
   }
   const std::vector<uint16_t>& Data() const { return Pixels; }
@@ -61,8 +78,18 @@ class Surface {
   void Assign(const uint8_t* bytes);
   // The pixels of a rectangle are about to change.
   void NoteWrite(int x, int y, int w, int h) const {
-    if (!Copied.Tiles.empty()) MarkWritten(x, y, w, h);
+    if (!Copied.Tiles.empty() || !Changed.empty()) MarkWritten(x, y, w, h);
   }
+
+  // The tiles of TileW x TileH pixels written since the last ForgetChanges, one byte each, row
+  // by row, ChangedColumns() a row: a present compares only those with what it showed. Empty
+  // until TrackChanges, which counts every tile changed.
+  static constexpr int TileW = 32, TileH = 8;
+  void TrackChanges() const;
+  bool TracksChanges() const { return !Changed.empty(); }
+  const std::vector<uint8_t>& ChangedTiles() const { return Changed; }
+  int ChangedColumns() const { return (W + TileW - 1) / TileW; }
+  void ForgetChanges() const;
 
   void Fill(uint16_t c);
   void FillRect(int x, int y, int w, int h, uint16_t c);  // clipped
@@ -75,6 +102,7 @@ class Surface {
     if (this == UnseenSurface) return;
     if (x >= 0 && y >= 0 && x < W && y < H) {
       if (!Copied.Tiles.empty()) Copied.Tiles[static_cast<size_t>(y / TileH) * Copied.Columns + x / TileW] = 1;
+      if (!Changed.empty()) Changed[static_cast<size_t>(y / TileH) * ChangedColumns() + x / TileW] = 1;
       Pixels[static_cast<size_t>(y) * W + x] = c;
     }
   }
@@ -111,9 +139,10 @@ class Surface {
     std::vector<uint8_t> Tiles;   // written since the copy; empty while apart
     int Columns = 0;
   };
-  static constexpr int TileW = 32, TileH = 8;
   static void Unmirror(const Surface& s);
+  void Take(int w, int h, std::vector<uint16_t>&& pixels, const Surface& pen);
   void MarkWritten(int x, int y, int w, int h) const;
+  void MarkAllChanged() const;
   void CopyWhole(const Surface& src);
 
   int W = 0, H = 0;
@@ -121,6 +150,7 @@ class Surface {
   uint16_t Pen = 0;
   int PenX = 0, PenY = 0;
   mutable Mirror Copied;
+  mutable std::vector<uint8_t> Changed;  // written since the last ForgetChanges; empty: not tracked
 };
 
 inline bool Unseen(const Surface& s) { return &s == UnseenSurface; }
@@ -143,6 +173,8 @@ void CanvasTextOut(Surface& s, int x, int y, std::string_view text, uint16_t col
 // the eight directions, then the text in `colour` over them, kept as one picture per text.
 void CanvasOutlinedTextOut(Surface& s, int x, int y, std::string_view text, uint16_t colour, uint16_t edge);
 int CanvasTextWidth(std::string_view text);
+// The box about a text's top-left corner that either draw of it may write (its edge included).
+Rect CanvasTextBox(std::string_view text);
 bool CanvasFontIsTrueType();
 // The canvas takes the game's single-byte Cyrillic code page; typed text and the network speak UTF-8.
 std::string Cp1251ToUtf8(std::string_view text);
@@ -155,6 +187,7 @@ std::string Utf8ToCp1251(std::string_view text);
 // list keep the pixels it covers as they were.
 struct SpriteEntry;
 class SpriteLibrary;
+struct PictureBetween;
 
 // One draw of the sprite library, as the library resolved it.
 struct SpriteDraw {
@@ -216,16 +249,16 @@ class DrawList {
   void BeforeWrite(const Surface& s, const Rect& area);
   // The movers of the list, in the order their first draws came.
   const std::vector<Mover>& Movers() const { return MoverList; }
+  // Changes with every Clear: a list played again with the same count is the same list.
+  uint64_t Version() const { return Cleared; }
+  // Where the draws of the list may write: false when one may write anywhere (a fill of the whole
+  // surface, a hook).
+  bool Areas(std::vector<Rect>& out) const;
 
  private:
   friend void PlayDrawList(const DrawList& list, Surface& s, SpriteLibrary& lib);
-  // The same with every mover's draws moved back towards where `before` (sorted by id) had it: all
-  // the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than `jump`
-  // pixels (a respawn, a record of a pool taken by another thing), stays where it is.
-  void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
-                           double jump);
   friend void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before,
-                                  double t, double jump);
+                                  double t, double jump, PictureBetween* last, const DrawList* over);
   enum class Op : uint8_t { Fill, FillRect, CopyRect, Pixel, Line, Text, OutlinedText, Sprite, Call };
   struct Command {
     Op What;
@@ -237,6 +270,10 @@ class DrawList {
   void Push(Command c);
   // One draw put down `dx`, `dy` from its place (draw_play.cpp).
   void PlayOne(const Command& c, Surface& s, SpriteLibrary& lib, int dx, int dy) const;
+  // The part `area` (of the surface) of a copy put down dx, dy from its place.
+  void PlayCopy(const Command& c, Surface& s, int dx, int dy, const Rect& area) const;
+  // The pixels a draw put down dx, dy from its place may write; false: anywhere.
+  bool AreaOf(const Command& c, int dx, int dy, Rect& r) const;
   // The pixels of an area of a source as they were before a write.
   struct Patch {
     Rect Area;
@@ -259,7 +296,33 @@ class DrawList {
   std::vector<SpriteDraw> Sprites;
   std::vector<Hook> Hooks;
   std::vector<Mover> MoverList;
+  uint64_t Cleared = 0;
 };
+
+// What a picture between two frames leaves for the next picture of the same frame: where it put
+// each mover and where it drew over the list, so that the next draws again only where something
+// moved, with the same pixels as drawing it all.
+struct PictureBetween {
+  const DrawList* List = nullptr;
+  uint64_t Version = 0;
+  size_t Commands = 0;
+  const Surface* Onto = nullptr;
+  std::vector<int> Dx, Dy;
+  std::vector<Rect> Over;
+  bool OverBounded = false;
+  // The picture's draws again this time (for the benchmarks and tests): all of them, or only
+  // the ones where something moved.
+  size_t Played = 0;
+};
+
+// The list with every mover's draws moved back towards where `before` (sorted by id) had it: all
+// the way at t = 0, not at all at t = 1. A mover `before` lacks, or one that jumped further than
+// `jump` pixels (a respawn, a record of a pool taken by another thing), stays where it is. With
+// `last`, the picture before on the same surface is reused where nothing moved since it and
+// nothing was drawn over it: `over` is what the caller draws over this picture after it (or
+// none), so that the next one puts back what it covered.
+void PlayDrawListBetween(const DrawList& list, Surface& s, SpriteLibrary& lib, const std::vector<Mover>& before, double t,
+                         double jump, PictureBetween* last = nullptr, const DrawList* over = nullptr);
 
 // Puts the kept draws onto `s` in their order; a hook runs in its place. The list stays as it
 // is, to be played again.

@@ -1,5 +1,6 @@
 // Drawn over the match for the players, reading the state only: the kill messages at the top
 // right, the name tags over the fighters and each local player's number on its fighter and panel.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,8 +95,13 @@ void DrawNameTags() {
     const std::string& name = PlayerNames[i];
     // Just above the helmet, and above the arrow a human's fighter carries.
     const int above = Match.SlotKind[i] == SlotHuman ? 50 : 41;
-    const MoverScope mover(MoverId(MoverFighter, i), p.X, p.Y);
-    Outlined(s, Round(p.X) - CanvasTextWidth(name) / 2, Round(p.Y) - above, name, FighterColour(i));
+    // Kept whole inside the arena, its dark edge too, however close to a side the fighter is.
+    const int width = CanvasTextWidth(name), centred = Round(p.X) - width / 2;
+    const int x = std::max(1, std::min(centred, s.Width() - 1 - width));
+    // A tag of its own moves between the frames as its fighter does, and from one kept place
+    // to the next while a side holds it, so it never slips out between them either.
+    const MoverScope mover(MoverId(MoverNameTag, i), p.X + (x - centred), p.Y);
+    Outlined(s, x, Round(p.Y) - above, name, FighterColour(i));
   }
 }
 

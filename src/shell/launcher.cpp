@@ -25,6 +25,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/meet_client.h"
+#include "platform/net_address.h"
 #include "platform/port_mapping.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
@@ -155,6 +156,12 @@ void SayMeetStanding(bool host) {
     std::fflush(stdout);
   }
   mappedSaid = mapped;
+  static bool relaySaid = false;
+  if (DXPlay1.Link().ThroughRelay() && !relaySaid) {
+    std::printf("connected through the meeting server's relay\n");
+    std::fflush(stdout);
+    relaySaid = true;
+  }
   if (!why.empty() && why != whySaid) std::fprintf(stderr, "fragfield: the meeting server does not list this match: %s\n", why.c_str());
   seenSaid = seen, whySaid = why;
 }
@@ -178,7 +185,7 @@ int ListGames(std::string server) {
     games.insert(games.end(), listed.begin(), listed.end());
   }
   for (const FoundSession& g : games)
-    std::printf("%s:%u\t%s\t%s\t%s\t%s\t%s\n", g.Address.c_str(), static_cast<unsigned>(g.Port), g.Full ? "full" : "open",
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\n", JoinAddress(g.Address, g.Port).c_str(), g.Full ? "full" : "open",
                 g.SessionName.c_str(), g.HostName.c_str(), g.Setup.c_str(), g.Internet ? "internet" : "local");
   return rc;
 }

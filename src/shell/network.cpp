@@ -87,6 +87,7 @@ enum TextId {
   TxtWayDirect,
   TxtWayPunched,
   TxtWayForwarded,
+  TxtWayRelayed,
   TxtWatcher,
   TxtTakenOver,
   TxtWatching,
@@ -114,6 +115,7 @@ const char* const Texts[TxtCount][2] = {
     {"connected directly", "связь напрямую"},
     {"through the routers, opened by the meeting server", "через роутеры, открытые сервером встреч"},
     {"the router forwards the port (%1)", "роутер пробросил порт (%1)"},
+    {"through the meeting server's relay", "через ретранслятор сервера встреч"},
     {"a watcher follows the match (%1 of %2)", "зритель смотрит игру (%1 из %2)"},
     {"%1 left the match; a computer player takes over", "Игрок %1 ушел; за него играет компьютер"},
     {"watching %1   1-0 follow  V all", "смотрим %1   1-0 игрок  V все"},
@@ -1447,11 +1449,12 @@ void DrawNetworkPanel() {
   const int trip = LatestTrip();
   if (trip >= 0)
     DXDraw1.Back.TextOut(480, 2, Say(TxtRoundTrip, std::to_string(trip), std::to_string(X.Frame - X.Confirmed)), 0, 205, 0);
-  // Which way this machine got through: its router's forwarded port, or a hole punched with
-  // the meeting server's introduction, or straight.
+  // Which way this machine got through: the meeting server's relay, its router's forwarded
+  // port, or a hole punched with the meeting server's introduction, or straight.
   const std::string mapped = Link().PortMapped();
   const size_t how = mapped.find(" (");
-  const std::string way = !mapped.empty() ? Say(TxtWayForwarded, mapped.substr(how + 2, mapped.size() - how - 3))
+  const std::string way = Link().ThroughRelay() ? Say(TxtWayRelayed)
+                          : !mapped.empty()     ? Say(TxtWayForwarded, mapped.substr(how + 2, mapped.size() - how - 3))
                           : !Link().MeetSeenAt().empty() ? Say(TxtWayPunched)
                                                           : Say(TxtWayDirect);
   DXDraw1.Back.TextOut(604 - CanvasTextWidth(way), 16, way, 0, 165, 0);

@@ -108,9 +108,11 @@ void RunPhases(const PlayedFrame& played, bool drawn) {
   WeaponSoundsAndDelays();
   UpdateScorePanel();
   HeldBulletGunPass();
-  // 29..31. The replay's name field, like the buttons, acts when the picture is put down.
+  // 29..31. The replay's name field, like the buttons, acts when the picture is put down; it and
+  // the pointer show only at a match's end, so the pictures between ticks, which know nothing
+  // of what a call may draw, need not draw everything again for it.
   UpdateBullets();
-  Last.Picture.Call(ReplayNameFieldAndCursor);
+  if (ReplayNameFieldVisible || Match.MatchOver) Last.Picture.Call(ReplayNameFieldAndCursor);
   UpdateRocketBlasts();
   UpdateRockets();
   UpdateGrenadeBlasts();
@@ -194,6 +196,16 @@ void SimulateFrame(const FrameInputs& in) {
 void DrawFrame() { PlayDrawList(Last.Picture, DXDraw1.Back, DXImageList1); }
 
 void DrawFrameBetween(double t) { PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump); }
+
+namespace {
+PictureBetween LastBetween;
+}
+
+void DrawFrameBetweenAgain(double t, const DrawList& over) {
+  PlayDrawListBetween(Last.Picture, DXDraw1.Back, DXImageList1, MoversBefore, t, MoverJump, &LastBetween, &over);
+}
+
+size_t DrawsOfLastPicture() { return LastBetween.Played; }
 
 bool FrameHasPicture() { return !Last.Picture.Empty(); }
 

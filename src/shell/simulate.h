@@ -31,6 +31,12 @@ void DrawFrame();
 // The same with every moving thing put back towards where the frame before had it: all the way
 // at t = 0, not at all at t = 1.
 void DrawFrameBetween(double t);
+// The same for a window's pictures one after another: the picture before is drawn again only
+// where something moved since, with the same pixels; `over` is what the caller draws over this
+// picture after it, which the next one puts back.
+void DrawFrameBetweenAgain(double t, const DrawList& over);
+// How many of the frame's draws the last DrawFrameBetweenAgain put down.
+size_t DrawsOfLastPicture();
 // The tick leaves the pictures of its frames to the pictures between ticks (smooth motion, which
 // the tick decides): a frame then only simulates, records and plays its sounds.
 extern bool PicturesBetweenTicks;

@@ -1,8 +1,10 @@
 #include "shell/smooth.h"
 
+#include "core/components.h"
 #include "core/state.h"
 #include "platform/app.h"
 #include "shell/crosshair.h"
+#include "shell/mute_sign.h"
 #include "shell/network.h"
 #include "shell/pause.h"
 #include "shell/replay_viewer.h"
@@ -22,9 +24,18 @@ bool SmoothMotion() {
 
 void PresentBetweenTicks(double t) {
   if (!PicturesBetweenTicks || !SmoothMotion() || !DXDraw1.CanDraw() || !FrameHasPicture()) return;
-  DrawFrameBetween(t);
-  DrawPointerCrosshairs(t);
-  DrawEndQuestion();
-  if (OverNetwork()) DrawNetworkPanel();
+  // What lies over the match's picture, kept as draws: the next picture knows where it lay.
+  static DrawList over;
+  over.Clear();
+  {
+    const DrawRecording recording(&over, &DXDraw1.Back);
+    DrawPointerCrosshairs(t);
+    DrawEndQuestion();
+    if (OverNetwork()) DrawNetworkPanel();
+    // The present draws it too, over itself.
+    DrawMuteSign();
+  }
+  DrawFrameBetweenAgain(t, over);
+  PlayDrawList(over, DXDraw1.Back, DXImageList1);
   DXDraw1.Flip();
 }

@@ -53,7 +53,7 @@ void RegisterObject(Surface& bg, int32_t code, int x, int y, MapObjects& found) 
 // stamp's picture alone, all of which the key holds; it is drawn onto a black surface.
 std::vector<uint8_t> TextureKey(const Surface& bg) {
   std::vector<uint8_t> key;
-  if (KeptResultsFolder.empty()) return key;
+  if (!ReadsKeptResults()) return key;
   auto put = [&key](uint64_t v) {
     for (int i = 0; i < 8; ++i) key.push_back(static_cast<uint8_t>(v >> (8 * i)));
   };

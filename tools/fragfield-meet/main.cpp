@@ -32,6 +32,9 @@ const char Usage[] =
     "  max_games=1024      matches listed in all at most\n"
     "  forget_after=35     seconds a silent host stays listed\n"
     "  requests_per_second=20  requests from one address answered in a second\n"
+    "  relay=ADDRESS:PORT  the TURN relay (coturn) handed to pairs no other way gets through\n"
+    "  relay_secret=TEXT   the relay's static-auth-secret (never logged, never sent)\n"
+    "  relay_lifetime=600  seconds a relay credential holds\n"
     "--port overrides the file's port. It logs to standard error and keeps nothing on disk.\n";
 
 volatile std::sig_atomic_t Stopping = 0;
@@ -41,7 +44,9 @@ struct Config {
   int Port = DefaultMeetPort;
   std::string Listen = "0.0.0.0";
   MeetLimits Limits;
+  MeetRelay Relay;
 };
+
 
 long Number(const std::string& key, const std::string& v, long lo, long hi) {
   char* end = nullptr;
@@ -50,6 +55,17 @@ long Number(const std::string& key, const std::string& v, long lo, long hi) {
   if (v.empty() || *end || errno || n < lo || n > hi)
     throw UsageError(key + " needs a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not \"" + v + "\"");
   return n;
+}
+
+MeetAddress RelayAddress(const std::string& v) {
+  const size_t colon = v.rfind(':');
+  MeetAddress a;
+  in_addr ip{};
+  if (colon == std::string::npos || ::inet_pton(AF_INET, v.substr(0, colon).c_str(), &ip) != 1)
+    throw UsageError("relay needs an IPv4 ADDRESS:PORT, not \"" + v + "\"");
+  std::memcpy(a.Ip.data(), &ip.s_addr, 4);
+  a.Port = static_cast<uint16_t>(Number("relay's port", v.substr(colon + 1), 1, 65535));
+  return a;
 }
 
 void ReadConfig(const std::string& path, Config& c) {
@@ -72,6 +88,9 @@ void ReadConfig(const std::string& path, Config& c) {
     else if (key == "max_games") c.Limits.MaxGames = static_cast<size_t>(Number(key, v, 1, 100000));
     else if (key == "forget_after") c.Limits.ForgetAfterMs = static_cast<int>(Number(key, v, 15, 3600) * 1000);
     else if (key == "requests_per_second") c.Limits.RequestsPerSecond = static_cast<int>(Number(key, v, 1, 10000));
+    else if (key == "relay") c.Relay.At = RelayAddress(v);
+    else if (key == "relay_secret") c.Relay.Secret = v;
+    else if (key == "relay_lifetime") c.Relay.LifetimeS = static_cast<int>(Number(key, v, 60, 86400));
     else throw UsageError(path + ":" + std::to_string(at) + ": no setting \"" + key + "\"");
   }
 }
@@ -96,7 +115,11 @@ int Serve(const Config& c) {
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
   MeetTable table(NewSessionToken(), c.Limits);
+  if (c.Relay.At.Port != 0 && c.Relay.Secret.empty()) Log("relay " + c.Relay.At.Text() + " has no relay_secret: none handed out");
+  table.SetRelay(c.Relay);
   Log("meeting on port " + std::to_string(ntohs(a.sin_port)));
+  if (c.Relay.At.Port != 0 && !c.Relay.Secret.empty())
+    Log("relay " + c.Relay.At.Text() + ", credentials for " + std::to_string(c.Relay.LifetimeS) + " s");
   long long lastSweep = NowMs();
   size_t droppedSaid = 0;
   while (!Stopping) {
