@@ -33,6 +33,7 @@
 #include "rules/flags.h"
 #include "world/doors.h"
 #include "world/pickups.h"
+#include "world/spawn_points.h"
 
 namespace {
 void ClearBotButtons(int slot) { ReleaseInput(FighterInputs[slot]); }
@@ -350,6 +351,111 @@ TEST_F(BotTest, KeepsToItsSideAndItsGoal) {
   ChooseGoal(2);
   EXPECT_EQ(Slots[2].BotState.GoalKind, 'f');
   EXPECT_EQ(Slots[2].BotState.GoalX, 500);
+}
+
+// The match counts a fighter that walks as standing still. A flag carrier on its way home and a
+// Rocket Arena bot on its way to look elsewhere walk on, without a hop or a new goal every second
+// and a half.
+TEST_F(BotTest, WalksOnWithoutTakingTheWalkForBeingStuck) {
+  struct Case {
+    const char* what;
+    int32_t gameType;
+  } cases[] = {{"flag carrier", GameCaptureTheFlag}, {"Rocket Arena", GameRocketArena}};
+  for (const Case& c : cases) {
+    InputRandSeed(5);
+    Match.GameType = c.gameType;
+    Flags[1].BaseColumn = 50, Flags[1].BaseRow = 39;
+    Flags[2].BaseColumn = 10, Flags[2].BaseRow = 39;
+    Flags[2].Carrier = c.gameType == GameCaptureTheFlag ? 2 : 0;
+    // The one pad there is to look at, at the other end of the floor.
+    SpawnPointCount = 1;
+    SpawnPoints[1] = {505, 395};
+    BuildNavigation();
+    PlayerSlot& s = Bot(2, 102.5, 401, 3);
+    s.Team = 1;
+    int hops = 0;
+    for (int f = 0; f < 95; ++f) {
+      RunBot(2);
+      hops += FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Action != ActionNone;
+      ControlStep();
+      FighterLoop();
+      ClearBotButtons(2);
+    }
+    EXPECT_EQ(hops, 0) << c.what;
+    EXPECT_GT(s.X, 320) << c.what;
+    EXPECT_EQ(s.BotState.GoalX, c.gameType == GameCaptureTheFlag ? 500 : 505) << c.what;
+  }
+  // The tests after this one run in the same process.
+  Flags[2].Carrier = 0;
+  SpawnPointCount = 0;
+}
+
+// Two Rocket Arena hunters a few steps apart and too close to shoot walk through each other and
+// back: one whose goal is that near hops as it always did once it has stood a while; one with a
+// long way to go walks on.
+TEST_F(BotTest, AHunterAFewStepsFromItsGoalHopsOnceItHasStoodAWhile) {
+  Match.GameType = GameRocketArena;
+  BuildNavigation();
+  InputRandSeed(4);
+  for (double away : {20.0, 200.0}) {
+    PlayerSlot& s = Bot(2, 302.5, 401, 2);
+    s.StillFrames = 60;
+    s.BotState.GoalKind = 'r';
+    s.BotState.GoalIndex = 1;
+    s.BotState.GoalX = 302.5 + away;
+    s.BotState.GoalY = 401;
+    RunBot(2);
+    EXPECT_EQ(FighterInputs[2].Buttons[ControlJump], away < 60) << away;
+  }
+}
+
+// Pushing a closed door moves a fighter back and forth, which the match counts as moving: a
+// Rocket Arena bot that no button lets through takes it for being stuck all the same.
+TEST_F(BotTest, TakesPushingAClosedDoorForBeingStuck) {
+  // The graph is built from the map as it loads, where a door's cells are air.
+  Match.GameType = GameRocketArena;
+  SpawnPointCount = 1;
+  SpawnPoints[1] = {505, 395};
+  BuildNavigation();
+  for (int y = 33; y < 40; ++y) MapGrid(30, y) = Wall;
+  Doors.DoorCount = 1;
+  Doors.DoorList[1] = DoorRecord{false, 0, DoorStill, 30, 33, 7, 0, 5, false, true};
+  InputRandSeed(3);
+  PlayerSlot& s = BotWalkingIntoTheDoor(282.5);
+  int pushed = 0, hops = 0;
+  for (int f = 0; f < 120 && hops == 0; ++f) {
+    RunBot(2);
+    pushed += FighterInputs[2].Buttons[ControlRight];
+    hops += FighterInputs[2].Buttons[ControlJump] || FighterInputs[2].Action != ActionNone;
+    ControlStep();
+    FighterLoop();
+    ClearBotButtons(2);
+  }
+  EXPECT_GT(pushed, 40);
+  EXPECT_EQ(hops, 1) << "still pushing at " << s.X;
+  SpawnPointCount = 0;
+}
+
+// In a long Rocket Arena round the lower slot waits for the bot that hunts it, also while the
+// hunter is in mid-jump, hopping where it stands once it has stood a while.
+TEST_F(BotTest, WaitsForItsHunterThroughTheHuntersJump) {
+  Match.GameType = GameRocketArena;
+  BuildNavigation();
+  InputRandSeed(7);
+  for (int still : {10, 41}) {
+    PlayerSlot& s = Bot(2, 102.5, 401, 3);
+    s.LifeFrames = 700;
+    s.StillFrames = still;
+    PlayerSlot& hunter = Bot(3, 400, 350, 3);
+    hunter.InAir = true;
+    hunter.BotState.GoalKind = 'a';
+    hunter.BotState.GoalIndex = 2;
+    RunBot(2);
+    const bool* b = FighterInputs[2].Buttons;
+    EXPECT_FALSE(b[ControlLeft] || b[ControlRight]) << still;
+    EXPECT_EQ(FighterInputs[2].Action, ActionNone) << still;
+    EXPECT_EQ(b[ControlJump], still > 40) << still;
+  }
 }
 
 TEST_F(BotTest, TwoFightersInsideEachOtherStepApart) {

@@ -38,6 +38,11 @@ constexpr double TooClose = 16;
 // Frames of a Rocket Arena round after which two hunters stop chasing each other round: one
 // waits for the other, and with nobody in sight both make for the middle.
 constexpr int32_t LongRound = 600;
+// Frames of walking without a jump after which a walk that has not arrived counts as stuck: the
+// match counts a fighter that has not moved but walked for more than this as stalled.
+constexpr int32_t LongestWalk = 100;
+// Pixels across within which a goal is no walk away.
+constexpr double NearGoal = 60;
 
 // A skill outside 1..5 (a damaged replay's set-up) plays as the nearest level.
 int32_t SkillOf(const PlayerSlot& s) { return std::clamp(s.Skill, 1, 5); }
@@ -629,7 +634,8 @@ bool LieInWait(int slot) {
     if (!e.Alive || e.Team == s.Team || Match.SlotKind[t] != SlotComputer) continue;
     if (e.BotState.GoalKind != 'a' || e.BotState.GoalIndex != slot) continue;
     const int there = PlatformAt(e.X, e.Y);
-    if (there == 0 || there == here || HopDistance[there][here] >= MaxRouteHops) continue;
+    // Mid-jump the other is still coming: only standing where no route reaches ends the wait.
+    if (there != 0 && (there == here || HopDistance[there][here] >= MaxRouteHops)) continue;
     if (s.StillFrames > 40) JumpAway(slot, 0);
     return true;
   }
@@ -639,24 +645,6 @@ bool LieInWait(int slot) {
 bool Dodge(int slot) {
   if (!BotDodges(slot)) return false;
   JumpAway(slot, InputRandom(2) ? 1 : -1);
-  return true;
-}
-
-// Standing still for long without an enemy to shoot is being stuck: somewhere else to go, and
-// a jump to get there. In a fight it keeps hopping so as not to stand as a target.
-bool Unstick(int slot) {
-  PlayerSlot& s = Slots[slot];
-  BotWork& b = s.BotState;
-  if (b.Target != 0) {
-    if (s.StillFrames < 35 + 5 * SkillOf(s)) return false;
-    JumpAway(slot, InputRandom(3) - 1);
-    return true;
-  }
-  if (s.StillFrames < 50) return false;
-  Wander(slot);
-  b.Following = 0;
-  b.PathLength = 0;
-  JumpAway(slot, b.GoalX > s.X ? 1 : -1);
   return true;
 }
 
@@ -670,6 +658,36 @@ int DoorAhead(const PlayerSlot& s, int dir) {
     if (d.Y <= bottom && d.Y + d.Length - 1 >= top) return i;
   }
   return 0;
+}
+
+// Standing still for long without an enemy to shoot is being stuck: somewhere else to go, and
+// a jump to get there. In a fight it keeps hopping so as not to stand as a target.
+bool Unstick(int slot) {
+  PlayerSlot& s = Slots[slot];
+  BotWork& b = s.BotState;
+  // The match counts a walk as standing still. A flag carrier on its way home, and a Rocket
+  // Arena hunter on its way to the other, is stuck only when its steps have not moved it for a
+  // while (pushing a closed door moves nothing), or after a long walk.
+  // A hunter whose goal is a few steps off walks no way: two hunters too close to shoot would
+  // walk through each other and back for good, and only the hop parts them.
+  const bool arena = Match.GameType == GameRocketArena;
+  const bool walker = CarriesEnemyFlag(slot) || (arena && b.Target == 0 && std::abs(b.GoalX - s.X) > NearGoal);
+  if (walker && b.Blocked < 50 && s.StillFrames < LongestWalk) return false;
+  const int32_t still = walker ? std::max(s.StillFrames, b.Blocked) : s.StillFrames;
+  if (b.Target != 0) {
+    if (still < 35 + 5 * SkillOf(s)) return false;
+    JumpAway(slot, InputRandom(3) - 1);
+    return true;
+  }
+  if (still < 50) return false;
+  // In Rocket Arena there is nobody else to find: half the time the way to the other is tried
+  // again, and half the time a spawn pad picked by chance leads round what held it.
+  if (arena && InputRandom(2) == 0) ChooseGoal(slot);
+  else Wander(slot);
+  b.Following = 0;
+  b.PathLength = 0;
+  JumpAway(slot, b.GoalX > s.X ? 1 : -1);
+  return true;
 }
 
 // Where a fighter stands to press button i: a standing point of its press zone; false for none.
@@ -786,4 +804,11 @@ void RunBot(int slot) {
     const int32_t jump = in.Action - ActionBotJump;
     if (jump > 0 && in.Action <= ActionBotJumpLast && (jump % 2 == 1 ? 1 : -1) != facing) in.Action = ActionNone;
   }
+  // Frames on the ground since a step of its walk last moved it: a step that only turns the
+  // fighter, one on a landing and one into a closed door move nothing; a flight moves it.
+  PlayerSlot& f = Slots[slot];
+  const int dir = f.Facing == 1 ? 1 : -1;
+  const bool steps = !f.InAir && f.Pose != PoseTakingOff && f.Pose != PoseLanding && !in.Buttons[ControlJump] &&
+                     in.Action == ActionNone && in.Buttons[dir == 1 ? ControlRight : ControlLeft] && DoorAhead(f, dir) == 0;
+  f.BotState.Blocked = steps || f.InAir ? 0 : std::min(f.BotState.Blocked + 1, 100000);
 }

@@ -34,7 +34,7 @@ struct BotWork {
   double GoalY;
   // The enemy it fights, for how many frames it has seen it, and its aim's wander.
   int32_t Target, Known, SightFrames, AimOffset, AimTimer;
-  // Frames it has stood to shoot up or down in a row; frames it has pushed without moving.
+  // Frames it has stood to shoot up or down in a row; frames since a step of its walk last moved it.
   int32_t PausedFor, Blocked;
   int32_t WalkDir;  // the way its walk went this frame: -1, 0, 1
   int32_t Unseen;   // frames since it last had an enemy in sight
