@@ -14,6 +14,13 @@ dir=$(mktemp -d)
 pids=""
 cleanup() {
   for p in $pids; do kill "$p" 2>/dev/null || true; done
+  # A program that outlives its stop signal by 10 s is ended hard and named, so the test
+  # neither waits on it nor hides it.
+  for _ in $(seq 1 100); do
+    alive=""; for p in $pids; do kill -0 "$p" 2>/dev/null && alive="$alive $p"; done
+    [ -z "$alive" ] && break; sleep 0.1
+  done
+  for p in $alive; do echo "still running 10 s after its stop signal: $(ps -o args= -p "$p")" >&2; pkill -9 -P "$p"; kill -9 "$p"; done 2>/dev/null
   wait 2>/dev/null || true
   rm -rf "$dir"
 }
@@ -32,7 +39,7 @@ done
 cp "$run/maps/foundry.kvm" "$dir/host/maps/"
 cp "$run/maps/foundry.kvm" "$dir/other/maps/"
 printf '# a test server\nport = 0\nper_address=2  # two a machine\nforget_after=15\n' > "$dir/meet.conf"
-timeout 100 "$run/fragfield-meet" --config "$dir/meet.conf" 2> "$dir/meet.err" &
+timeout 100 "$run/fragfield-meet" --config "$dir/meet.conf" > "$dir/meet.out" 2> "$dir/meet.err" &
 pids="$pids $!"
 meet=127.0.0.1:$(port_in "$dir/meet.err")
 
