@@ -10,23 +10,8 @@
 # leave the machine.
 set -e
 run=$1
-dir=$(mktemp -d)
-pids=""
-cleanup() {
-  for p in $pids; do kill "$p" 2>/dev/null || true; done
-  # A program that outlives its stop signal by 10 s is ended hard and named, so the test
-  # neither waits on it nor hides it.
-  for _ in $(seq 1 100); do
-    alive=""; for p in $pids; do kill -0 "$p" 2>/dev/null && alive="$alive $p"; done
-    [ -z "$alive" ] && break; sleep 0.1
-  done
-  for p in $alive; do echo "still running 10 s after its stop signal: $(ps -o args= -p "$p")" >&2; pkill -9 -P "$p"; kill -9 "$p"; done 2>/dev/null
-  wait 2>/dev/null || true
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/meet.err; do echo "== $f"; cat "$f"; done; exit 1; }
 . "$(dirname "$0")/net_port.sh"
+scratch
 wait_for() {  # FILE TEXT: at most 20 s
   for _ in $(seq 1 200); do grep -q "$2" "$1" 2>/dev/null && return 0; sleep 0.1; done
   return 1

@@ -19,6 +19,7 @@ p=ff$$
 # The probe tries each piece the routers are built of, so a kernel without one skips the test
 # rather than failing it.
 . "$(dirname "$0")/net_namespaces.sh"
+. "$(dirname "$0")/net_port.sh"
 if ! ns_probe; then
   echo "skipped: the routers between homes need root, nftables (Debian's nftables), bridges, veth and network namespaces"
   exit 77
@@ -29,16 +30,8 @@ if [ -z "$turnserver" ]; then
   echo "skipped: the relay between homes needs coturn's turnserver (Debian's coturn)"
   exit 77
 fi
-dir=$(mktemp -d)
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  ns_drop
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
+scratch
+on_exit=ns_drop
 # The address the meeting server lists the host writing FILE at, once it says so (20 s at most).
 listed_at() {
   for _ in $(seq 1 200); do grep -q "listed by the meeting server" "$1" && break; sleep 0.1; done

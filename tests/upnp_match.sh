@@ -11,6 +11,7 @@ set -e
 run=$1
 p=fu$$
 . "$(dirname "$0")/net_namespaces.sh"
+. "$(dirname "$0")/net_port.sh"
 miniupnpd=$(command -v miniupnpd || echo /usr/sbin/miniupnpd)
 if ! ns_probe; then
   echo "skipped: the router needs root, nftables (Debian's nftables), bridges, veth and network namespaces"
@@ -20,16 +21,8 @@ if [ ! -x "$miniupnpd" ]; then
   echo "skipped: the router's UPnP needs Debian's miniupnpd (./setup.sh test installs it)"
   exit 77
 fi
-dir=$(mktemp -d)
-pids=""
-cleanup() {
-  for pid in $pids; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  ns_drop
-  rm -rf "$dir"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; for f in "$dir"/*.out "$dir"/*.err; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done; exit 1; }
+scratch
+on_exit=ns_drop
 
 # The internet: one network with the meeting server and the player; the router's outside on it.
 outside=100.1.0
