@@ -444,7 +444,10 @@ void Session::Close() {
     auto done = [&] { return !off || off->state == ENET_PEER_STATE_DISCONNECTED || off->state == ENET_PEER_STATE_ZOMBIE; };
     if (any || !done()) {
       ENetEvent ev;
-      const long long until = NowMs() + (done() ? 300 : CallOffWithinMs);
+      // As long for a goodbye as for a call-off: one still waiting on the acknowledgements of
+      // what went before it (a slow link, a starved machine) is otherwise never said at all,
+      // and the others take the leaver for lost. A fast link ends within a round trip.
+      const long long until = NowMs() + CallOffWithinMs;
       while (NowMs() < until && enet_host_service(I->Net, &ev, 1) >= 0) {
         I->ServeBridges();  // the goodbye of a bridged peer goes its own way
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
