@@ -4,7 +4,10 @@
 // processor lets a program count its own instructions; elsewhere callgrind counts them:
 //   valgrind --tool=callgrind --toggle-collect='*OneDrawnTick*' build/bench/fragbench
 //     --benchmark_filter=DrawnTick/pit10$ --benchmark_min_time=1
-// its total over the calls of OneDrawnTick is the count.
+// its total over the calls of OneDrawnTick is the count. The benchmark library picks how many
+// ticks a run plays by the time they take, which differs between builds; with FRAGBENCH_COUNTED=N
+// only the first N ticks of every run go through OneDrawnTick, the rest through UncountedDrawnTick,
+// so two builds under callgrind count the same ticks.
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/resource.h>
@@ -63,6 +66,18 @@ class InstructionCounter {
 
 // Apart, so that callgrind can count it alone.
 [[gnu::noinline]] void OneDrawnTick(TForm1& form) { form.TimerTimer(); }
+// Counts its ticks, so that the compiler cannot fold it into OneDrawnTick.
+int UncountedTicks = 0;
+[[gnu::noinline]] void UncountedDrawnTick(TForm1& form) {
+  form.TimerTimer();
+  ++UncountedTicks;
+}
+
+// How many ticks of a run callgrind is to count (FRAGBENCH_COUNTED); every tick without it.
+int CountedTicks() {
+  const char* v = std::getenv("FRAGBENCH_COUNTED");
+  return v && *v ? std::atoi(v) : -1;
+}
 
 // Ten computer players of the best level on the pit, from one seed, well into the match; `gibs`
 // more thrown across the arena and a few ticks in flight.
@@ -102,6 +117,7 @@ void DrawnTick(benchmark::State& st, int gibs) {
   std::vector<double> ms;
   std::vector<uint64_t> instructions;
   int played = 0;
+  const int counted = CountedTicks();
   for (auto _ : st) {
     if (played++ % 100 == 0) {
       st.PauseTiming();
@@ -110,7 +126,8 @@ void DrawnTick(benchmark::State& st, int gibs) {
     }
     const uint64_t i0 = counter.Read();
     const auto t0 = Clock::now();
-    OneDrawnTick(form);
+    if (counted < 0 || played <= counted) OneDrawnTick(form);
+    else UncountedDrawnTick(form);
     ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     instructions.push_back(counter.Read() - i0);
   }

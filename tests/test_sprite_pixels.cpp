@@ -153,6 +153,43 @@ TEST(SpritePixels, TurnedScaledAndMixedDrawsMatchThePlainFormula) {
   EXPECT_GT(checked, 10000);
 }
 
+// A kept turned draw shows the picture as it is now: after the picture changes in place (and
+// the library is told), in a copy of the library after the original's picture changes, and for
+// two pictures drawn at every turn one after the other, whose kept draws share places.
+TEST(SpritePixels, KeptTurnedDrawsFollowTheirPictureAndTheirLibrary) {
+  auto picture = [](const char* name, uint32_t seed) {
+    SpriteEntry e;
+    e.Name = name;
+    e.Picture.Create(12, 9);
+    Noise(e.Picture, seed);
+    for (size_t i = 0; i < e.Picture.Data().size(); i += 4) e.Picture.Data()[i] = 0;
+    return e;
+  };
+  SpriteLibrary lib;
+  lib.Add(picture("one", 5));
+  lib.Add(picture("two", 6));
+  auto check = [](SpriteLibrary& from, const char* name, int angle, const char* when) {
+    Surface want(40, 40), got(40, 40);
+    Noise(want, 11);
+    Noise(got, 11);
+    ReferenceTransform(want, from.Find(name), 0, 20, 20, 10, 10, 0.5, 0.5, angle, 'r', 255);
+    from.DrawRotate(got, name, 20, 20, 10, 10, 0, 0.5, 0.5, angle);
+    ASSERT_EQ(got.Data(), want.Data()) << name << " turned " << angle << " " << when;
+  };
+  for (int round = 0; round < 2; ++round)
+    for (int angle = 0; angle < 256; ++angle) {
+      check(lib, "one", angle, "first");
+      check(lib, "two", angle, "first");
+    }
+  SpriteLibrary copy = lib;
+  for (uint16_t& p : lib.Find("one").Picture.Data()) p = static_cast<uint16_t>(p ^ 0x5A5A);
+  lib.PicturesChanged();
+  for (int angle : {0, 3, 77, 255}) {
+    check(lib, "one", angle, "after its picture changed");
+    check(copy, "one", angle, "in the copy");
+  }
+}
+
 // A plain draw of a keyed frame puts every texel but the key, whatever the frame's width (rows
 // go down eight pixels at a time, the last few as well), clipped at every edge.
 TEST(SpritePixels, PlainKeyedDrawsPutEveryTexelButTheKey) {

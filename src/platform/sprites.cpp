@@ -438,10 +438,14 @@ size_t SpriteLibrary::StampKeyHash::operator()(const StampKey& k) const {
 // The draw made once on a sheet of its own about a whole pixel in its middle. A keyed picture
 // never puts down its key, so a sheet of the key shows what the draw covers; any other draw is
 // made twice, over two backgrounds: a pixel it covers shows its texel on at least one.
-const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, int w, int h, double cx, double cy, int angle) {
+[[gnu::noinline]] const SpriteLibrary::Stamp* SpriteLibrary::FindStamp(SpriteEntry& e, int frame, int w, int h, double cx, double cy,
+                                                                        int angle, RecentStamp& recent) {
   const StampKey key{&e, frame, w, h, angle & 255, cx, cy};
   auto found = Stamps.find(key);
-  if (found != Stamps.end()) return &found->second;
+  if (found != Stamps.end()) {
+    recent = RecentStamp{key, &found->second};
+    return &found->second;
+  }
   static Surface first(StampSheet, StampSheet), second(StampSheet, StampSheet);
   const TurnedBox b = BoxOf(first, StampCentre, StampCentre, w, h, cx, cy, angle);
   const uint16_t backgrounds[2] = {e.Transparent ? e.TransparentColor : uint16_t{0x0000}, 0xFFFF};
@@ -475,7 +479,20 @@ const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, in
   }
   if (!st.Runs.empty()) st.Box = Rect{x0, y0, x1 - x0, y1 - y0};
   StampPixels += st.Texels.size();
+  recent = RecentStamp{key, &st};
   return &st;
+}
+
+// Found among the recent ones, in the draw itself: no call for most draws of a tick.
+[[gnu::always_inline]] inline const SpriteLibrary::Stamp* SpriteLibrary::StampOf(SpriteEntry& e, int frame, int w, int h, double cx,
+                                                                                 double cy, int angle) {
+  const StampKey key{&e, frame, w, h, angle & 255, cx, cy};
+  // Every turn of one picture in a slot of its own.
+  const uint64_t mix = (reinterpret_cast<uintptr_t>(&e) >> 4 ^ uint64_t(uint32_t(frame)) << 20 ^ uint64_t(uint32_t(w)) << 8 ^
+                        uint64_t(uint32_t(h))) * 0x9E3779B97F4A7C15ull;
+  RecentStamp& recent = RecentStamps[(static_cast<size_t>(mix >> 54) ^ static_cast<size_t>(key.Angle)) % RecentStampSlots];
+  if (recent.Found && recent.Key == key) return recent.Found;
+  return FindStamp(e, frame, w, h, cx, cy, angle, recent);
 }
 
 namespace {
@@ -492,7 +509,11 @@ template <int Mode>
       std::memcpy(&block, reinterpret_cast<const char*>(texels) + bytes - sizeof block, sizeof block);
       std::memcpy(reinterpret_cast<char*>(d) + bytes - sizeof block, &block, sizeof block);
     };
-    if (n > 8) std::memcpy(d, texels, bytes);
+    struct Sixteen {
+      uint64_t A, B;
+    };
+    if (n > 16) std::memcpy(d, texels, bytes);
+    else if (n >= 8) ends(Sixteen{});
     else if (n >= 4) ends(uint64_t{});
     else if (n >= 2) ends(uint32_t{});
     else if (n == 1) d[0] = texels[0];

@@ -1,5 +1,6 @@
 #pragma once
 // The sprite library: named pictures cut into equal frames, drawn onto surfaces.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -112,6 +113,7 @@ class SpriteLibrary {
   void PicturesChanged() {
     Stamps.clear();
     StampPixels = 0;
+    RecentStamps.Clear();
   }
   // Small turned draws about a whole pixel are kept and put down again (see Stamp); off, every
   // draw works its pixels out afresh, as the benchmarks time the turned draw itself.
@@ -162,6 +164,29 @@ class SpriteLibrary {
   uint64_t Generation = 0;
   std::unordered_map<StampKey, Stamp, StampKeyHash> Stamps;
   size_t StampPixels = 0;
+  // The stamps found last, one a slot by a quick mix of the key: a gib turns a little a tick,
+  // so most draws find theirs here without the map's hash. The map's stamps stay where they are
+  // until it is cleared, which clears these too.
+  struct RecentStamp {
+    StampKey Key{};
+    const Stamp* Found = nullptr;
+  };
+  static constexpr size_t RecentStampSlots = 1024;
+  // A copied library starts with none: its stamps are other ones.
+  struct RecentStampSet {
+    RecentStampSet() = default;
+    RecentStampSet(const RecentStampSet&) {}
+    RecentStampSet& operator=(const RecentStampSet&) {
+      Clear();
+      return *this;
+    }
+    void Clear() { Slots.fill(RecentStamp{}); }
+    RecentStamp& operator[](size_t i) { return Slots[i]; }
+    std::array<RecentStamp, RecentStampSlots> Slots{};
+  };
+  RecentStampSet RecentStamps;
+  // The stamp of a draw not among the recent ones, made if there is none, and kept as recent.
+  const Stamp* FindStamp(SpriteEntry& e, int frame, int w, int h, double cx, double cy, int angle, RecentStamp& recent);
 };
 
 std::string LowerAscii(std::string_view s);

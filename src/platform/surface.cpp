@@ -129,21 +129,22 @@ void Surface::MarkWritten(int x, int y, int w, int h) const {
   const int tx0 = x0 / TileW, tx1 = (x1 - 1) / TileW, ty0 = y0 / TileH, ty1 = (y1 - 1) / TileH;
   // Both maps have the surface's columns.
   const size_t columns = static_cast<size_t>((W + TileW - 1) / TileW);
-  uint8_t* const maps[2] = {Copied.Tiles.empty() ? nullptr : Copied.Tiles.data(), Changed.empty() ? nullptr : Changed.data()};
-  for (uint8_t* tiles : maps) {
-    if (!tiles) continue;
-    // A drop of blood, a spark: one tile.
-    if (tx0 == tx1 && ty0 == ty1) {
-      tiles[static_cast<size_t>(ty0) * columns + tx0] = 1;
-      continue;
+  uint8_t* const mirror = Copied.Tiles.empty() ? nullptr : Copied.Tiles.data();
+  uint8_t* const changed = Changed.empty() ? nullptr : Changed.data();
+  // Most writes span a tile or two across: both ends of each row first, and the back screen
+  // keeps both maps, marked in one walk.
+  const size_t first = static_cast<size_t>(ty0) * columns + tx0, last = static_cast<size_t>(ty1) * columns + tx0;
+  const size_t span = static_cast<size_t>(tx1 - tx0);
+  auto walk = [&](auto mark) {
+    for (size_t row = first; row <= last; row += columns) {
+      mark(row);
+      mark(row + span);
+      for (size_t i = 1; i < span; ++i) mark(row + i);
     }
-    for (int ty = ty0; ty <= ty1; ++ty) {
-      uint8_t* row = tiles + static_cast<size_t>(ty) * columns;
-      // Both ends first: most writes span one or two tiles, no call of memset for those.
-      row[tx0] = row[tx1] = 1;
-      for (int tx = tx0 + 1; tx < tx1; ++tx) row[tx] = 1;
-    }
-  }
+  };
+  if (mirror && changed) walk([&](size_t i) { mirror[i] = changed[i] = 1; });
+  else if (mirror) walk([&](size_t i) { mirror[i] = 1; });
+  else if (changed) walk([&](size_t i) { changed[i] = 1; });
 }
 
 void Surface::Assign(const uint8_t* bytes) {
