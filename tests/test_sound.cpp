@@ -359,7 +359,7 @@ TEST_F(Mixer, BlocksMixExactlyAsSampleBySample) {
       plain.Music(&list.Item(list.IndexOf(track)));
     }
     if (round == 40 || round == 80) {
-      const int percent = round == 40 ? 20 : 100;
+      const int percent = round == 40 ? 0 : 100;
       SetMusicVolume(percent);
       plain.Target = 1.0f * (static_cast<float>(percent) / 100.0f) * MusicHeadroom;
     }

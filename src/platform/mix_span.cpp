@@ -1,5 +1,6 @@
 #include "platform/mix_span.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -78,16 +79,19 @@ int FramesBelow(uint64_t pos, uint64_t step, uint64_t limit, int most) {
   return n < static_cast<uint64_t>(most) ? static_cast<int>(n) : most;
 }
 
+// A float's magnitude orders as its bits without the sign, so four compare in one step.
 bool AnyBeyond(const float* out, int count, float knee) {
-  typedef int FourInts __attribute__((vector_size(16)));
-  FourInts beyond = {0, 0, 0, 0};
+  typedef uint32_t FourBits __attribute__((vector_size(16)));
+  uint32_t kneeBits;
+  std::memcpy(&kneeBits, &knee, sizeof kneeBits);
+  FourBits beyond = {0, 0, 0, 0};
   int k = 0;
   for (; k + 4 <= count; k += 4) {
-    Four v;
+    FourBits v;
     std::memcpy(&v, out + k, sizeof v);
-    beyond |= (v > knee) | (v < -knee);
+    beyond |= (v & 0x7FFFFFFFu) > kneeBits;
   }
   bool any = (beyond[0] | beyond[1] | beyond[2] | beyond[3]) != 0;
-  for (; k < count; ++k) any |= out[k] > knee || out[k] < -knee;
+  for (; k < count; ++k) any |= std::fabs(out[k]) > knee;
   return any;
 }

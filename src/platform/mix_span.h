@@ -11,5 +11,5 @@ uint64_t AddSpan(float* out, int frames, const int16_t* data, uint64_t pos, uint
 // Frames of step `step` from `pos` that stay below `limit` (all 32.32); 0 when pos is past it.
 int FramesBelow(uint64_t pos, uint64_t step, uint64_t limit, int most);
 
-// Whether any of the `count` floats lies beyond +-knee.
+// Whether any of the `count` floats lies beyond +-knee (knee not negative).
 bool AnyBeyond(const float* out, int count, float knee);
