@@ -10,6 +10,7 @@
 #include "actors/visibility.h"
 #include "actors/weapon_tables.h"
 #include "actors/weapons.h"
+#include "bots/navigation.h"
 #include "core/components.h"
 #include "core/fighter_input.h"
 #include "effects/particles.h"
@@ -26,6 +27,9 @@ class ArenaTest : public GameTest {
     GameTest::SetUp();
     Mode = MatchMode::FrontEnd;  // silent
     ClearSimulatedState();
+    // The bots' platform graph follows the grid, as at every match start: the form's start above
+    // built it from the grid the test before left, which the clear has just emptied.
+    BuildPlatformsForPlayback();
     for (auto& column : VisibleCells)
       for (bool& cell : column) cell = true;
     DXDraw1.Back.Fill(0);

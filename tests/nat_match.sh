@@ -1,17 +1,19 @@
 #!/bin/bash
 # Homes behind routers, as the internet has them, in network namespaces this test makes: a
-# "public" network with the meeting server and a TURN relay (coturn), and four homes, each
-# behind a router that masquerades and lets in only what answers a datagram sent out; the
-# fourth router is a strict one that picks a new port for every destination. A host at home A is listed at
-# its router's address; a player at home B cannot reach it alone, but is introduced by the
-# meeting server, both routers open (UDP hole punching), and the match plays in step with the
-# same recording on both machines. A dedicated host at home A plays with players at homes B and
-# C, who chat. A player behind the strict router is introduced in vain (the port the server
-# sees is not the one the host's datagrams reach), but with a meeting server that hands out the
-# relay it gets in through the relay and plays in step. Once router A forwards the port its
-# host asks for by NAT-PMP (tests/proxy/natpmp_router), a player gets in without an
-# introduction. No datagram leaves the namespaces: every address is one of theirs. Without root,
-# nftables, namespaces or coturn's turnserver the test says so and is skipped (exit 77).
+# "public" network with the meeting server and a TURN relay (coturn), and six homes, each behind
+# a router that masquerades and lets in only what answers a datagram sent out; the fourth router
+# is a strict one that picks a new port for every destination. A host at home A is listed at its
+# router's address; a player at home B cannot reach it alone, but is introduced by the meeting
+# server, both routers open (UDP hole punching), and the match plays in step with the same
+# recording on both machines. A dedicated host at home A plays with players at homes B and C,
+# who chat, a watcher at home F who follows from the start, and a player at home E who takes the
+# open seat once the match is under way; all four record what the host records. A player behind
+# the strict router is introduced in vain (the port the server sees is not the one the host's
+# datagrams reach), but with a meeting server that hands out the relay it gets in through the
+# relay and plays in step. Once router A forwards the port its host asks for by NAT-PMP
+# (tests/proxy/natpmp_router), a player gets in without an introduction. No datagram leaves the
+# namespaces: every address is one of theirs. Without root, nftables, namespaces or coturn's
+# turnserver the test says so and is skipped (exit 77).
 #   nat_match.sh RUN_DIR
 set -e
 run=$1
@@ -38,15 +40,15 @@ listed_at() {
   sed -n 's/^listed by the meeting server, seen at \(.*\)$/\1/p' "$1"
 }
 
-ns_make pub ra rb rc rd ha hb hc hd
+ns_make pub ra rb rc rd re rf ha hb hc hd he hf
 ip -n ${p}pub link add br0 type bridge
 ip -n ${p}pub addr add 198.51.100.1/24 dev br0
 ip -n ${p}pub link set br0 up
-wan=(198.51.100.2 198.51.100.3 198.51.100.4 198.51.100.5)
-lan=(192.0.2.1 192.0.2.65 192.0.2.129 192.0.2.193)
-home=(192.0.2.2 192.0.2.66 192.0.2.130 192.0.2.194)
+wan=(198.51.100.2 198.51.100.3 198.51.100.4 198.51.100.5 198.51.100.6 198.51.100.7)
+lan=(192.0.2.1 192.0.2.65 192.0.2.129 192.0.2.193 203.0.113.1 203.0.113.65)
+home=(192.0.2.2 192.0.2.66 192.0.2.130 192.0.2.194 203.0.113.2 203.0.113.66)
 i=0
-for r in a b c d; do
+for r in a b c d e f; do
   ip -n ${p}r$r link add wan type veth peer name up$r netns ${p}pub
   ip -n ${p}pub link set up$r master br0 up
   ip -n ${p}r$r link add lan type veth peer name eth0 netns ${p}h$r
@@ -75,7 +77,7 @@ NFT
 done
 
 export FRAGFIELD_TEST_INPUTS=1 SDL_AUDIODRIVER=dummy
-for m in a b c d e; do
+for m in a b c d e late watch; do
   mkdir -p "$dir/$m/replays" "$dir/$m/maps"
   cp "$run/fragfield" "$dir/$m/"
 done
@@ -113,24 +115,43 @@ cmp "$dir/log.a" "$dir/log.b" || fail "the homes confirmed different frames"
 cmp "$dir/a/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the recordings differ"
 
 # A dedicated host at home A, seating nobody of its own, and two players behind the routers of
-# homes B and C, each introduced; they talk, and play in step.
-(cd "$dir/d" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --host 0 --players 0 --machines 3 \
-  --map foundry --bots 2 --frames 200 --name Server --meet $meet --port-map off --sim-log "$dir/log.s" \
+# homes B and C, each introduced; they talk, and play in step. A watcher at home F is there
+# before the start; the host keeps a seat open, and a player at home E takes it once frames are
+# being played, is handed the state through both routers and plays on in step.
+(cd "$dir/d" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --host 0 --players 0 --machines 4 \
+  --open-seats 1 --map foundry --bots 2 --frames 400 --name Server --meet $meet --port-map off --sim-log "$dir/log.s" \
   > "$dir/server.out" 2>&1) &
 host=$!
 pids="$pids $host"
 listed=$(listed_at "$dir/server.out")
 [ -n "$listed" ] || fail "the dedicated host is listed"
+(cd "$dir/watch" && exec ip netns exec ${p}hf timeout 60 ./fragfield --headless --watch "$listed" --meet $meet \
+  --sim-log "$dir/log.sw" > "$dir/watcher.out" 2>&1) &
+watcher=$!
+pids="$pids $watcher"
+for _ in $(seq 1 200); do grep -q "a watcher follows the match" "$dir/server.out" && break; sleep 0.1; done
+grep -q "a watcher follows the match" "$dir/server.out" || fail "the watcher from home F is not let in"
 rm -rf "$dir/b/replays"/* "$dir/c/replays"/*
 guests=""
 for m in b c; do
   (cd "$dir/$m" && exec env FRAGFIELD_TEST_CHAT="60:hello from home $m" ip netns exec ${p}h$m timeout 60 ./fragfield \
-    --headless --realtime --join "$listed" --name "Home$m" --meet $meet --frames 200 --sim-log "$dir/log.s$m" \
+    --headless --realtime --join "$listed" --name "Home$m" --meet $meet --frames 400 --sim-log "$dir/log.s$m" \
     > "$dir/home$m.out" 2>&1) &
   guests="$guests $!"
 done
+# Under way: the host shows the lines both players send at their frame 60 (a busy machine may
+# take long to get there).
+for _ in $(seq 1 400); do [ "$(grep -c "^chat: Home[bc]: hello" "$dir/server.out")" -ge 2 ] && break; sleep 0.1; done
+[ "$(grep -c "^chat: Home[bc]: hello" "$dir/server.out")" -ge 2 ] || fail "the dedicated host's match did not get under way"
+(cd "$dir/late" && exec ip netns exec ${p}he timeout 60 ./fragfield --headless --realtime --join "$listed" --name Latecomer \
+  --meet $meet --frames 400 --sim-log "$dir/log.sl" > "$dir/latecomer.out" 2>&1) &
+late=$!
+pids="$pids $late"
 wait "$host" || fail "the dedicated host's match failed"
 for g in $guests; do wait "$g" || fail "a player's match behind a router failed"; done
+wait "$late" || fail "the latecomer's match failed"
+wait "$watcher" || fail "the watcher's match failed"
+[ "$(wc -l < "$dir/log.s")" = 400 ] || fail "the dedicated host's match ended early"
 for m in b c; do
   cmp "$dir/log.s" "$dir/log.s$m" || fail "home $m is out of step with the dedicated host"
   cmp "$dir/d/replays/last.kvr" "$dir/$m/replays/last.kvr" || fail "home $m's recording differs"
@@ -138,6 +159,16 @@ for m in b c; do
     grep -qx "chat: $line" "$dir/home$m.out" || fail "home $m did not hear \"$line\""
   done
 done
+grep -q "^introduced by the meeting server, seen at 198.51.100.7:" "$dir/watcher.out" || fail "the watcher learns its router's address"
+grep -q "^introduced by the meeting server, seen at 198.51.100.6:" "$dir/latecomer.out" || fail "the latecomer learns its router's address"
+cmp "$dir/log.s" "$dir/log.sw" || fail "the watcher at home F confirmed other frames"
+cmp "$dir/d/replays/last.kvr" "$dir/watch/replays/last.kvr" || fail "the watcher's recording differs"
+grep -q "Latecomer joined the match" "$dir/server.out" || fail "the latecomer from home E was not seated"
+# It plays on from the state it is handed: fewer frames of its own, the last ones the host's.
+[ "$(wc -l < "$dir/log.sl")" -lt 370 ] || fail "the latecomer was not handed the state"
+[ "$(tail -n 50 "$dir/log.s")" = "$(tail -n 50 "$dir/log.sl")" ] || fail "the latecomer ends out of step"
+! grep -q "out of step" "$dir/latecomer.out" || fail "the latecomer fell out of step"
+cmp "$dir/d/replays/last.kvr" "$dir/late/replays/last.kvr" || fail "the latecomer's recording differs"
 
 # Home D's strict router: introduced by a meeting server without a relay, the player still
 # cannot get in, as the host's openings go to a port its router never gave the host.
@@ -226,4 +257,4 @@ wait "$host" || fail "the mapped host's match failed"
 wait "$guest" || fail "the direct guest's match failed"
 cmp "$dir/log.c" "$dir/log.d" || fail "the mapped match is out of step"
 cmp "$dir/c/replays/last.kvr" "$dir/b/replays/last.kvr" || fail "the mapped match's recordings differ"
-echo "homes behind routers: listed at the router, shut alone, through by hole punching, a dedicated host with two homes and their chat, a strict router through the relay, through a mapped port, in step"
+echo "homes behind routers: listed at the router, shut alone, through by hole punching, a dedicated host with two homes and their chat, a watcher and a latecomer from two more, a strict router through the relay, through a mapped port, in step"
