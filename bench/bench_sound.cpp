@@ -44,4 +44,24 @@ void MixASecondOfMusic(benchmark::State& st) {
 }
 BENCHMARK(MixASecondOfMusic)->Unit(benchmark::kMillisecond);
 
+// A tick of a busy match: sixteen shots sounding at once over the music, 30 ms of sound.
+void MixATickOfABattle(benchmark::State& st) {
+  AudioOpen(true);
+  SetVolumes(100, 100);
+  WaveList list;
+  std::vector<int16_t> shot(22050), tune(22050 * 4);
+  for (size_t i = 0; i < shot.size(); ++i) shot[i] = static_cast<int16_t>((i * 7919) % 20000 - 10000);
+  for (size_t i = 0; i < tune.size(); ++i) tune[i] = static_cast<int16_t>((i * 104729) % 8000 - 4000);
+  list.Assign({Wave{"shot", 22050, shot}, Wave{"tune", 22050, tune}});
+  list.PlayMusic("tune");
+  std::vector<float> out;
+  for (auto _ : st) {
+    while (AudioVoicesPlaying() < 16) list.Play("shot", -600, (AudioVoicesPlaying() * 1300) % 20000 - 10000);
+    AudioRenderHeadless(1323, &out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  AudioClose();
+}
+BENCHMARK(MixATickOfABattle)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -3,9 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <random>
 #include <unistd.h>
 
 #include "assets/sound_names.h"
@@ -225,6 +228,159 @@ TEST_F(Mixer, ReplacingTheWavesSilencesTheirVoices) {
     gone.Play("w2", 0, 0);
   }
   EXPECT_EQ(AudioVoicesPlaying(), 0);
+}
+
+namespace {
+
+// The mixer as plainly as it can be written: every voice and deck interpolated sample by
+// sample, in pool order. The real one must give the same floats, bit for bit.
+struct PlainMixer {
+  struct Voice {
+    const Wave* W = nullptr;
+    uint64_t Pos = 0, Step = 0, Serial = 0;
+    float Left = 0, Right = 0;
+    bool Active = false;
+  };
+  struct Deck {
+    const Wave* W = nullptr;
+    uint64_t Pos = 0, Step = 0;
+    float Fade = 0, FadeStep = 0;
+    bool Active = false;
+  };
+  std::array<Voice, MixVoices> Voices{};
+  std::array<Deck, 2> Decks{};
+  float Gain = 0, Target = 0;
+  uint64_t Serial = 1;
+
+  static uint64_t StepOf(const Wave& w) { return (static_cast<uint64_t>(w.SampleRate) << 32) / MixRate; }
+  void Play(const Wave& w, int volume, int pan) {
+    Voice* slot = &Voices[0];
+    for (Voice& v : Voices) {
+      if (!v.Active) {
+        slot = &v;
+        break;
+      }
+      if (v.Serial < slot->Serial) slot = &v;
+    }
+    float left, right;
+    VoiceGains(volume, pan, left, right);
+    *slot = Voice{&w, 0, StepOf(w), Serial++, left * 1.0f, right * 1.0f, true};
+  }
+  void Music(const Wave* w) {
+    if (Decks[0].Active) {
+      Decks[0].FadeStep = -1.0f / (1.2f * MixRate);
+      Decks[1] = Decks[0];
+    }
+    Decks[0] = Deck{};
+    if (w) Decks[0] = Deck{w, 0, StepOf(*w), 0.0f, 1.0f / (0.5f * MixRate), true};
+  }
+  void Render(std::vector<float>& out, int frames) {
+    out.assign(static_cast<size_t>(2 * frames), 0.0f);
+    const float scale = 1.0f / 32768.0f;
+    for (Voice& v : Voices) {
+      for (int f = 0; v.Active && f < frames; ++f) {
+        const std::vector<int16_t>& d = v.W->Samples;
+        const uint64_t i = v.Pos >> 32;
+        if (i >= d.size()) {
+          v.Active = false;
+          break;
+        }
+        const float frac = static_cast<float>(v.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        const float s0 = d[i], s1 = i + 1 < d.size() ? d[i + 1] : 0.0f;
+        const float s = (s0 + (s1 - s0) * frac) * scale;
+        out[2 * f] += s * v.Left;
+        out[2 * f + 1] += s * v.Right;
+        v.Pos += v.Step;
+      }
+    }
+    for (int f = 0; f < frames; ++f) {
+      if (Gain < Target) Gain = std::min(Target, Gain + 1.0f / (0.03f * MixRate));
+      else if (Gain > Target) Gain = std::max(Target, Gain - 1.0f / (0.03f * MixRate));
+      float sum = 0;
+      for (Deck& k : Decks) {
+        if (!k.Active) continue;
+        const std::vector<int16_t>& d = k.W->Samples;
+        const uint64_t i = k.Pos >> 32;
+        const float frac = static_cast<float>(k.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+        const float s0 = d[i], s1 = d[i + 1 < d.size() ? i + 1 : 0];
+        sum += (s0 + (s1 - s0) * frac) * scale * k.Fade;
+        k.Pos += k.Step;
+        if ((k.Pos >> 32) >= d.size()) k.Pos -= d.size() << 32;
+        k.Fade = std::clamp(k.Fade + k.FadeStep, 0.0f, 1.0f);
+        if (k.Fade <= 0.0f && k.FadeStep < 0) k.Active = false;
+      }
+      out[2 * f] += sum * Gain;
+      out[2 * f + 1] += sum * Gain;
+    }
+    for (float& x : out) {
+      const float a = std::fabs(x);
+      if (a <= 0.75f) continue;
+      const float bent = 0.75f + 0.25f * std::tanh((a - 0.75f) / 0.25f);
+      x = x < 0 ? -bent : bent;
+    }
+  }
+};
+
+Wave Noise(const std::string& name, int rate, int samples, std::mt19937& random) {
+  Wave w{name, rate, std::vector<int16_t>(static_cast<size_t>(samples))};
+  std::uniform_int_distribution<int> level(-32768, 32767);
+  for (int16_t& s : w.Samples) s = static_cast<int16_t>(level(random));
+  return w;
+}
+
+}  // namespace
+
+// Shots of every rate and length, a full pool stealing, loud stretches soft-clipped, music
+// looping, gliding and fading over, in blocks of odd sizes: the mix is the plain one exactly.
+TEST_F(Mixer, BlocksMixExactlyAsSampleBySample) {
+  std::mt19937 random(25);
+  SetVolumes(100, 100);
+  SetMusicVolume(100);
+  WaveList list;
+  std::vector<Wave> waves;
+  const int rates[] = {22050, 44100, 11025, 48000, 8000, 192000, 22051};
+  const int lengths[] = {1, 2, 3, 7, 500, 3000};
+  for (int r : rates)
+    for (int n : lengths) waves.push_back(Noise("s" + std::to_string(r) + "_" + std::to_string(n), r, n, random));
+  waves.push_back(Noise("loop", 22050, 2000, random));
+  waves.push_back(Noise("other", 48000, 1500, random));
+  waves.push_back(Noise("tiny", 22050, 3, random));
+  list.Assign(waves);
+  PlainMixer plain;
+  plain.Target = MusicHeadroom;
+  const int blocks[] = {1, 7, 512, 1323, 333, 2, 4096};
+  std::uniform_int_distribution<size_t> pick(0, waves.size() - 4);
+  std::uniform_int_distribution<int> volume(-4000, 0), pan(-10000, 10000), count(0, 12);
+  std::vector<float> out, expected;
+  for (int round = 0; round < 140; ++round) {
+    if (round == 3 || round == 60 || round == 100) {
+      const char* track = round == 3 ? "loop" : round == 60 ? "other" : "tiny";
+      list.PlayMusic(track);
+      plain.Music(&list.Item(list.IndexOf(track)));
+    }
+    if (round == 40 || round == 80) {
+      const int percent = round == 40 ? 0 : 100;
+      SetMusicVolume(percent);
+      plain.Target = 1.0f * (static_cast<float>(percent) / 100.0f) * MusicHeadroom;
+    }
+    if (round == 120) {
+      list.PlayMusic("");
+      plain.Music(nullptr);
+    }
+    for (int n = count(random); n > 0; --n) {
+      const size_t k = pick(random);
+      const int v = volume(random), p = pan(random);
+      list.Play(static_cast<int>(k), v, p);
+      plain.Play(list.Item(static_cast<int>(k)), v, p);
+    }
+    const int frames = blocks[round % 7];
+    AudioRenderHeadless(frames, &out);
+    plain.Render(expected, frames);
+    ASSERT_EQ(out.size(), expected.size());
+    for (size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(std::memcmp(&out[i], &expected[i], sizeof(float)), 0)
+          << "round " << round << ", sample " << i << ": " << out[i] << " against " << expected[i];
+  }
 }
 
 TEST(Audio, NoSoundCardLeavesTheGameSilent) {

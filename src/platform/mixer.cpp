@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/mix_span.h"
 #include "platform/sound.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct Voice {
 };
 
 std::array<Voice, MixVoices> Voices;
+constexpr float Scale = 1.0f / 32768.0f;  // a 16-bit sample to full scale
 
 // A track of the music channel: it loops, fading in when it starts and out when replaced.
 struct Deck {
@@ -55,8 +57,8 @@ struct DeviceLock {
 
 // Linear below the knee so quiet mixes sum exactly; above it bends smoothly towards full scale
 // instead of the harsh corner of a clamp.
+constexpr float Knee = 0.75f;
 float SoftClip(float x) {
-  constexpr float Knee = 0.75f;
   float a = std::fabs(x);
   if (a <= Knee) return x;
   float bent = Knee + (1.0f - Knee) * std::tanh((a - Knee) / (1.0f - Knee));
@@ -76,29 +78,65 @@ void SilenceAll() {
   for (Deck& d : Decks) d.Active = false;
 }
 
-// Adds the music into `out`: each deck reads round its loop, the seam interpolating into the
-// first sample, and the channel's gain glides towards its target sample by sample.
-void RenderMusic(float* out, int frames) {
-  constexpr float Scale = 1.0f / 32768.0f;
-  for (int f = 0; f < frames; ++f) {
-    if (MusicGain < MusicTarget) MusicGain = std::min(MusicTarget, MusicGain + MusicGainGlide);
-    else if (MusicGain > MusicTarget) MusicGain = std::max(MusicTarget, MusicGain - MusicGainGlide);
-    float sum = 0;
-    for (Deck& d : Decks) {
-      if (!d.Active) continue;
-      const std::vector<int16_t>& data = d.Track->Samples;
-      const uint64_t length = data.size();
-      uint64_t i = d.Pos >> 32;
-      const float frac = static_cast<float>(d.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-      const float s0 = data[i], s1 = data[i + 1 < length ? i + 1 : 0];
-      sum += (s0 + (s1 - s0) * frac) * Scale * d.Fade;
-      d.Pos += d.Step;
-      if ((d.Pos >> 32) >= length) d.Pos -= length << 32;
-      d.Fade = std::clamp(d.Fade + d.FadeStep, 0.0f, 1.0f);
-      if (d.Fade <= 0.0f && d.FadeStep < 0) d.Active = false;
+// One frame of the music while the gain glides or a deck fades: each deck reads round its
+// loop, the seam interpolating into the first sample, and the gain steps towards its target.
+void MusicFrame(float* out) {
+  if (MusicGain < MusicTarget) MusicGain = std::min(MusicTarget, MusicGain + MusicGainGlide);
+  else if (MusicGain > MusicTarget) MusicGain = std::max(MusicTarget, MusicGain - MusicGainGlide);
+  float sum = 0;
+  for (Deck& d : Decks) {
+    if (!d.Active) continue;
+    const std::vector<int16_t>& data = d.Track->Samples;
+    const uint64_t length = data.size();
+    const uint64_t i = d.Pos >> 32;
+    const float frac = static_cast<float>(d.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+    const float s0 = data[i], s1 = data[i + 1 < length ? i + 1 : 0];
+    sum += (s0 + (s1 - s0) * frac) * Scale * d.Fade;
+    d.Pos = (d.Pos + d.Step) % (length << 32);
+    d.Fade = std::clamp(d.Fade + d.FadeStep, 0.0f, 1.0f);
+    if (d.Fade <= 0.0f && d.FadeStep < 0) d.Active = false;
+  }
+  out[0] += sum * MusicGain;
+  out[1] += sum * MusicGain;
+}
+
+// One deck at full fade under a steady gain: the frames before the seam go through the block
+// kernel, the seam frame reads the loop's first sample.
+void SteadyDeck(Deck& d, float* out, int frames) {
+  const std::vector<int16_t>& data = d.Track->Samples;
+  const uint64_t length = data.size(), loop = length << 32;
+  int f = 0;
+  while (f < frames) {
+    if (MusicGain == 0.0f) {  // adds nothing: only the place in the loop moves
+      d.Pos = (d.Pos + d.Step * static_cast<uint64_t>(frames - f)) % loop;
+      return;
     }
-    out[2 * f] += sum * MusicGain;
-    out[2 * f + 1] += sum * MusicGain;
+    const int run = FramesBelow(d.Pos, d.Step, (length - 1) << 32, frames - f);
+    d.Pos = AddSpan(out + 2 * f, run, data.data(), d.Pos, d.Step, MusicGain, MusicGain);
+    f += run;
+    if (f < frames && run == 0) {
+      const float frac = static_cast<float>(d.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+      const float s0 = data[d.Pos >> 32], s1 = data[0];
+      const float sum = 0.0f + (s0 + (s1 - s0) * frac) * Scale * d.Fade;
+      out[2 * f] += sum * MusicGain;
+      out[2 * f + 1] += sum * MusicGain;
+      d.Pos = (d.Pos + d.Step) % loop;
+      ++f;
+    }
+  }
+}
+
+// Adds the music into `out`. A deck at full fade alone under a steady gain is the common case
+// and runs as a block; gliding and fading go frame by frame.
+void RenderMusic(float* out, int frames) {
+  for (int f = 0; f < frames; ++f) {
+    const bool steadyGain = MusicGain == MusicTarget;
+    const bool fading = (Decks[0].Active && (Decks[0].Fade < 1.0f || Decks[0].FadeStep < 0)) || Decks[1].Active;
+    if (steadyGain && !fading) {
+      if (Decks[0].Active) SteadyDeck(Decks[0], out + 2 * f, frames - f);
+      return;
+    }
+    MusicFrame(out + 2 * f);
   }
 }
 
@@ -141,27 +179,40 @@ void MixerStopOwner(const void* owner) {
     if (d.Owner == owner) d.Active = false;
 }
 
-void MixerRender(float* out, int frames) {
-  constexpr float Scale = 1.0f / 32768.0f;
-  for (Voice& v : Voices) {
-    if (!v.Active) continue;
-    for (int f = 0; f < frames; ++f) {
-      uint64_t i = v.Pos >> 32;
-      if (i >= v.Length) {
-        v.Active = false;
-        break;
-      }
-      float frac = static_cast<float>(v.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-      float s0 = v.Data[i];
-      float s1 = i + 1 < v.Length ? v.Data[i + 1] : 0.0f;
-      float s = (s0 + (s1 - s0) * frac) * Scale;
-      out[2 * f] += s * v.Left;
-      out[2 * f + 1] += s * v.Right;
-      v.Pos += v.Step;
+namespace {
+
+// A voice reads up to its last sample, which interpolates towards silence; it ends there.
+void RenderVoice(Voice& v, float* out, int frames) {
+  const uint64_t last = static_cast<uint64_t>(v.Length - 1) << 32;
+  const int run = FramesBelow(v.Pos, v.Step, last, frames);
+  v.Pos = AddSpan(out, run, v.Data, v.Pos, v.Step, v.Left, v.Right);
+  for (int f = run; f < frames; ++f) {
+    if ((v.Pos >> 32) >= v.Length) {
+      v.Active = false;
+      return;
     }
+    const float frac = static_cast<float>(v.Pos & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+    const float s0 = v.Data[v.Length - 1];
+    const float s = (s0 + (0.0f - s0) * frac) * Scale;
+    out[2 * f] += s * v.Left;
+    out[2 * f + 1] += s * v.Right;
+    v.Pos += v.Step;
   }
+}
+
+// Below the knee the soft clip changes nothing, and most blocks stay there.
+void SoftClipBlock(float* out, int count) {
+  if (!AnyBeyond(out, count, Knee)) return;
+  for (int k = 0; k < count; ++k) out[k] = SoftClip(out[k]);
+}
+
+}  // namespace
+
+void MixerRender(float* out, int frames) {
+  for (Voice& v : Voices)
+    if (v.Active) RenderVoice(v, out, frames);
   RenderMusic(out, frames);
-  for (int k = 0; k < 2 * frames; ++k) out[k] = SoftClip(out[k]);
+  SoftClipBlock(out, 2 * frames);
 }
 
 void MixerMusic(const Wave* wave, const void* owner) {
