@@ -444,11 +444,18 @@ void Session::Close() {
     auto done = [&] { return !off || off->state == ENET_PEER_STATE_DISCONNECTED || off->state == ENET_PEER_STATE_ZOMBIE; };
     if (any || !done()) {
       ENetEvent ev;
-      // As long for a goodbye as for a call-off: one still waiting on the acknowledgements of
-      // what went before it (a slow link, a starved machine) is otherwise never said at all,
-      // and the others take the leaver for lost. A fast link ends within a round trip.
+      // A goodbye waits for the acknowledgements of what went before it, and one of those may
+      // hang on a retransmission seconds away (its first answer lost): halfway through, it is
+      // said at once in their place, or it is never said and the others take the leaver for
+      // lost. A fast link ends within a round trip.
       const long long until = NowMs() + CallOffWithinMs;
+      bool pressed = false;
       while (NowMs() < until && enet_host_service(I->Net, &ev, 1) >= 0) {
+        if (!pressed && until - NowMs() < CallOffWithinMs / 2) {
+          pressed = true;
+          for (ENetPeer* p : I->Peer)
+            if (p && p->state == ENET_PEER_STATE_DISCONNECT_LATER) enet_peer_disconnect(p, ByeData);
+        }
         I->ServeBridges();  // the goodbye of a bridged peer goes its own way
         if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
         else if (ev.type == ENET_EVENT_TYPE_NONE && I->Net->connectedPeers == 0 && done()) break;
