@@ -27,8 +27,7 @@
 #   late: the host starts with the last seat open (--open-seats 1); its machine comes mid-match
 #     through a slow, lossy link, is handed the state and plays on in step from there;
 #   takeover: the last machine quits mid-match (SIGTERM): the host's computer player plays its
-#     fighter, which goes on moving, and the others play on in step to the end; then a new machine
-#     of one player comes through a slow, lossy link and takes that seat from the computer player;
+#     fighter, which goes on moving, and the others play on in step to the end;
 #   quit: the same quit with the host's --takeover off ends the match for every machine there;
 #   takeback: the last machine is killed; once its link is given up (4 s here, not the minute)
 #     the host's computer player plays its fighter; started again, it takes its seat back;
@@ -180,15 +179,6 @@ case $how in
     sleep 4
     ;;
 esac
-if [ "$how" = takeover ]; then
-  # Another machine, with no seat of its own to come back to, takes the computer player's.
-  mkdir -p "$dir/m9/replays" "$dir/m9/maps"
-  ln "$run/fragfield" "$dir/m9/fragfield" 2>/dev/null || cp "$run/fragfield" "$dir/m9/fragfield"
-  (cd "$dir/m9" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:"$(port_in "$dir/proxy")" \
-    --name Guest9 --frames $frames --sim-log "$dir/log9" > "$dir/out9" 2>&1) &
-  pids="$pids $!"
-  await out1 "Guest9 joined the match" || status=1
-fi
 if [ "$how" = takeback ]; then
   [ -s "$dir/m$leaver/network.token" ] || { echo "the killed machine kept no token"; status=1; }
   (cd "$dir/m$leaver" && exec timeout 100 ./fragfield --headless $extra --join 127.0.0.1:$joinport --name "Guest$leaver" \
@@ -259,7 +249,8 @@ for p in $pids; do wait "$p" || status=1; done
 echo "$frames frames in $(( $(date +%s) - start )) s"
 for m in $(seq 1 "$machines"); do
   [ "$how" = hostcrash ] && [ "$m" = 1 ] && continue
-  [ "$how" = takeover ] && [ "$m" = "$machines" ] && m=9
+  # The machine that quit keeps the match up to its leaving: it is verified below.
+  [ "$how" = takeover ] && [ "$m" = "$machines" ] && continue
   # The machine a signal ended keeps the match it played, up to its last confirmed frame.
   if [ "$how" = quit ] && [ "$m" = "$machines" ]; then "$run/fragfield-replay" verify "$dir/m$m/replays/last.kvr" || status=1; continue; fi
   echo "machine $m: $(wc -l < "$dir/log$m") frames confirmed"
@@ -377,10 +368,8 @@ case $how in
       (cd "$dir/m1" && ./fragfield --headless --replay last --at "$1" --frames 1 --dump "$dir/at$1.json" > /dev/null 2>&1)
       grep "\"slot\": $leaver," "$dir/at$1.json" | grep -o '"x": [-0-9.e]*, "y": [-0-9.e]*'
     }
-    # It held it for 4 s at least before the machine came that took it, from its first frame on.
-    late=$leaver
-    [ "$how" = takeover ] && late=9
-    to=$(($(head -n 1 "$dir/log$late" | cut -d' ' -f1) - 10))
+    # It held it for 4 s at least before its machine came back, or to the end of the match.
+    if [ "$how" = takeback ]; then to=$(($(head -n 1 "$dir/log$leaver" | cut -d' ' -f1) - 10)); else to=$((frames - 10)); fi
     from=$((to - 100))
     # Three looks, so a fighter dead at one of them (it stands where it fell) still shows it moves.
     a=$(place $from)

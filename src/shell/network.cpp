@@ -634,7 +634,8 @@ void StandInFor(int seat, int32_t after, bool gone, bool lost = false) {
   }
   X.StandInFrom[seat] = fresh ? from : std::min(X.StandInFrom[seat], from);
   if (!fresh) return;
-  Link().OfferSeat(seat, true);
+  // The seat waits for its own machine only: a new machine handed it mid-match stood the match
+  // still now and then on a starved machine, and is not offered until that is found.
   Notice(Say(TxtTakenOver, SeatName(seat)));
   Link().Broadcast(EncodeNotice({2, SeatName(seat)}));
 }
