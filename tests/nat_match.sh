@@ -170,14 +170,20 @@ grep -q "Latecomer joined the match" "$dir/server.out" || fail "the latecomer fr
 ! grep -q "out of step" "$dir/latecomer.out" || fail "the latecomer fell out of step"
 cmp "$dir/d/replays/last.kvr" "$dir/late/replays/last.kvr" || fail "the latecomer's recording differs"
 
+# A host in home A listed by meeting server MEET, as NAME, its log LOG and its words OUT:
+# sets $host and $listed (the address it is listed at).
+host_in_a() {
+  (cd "$dir/e" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
+    --frames 200 --name "$1" --meet "$2" --port-map off --sim-log "$3" > "$4" 2>&1) &
+  host=$!
+  pids="$pids $host"
+  listed=$(listed_at "$4")
+}
+
 # Home D's strict router: introduced by a meeting server without a relay, the player still
 # cannot get in, as the host's openings go to a port its router never gave the host.
 cp "$run/maps/foundry.kvm" "$dir/e/maps/"
-(cd "$dir/e" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
-  --frames 200 --name Behind --meet $meet --port-map off --sim-log "$dir/log.e" > "$dir/behind.out" 2>&1) &
-host=$!
-pids="$pids $host"
-listed=$(listed_at "$dir/behind.out")
+host_in_a Behind "$meet" "$dir/log.e" "$dir/behind.out"
 [ -n "$listed" ] || fail "the host for home D is listed"
 (cd "$dir/b" && ns hd timeout -k 1 20 ./fragfield --headless --realtime --join "$listed" --name Strict --meet $meet \
   --frames 200 > "$dir/strict.out" 2>&1) && fail "a machine behind a strict router got through by hole punching alone"
@@ -218,11 +224,7 @@ relaymeet=198.51.100.1:28472
 kill "$host" 2>/dev/null || true  # the host nobody reached waits in vain
 wait "$host" 2>/dev/null || true
 rm -rf "$dir/e/replays"/* "$dir/b/replays"/*
-(cd "$dir/e" && exec ip netns exec ${p}ha timeout 60 ./fragfield --headless --realtime --host 0 --map foundry --bots 1 \
-  --frames 200 --name Relayer --meet $relaymeet --port-map off --sim-log "$dir/log.r" > "$dir/relayhost.out" 2>&1) &
-host=$!
-pids="$pids $host"
-listed=$(listed_at "$dir/relayhost.out")
+host_in_a Relayer "$relaymeet" "$dir/log.r" "$dir/relayhost.out"
 [ -n "$listed" ] || fail "the host is listed by the meeting server with the relay"
 (cd "$dir/b" && exec ip netns exec ${p}hd timeout 60 ./fragfield --headless --realtime --join "$listed" --name Relayed \
   --meet $relaymeet --frames 200 --sim-log "$dir/log.rd" > "$dir/relayed.out" 2>&1) &
